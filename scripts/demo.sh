@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts the local fake service and runs the application against it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+build=${BUILD_DIR:-build}
+exec /usr/bin/python3 tests/fake_service/demo.py --app "$build/bin/zelmora" "$@"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Deployment values of this build. Each comes from the build's configuration and may be overridden
+// by the environment variable of the same name. They are secrets of the deployment: never log them.
+namespace Deployment {
+
+QString configUrl();          // ZELMORA_CONFIG_URL
+QString configFileId();       // ZELMORA_CONFIG_FILE_ID
+QString configAesKey();       // ZELMORA_CONFIG_AES_KEY
+QString configAesIv();        // ZELMORA_CONFIG_AES_IV
+QString googleClientId();     // ZELMORA_GOOGLE_CLIENT_ID
+QString googleClientSecret(); // ZELMORA_GOOGLE_CLIENT_SECRET
+
+} // namespace Deployment
