@@ -106,3 +106,22 @@ int SocketTestServer::pongsOf(const QString &sid)
     const Json pongs = get(QStringLiteral("state")).value("pongs", Json::object());
     return pongs.value(sid.toStdString(), 0);
 }
+
+bool SocketTestServer::hasEvent(const std::string &type, const std::string &sid)
+{
+    for (const Json &event : eventsOfType(type)) {
+        if (event.value("sid", std::string()) == sid)
+            return true;
+    }
+    return false;
+}
+
+SocketTestServer::Json SocketTestServer::eventsOf(const std::string &type, const QString &sid)
+{
+    Json out = Json::array();
+    for (const Json &event : eventsOfType(type)) {
+        if (event.value("sid", std::string()) == sid.toStdString())
+            out.push_back(event);
+    }
+    return out;
+}

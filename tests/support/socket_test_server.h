@@ -35,6 +35,9 @@ public:
     // Shortcuts over the control routes.
     Json events() { return get(QStringLiteral("log")).value("events", Json::array()); }
     Json eventsOfType(const std::string &type);
+    // The events of one type that one client (by Socket.IO sid) caused.
+    Json eventsOf(const std::string &type, const QString &sid);
+    bool hasEvent(const std::string &type, const std::string &sid);
     Json connectedSids() { return get(QStringLiteral("state")).value("clients", Json::array()); }
     int pongsOf(const QString &sid);
     Json rawConnections() { return get(QStringLiteral("raw_log")).value("connections", Json::array()); }

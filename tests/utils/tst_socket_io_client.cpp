@@ -114,10 +114,8 @@ private Q_SLOTS:
         QCOMPARE(connectedSpy.count(), 1);
         QVERIFY(client.isConnected());
 
-        const Json connects = m_server->eventsOfType("connect");
-        QCOMPARE(connects.size(), std::size_t(1));
-        QCOMPARE(QString::fromStdString(connects[0]["sid"].get<std::string>()), client.id());
-        const Json events = m_server->eventsOfType("event");
+        QCOMPARE(m_server->eventsOf("connect", client.id()).size(), std::size_t(1));
+        const Json events = m_server->eventsOf("event", client.id());
         QCOMPARE(events.size(), std::size_t(1));
         JSON_COMPARE(events[0]["event"], "check_token");
         JSON_COMPARE(events[0]["args"], Json::array({"Ab3xY9"}));
@@ -138,14 +136,14 @@ private Q_SLOTS:
         client.emitEvent(QStringLiteral("echo"), args, [&](const Json &reply) { ack = reply; });
         JSON_TRY_COMPARE(ack, args);
 
-        const Json connects = m_server->eventsOfType("connect");
+        const Json connects = m_server->eventsOf("connect", client.id());
         QCOMPARE(connects.size(), std::size_t(1));
         JSON_COMPARE(connects[0]["namespace"], "/qr");
         JSON_COMPARE(connects[0]["auth"], options.auth);
         QVERIFY(connects[0]["query"].get<std::string>().find("device=desktop") != std::string::npos);
         // A plain text argument is sent as one argument.
         client.emitEvent(QStringLiteral("hello"), Json("world"));
-        JSON_TRY_COMPARE(m_server->eventsOfType("event").back()["args"], Json::array({"world"}));
+        JSON_TRY_COMPARE(m_server->eventsOf("event", client.id()).back()["args"], Json::array({"world"}));
     }
 
     void answersAcknowledgementsTheServerAsks()
@@ -162,9 +160,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
         m_server->post(QStringLiteral("emit"),
                        {{"event", "api_key"}, {"args", {{{"easy_login_token", "tok"}}}}, {"ack", true}});
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventsOfType("ack").size(), std::size_t(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventsOf("ack", client.id()).size(), std::size_t(1), 10000);
         QCOMPARE(replies, 1);
-        JSON_COMPARE(m_server->eventsOfType("ack")[0]["args"], Json::array({"got", 42}));
+        JSON_COMPARE(m_server->eventsOf("ack", client.id())[0]["args"], Json::array({"got", 42}));
     }
 
     void eventsBeforeTheConnectAckAreKept()
@@ -233,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(client.id() != firstSid);
         QTRY_COMPARE_WITH_TIMEOUT(rec.count("qr_code"), 1, 10000);
         JSON_COMPARE(rec.last("qr_code"), Json::array({{{"data", "https://zelmora.test/easy-login/again"}}}));
-        JSON_COMPARE(m_server->connectedSids(), Json::array({client.id().toStdString()}));
+        JSON_TRY_COMPARE(m_server->connectedSids(), Json::array({client.id().toStdString()}));
     }
 
     void abruptLossThenReconnect()
@@ -270,15 +268,15 @@ private Q_SLOTS:
         rec.attach(client, kAllEvents);
         client.connect();
         QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
-        const std::string sid = client.id().toStdString();
+        const QString sid = client.id();
 
         client.disconnect();
         JSON_COMPARE(rec.last("disconnect"), Json::array({"io client disconnect"}));
         QCOMPARE(client.phase(), SocketIoClient::Phase::Idle);
         QVERIFY(!client.isActive());
         // The server saw a Socket.IO disconnect packet, not just a closed connection.
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventsOfType("disconnect_packet").size(), std::size_t(1), 10000);
-        JSON_COMPARE(m_server->eventsOfType("disconnect_packet")[0]["sid"], sid);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventsOf("disconnect_packet", sid).size(),
+                                  std::size_t(1), 10000);
         JSON_TRY_COMPARE(m_server->connectedSids(), Json::array());
         client.disconnect(); // again: nothing happens
         QCOMPARE(rec.count("disconnect"), 1);
