@@ -66,11 +66,14 @@ engineio.asyncio_socket.AsyncSocket.receive = _counting_receive
 
 
 class Server(socketio.AsyncServer):
-    async def _handle_disconnect(self, eio_sid, namespace):
-        # Reached only when the client sent a Socket.IO disconnect packet.
-        sid = self.manager.sid_from_eio_sid(eio_sid, namespace or "/")
-        state.log.append({"type": "disconnect_packet", "sid": sid, "namespace": namespace or "/"})
-        return await super()._handle_disconnect(eio_sid, namespace)
+    async def _handle_eio_message(self, eio_sid, data):
+        # Note a Socket.IO disconnect packet ("1" or "1/nsp,"), as opposed to a connection that
+        # merely closed.
+        if isinstance(data, str) and data.startswith("1"):
+            namespace = data[1:].rstrip(",") or "/"
+            sid = self.manager.sid_from_eio_sid(eio_sid, namespace)
+            state.log.append({"type": "disconnect_packet", "sid": sid, "namespace": namespace})
+        return await super()._handle_eio_message(eio_sid, data)
 
 
 def build_server(args):
