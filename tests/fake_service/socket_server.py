@@ -11,7 +11,8 @@ Two endpoints share the port:
   the real server never produces (malformed frames, missing pings).
 
 Control routes (JSON), loopback only:
-  GET  /control/log                  events the service saw, in order
+  GET  /control/log                  what the service saw, in order: connect, event, ack,
+                                     disconnect, disconnect_packet (the client sent "41")
   GET  /control/state                connected sids and pongs received per sid
   POST /control/config               {"on_connect": [{"event", "args"}], "reject": null|text,
                                       "raw": {"ping_interval", "ping_timeout", "before_ack",

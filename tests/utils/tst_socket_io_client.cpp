@@ -195,17 +195,32 @@ private Q_SLOTS:
         JSON_COMPARE(rec.events[1].second, Json::array({2}));
     }
 
+    void rejectedConnectReportsAndDoesNotRetry_data()
+    {
+        QTest::addColumn<QString>("reject");
+        QTest::addColumn<QString>("nameSpace");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused by the service") << QStringLiteral("not allowed") << QString()
+                                                << QStringLiteral("not allowed");
+        QTest::newRow("unknown namespace") << QString() << QStringLiteral("/nope")
+                                           << QStringLiteral("Unable to connect");
+    }
+
     void rejectedConnectReportsAndDoesNotRetry()
     {
-        m_server->post(QStringLiteral("config"), {{"reject", "not allowed"}});
-        SocketIoClient client(m_server->address(), fastReconnect());
+        QFETCH(QString, reject);
+        QFETCH(QString, nameSpace);
+        QFETCH(QString, message);
+        if (!reject.isEmpty())
+            m_server->post(QStringLiteral("config"), {{"reject", reject.toStdString()}});
+        SocketIoClient client(m_server->address(nameSpace), fastReconnect());
         SocketRecorder rec;
         rec.attach(client, kAllEvents);
         QSignalSpy errors(&client, &SocketIoClient::connectError);
         client.connect();
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
-        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("not allowed"));
-        JSON_COMPARE(rec.last("connect_error"), Json::array({{{"message", "not allowed"}}}));
+        QCOMPARE(errors.at(0).at(0).toString(), message);
+        JSON_COMPARE(rec.last("connect_error"), Json::array({{{"message", message.toStdString()}}}));
         QCOMPARE(rec.count("connect"), 0);
         QCOMPARE(client.phase(), SocketIoClient::Phase::Idle); // no reconnection scheduled
         QVERIFY(!client.isActive());
