@@ -40,7 +40,10 @@ public:
     bool hasEvent(const std::string &type, const std::string &sid);
     Json connectedSids() { return get(QStringLiteral("state")).value("clients", Json::array()); }
     int pongsOf(const QString &sid);
-    Json rawConnections() { return get(QStringLiteral("raw_log")).value("connections", Json::array()); }
+    Json rawConnections()
+    {
+        return get(QStringLiteral("raw_log")).value("connections", Json::array());
+    }
 
 private:
     Json call(const QString &route, const QByteArray *body);

@@ -56,5 +56,5 @@ inline QString jsonText(const nlohmann::json &value)
 
 // Qt Test cannot print nlohmann::json; compare the compact texts.
 #define JSON_COMPARE(actual, expected) QCOMPARE(jsonText(actual), jsonText(expected))
-#define JSON_TRY_COMPARE(actual, expected) \
+#define JSON_TRY_COMPARE(actual, expected)                                                         \
     QTRY_COMPARE_WITH_TIMEOUT(jsonText(actual), jsonText(expected), 10000)

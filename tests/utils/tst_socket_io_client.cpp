@@ -14,7 +14,7 @@ using Json = nlohmann::json;
 namespace {
 
 const std::vector<std::string> kAllEvents = {"connect", "disconnect", "connect_error",
-                                             "qr_code", "new_token", "api_key",
+                                             "qr_code", "new_token",  "api_key",
                                              "early",   "after",      "echo"};
 
 SocketIoClient::Options fastReconnect()
@@ -59,7 +59,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nameSpace");
         const QString suffix = QStringLiteral("socket.io/?EIO=4&transport=websocket");
         QTest::newRow("http") << QStringLiteral("http://example.com")
-                              << QStringLiteral("ws://example.com/") + suffix << QStringLiteral("/");
+                              << QStringLiteral("ws://example.com/") + suffix
+                              << QStringLiteral("/");
         QTest::newRow("https, port, slash")
             << QStringLiteral("https://example.com:8443/")
             << QStringLiteral("wss://example.com:8443/") + suffix << QStringLiteral("/");
@@ -71,8 +72,8 @@ private Q_SLOTS:
             << QStringLiteral("wss://h.example/socket.io/?a=1&b=x%2By&EIO=4&transport=websocket")
             << QStringLiteral("/");
         QTest::newRow("upper-case scheme and host")
-            << QStringLiteral(" HTTPS://Example.COM ") << QStringLiteral("wss://example.com/") + suffix
-            << QStringLiteral("/");
+            << QStringLiteral(" HTTPS://Example.COM ")
+            << QStringLiteral("wss://example.com/") + suffix << QStringLiteral("/");
         QTest::newRow("ftp") << QStringLiteral("ftp://example.com") << QString() << QString();
         QTest::newRow("no scheme") << QStringLiteral("example.com") << QString() << QString();
         QTest::newRow("empty") << QString() << QString() << QString();
@@ -109,7 +110,8 @@ private Q_SLOTS:
         client.connect();
 
         QTRY_COMPARE_WITH_TIMEOUT(rec.count("qr_code"), 1, 10000);
-        JSON_COMPARE(rec.last("qr_code"), Json::array({{{"data", "https://zelmora.test/easy-login/Ab3xY9"}}}));
+        JSON_COMPARE(rec.last("qr_code"),
+                     Json::array({{{"data", "https://zelmora.test/easy-login/Ab3xY9"}}}));
         JSON_TRY_COMPARE(ack, Json::array({{{"received", "Ab3xY9"}}}));
         QCOMPARE(connectedSpy.count(), 1);
         QVERIFY(client.isConnected());
@@ -140,27 +142,32 @@ private Q_SLOTS:
         QCOMPARE(connects.size(), std::size_t(1));
         JSON_COMPARE(connects[0]["namespace"], "/qr");
         JSON_COMPARE(connects[0]["auth"], options.auth);
-        QVERIFY(connects[0]["query"].get<std::string>().find("device=desktop") != std::string::npos);
+        QVERIFY(connects[0]["query"].get<std::string>().find("device=desktop")
+                != std::string::npos);
         // A plain text argument is sent as one argument.
         client.emitEvent(QStringLiteral("hello"), Json("world"));
-        JSON_TRY_COMPARE(m_server->eventsOf("event", client.id()).back()["args"], Json::array({"world"}));
+        JSON_TRY_COMPARE(m_server->eventsOf("event", client.id()).back()["args"],
+                         Json::array({"world"}));
     }
 
     void answersAcknowledgementsTheServerAsks()
     {
         SocketIoClient client(m_server->address());
         int replies = 0;
-        client.on(QStringLiteral("api_key"), [&](const Json &args, const SocketIoClient::Reply &reply) {
-            JSON_COMPARE(args, Json::array({{{"easy_login_token", "tok"}}}));
-            reply(Json::array({"got", 42}));
-            reply(Json::array({"again"})); // only the first answer goes out
-            ++replies;
-        });
+        client.on(QStringLiteral("api_key"),
+                  [&](const Json &args, const SocketIoClient::Reply &reply) {
+                      JSON_COMPARE(args, Json::array({{{"easy_login_token", "tok"}}}));
+                      reply(Json::array({"got", 42}));
+                      reply(Json::array({"again"})); // only the first answer goes out
+                      ++replies;
+                  });
         client.connect();
         QTRY_VERIFY_WITH_TIMEOUT(client.isConnected(), 10000);
-        m_server->post(QStringLiteral("emit"),
-                       {{"event", "api_key"}, {"args", {{{"easy_login_token", "tok"}}}}, {"ack", true}});
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventsOf("ack", client.id()).size(), std::size_t(1), 10000);
+        m_server->post(
+            QStringLiteral("emit"),
+            {{"event", "api_key"}, {"args", {{{"easy_login_token", "tok"}}}}, {"ack", true}});
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->eventsOf("ack", client.id()).size(), std::size_t(1),
+                                  10000);
         QCOMPARE(replies, 1);
         JSON_COMPARE(m_server->eventsOf("ack", client.id())[0]["args"], Json::array({"got", 42}));
     }
@@ -177,7 +184,8 @@ private Q_SLOTS:
         rec.attach(client, kAllEvents);
         client.connect();
         QTRY_COMPARE_WITH_TIMEOUT(rec.count("connect"), 1, 10000);
-        QCOMPARE(rec.names(), QStringList({QStringLiteral("new_token"), QStringLiteral("qr_code"), QStringLiteral("connect")}));
+        QCOMPARE(rec.names(), QStringList({QStringLiteral("new_token"), QStringLiteral("qr_code"),
+                                           QStringLiteral("connect")}));
         JSON_COMPARE(rec.last("qr_code"), Json::array({{{"data", "https://z/early"}}}));
     }
 
@@ -190,7 +198,8 @@ private Q_SLOTS:
         rec.attach(client, kAllEvents);
         client.connect();
         QTRY_COMPARE_WITH_TIMEOUT(rec.count("connect"), 1, 10000);
-        QCOMPARE(rec.names(), QStringList({QStringLiteral("early"), QStringLiteral("early"), QStringLiteral("connect")}));
+        QCOMPARE(rec.names(), QStringList({QStringLiteral("early"), QStringLiteral("early"),
+                                           QStringLiteral("connect")}));
         JSON_COMPARE(rec.events[0].second, Json::array({1}));
         JSON_COMPARE(rec.events[1].second, Json::array({2}));
     }
@@ -200,10 +209,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reject");
         QTest::addColumn<QString>("nameSpace");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused by the service") << QStringLiteral("not allowed") << QString()
-                                                << QStringLiteral("not allowed");
-        QTest::newRow("unknown namespace") << QString() << QStringLiteral("/nope")
-                                           << QStringLiteral("Unable to connect");
+        QTest::newRow("refused by the service")
+            << QStringLiteral("not allowed") << QString() << QStringLiteral("not allowed");
+        QTest::newRow("unknown namespace")
+            << QString() << QStringLiteral("/nope") << QStringLiteral("Unable to connect");
     }
 
     void rejectedConnectReportsAndDoesNotRetry()
@@ -220,7 +229,8 @@ private Q_SLOTS:
         client.connect();
         QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
         QCOMPARE(errors.at(0).at(0).toString(), message);
-        JSON_COMPARE(rec.last("connect_error"), Json::array({{{"message", message.toStdString()}}}));
+        JSON_COMPARE(rec.last("connect_error"),
+                     Json::array({{{"message", message.toStdString()}}}));
         QCOMPARE(rec.count("connect"), 0);
         QCOMPARE(client.phase(), SocketIoClient::Phase::Idle); // no reconnection scheduled
         QVERIFY(!client.isActive());
@@ -245,7 +255,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(rec.count("connect"), 2, 10000);
         QVERIFY(client.id() != firstSid);
         QTRY_COMPARE_WITH_TIMEOUT(rec.count("qr_code"), 1, 10000);
-        JSON_COMPARE(rec.last("qr_code"), Json::array({{{"data", "https://zelmora.test/easy-login/again"}}}));
+        JSON_COMPARE(rec.last("qr_code"),
+                     Json::array({{{"data", "https://zelmora.test/easy-login/again"}}}));
         JSON_TRY_COMPARE(m_server->connectedSids(), Json::array({client.id().toStdString()}));
     }
 

@@ -31,8 +31,8 @@ constexpr char kConnectError = '4';
 // Names the client itself emits; the server can neither trigger nor be sent them.
 bool isReservedEvent(const std::string &name)
 {
-    static const char *const reserved[] = {"connect",       "connect_error",  "disconnect",
-                                           "disconnecting", "newListener",    "removeListener"};
+    static const char *const reserved[] = {"connect",       "connect_error", "disconnect",
+                                           "disconnecting", "newListener",   "removeListener"};
     return std::any_of(std::begin(reserved), std::end(reserved),
                        [&](const char *r) { return name == r; });
 }
@@ -138,9 +138,10 @@ void SocketIoClient::openTransport()
     // Binary frames (attachments) are not supported and are ignored.
     QObject::connect(m_ws, &QWebSocket::disconnected, this,
                      [this] { onTransportLost(QStringLiteral("transport close")); });
-    QObject::connect(m_ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
-        onTransportLost(QStringLiteral("transport error"));
-    });
+    QObject::connect(m_ws, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                     [this](QAbstractSocket::SocketError) {
+                         onTransportLost(QStringLiteral("transport error"));
+                     });
     if (m_options.timeoutMs > 0)
         m_openTimer.start(m_options.timeoutMs);
     m_ws->open(QNetworkRequest(m_endpoint->url));
@@ -273,7 +274,8 @@ void SocketIoClient::onSocketPacket(const std::string &packet)
         break;
     case kConnectError:
         if (m_phase == Phase::Handshaking) {
-            Json error = data.is_object() ? data : Json{{"message", data.is_string() ? data : Json("")}};
+            Json error =
+                data.is_object() ? data : Json{{"message", data.is_string() ? data : Json("")}};
             if (!error.contains("message") || !error["message"].is_string())
                 error["message"] = "";
             m_wanted = false;
@@ -297,7 +299,9 @@ void SocketIoClient::onConnectAck(const QString &sid)
     m_attempts = 0;
     const quint64 session = m_session;
     QPointer<SocketIoClient> self(this);
-    const auto stillHere = [&] { return self && m_session == session && m_phase == Phase::Connected; };
+    const auto stillHere = [&] {
+        return self && m_session == session && m_phase == Phase::Connected;
+    };
 
     const std::vector<Incoming> received = std::exchange(m_receiveBuffer, {});
     for (const Incoming &incoming : received) {
@@ -399,11 +403,12 @@ void SocketIoClient::scheduleReconnect()
         return;
     }
     const double base = double(std::max(0, m_options.reconnectionDelayMs));
-    const double cap = double(std::max(m_options.reconnectionDelayMs, m_options.reconnectionDelayMaxMs));
+    const double cap =
+        double(std::max(m_options.reconnectionDelayMs, m_options.reconnectionDelayMaxMs));
     double delay = std::min(base * std::pow(2.0, std::min(m_attempts, 30)), cap);
     if (m_options.randomizationFactor > 0) {
-        const double jitter = QRandomGenerator::global()->generateDouble()
-                              * m_options.randomizationFactor * delay;
+        const double jitter =
+            QRandomGenerator::global()->generateDouble() * m_options.randomizationFactor * delay;
         delay += QRandomGenerator::global()->bounded(2) == 0 ? -jitter : jitter;
     }
     ++m_attempts;
