@@ -8,12 +8,18 @@ target_compile_definitions(zelmora_flags INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER)
 
-# Sources are globbed; AUTOMOC on Ninja does not notice a header added to an existing build, so the
-# file list itself becomes an input of the target's autogen step.
+# Sources are globbed; AUTOMOC on Ninja does not notice a header added to an existing build. When the
+# file list changes, drop the autogen step's output stamp so that the next build runs it again.
 function(zelmora_autogen_follows_sources target sources)
   list(SORT sources)
   string(JOIN "\n" listing ${sources})
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
-  file(CONFIGURE OUTPUT ${stamp} CONTENT "${listing}\n")
-  set_property(TARGET ${target} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${stamp})
+  set(previous "")
+  if(EXISTS ${stamp})
+    file(READ ${stamp} previous)
+  endif()
+  if(NOT previous STREQUAL "${listing}\n")
+    file(WRITE ${stamp} "${listing}\n")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
 endfunction()
