@@ -111,6 +111,8 @@ private Q_SLOTS:
         row("any overflow", "anyToInt", "1e300", "0");
         row("decimal text", "anyToDouble", R"(" 80.5 ")", "80.5");
         row("decimal letters", "anyToDouble", R"("abc")", "0");
+        row("decimal nan text", "anyToDouble", R"("nan")", "0");
+        row("decimal inf text", "anyToDouble", R"("-inf")", "0");
         row("int list", "integerList", "[1, 2]", "1,2");
         row("int list of text", "integerList", R"(["1"])", "error");
         row("int list not list", "integerList", "1", "error");

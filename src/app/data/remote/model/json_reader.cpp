@@ -288,7 +288,8 @@ std::optional<double> parseDecimal(const QString &text)
         return std::nullopt;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok)
+    // "nan" and "inf" are no percentage or count a screen can show.
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
 }
