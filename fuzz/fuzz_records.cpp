@@ -1,0 +1,14 @@
+#include "records_entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::string failure;
+    if (!records_fuzz::runOne(data, size, &failure)) {
+        std::fprintf(stderr, "invariant broken: %s\n", failure.c_str());
+        std::abort();
+    }
+    return 0;
+}

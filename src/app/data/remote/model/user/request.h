@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <optional>
+
+// A content request of the user.
+struct Request
+{
+    int id = 0;
+    QString title;
+    QString postId; // the requested title once it exists
+    QString status;
+    QString message;
+    QString createdAt;
+
+    static Request fromJson(const nlohmann::json &json);
+
+    // The linked title's id; none when postId is not an integer or is below 1.
+    std::optional<int> linkedPostId() const;
+    bool isSubmitted() const;
+
+    bool operator==(const Request &) const = default;
+};

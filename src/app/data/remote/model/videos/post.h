@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <QList>
+#include <QString>
+
+// A catalogue entry as lists, cards and rows show it.
+struct Post
+{
+    int id = 0;
+    QString title;
+    QString faTitle; // the Persian name
+    QString thumbnail;
+    QString bgThumbnail;
+    QString imdbRate; // as shown, e.g. "7.5"
+    bool hasDubbed = false;
+    QList<int> genresId;
+    QList<int> years;
+    QString summary;
+
+    static Post fromJson(const nlohmann::json &json);
+    // As fromJson, but "imdb_rate" must be a JSON string (the home sections send it so).
+    static Post fromJsonStrictRate(const nlohmann::json &json);
+
+    nlohmann::ordered_json toJson() const;
+
+    // The first release year, "0" when none is known.
+    QString releaseYear() const;
+
+    bool operator==(const Post &) const = default;
+};
