@@ -1,0 +1,80 @@
+#include "repository/url_repository.h"
+
+#include "data/remote/api_service/base_api_service.h"
+#include "data/remote/url_helper.h"
+
+#if __has_include("data/local/shared_preference_helper.h")
+#include "data/local/shared_preference_helper.h"
+#define ZELMORA_HAVE_PREFERENCES 1
+#endif
+
+#include <exception>
+
+UrlRepository::UrlRepository(std::shared_ptr<UrlApiService> urlApiService,
+                             std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper)
+    : m_urlApiService(std::move(urlApiService))
+{
+#ifdef ZELMORA_HAVE_PREFERENCES
+    m_writeUrlData = [prefs = std::move(sharedPreferenceHelper)](QString text) {
+        return prefs->setUrlData(std::move(text));
+    };
+#else
+    Q_UNUSED(sharedPreferenceHelper);
+    m_writeUrlData = [](QString) -> QCoro::Task<void> { co_return; };
+#endif
+}
+
+UrlRepository::UrlRepository(std::shared_ptr<UrlApiService> urlApiService, UrlDataWriter writeUrlData)
+    : m_urlApiService(std::move(urlApiService))
+    , m_writeUrlData(std::move(writeUrlData))
+{
+}
+
+QString UrlRepository::failureText()
+{
+    return QString::fromUtf8("خطایی رخ داده است");
+}
+
+QCoro::Task<bool> UrlRepository::attempt(int tryCount)
+{
+    try {
+        const HttpResult result = tryCount == 0 ? co_await m_urlApiService->getBaseUrl()
+                                                : co_await m_urlApiService->getBaseUrl2();
+        if (!result.ok() || result.response->statusCode != 200 || !result.response->body.isText())
+            co_return false;
+        const QString text = result.response->body.text;
+        // A text that does not give the three values is not a configuration: it must not replace
+        // the stored one, and the next attempt may still find a good file.
+        if (!UrlHelper::setData(text))
+            co_return false;
+        co_await m_writeUrlData(text);
+        co_return true;
+    } catch (const std::exception &) {
+        co_return false;
+    } catch (...) {
+        co_return false;
+    }
+}
+
+QCoro::Task<DataState<>> UrlRepository::getBaseUrl(int tryCount, int type)
+{
+    if (tryCount < 5) {
+        if (co_await attempt(tryCount))
+            co_return DataSuccess<>();
+        co_return co_await getBaseUrl(tryCount + 1, type);
+    }
+    if (type == 1)
+        co_return co_await getBaseUrl(0, 2);
+    co_return DataError<>(failureText());
+}
+
+QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, const BaseApiService &api)
+{
+    const DataState<> configuration = co_await urlRepository.getBaseUrl();
+    if (configuration.isError())
+        co_return configuration;
+    const ApiResponse<std::monostate> startup = co_await api.get(QStringLiteral("/startup"), ignoreResult);
+    if (!startup.status)
+        co_return DataError<>(startup.message);
+    co_return DataSuccess<>();
+}
