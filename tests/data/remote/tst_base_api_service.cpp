@@ -25,7 +25,9 @@ T wait(QCoro::Task<T> &&task)
     return QCoro::waitFor(std::move(task));
 }
 
-QJsonObject specOf(const char *json) { return QJsonDocument::fromJson(json).object(); }
+// JSON written with single quotes, which keeps the test tables readable.
+QByteArray quoted(const char *json) { return QByteArray(json).replace('\'', '"'); }
+QJsonObject specOf(const char *json) { return QJsonDocument::fromJson(quoted(json)).object(); }
 
 } // namespace
 
@@ -123,37 +125,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: the HTTP client's own description is expected
         const QString invalid = QString::fromUtf8("پاسخ سرور نامعتبر است");
         QTest::newRow("4xx message trimmed")
-            << specOf(R"({"status": 422, "json": {"status": false, "message": "  نام کاربری تکراری است \n"}})")
+            << specOf("{'status': 422, 'json': {'status': false, 'message': '  نام کاربری تکراری است \\n'}}")
             << false << QString::fromUtf8("نام کاربری تکراری است");
-        QTest::newRow("5xx numeric message") << specOf(R"({"status": 500, "json": {"message": 42}})") << false
+        QTest::newRow("5xx numeric message") << specOf("{'status': 500, 'json': {'message': 42}}") << false
                                             << QStringLiteral("42");
-        QTest::newRow("4xx text body") << specOf(R"({"status": 404, "body": "  gone away  "})") << false
+        QTest::newRow("4xx text body") << specOf("{'status': 404, 'body': '  gone away  '}") << false
                                        << QStringLiteral("gone away");
-        QTest::newRow("5xx empty message") << specOf(R"({"status": 500, "json": {"message": ""}})") << false
+        QTest::newRow("5xx empty message") << specOf("{'status': 500, 'json': {'message': ''}}") << false
                                            << QString();
-        QTest::newRow("5xx empty body") << specOf(R"({"status": 503, "body": ""})") << false << QString();
-        QTest::newRow("2xx list") << specOf(R"({"status": 200, "json": [1, 2]})") << false << invalid;
-        QTest::newRow("2xx text") << specOf(R"({"status": 200, "body": "<html>hi</html>"})") << false << invalid;
+        QTest::newRow("5xx empty body") << specOf("{'status': 503, 'body': ''}") << false << QString();
+        QTest::newRow("2xx list") << specOf("{'status': 200, 'json': [1, 2]}") << false << invalid;
+        QTest::newRow("2xx text") << specOf("{'status': 200, 'body': '<html>hi</html>'}") << false << invalid;
         QTest::newRow("2xx JSON type with broken JSON")
-            << specOf(R"({"status": 200, "body": "{\"status\": tr", "content_type": "application/json"})") << false
+            << specOf("{'status': 200, 'body': '{\\'status\\': tr', 'content_type': 'application/json'}") << false
             << invalid;
         QTest::newRow("2xx empty JSON body")
-            << specOf(R"({"status": 200, "body": "", "content_type": "application/json"})") << false << invalid;
-        QTest::newRow("status not boolean") << specOf(R"({"status": 200, "json": {"status": "true"}})") << false
+            << specOf("{'status': 200, 'body': '', 'content_type': 'application/json'}") << false << invalid;
+        QTest::newRow("status not boolean") << specOf("{'status': 200, 'json': {'status': 'true'}}") << false
                                             << QStringLiteral("[json.exception.type_error.302] type must be boolean, but is string");
-        QTest::newRow("message not text") << specOf(R"({"status": 200, "json": {"status": true, "message": 5}})")
+        QTest::newRow("message not text") << specOf("{'status': 200, 'json': {'status': true, 'message': 5}}")
                                           << false
                                           << QStringLiteral("[json.exception.type_error.302] type must be string, but is number");
-        QTest::newRow("status false") << specOf(R"({"status": 200, "json": {"status": false, "message": "دسترسی ندارید"}})")
+        QTest::newRow("status false") << specOf("{'status': 200, 'json': {'status': false, 'message': 'دسترسی ندارید'}}")
                                       << false << QString::fromUtf8("دسترسی ندارید");
-        QTest::newRow("status false without message") << specOf(R"({"status": 200, "json": {"status": false}})")
+        QTest::newRow("status false without message") << specOf("{'status': 200, 'json': {'status': false}}")
                                                       << false << QStringLiteral("\x01empty");
-        QTest::newRow("nulls") << specOf(R"({"status": 200, "json": {"status": true, "message": null, "result": null}})")
+        QTest::newRow("nulls") << specOf("{'status': 200, 'json': {'status': true, 'message': null, 'result': null}}")
                                << true << QStringLiteral("\x01empty");
         QTest::newRow("+json type, 201")
-            << specOf(R"({"status": 201, "json": {"status": true, "message": "ok"}, "content_type": "application/problem+json"})")
+            << specOf("{'status': 201, 'json': {'status': true, 'message': 'ok'}, 'content_type': 'application/problem+json'}")
             << true << QStringLiteral("ok");
-        QTest::newRow("connection dropped mid-answer") << specOf(R"({"drop": true})") << false << QString();
+        QTest::newRow("connection dropped mid-answer") << specOf("{'drop': true}") << false << QString();
     }
 
     void failureRows()
@@ -199,7 +201,7 @@ private Q_SLOTS:
 
     void timeout()
     {
-        m_service->failNext(QStringLiteral("startup"), specOf(R"({"delay": 3, "status": 200, "json": {"status": true}})"));
+        m_service->failNext(QStringLiteral("startup"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
         const BaseApiService quick(std::make_shared<NetworkHelper>(std::chrono::milliseconds(300)));
         QElapsedTimer timer;
         timer.start();
@@ -211,7 +213,7 @@ private Q_SLOTS:
 
     void cancelToken()
     {
-        m_service->failNext(QStringLiteral("echo_get"), specOf(R"({"delay": 3, "status": 200, "json": {"status": true}})"));
+        m_service->failNext(QStringLiteral("echo_get"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
         auto token = CancelToken::create();
         QTimer::singleShot(200, token.get(), [token] { token->cancel(); });
         QElapsedTimer timer;
@@ -363,17 +365,17 @@ private Q_SLOTS:
         QTest::newRow("no body") << 0 << QString() << QString() << false << QString();
         QTest::newRow("text trimmed") << 1 << QStringLiteral("  down \n") << QString() << true << QStringLiteral("down");
         QTest::newRow("blank text") << 1 << QStringLiteral(" \t\n") << QString() << false << QString();
-        QTest::newRow("message trimmed") << 2 << QString() << QStringLiteral(R"({"message": " x "})") << true
+        QTest::newRow("message trimmed") << 2 << QString() << QStringLiteral("{'message': ' x '}") << true
                                          << QStringLiteral("x");
-        QTest::newRow("blank message untrimmed") << 2 << QString() << QStringLiteral(R"({"message": "  "})") << true
+        QTest::newRow("blank message untrimmed") << 2 << QString() << QStringLiteral("{'message': '  '}") << true
                                                  << QStringLiteral("  ");
-        QTest::newRow("number") << 2 << QString() << QStringLiteral(R"({"message": 404})") << true << QStringLiteral("404");
-        QTest::newRow("real") << 2 << QString() << QStringLiteral(R"({"message": 1.5})") << true << QStringLiteral("1.5");
-        QTest::newRow("boolean") << 2 << QString() << QStringLiteral(R"({"message": false})") << true
+        QTest::newRow("number") << 2 << QString() << QStringLiteral("{'message': 404}") << true << QStringLiteral("404");
+        QTest::newRow("real") << 2 << QString() << QStringLiteral("{'message': 1.5}") << true << QStringLiteral("1.5");
+        QTest::newRow("boolean") << 2 << QString() << QStringLiteral("{'message': false}") << true
                                  << QStringLiteral("false");
-        QTest::newRow("null") << 2 << QString() << QStringLiteral(R"({"message": null})") << false << QString();
-        QTest::newRow("absent") << 2 << QString() << QStringLiteral(R"({"error": "x"})") << false << QString();
-        QTest::newRow("list") << 2 << QString() << QStringLiteral(R"(["message"])") << false << QString();
+        QTest::newRow("null") << 2 << QString() << QStringLiteral("{'message': null}") << false << QString();
+        QTest::newRow("absent") << 2 << QString() << QStringLiteral("{'error': 'x'}") << false << QString();
+        QTest::newRow("list") << 2 << QString() << QStringLiteral("['message']") << false << QString();
     }
 
     void messageFromData()
@@ -385,7 +387,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         const ResponseBody body = kind == 0 ? ResponseBody::none()
             : kind == 1                     ? ResponseBody::fromText(text)
-                                            : ResponseBody::fromJson(nlohmann::json::parse(json.toStdString()));
+                                            : ResponseBody::fromJson(nlohmann::json::parse(quoted(json.toUtf8().constData()).toStdString()));
         const std::optional<QString> message = BaseApiService::messageFromData(body);
         QCOMPARE(message.has_value(), present);
         if (present)

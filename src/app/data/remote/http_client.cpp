@@ -83,7 +83,7 @@ QString encodeQuery(const QueryParameters &query)
 
 HttpClient::HttpClient(HttpClientOptions options)
     : m_options(std::move(options))
-    , m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_manager(new QNetworkAccessManager)
 {
     if (!m_options.apiClient)
         return;
@@ -119,6 +119,11 @@ HttpClient::HttpClient(HttpClientOptions options)
 }
 
 HttpClient::~HttpClient() = default;
+
+void HttpClient::DeleteLater::operator()(QNetworkAccessManager *manager) const
+{
+    manager->deleteLater();
+}
 
 QString HttpClient::joinedAddress(const QString &path) const
 {
@@ -217,7 +222,8 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
     co_await reply;
 
     QObject::disconnect(cancelConnection);
-    received->append(reply->readAll());
+    if (reply->isOpen())
+        received->append(reply->readAll());
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool refused = reply->property(kRefusedProperty).toBool();

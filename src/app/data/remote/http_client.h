@@ -115,8 +115,15 @@ public:
     static constexpr qint64 kReadBufferSize = 64 * 1024;
 
 private:
+    // Deleted later: a reply may finish (and resume the awaiting coroutine, which then drops this
+    // client) from inside one of its own calls, such as abort().
+    struct DeleteLater
+    {
+        void operator()(QNetworkAccessManager *manager) const;
+    };
+
     HttpClientOptions m_options;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
 };
 
 // Decodes a body by its content type: JSON types give JSON (an empty body gives nothing; a body
