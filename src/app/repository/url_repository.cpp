@@ -38,8 +38,11 @@ QString UrlRepository::failureText()
 QCoro::Task<bool> UrlRepository::attempt(int tryCount)
 {
     try {
-        const HttpResult result = tryCount == 0 ? co_await m_urlApiService->getBaseUrl()
-                                                : co_await m_urlApiService->getBaseUrl2();
+        HttpResult result;
+        if (tryCount == 0)
+            result = co_await m_urlApiService->getBaseUrl();
+        else
+            result = co_await m_urlApiService->getBaseUrl2();
         if (!result.ok() || result.response->statusCode != 200 || !result.response->body.isText())
             co_return false;
         const QString text = result.response->body.text;
@@ -59,12 +62,17 @@ QCoro::Task<bool> UrlRepository::attempt(int tryCount)
 QCoro::Task<DataState<>> UrlRepository::getBaseUrl(int tryCount, int type)
 {
     if (tryCount < 5) {
-        if (co_await attempt(tryCount))
+        // Awaited on its own line: GCC 12 miscompiles co_await inside conditions here.
+        const bool applied = co_await attempt(tryCount);
+        if (applied)
             co_return DataSuccess<>();
-        co_return co_await getBaseUrl(tryCount + 1, type);
+        DataState<> next = co_await getBaseUrl(tryCount + 1, type);
+        co_return next;
     }
-    if (type == 1)
-        co_return co_await getBaseUrl(0, 2);
+    if (type == 1) {
+        DataState<> second = co_await getBaseUrl(0, 2);
+        co_return second;
+    }
     co_return DataError<>(failureText());
 }
 

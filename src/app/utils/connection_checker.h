@@ -11,6 +11,9 @@
 class ConnectionStatus
 {
 public:
+    // Connected; only for holders that need a default value.
+    ConnectionStatus() = default;
+
     bool isOk() const { return m_ok; }
     const QString &message() const { return m_message; }
 
@@ -22,7 +25,7 @@ protected:
     }
 
 private:
-    bool m_ok;
+    bool m_ok = true;
     QString m_message;
 };
 

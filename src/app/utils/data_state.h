@@ -13,6 +13,9 @@ template<typename T = std::monostate>
 class DataState
 {
 public:
+    // An error without message; only for holders that need a default value (waiting helpers).
+    DataState() = default;
+
     QString message;
     std::optional<T> data;
 
@@ -28,7 +31,7 @@ protected:
     }
 
 private:
-    bool m_success;
+    bool m_success = false;
 };
 
 template<typename T = std::monostate>

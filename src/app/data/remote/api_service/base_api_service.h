@@ -32,7 +32,9 @@ public:
         request.path = std::move(path);
         request.query = std::move(queryParameters);
         request.cancelToken = std::move(cancelToken);
-        co_return readOutcome(co_await perform(std::move(request)), parser);
+        // GCC 12 miscompiles some co_await operands nested in larger expressions: keep them alone.
+        const Outcome outcome = co_await perform(std::move(request));
+        co_return readOutcome(outcome, parser);
     }
 
     // Multipart form body; no data, no body.
@@ -44,7 +46,8 @@ public:
         request.method = "POST";
         request.path = std::move(path);
         request.form = std::move(data);
-        co_return readOutcome(co_await perform(std::move(request)), parser);
+        const Outcome outcome = co_await perform(std::move(request));
+        co_return readOutcome(outcome, parser);
     }
 
     // JSON body, with the query parameter "_method" = "put".
@@ -56,7 +59,8 @@ public:
         request.path = std::move(path);
         request.query = {{QStringLiteral("_method"), QStringLiteral("put")}};
         request.jsonBody = std::move(data);
-        co_return readOutcome(co_await perform(std::move(request)), parser);
+        const Outcome outcome = co_await perform(std::move(request));
+        co_return readOutcome(outcome, parser);
     }
 
     // The API's "delete" operation (a C++ keyword, hence the name). JSON body when given, and the
@@ -70,7 +74,8 @@ public:
         request.path = std::move(path);
         request.query = {{QStringLiteral("method"), QStringLiteral("delete")}};
         request.jsonBody = std::move(data);
-        co_return readOutcome(co_await perform(std::move(request)), parser);
+        const Outcome outcome = co_await perform(std::move(request));
+        co_return readOutcome(outcome, parser);
     }
 
     // The envelope reader for an answer the client accepted (or any answer with a status).

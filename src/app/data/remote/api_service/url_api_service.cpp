@@ -10,7 +10,8 @@ UrlApiService::UrlApiService(std::shared_ptr<NetworkHelper> networkHelper)
 QCoro::Task<HttpResult> UrlApiService::fetch(HttpRequest request) const
 {
     const std::unique_ptr<HttpClient> client = m_networkHelper->getLinkClient();
-    co_return co_await client->send(std::move(request));
+    HttpResult result = co_await client->send(std::move(request));
+    co_return result;
 }
 
 QCoro::Task<HttpResult> UrlApiService::getBaseUrl() const
