@@ -221,6 +221,8 @@ class Handler(BaseHTTPRequestHandler):
         # The TLS handshake runs here, on the request's own thread, so one slow or refusing client
         # cannot stall the accept loop.
         self.request.settimeout(30)
+        # Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
+        self.request.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         if isinstance(self.request, ssl.SSLSocket):
             self.request.do_handshake()
         super().setup()

@@ -1,5 +1,8 @@
 #include "repository/url_repository.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
+#include "utils/connection_checker.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
 
@@ -187,6 +190,25 @@ private Q_SLOTS:
         const DataState<> result = QCoro::waitFor(repo.getBaseUrl());
         QVERIFY(result.isError());
         QCOMPARE(requestForms().size(), 10);
+    }
+
+    void startUpAfterDownload()
+    {
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("test-token");
+        auto repo = repository();
+        const BaseApiService api(std::make_shared<NetworkHelper>());
+        const DataState<> result = QCoro::waitFor(downloadConfigurationAndStart(repo, api));
+        TempDb::apiKey.clear();
+        ConnectionChecker::setOfflineOverride(std::nullopt);
+        QVERIFY2(result.isSuccess(), qPrintable(result.message));
+        const QJsonArray log = m_service->requests();
+        QCOMPARE(log.size(), 2);
+        const QJsonObject startup = log.at(1).toObject();
+        QCOMPARE(startup.value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
+        const QJsonObject headers = startup.value(QStringLiteral("headers")).toObject();
+        QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString(), QStringLiteral("Bearer test-token"));
+        QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));
     }
 
     void offlineMakesTenQuickFailures()
