@@ -1,0 +1,228 @@
+#include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+QJsonObject fileContents(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSharedPreferenceHelper : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    QString m_path;
+    QString m_service;
+
+    std::shared_ptr<PreferencesStore> openStore()
+    {
+        auto store = std::make_shared<PreferencesStore>(m_path);
+        store->load();
+        return store;
+    }
+
+    std::unique_ptr<SharedPreferenceHelper> openHelper(std::shared_ptr<SecureStore> secure = {})
+    {
+        if (!secure)
+            secure = std::make_shared<KeychainSecureStore>(m_service);
+        auto helper = std::make_unique<SharedPreferenceHelper>(openStore(), secure);
+        QCoro::waitFor(helper->init());
+        return helper;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_path = m_home.path() + QStringLiteral("/prefs-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+            + QStringLiteral(".json");
+        // A service name of its own, so parallel runs never see each other's entries.
+        m_service = QStringLiteral("zelmora-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+
+    void freshInstallDefaults()
+    {
+        auto prefs = openHelper();
+        for (const QString &value : {prefs->getApiKey(), prefs->getUsername(), prefs->getEmail(), prefs->getAvatar(),
+                                     prefs->getFirstName(), prefs->getLastName(), prefs->getNickname(),
+                                     prefs->getPhone(), prefs->getCity(), prefs->getDescription(),
+                                     prefs->getUrlData(), prefs->getDownloadDirectory()})
+            QCOMPARE(value, QString());
+        QCOMPARE(QCoro::waitFor(prefs->getVideoSpeed()), 1);
+        QCOMPARE(QCoro::waitFor(prefs->getSubMargin()), 69);
+        QCOMPARE(QCoro::waitFor(prefs->getSubSize()), 30);
+        QCOMPARE(QCoro::waitFor(prefs->getSubFont()), 1);
+        QCOMPARE(QCoro::waitFor(prefs->getSubBgColor()), 2);
+        QCOMPARE(QCoro::waitFor(prefs->getSubTextColor()), 0);
+        QCOMPARE(QCoro::waitFor(prefs->getDefaultPlaybackQuality()), 3);
+        QCOMPARE(prefs->getMaxConcurrentDownloads(), 2);
+        QVERIFY(prefs->secureStoreAvailable());
+    }
+
+    void accountValuesPersistAndEmptyRemoves()
+    {
+        {
+            auto prefs = openHelper();
+            QCoro::waitFor(prefs->setUsername(QStringLiteral("مریم")));
+            QCoro::waitFor(prefs->setApiKey(QStringLiteral("token-1")));
+            QCOMPARE(prefs->getUsername(), QStringLiteral("مریم"));
+            QCOMPARE(fileContents(m_path).value(QStringLiteral("username")).toString(), QStringLiteral("مریم"));
+            // The token never reaches the file.
+            QVERIFY(!fileContents(m_path).contains(QStringLiteral("apiKey")));
+        }
+        auto prefs = openHelper();
+        QCOMPARE(prefs->getUsername(), QStringLiteral("مریم"));
+        QCOMPARE(prefs->getApiKey(), QStringLiteral("token-1"));
+
+        QCoro::waitFor(prefs->setUsername(QString()));
+        QCOMPARE(prefs->getUsername(), QString());
+        QVERIFY(!fileContents(m_path).contains(QStringLiteral("username")));
+        QCoro::waitFor(prefs->setApiKey(QString()));
+        QCOMPARE(openHelper()->getApiKey(), QString());
+    }
+
+    void maxConcurrentDownloadsClamped_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<bool>("throughSetter");
+        QTest::addColumn<int>("read");
+        QTest::newRow("setter 0") << 0 << true << 1;
+        QTest::newRow("setter 25") << 25 << true << 20;
+        QTest::newRow("setter 7") << 7 << true << 7;
+        QTest::newRow("stored 0") << 0 << false << 1;
+        QTest::newRow("stored 99") << 99 << false << 20;
+        QTest::newRow("stored -3") << -3 << false << 1;
+    }
+
+    void maxConcurrentDownloadsClamped()
+    {
+        QFETCH(int, written);
+        QFETCH(bool, throughSetter);
+        QFETCH(int, read);
+        auto prefs = openHelper();
+        if (throughSetter) {
+            QCoro::waitFor(prefs->setMaxConcurrentDownloads(written));
+            QCOMPARE(fileContents(m_path).value(QStringLiteral("maxConcurrentDownloads")).toInt(), read);
+        } else {
+            openStore()->setInt(QStringLiteral("maxConcurrentDownloads"), written);
+            prefs = openHelper();
+        }
+        QCOMPARE(prefs->getMaxConcurrentDownloads(), read);
+    }
+
+    void downloadDirectoryEmptyRemovesKey()
+    {
+        auto prefs = openHelper();
+        QCoro::waitFor(prefs->setDownloadDirectory(QStringLiteral("/media/films")));
+        QCOMPARE(prefs->getDownloadDirectory(), QStringLiteral("/media/films"));
+        QCoro::waitFor(prefs->setDownloadDirectory(QString()));
+        QVERIFY(!fileContents(m_path).contains(QStringLiteral("downloadDirectory")));
+    }
+
+    void clearAuthDataKeepsEverythingElse()
+    {
+        auto prefs = openHelper();
+        QCoro::waitFor(prefs->setApiKey(QStringLiteral("secret")));
+        QCoro::waitFor(prefs->setUsername(QStringLiteral("ali")));
+        QCoro::waitFor(prefs->setEmail(QStringLiteral("ali@example.org")));
+        QCoro::waitFor(prefs->setDescription(QStringLiteral("…")));
+        QCoro::waitFor(prefs->setUrlData(QStringLiteral("Q0lQSEVS")));
+        QCoro::waitFor(prefs->setSubSize(44));
+        QCoro::waitFor(prefs->setMaxConcurrentDownloads(5));
+        QCoro::waitFor(prefs->setDownloadDirectory(QStringLiteral("/data")));
+
+        QCoro::waitFor(prefs->clearAuthData());
+
+        QCOMPARE(prefs->getApiKey(), QString());
+        QCOMPARE(prefs->getUsername(), QString());
+        QCOMPARE(prefs->getEmail(), QString());
+        const QJsonObject file = fileContents(m_path);
+        for (const char *key : SharedPreferenceHelper::kAccountKeys)
+            QVERIFY2(!file.contains(QLatin1String(key)), key);
+        QCOMPARE(prefs->getUrlData(), QStringLiteral("Q0lQSEVS"));
+        QCOMPARE(QCoro::waitFor(prefs->getSubSize()), 44);
+        QCOMPARE(prefs->getMaxConcurrentDownloads(), 5);
+        QCOMPARE(prefs->getDownloadDirectory(), QStringLiteral("/data"));
+        // Gone from the secure store too, not just from the cache.
+        QCOMPARE(openHelper()->getApiKey(), QString());
+    }
+
+    void tokenInFileMovesToSecureStore()
+    {
+        writeFile(m_path, R"({"apiKey": "old-token", "username": "reza"})");
+        auto prefs = openHelper();
+        QCOMPARE(prefs->getApiKey(), QStringLiteral("old-token"));
+        QCOMPARE(prefs->getUsername(), QStringLiteral("reza"));
+        QVERIFY(!fileContents(m_path).contains(QStringLiteral("apiKey")));
+
+        KeychainSecureStore keychain(m_service);
+        QCOMPARE(QCoro::waitFor(keychain.read(QStringLiteral("apiKey"))), std::optional<QString>(QStringLiteral("old-token")));
+    }
+
+    void withoutSecureStoreTokenStaysInMemory()
+    {
+        writeFile(m_path, R"({"apiKey": "old-token"})");
+        auto prefs = openHelper(std::make_shared<MemorySecureStore>());
+        QVERIFY(!prefs->secureStoreAvailable());
+        QCOMPARE(prefs->getApiKey(), QStringLiteral("old-token"));
+        // Not taken out of the file: with nowhere lasting to put it, that would sign the user out for good.
+        QCOMPARE(fileContents(m_path).value(QStringLiteral("apiKey")).toString(), QStringLiteral("old-token"));
+
+        QCoro::waitFor(prefs->setApiKey(QStringLiteral("new-token")));
+        QCOMPARE(prefs->getApiKey(), QStringLiteral("new-token"));
+        QCOMPARE(fileContents(m_path).value(QStringLiteral("apiKey")).toString(), QStringLiteral("old-token"));
+    }
+
+    void wrongStoredTypeFailsTheRead()
+    {
+        writeFile(m_path, R"({"videoSpeed": "fast", "urlData": 12, "subtitleSize": 30.0})");
+        auto prefs = std::make_unique<SharedPreferenceHelper>(openStore(), std::make_shared<MemorySecureStore>());
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitOrThrow(prefs->getVideoSpeed()));
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, prefs->getUrlData());
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitOrThrow(prefs->getSubSize()));
+    }
+
+    void unreadableFileIsKeptAside()
+    {
+        writeFile(m_path, "{ not json");
+        auto prefs = openHelper();
+        QCOMPARE(prefs->getUsername(), QString());
+        QVERIFY(QFile::exists(m_path + QStringLiteral(".broken")));
+        QCoro::waitFor(prefs->setCity(QStringLiteral("تبریز")));
+        QCOMPARE(fileContents(m_path).value(QStringLiteral("city")).toString(), QStringLiteral("تبریز"));
+    }
+
+    void failedWriteThrowsAndKeepsOldValue()
+    {
+        auto store = std::make_shared<PreferencesStore>(QStringLiteral("/proc/zelmora-cannot-write/prefs.json"));
+        SharedPreferenceHelper prefs(store, std::make_shared<MemorySecureStore>());
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitOrThrow(prefs.setUrlData(QStringLiteral("x"))));
+        QCOMPARE(prefs.getUrlData(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharedPreferenceHelper)
+#include "tst_shared_preference_helper.moc"
