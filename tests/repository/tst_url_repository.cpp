@@ -1,4 +1,7 @@
 #include "repository/url_repository.h"
+#include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
@@ -190,6 +193,32 @@ private Q_SLOTS:
         const DataState<> result = QCoro::waitFor(repo.getBaseUrl());
         QVERIFY(result.isError());
         QCOMPARE(requestForms().size(), 10);
+    }
+
+    void storedInThePreferences()
+    {
+        const QString path = m_home.path() + QStringLiteral("/prefs-url.json");
+        auto openHelper = [&path] {
+            auto store = std::make_shared<PreferencesStore>(path);
+            store->load();
+            auto helper = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
+            QCoro::waitFor(helper->init());
+            return helper;
+        };
+        auto api = std::make_shared<UrlApiService>(std::make_shared<NetworkHelper>());
+        {
+            UrlRepository repo(api, openHelper());
+            QVERIFY(QCoro::waitFor(repo.getBaseUrl()).isSuccess());
+        }
+        QCOMPARE(openHelper()->getUrlData(), m_service->configText());
+
+        // A later download that gives nothing usable keeps the stored configuration.
+        m_service->setConfigRawText(QStringLiteral("<html>quota exceeded</html>"));
+        {
+            UrlRepository repo(api, openHelper());
+            QVERIFY(QCoro::waitFor(repo.getBaseUrl()).isError());
+        }
+        QCOMPARE(openHelper()->getUrlData(), m_service->configText());
     }
 
     void startUpAfterDownload()

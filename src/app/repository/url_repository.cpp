@@ -3,10 +3,7 @@
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
 
-#if __has_include("data/local/shared_preference_helper.h")
 #include "data/local/shared_preference_helper.h"
-#define ZELMORA_HAVE_PREFERENCES 1
-#endif
 
 #include <exception>
 
@@ -14,14 +11,9 @@ UrlRepository::UrlRepository(std::shared_ptr<UrlApiService> urlApiService,
                              std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper)
     : m_urlApiService(std::move(urlApiService))
 {
-#ifdef ZELMORA_HAVE_PREFERENCES
     m_writeUrlData = [prefs = std::move(sharedPreferenceHelper)](QString text) {
         return prefs->setUrlData(std::move(text));
     };
-#else
-    Q_UNUSED(sharedPreferenceHelper);
-    m_writeUrlData = [](QString) -> QCoro::Task<void> { co_return; };
-#endif
 }
 
 UrlRepository::UrlRepository(std::shared_ptr<UrlApiService> urlApiService, UrlDataWriter writeUrlData)

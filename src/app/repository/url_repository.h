@@ -15,7 +15,8 @@ class SharedPreferenceHelper;
 class UrlRepository
 {
 public:
-    // Stores the downloaded text; a failing write throws from the awaited task.
+    // Stores the downloaded text; a failing write throws from the awaited task. The preferences
+    // helper's setUrlData in the application; tests may put a store of their own in its place.
     using UrlDataWriter = std::function<QCoro::Task<void>(QString)>;
 
     UrlRepository(std::shared_ptr<UrlApiService> urlApiService,
