@@ -6,6 +6,7 @@
 #include "utils/connection_checker.h"
 
 #include <QCoro/QCoroTask>
+#include <QSslConfiguration>
 #include <QTest>
 
 namespace {
@@ -136,6 +137,20 @@ private Q_SLOTS:
         UrlHelper::baseUrl = QStringLiteral("https://localhost:%1").arg(m_service->apiPort());
         const auto response = wait(BaseApiService(m_helper).get(QStringLiteral("/startup"), asJson));
         QVERIFY2(response.status, qPrintable(response.message));
+    }
+
+    void normallyValidCertificateNeedsNoPin()
+    {
+        // Once the certificate is trusted the usual way, the pin is not consulted at all.
+        const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = saved;
+        trusting.addCaCertificate(QSslCertificate(m_service->certificatePem()));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        UrlHelper::certificatePin = QStringLiteral("47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=");
+        const auto response = wait(BaseApiService(m_helper).get(QStringLiteral("/startup"), asJson));
+        QSslConfiguration::setDefaultConfiguration(saved);
+        QVERIFY2(response.status, qPrintable(response.message));
+        QCOMPARE(apiRequests(QStringLiteral("/api/startup")), 1);
     }
 
     void linkClientTrustsNoSelfSignedCertificate()

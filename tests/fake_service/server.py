@@ -64,7 +64,7 @@ def make_certificate(directory):
     spki = key.public_key().public_bytes(serialization.Encoding.DER,
                                          serialization.PublicFormat.SubjectPublicKeyInfo)
     pin = base64.b64encode(hashlib.sha256(spki).digest()).decode("ascii")
-    return cert_path, key_path, pin
+    return cert_path, key_path, pin, cert.public_bytes(serialization.Encoding.PEM).decode("ascii")
 
 
 def encipher(plain, key, iv):
@@ -411,7 +411,7 @@ def main():
 
     state = State(args)
     workdir = tempfile.mkdtemp(prefix="zelmora-fake-")
-    cert_path, key_path, pin = make_certificate(workdir)
+    cert_path, key_path, pin, cert_pem = make_certificate(workdir)
 
     api = Server(("127.0.0.1", 0), "api", state)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -449,6 +449,7 @@ def main():
         "pin": pin,
         "socket_url": socket_url,
         "config_text": config_text,
+        "cert_pem": cert_pem,
     }), flush=True)
 
     while not state.stop.wait(0.2):

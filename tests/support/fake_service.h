@@ -25,6 +25,7 @@ public:
     QString pin() const { return m_info.value(QStringLiteral("pin")).toString(); }
     QString socketUrl() const { return m_info.value(QStringLiteral("socket_url")).toString(); }
     QString configText() const { return m_info.value(QStringLiteral("config_text")).toString(); }
+    QByteArray certificatePem() const { return m_info.value(QStringLiteral("cert_pem")).toString().toLatin1(); }
     int apiPort() const { return m_info.value(QStringLiteral("api_port")).toInt(); }
 
     // The request log: objects with method, path, raw_query, query, headers (lower-case names), body.
