@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/remote/http_client.h"
+
+#include <chrono>
+#include <memory>
+
+// Builds the HTTP clients. Each call gives a new client with its own connection manager, so no
+// connection, and no certificate decision, is shared between two requests.
+class NetworkHelper
+{
+public:
+    explicit NetworkHelper(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+
+    // The API client: base address (the configured site address plus "/api"), the connectivity
+    // gate, the API headers, and the pin check; the API host and pin are captured now.
+    std::unique_ptr<HttpClient> getClient() const;
+
+    // The plain client of the remote configuration file: no gate, no API headers, no pin.
+    std::unique_ptr<HttpClient> getLinkClient() const;
+
+    // "<site address without one trailing slash>/api".
+    static QString apiBaseUrl();
+
+private:
+    std::chrono::milliseconds m_timeout;
+};

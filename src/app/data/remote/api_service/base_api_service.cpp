@@ -1,0 +1,61 @@
+#include "data/remote/api_service/base_api_service.h"
+
+BaseApiService::BaseApiService(std::shared_ptr<NetworkHelper> networkHelper)
+    : m_networkHelper(std::move(networkHelper))
+{
+}
+
+QString BaseApiService::serverErrorText() { return QString::fromUtf8("در سرور خطایی رخ داده است"); }
+QString BaseApiService::invalidResponseText() { return QString::fromUtf8("پاسخ سرور نامعتبر است"); }
+QString BaseApiService::connectionErrorText() { return QString::fromUtf8("مشکلی در اتصال به سرور رخ داده است"); }
+
+std::optional<QString> BaseApiService::messageFromData(const ResponseBody &body)
+{
+    if (body.isText()) {
+        const QString trimmed = body.text.trimmed();
+        return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    }
+    if (!body.isJson() || !body.json.is_object())
+        return std::nullopt;
+    const auto it = body.json.find("message");
+    if (it == body.json.end() || it->is_null())
+        return std::nullopt;
+    if (it->is_string()) {
+        const QString text = QString::fromStdString(it->get<std::string>());
+        // A blank text is returned as it is.
+        return text.trimmed().isEmpty() ? text : text.trimmed();
+    }
+    return QString::fromStdString(it->dump());
+}
+
+QString BaseApiService::errorMessage(const HttpError &error)
+{
+    if (error.response) {
+        const std::optional<QString> fromBody = messageFromData(error.response->body);
+        if (fromBody && !fromBody->isEmpty())
+            return *fromBody;
+    }
+    const QString own = error.message.trimmed();
+    return own.isEmpty() ? connectionErrorText() : own;
+}
+
+QString BaseApiService::errorMessage(const std::exception &error)
+{
+    const QString text = QString::fromUtf8(error.what()).trimmed();
+    return text.isEmpty() ? connectionErrorText() : text;
+}
+
+QCoro::Task<BaseApiService::Outcome> BaseApiService::perform(HttpRequest request) const
+{
+    try {
+        const std::unique_ptr<HttpClient> client = m_networkHelper->getClient();
+        HttpResult result = co_await client->send(std::move(request));
+        if (result.error)
+            co_return Outcome(errorMessage(*result.error));
+        co_return Outcome(std::move(*result.response));
+    } catch (const std::exception &e) {
+        co_return Outcome(errorMessage(e));
+    } catch (...) {
+        co_return Outcome(connectionErrorText());
+    }
+}

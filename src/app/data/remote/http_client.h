@@ -1,0 +1,134 @@
+#pragma once
+
+#include "utils/cancel_token.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <variant>
+
+class QNetworkAccessManager;
+
+// A decoded response body: nothing, UTF-8 text, or a JSON value (for JSON content types).
+struct ResponseBody
+{
+    enum class Kind { None, Text, Json };
+
+    Kind kind = Kind::None;
+    QString text;
+    nlohmann::json json;
+
+    static ResponseBody none() { return {}; }
+    static ResponseBody fromText(QString value) { return {Kind::Text, std::move(value), {}}; }
+    static ResponseBody fromJson(nlohmann::json value) { return {Kind::Json, {}, std::move(value)}; }
+
+    bool isNone() const { return kind == Kind::None; }
+    bool isText() const { return kind == Kind::Text; }
+    bool isJson() const { return kind == Kind::Json; }
+};
+
+struct HttpResponse
+{
+    std::optional<int> statusCode;
+    ResponseBody body;
+};
+
+// A failure of the HTTP client itself: no connection, time-out, refused certificate, a status
+// outside 200..299 (then `response` holds the answer), a cancelled request, the offline gate.
+struct HttpError
+{
+    QString message;
+    std::optional<HttpResponse> response;
+};
+
+struct HttpResult
+{
+    std::optional<HttpResponse> response; // set on success
+    std::optional<HttpError> error;       // set on failure
+
+    bool ok() const { return !error.has_value(); }
+};
+
+struct FilePart
+{
+    QString path;
+    QString fileName;    // empty: the file's own name
+    QString contentType; // empty: application/octet-stream
+};
+
+// One field of a multipart form. A value of none is sent as an empty text.
+struct FormField
+{
+    QString name;
+    std::variant<std::monostate, QString, FilePart> value;
+};
+
+using FormData = QList<FormField>;
+using QueryParameters = QList<QPair<QString, QString>>;
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+struct HttpRequest
+{
+    QByteArray method = "GET";
+    QString path;
+    QueryParameters query;
+    HeaderList headers;
+    std::optional<nlohmann::json> jsonBody;
+    std::optional<FormData> form;
+    std::shared_ptr<CancelToken> cancelToken;
+};
+
+struct HttpClientOptions
+{
+    QString baseUrl;
+    // The API client: connectivity gate, API headers, pin check and "//" reduction.
+    bool apiClient = false;
+    QString apiHost;
+    QString pin;
+    std::chrono::milliseconds timeout{60000};
+};
+
+// One client, one connection manager: nothing is shared between two clients.
+class HttpClient
+{
+public:
+    explicit HttpClient(HttpClientOptions options);
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    const HttpClientOptions &options() const { return m_options; }
+
+    // The address a request for `path` goes to, before the query is added.
+    QString joinedAddress(const QString &path) const;
+
+    // Never throws: every failure comes back as HttpResult::error.
+    QCoro::Task<HttpResult> send(HttpRequest request);
+
+    static constexpr qint64 kReadBufferSize = 64 * 1024;
+
+private:
+    // Deleted later: a reply may finish (and resume the awaiting coroutine, which then drops this
+    // client) from inside one of its own calls, such as abort().
+    struct DeleteLater
+    {
+        void operator()(QNetworkAccessManager *manager) const;
+    };
+
+    HttpClientOptions m_options;
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
+};
+
+// Decodes a body by its content type: JSON types give JSON (an empty body gives nothing; a body
+// that does not parse is kept as text), anything else gives UTF-8 text with malformed bytes replaced.
+ResponseBody decodeBody(const QByteArray &contentType, const QByteArray &bytes);
+
+// "a=b&c=d" with keys and values percent-encoded ("+" included, which servers read as a space).
+QString encodeQuery(const QueryParameters &query);

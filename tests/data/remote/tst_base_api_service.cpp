@@ -1,0 +1,416 @@
+#include "data/remote/api_service/base_api_service.h"
+#include "data/local/temp_db.h"
+#include "data/remote/url_helper.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "utils/connection_checker.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+nlohmann::json asJson(const nlohmann::json &value) { return value; }
+
+template<typename T>
+T wait(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+// JSON written with single quotes, which keeps the test tables readable.
+QByteArray quoted(const char *json) { return QByteArray(json).replace('\'', '"'); }
+QJsonObject specOf(const char *json) { return QJsonDocument::fromJson(quoted(json)).object(); }
+
+} // namespace
+
+class TestBaseApiService : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_helper = std::make_shared<NetworkHelper>();
+
+    BaseApiService api() const { return BaseApiService(m_helper); }
+
+    QJsonObject onlyRequest()
+    {
+        const QJsonArray log = m_service->requests();
+        if (log.size() != 1)
+            qWarning("expected one request, got %lld", qlonglong(log.size()));
+        return log.isEmpty() ? QJsonObject() : log.first().toObject();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        // The machine's own connectivity must not decide these tests; the gate has its own test.
+        ConnectionChecker::setOfflineOverride(false);
+    }
+
+    void init()
+    {
+        m_service->reset();
+        UrlHelper::baseUrl = m_service->baseUrl();
+        UrlHelper::certificatePin = m_service->pin();
+        TempDb::apiKey.clear();
+    }
+
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
+
+    void apiHeaders_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("signed in") << QStringLiteral("tok+en/=") << QStringLiteral("Bearer tok+en/=");
+        QTest::newRow("signed out") << QString() << QStringLiteral("Bearer ");
+    }
+
+    void apiHeaders()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, expected);
+        TempDb::apiKey = token;
+        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        QVERIFY2(response.status, qPrintable(response.message));
+        const QJsonObject request = onlyRequest();
+        QCOMPARE(request.value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
+        const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
+        // The service may drop the trailing blank of "Bearer "; the token part must be exact.
+        QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString().trimmed(), expected.trimmed());
+        QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));
+        QVERIFY(!headers.contains(QStringLiteral("authorization")));
+    }
+
+    void signedOutHeaderKeepsItsBlank()
+    {
+        // Check the raw header bytes leave with the blank: the client must not trim "Bearer ".
+        const auto client = m_helper->getClient();
+        HttpRequest request;
+        request.path = QStringLiteral("/test/echo");
+        const HttpResult result = wait(client->send(request));
+        QVERIFY(result.ok());
+        QCOMPARE(onlyRequest().value(QStringLiteral("headers")).toObject().value(QStringLiteral("zelmora-api-key")).toString(),
+                 QStringLiteral("Bearer "));
+    }
+
+    void offlineGateSendsNothing()
+    {
+        ConnectionChecker::setOfflineOverride(true);
+        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        const auto posted = wait(api().post(QStringLiteral("/test/echo"), asJson, FormData{}));
+        ConnectionChecker::setOfflineOverride(false);
+        QVERIFY(!response.status);
+        QCOMPARE(response.message, QString::fromUtf8("لطفا اتصال اینترنت خود را بررسی نمائید"));
+        QCOMPARE(posted.message, response.message);
+        QCOMPARE(m_service->requests().size(), 0);
+    }
+
+    void failureRows_data()
+    {
+        QTest::addColumn<QJsonObject>("spec");
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<QString>("message"); // empty: the HTTP client's own description is expected
+        const QString invalid = QString::fromUtf8("پاسخ سرور نامعتبر است");
+        QTest::newRow("4xx message trimmed")
+            << specOf("{'status': 422, 'json': {'status': false, 'message': '  نام کاربری تکراری است \\n'}}")
+            << false << QString::fromUtf8("نام کاربری تکراری است");
+        QTest::newRow("5xx numeric message") << specOf("{'status': 500, 'json': {'message': 42}}") << false
+                                            << QStringLiteral("42");
+        QTest::newRow("4xx text body") << specOf("{'status': 404, 'body': '  gone away  '}") << false
+                                       << QStringLiteral("gone away");
+        QTest::newRow("5xx empty message") << specOf("{'status': 500, 'json': {'message': ''}}") << false
+                                           << QString();
+        QTest::newRow("5xx empty body") << specOf("{'status': 503, 'body': ''}") << false << QString();
+        QTest::newRow("2xx list") << specOf("{'status': 200, 'json': [1, 2]}") << false << invalid;
+        QTest::newRow("2xx text") << specOf("{'status': 200, 'body': '<html>hi</html>'}") << false << invalid;
+        QTest::newRow("2xx JSON type with broken JSON")
+            << specOf("{'status': 200, 'body': '{\\'status\\': tr', 'content_type': 'application/json'}") << false
+            << invalid;
+        QTest::newRow("2xx empty JSON body")
+            << specOf("{'status': 200, 'body': '', 'content_type': 'application/json'}") << false << invalid;
+        QTest::newRow("status not boolean") << specOf("{'status': 200, 'json': {'status': 'true'}}") << false
+                                            << QStringLiteral("[json.exception.type_error.302] type must be boolean, but is string");
+        QTest::newRow("message not text") << specOf("{'status': 200, 'json': {'status': true, 'message': 5}}")
+                                          << false
+                                          << QStringLiteral("[json.exception.type_error.302] type must be string, but is number");
+        QTest::newRow("status false") << specOf("{'status': 200, 'json': {'status': false, 'message': 'دسترسی ندارید'}}")
+                                      << false << QString::fromUtf8("دسترسی ندارید");
+        QTest::newRow("status false without message") << specOf("{'status': 200, 'json': {'status': false}}")
+                                                      << false << QStringLiteral("\x01empty");
+        QTest::newRow("nulls") << specOf("{'status': 200, 'json': {'status': true, 'message': null, 'result': null}}")
+                               << true << QStringLiteral("\x01empty");
+        QTest::newRow("+json type, 201")
+            << specOf("{'status': 201, 'json': {'status': true, 'message': 'ok'}, 'content_type': 'application/problem+json'}")
+            << true << QStringLiteral("ok");
+        QTest::newRow("connection dropped mid-answer") << specOf("{'drop': true}") << false << QString();
+    }
+
+    void failureRows()
+    {
+        QFETCH(QJsonObject, spec);
+        QFETCH(bool, status);
+        QFETCH(QString, message);
+        m_service->failNext(QStringLiteral("startup"), spec);
+        int parserCalls = 0;
+        const auto response = wait(api().get(QStringLiteral("/startup"), [&parserCalls](const nlohmann::json &j) {
+            ++parserCalls;
+            return j;
+        }));
+        QCOMPARE(response.status, status);
+        QCOMPARE(parserCalls, 0);
+        QVERIFY(!response.result);
+        if (message == QStringLiteral("\x01empty")) {
+            QCOMPARE(response.message, QString());
+        } else if (message.isEmpty()) {
+            // The client's description: not empty and none of the fixed texts.
+            QVERIFY(!response.message.isEmpty());
+            QVERIFY(response.message != BaseApiService::connectionErrorText());
+            QVERIFY(response.message != BaseApiService::serverErrorText());
+        } else {
+            QCOMPARE(response.message, message);
+        }
+    }
+
+    void readerFailureBecomesMessage()
+    {
+        const auto response = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &) -> int {
+            throw std::runtime_error("رکورد نامعتبر");
+        }));
+        QVERIFY(!response.status);
+        QCOMPARE(response.message, QString::fromUtf8("رکورد نامعتبر"));
+
+        const auto read = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
+            return QString::fromStdString(j.at("support_link").get<std::string>());
+        }));
+        QVERIFY(read.status);
+        QVERIFY(read.result && read.result->startsWith(QStringLiteral("https://")));
+    }
+
+    void timeout()
+    {
+        m_service->failNext(QStringLiteral("startup"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
+        const BaseApiService quick(std::make_shared<NetworkHelper>(std::chrono::milliseconds(300)));
+        // The service would answer status true after its delay: a false status means the wait ended.
+        const auto response = wait(quick.get(QStringLiteral("/startup"), asJson));
+        QVERIFY(!response.status);
+        QVERIFY(!response.message.isEmpty());
+    }
+
+    void cancelToken()
+    {
+        m_service->failNext(QStringLiteral("echo_get"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
+        auto token = CancelToken::create();
+        QTimer::singleShot(200, token.get(), [token] { token->cancel(); });
+        const auto response = wait(api().get(QStringLiteral("/test/echo"), asJson, {}, token));
+        QVERIFY(!response.status);
+        QVERIFY(!response.message.isEmpty());
+
+        // A token cancelled beforehand sends nothing.
+        m_service->clearRequests();
+        const auto again = wait(api().get(QStringLiteral("/test/echo"), asJson, {}, token));
+        QVERIFY(!again.status);
+        QCOMPARE(m_service->requests().size(), 0);
+    }
+
+    void queryValuesArePercentEncoded()
+    {
+        const QString value = QString::fromUtf8("a+b c&d=é/?#%");
+        const auto response = wait(api().get(QStringLiteral("/test/echo"), asJson,
+                                             {{QStringLiteral("q"), value}, {QStringLiteral("page"), QStringLiteral("2")}}));
+        QVERIFY2(response.status, qPrintable(response.message));
+        const QJsonObject query = onlyRequest().value(QStringLiteral("query")).toObject();
+        QCOMPARE(query.value(QStringLiteral("q")).toArray().first().toString(), value);
+        QCOMPARE(query.value(QStringLiteral("page")).toArray().first().toString(), QStringLiteral("2"));
+    }
+
+    void putAndDeleteMethodParameters_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("PUT") << QByteArray("PUT") << QStringLiteral("/test/echo") << true << QStringLiteral("_method")
+                             << QStringLiteral("put");
+        QTest::newRow("DELETE with body") << QByteArray("DELETE") << QStringLiteral("/test/echo") << true
+                                          << QStringLiteral("method") << QStringLiteral("delete");
+        QTest::newRow("DELETE without body") << QByteArray("DELETE") << QStringLiteral("/test/echo") << false
+                                             << QStringLiteral("method") << QStringLiteral("delete");
+        QTest::newRow("PUT on a path with a query") << QByteArray("PUT") << QStringLiteral("/test/echo?x=1") << true
+                                                    << QStringLiteral("_method") << QStringLiteral("put");
+    }
+
+    void putAndDeleteMethodParameters()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(bool, withBody);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const nlohmann::json body = {{"_method", "delete"}, {"ids", {1, 2}}, {"name", "فیلم"}};
+        const auto response = method == "PUT"
+            ? wait(api().put(path, asJson, body))
+            : wait(api().del(path, asJson, withBody ? std::optional<nlohmann::json>(body) : std::nullopt));
+        QVERIFY2(response.status, qPrintable(response.message));
+        const QJsonObject request = onlyRequest();
+        QCOMPARE(request.value(QStringLiteral("method")).toString(), QString::fromLatin1(method));
+        const QJsonObject query = request.value(QStringLiteral("query")).toObject();
+        QCOMPARE(query.value(key).toArray().first().toString(), value);
+        QCOMPARE(query.contains(QStringLiteral("method")) + query.contains(QStringLiteral("_method")), 1);
+        const QJsonValue sent = request.value(QStringLiteral("body"));
+        if (withBody) {
+            const QJsonObject json = sent.toObject().value(QStringLiteral("json")).toObject();
+            QCOMPARE(json.value(QStringLiteral("name")).toString(), QString::fromUtf8("فیلم"));
+            QCOMPARE(json.value(QStringLiteral("ids")).toArray().size(), 2);
+        } else {
+            QVERIFY(sent.isNull());
+        }
+    }
+
+    void multipartForm()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("avatar.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(70000, 'x'));
+        file.close();
+        const FormData form{{QStringLiteral("content"), QString::fromUtf8("متن گزارش")},
+                            {QStringLiteral("discount_code"), std::monostate{}},
+                            {QStringLiteral("avatar"), FilePart{path, {}, QStringLiteral("image/png")}},
+                            {QStringLiteral("plan_id"), QStringLiteral("7")}};
+        const auto response = wait(api().post(QStringLiteral("/test/echo"), asJson, form));
+        QVERIFY2(response.status, qPrintable(response.message));
+        const QJsonArray fields =
+            onlyRequest().value(QStringLiteral("body")).toObject().value(QStringLiteral("form")).toArray();
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields[0].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("content"));
+        QCOMPARE(fields[0].toObject().value(QStringLiteral("value")).toString(), QString::fromUtf8("متن گزارش"));
+        QCOMPARE(fields[1].toObject().value(QStringLiteral("value")).toString(), QString());
+        QCOMPARE(fields[2].toObject().value(QStringLiteral("filename")).toString(), QStringLiteral("avatar.png"));
+        QCOMPARE(fields[2].toObject().value(QStringLiteral("content_type")).toString(), QStringLiteral("image/png"));
+        QCOMPARE(fields[2].toObject().value(QStringLiteral("size")).toInt(), 70000);
+        QCOMPARE(fields[3].toObject().value(QStringLiteral("value")).toString(), QStringLiteral("7"));
+
+        // A missing file fails the call, it does not throw.
+        const auto missing = wait(api().post(QStringLiteral("/test/echo"), asJson,
+                                             FormData{{QStringLiteral("f"), FilePart{dir.filePath(QStringLiteral("none")), {}, {}}}}));
+        QVERIFY(!missing.status);
+        QVERIFY(!missing.message.isEmpty());
+    }
+
+    void postWithoutData()
+    {
+        const auto response = wait(api().post(QStringLiteral("/test/echo"), asJson));
+        QVERIFY2(response.status, qPrintable(response.message));
+        QVERIFY(onlyRequest().value(QStringLiteral("body")).isNull());
+    }
+
+    void baseAddressJoining_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("plain") << QString() << QStringLiteral("/startup");
+        QTest::newRow("one trailing slash") << QStringLiteral("/") << QStringLiteral("/startup");
+        QTest::newRow("two trailing slashes") << QStringLiteral("//") << QStringLiteral("/startup");
+        QTest::newRow("doubled in path") << QString() << QStringLiteral("//startup");
+    }
+
+    void baseAddressJoining()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, path);
+        UrlHelper::baseUrl = m_service->baseUrl() + suffix;
+        const auto response = wait(api().get(path, asJson));
+        QVERIFY2(response.status, qPrintable(response.message));
+        QCOMPARE(onlyRequest().value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
+    }
+
+    void noBaseAddress()
+    {
+        UrlHelper::baseUrl.reset();
+        UrlHelper::certificatePin.reset();
+        QCOMPARE(NetworkHelper::apiBaseUrl(), QStringLiteral("/api"));
+        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        QVERIFY(!response.status);
+        QVERIFY(!response.message.isEmpty());
+        QCOMPARE(m_service->requests().size(), 0);
+    }
+
+    void messageFromData_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 none, 1 text, 2 JSON
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no body") << 0 << QString() << QString() << false << QString();
+        QTest::newRow("text trimmed") << 1 << QStringLiteral("  down \n") << QString() << true << QStringLiteral("down");
+        QTest::newRow("blank text") << 1 << QStringLiteral(" \t\n") << QString() << false << QString();
+        QTest::newRow("message trimmed") << 2 << QString() << QStringLiteral("{'message': ' x '}") << true
+                                         << QStringLiteral("x");
+        QTest::newRow("blank message untrimmed") << 2 << QString() << QStringLiteral("{'message': '  '}") << true
+                                                 << QStringLiteral("  ");
+        QTest::newRow("number") << 2 << QString() << QStringLiteral("{'message': 404}") << true << QStringLiteral("404");
+        QTest::newRow("real") << 2 << QString() << QStringLiteral("{'message': 1.5}") << true << QStringLiteral("1.5");
+        QTest::newRow("boolean") << 2 << QString() << QStringLiteral("{'message': false}") << true
+                                 << QStringLiteral("false");
+        QTest::newRow("null") << 2 << QString() << QStringLiteral("{'message': null}") << false << QString();
+        QTest::newRow("absent") << 2 << QString() << QStringLiteral("{'error': 'x'}") << false << QString();
+        QTest::newRow("list") << 2 << QString() << QStringLiteral("['message']") << false << QString();
+    }
+
+    void messageFromData()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, json);
+        QFETCH(bool, present);
+        QFETCH(QString, expected);
+        const ResponseBody body = kind == 0 ? ResponseBody::none()
+            : kind == 1                     ? ResponseBody::fromText(text)
+                                            : ResponseBody::fromJson(nlohmann::json::parse(quoted(json.toUtf8().constData()).toStdString()));
+        const std::optional<QString> message = BaseApiService::messageFromData(body);
+        QCOMPARE(message.has_value(), present);
+        if (present)
+            QCOMPARE(*message, expected);
+    }
+
+    void errorMessage()
+    {
+        const HttpResponse withMessage{500, ResponseBody::fromJson({{"message", "از سرور"}})};
+        const HttpResponse withoutMessage{500, ResponseBody::fromJson({{"message", ""}})};
+        QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral("own"), withMessage}), QString::fromUtf8("از سرور"));
+        QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral(" own "), withoutMessage}), QStringLiteral("own"));
+        QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral("  "), std::nullopt}),
+                 QString::fromUtf8("مشکلی در اتصال به سرور رخ داده است"));
+        QCOMPARE(BaseApiService::errorMessage(std::runtime_error(" boom ")), QStringLiteral("boom"));
+    }
+
+    void responseWithoutStatusCode()
+    {
+        auto parser = asJson;
+        const auto response = BaseApiService::parseResponse(HttpResponse{std::nullopt, ResponseBody::none()}, parser);
+        QVERIFY(!response.status);
+        QCOMPARE(response.message, QString::fromUtf8("در سرور خطایی رخ داده است"));
+        const auto redirect = BaseApiService::parseResponse(
+            HttpResponse{302, ResponseBody::fromJson({{"status", true}, {"message", "m"}})}, parser);
+        QVERIFY(redirect.status);
+        const auto serverError = BaseApiService::parseResponse(HttpResponse{400, ResponseBody::none()}, parser);
+        QCOMPARE(serverError.message, QString::fromUtf8("در سرور خطایی رخ داده است"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBaseApiService)
+#include "tst_base_api_service.moc"

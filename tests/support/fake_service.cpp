@@ -1,0 +1,95 @@
+#include "support/fake_service.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+FakeService::FakeService(const QStringList &extraArguments)
+{
+    const QString script = QStringLiteral(ZELMORA_FAKE_SERVICE_DIR "/server.py");
+    QStringList arguments{script,
+                          QStringLiteral("--aes-key"), QString::fromLatin1(kAesKey),
+                          QStringLiteral("--aes-iv"), QString::fromLatin1(kAesIv),
+                          QStringLiteral("--file-id"), QString::fromLatin1(kFileId)};
+    arguments += extraArguments;
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setReadChannel(QProcess::StandardOutput);
+    m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+    if (!m_process.waitForStarted(10000))
+        return;
+    QDeadlineTimer deadline(20000);
+    while (!m_process.canReadLine() && !deadline.hasExpired()) {
+        if (!m_process.waitForReadyRead(int(deadline.remainingTime())))
+            break;
+    }
+    if (!m_process.canReadLine()) {
+        qWarning("fake service did not start: %s", m_process.readAllStandardError().constData());
+        return;
+    }
+    m_info = QJsonDocument::fromJson(m_process.readLine()).object();
+    m_ready = !m_info.isEmpty();
+    qputenv("ZELMORA_CONFIG_URL", configUrl().toUtf8());
+    qputenv("ZELMORA_CONFIG_FILE_ID", kFileId);
+    qputenv("ZELMORA_CONFIG_AES_KEY", kAesKey);
+    qputenv("ZELMORA_CONFIG_AES_IV", kAesIv);
+}
+
+FakeService::~FakeService()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+}
+
+QJsonValue FakeService::control(const QString &action, const QJsonObject &body) const
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_info.value(QStringLiteral("control_url")).toString() + QLatin1Char('/') + action));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const QByteArray answer = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError)
+        qWarning("fake service control %s failed: %s", qPrintable(action), qPrintable(reply->errorString()));
+    reply->deleteLater();
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+QJsonArray FakeService::requests() const { return control(QStringLiteral("requests")).toArray(); }
+void FakeService::clearRequests() { control(QStringLiteral("clear")); }
+void FakeService::reset() { control(QStringLiteral("reset")); }
+
+void FakeService::failNext(const QString &operation, QJsonObject spec)
+{
+    spec.insert(QStringLiteral("operation"), operation);
+    control(QStringLiteral("fail"), spec);
+}
+
+void FakeService::failConfig(QJsonObject spec) { control(QStringLiteral("config_fail"), spec); }
+
+QString FakeService::setConfigPlainText(const QString &plain)
+{
+    return control(QStringLiteral("config_text"), {{QStringLiteral("plain"), plain}})
+        .toObject()
+        .value(QStringLiteral("text"))
+        .toString();
+}
+
+void FakeService::setConfigRawText(const QString &text)
+{
+    control(QStringLiteral("config_text"), {{QStringLiteral("text"), text}});
+}

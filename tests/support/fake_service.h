@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+
+// Starts tests/fake_service/server.py (HTTPS API + plain-HTTP configuration file and control) and
+// points the ZELMORA_CONFIG_* environment variables at it. Stops it when destroyed.
+class FakeService
+{
+public:
+    static constexpr const char *kAesKey = "k3y-for-tests-only-0123456789abc"; // 32 bytes
+    static constexpr const char *kAesIv = "iv-for-tests-016";                  // 16 bytes
+    static constexpr const char *kFileId = "TestFileId0123456789abcdefghijklm"; // 33 characters
+
+    explicit FakeService(const QStringList &extraArguments = {});
+    ~FakeService();
+    FakeService(const FakeService &) = delete;
+    FakeService &operator=(const FakeService &) = delete;
+
+    bool isRunning() const { return m_ready; }
+    QString baseUrl() const { return m_info.value(QStringLiteral("base_url")).toString(); }
+    QString configUrl() const { return m_info.value(QStringLiteral("config_url")).toString(); }
+    QString pin() const { return m_info.value(QStringLiteral("pin")).toString(); }
+    QString socketUrl() const { return m_info.value(QStringLiteral("socket_url")).toString(); }
+    QString configText() const { return m_info.value(QStringLiteral("config_text")).toString(); }
+    QByteArray certificatePem() const { return m_info.value(QStringLiteral("cert_pem")).toString().toLatin1(); }
+    int apiPort() const { return m_info.value(QStringLiteral("api_port")).toInt(); }
+
+    // The request log: objects with method, path, raw_query, query, headers (lower-case names), body.
+    QJsonArray requests() const;
+    void clearRequests();
+    // Forgets scripted failures, the configuration override and the log.
+    void reset();
+
+    // Scripts the next answers of an API operation (see OPERATIONS in server.py). `spec` may hold
+    // status, body, json, content_type, delay (seconds), drop (bool), times (default 1, -1 = always).
+    void failNext(const QString &operation, QJsonObject spec);
+    // Scripts the next answers of the configuration file, in order.
+    void failConfig(QJsonObject spec);
+    // Serves the configuration file with this plain text enciphered; answers the enciphered text.
+    QString setConfigPlainText(const QString &plain);
+    // Serves this text as the configuration file, as is.
+    void setConfigRawText(const QString &text);
+
+private:
+    QJsonValue control(const QString &action, const QJsonObject &body = {}) const;
+
+    QProcess m_process;
+    QJsonObject m_info;
+    bool m_ready = false;
+};
