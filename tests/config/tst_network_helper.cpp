@@ -117,7 +117,8 @@ private Q_SLOTS:
     void otherHostIsRefusedEvenWithTheRightKey()
     {
         // The service's certificate and pin are good, but a redirect takes the request to another
-        // host name than the API host that the client captured.
+        // host name than the API host that the client captured: neither the pin nor the token
+        // may follow it there.
         const QString port = QString::number(m_service->apiPort());
         const auto toOtherHost = wait(BaseApiService(m_helper).get(
             QStringLiteral("/test/redirect"), asJson,

@@ -62,13 +62,14 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
         co_await qCoro(job.get(), &QKeychain::Job::finished);
         if (job->error() == QKeychain::NoError)
             co_return job->textData();
-        if (job->error() == QKeychain::EntryNotFound)
-            co_return co_await m_fallback.read(key);
-        if (!storeMissing(job->error()))
+        if (job->error() != QKeychain::EntryNotFound && !storeMissing(job->error()))
             co_return std::nullopt;
-        m_available = false;
+        if (job->error() != QKeychain::EntryNotFound)
+            m_available = false;
     }
-    co_return co_await m_fallback.read(key);
+    // Awaited on its own line: g++ 12 miscompiles "co_return co_await".
+    auto remembered = co_await m_fallback.read(key);
+    co_return remembered;
 }
 
 QCoro::Task<void> KeychainSecureStore::write(QString key, QString value)

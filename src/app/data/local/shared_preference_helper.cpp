@@ -37,9 +37,11 @@ QCoro::Task<void> SharedPreferenceHelper::init()
     }
     for (const char *key : kAccountKeys) {
         const QString name = keyName(key);
-        if (isApiKey(key))
-            m_account[name] = (co_await m_secure->read(name)).value_or(QString());
-        else
+        if (isApiKey(key)) {
+            // Awaited on its own line: g++ 12 miscompiles awaits nested in expressions.
+            const auto token = co_await m_secure->read(name);
+            m_account[name] = token.value_or(QString());
+        } else
             m_account[name] = m_store->getString(name).value_or(QString());
     }
 }

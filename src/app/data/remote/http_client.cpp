@@ -87,6 +87,8 @@ HttpClient::HttpClient(HttpClientOptions options)
 {
     if (!m_options.apiClient)
         return;
+    // Every API request carries the account's token: never let a redirect take it to another origin.
+    m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     const QString apiHost = m_options.apiHost;
     const QString pin = m_options.pin;
     // Only certificates that fail normal validation reach this; the pin may accept them for the
