@@ -12,6 +12,12 @@ struct DbError
     QString message;
 };
 
+inline const DbError &noError()
+{
+    static const DbError none;
+    return none;
+}
+
 // The outcome of one database operation, handed back to the awaiting caller instead of an
 // exception. A default-constructed result is a failure, so a result that was never filled in
 // can not pass for a success.
@@ -24,7 +30,8 @@ public:
     DbResult(DbError error) : m_error(std::move(error)) {}
 
     bool ok() const { return !m_error.has_value(); }
-    const DbError &error() const { return *m_error; }
+    // An empty error for a success.
+    const DbError &error() const { return m_error ? *m_error : noError(); }
 
     const T &value() const & { return *m_value; }
     T &value() & { return *m_value; }
@@ -49,7 +56,8 @@ public:
     }
 
     bool ok() const { return !m_error.has_value(); }
-    const DbError &error() const { return *m_error; }
+    // An empty error for a success.
+    const DbError &error() const { return m_error ? *m_error : noError(); }
 
 private:
     std::optional<DbError> m_error;
