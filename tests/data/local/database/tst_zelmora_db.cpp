@@ -33,6 +33,14 @@ WatchData progress(qint64 id, qint64 time)
                      QStringLiteral("hd"), time, 60000, -1, -1, 0, 0, 1000);
 }
 
+// The thread the awaiting coroutine continues on after a job.
+QCoro::Task<quintptr> resumedOn(DatabaseWorker *worker)
+{
+    auto job = worker->run<int>([](SqliteConnection &) { return DbResult<int>(1); });
+    co_await job;
+    co_return quintptr(QThread::currentThread());
+}
+
 } // namespace
 
 class TestZelmoraDb : public QObject
@@ -193,6 +201,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             QCOMPARE(last.value()[i], i);
         QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(QCoro::waitFor(resumedOn(&worker)), quintptr(QThread::currentThread()));
     }
 
     void throwingJobFailsOnlyItself()
