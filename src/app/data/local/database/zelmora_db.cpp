@@ -1,0 +1,154 @@
+#include "data/local/database/zelmora_db.h"
+
+#include "data/local/database/database_worker.h"
+#include "data/local/database/sqlite_connection.h"
+#include "data/local/database/watch_dao.h"
+#include "data/local/database/watched_episode_dao.h"
+#include "data/local/database/watched_movie_dao.h"
+#include "data/local/database/watching_episode_dao.h"
+#include "utils/app_paths.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr const char *kCreateTables[] = {
+    "CREATE TABLE IF NOT EXISTS `WatchData` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT, `id` INTEGER "
+    "NOT NULL, `type` TEXT NOT NULL, `quality` TEXT NOT NULL, `qualityCode` TEXT NOT NULL, `time` "
+    "INTEGER NOT NULL, `duration` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER "
+    "NOT NULL, `audioTrack` INTEGER NOT NULL, `subtitleTrack` INTEGER NOT NULL, `updatedAt` "
+    "INTEGER NOT NULL, `isSavedRemotely` INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS `WatchedEpisode` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+    "`id` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER NOT NULL, `type` TEXT NOT "
+    "NULL, `time` INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS `WatchedMovie` (`id` INTEGER NOT NULL, `time` INTEGER NOT NULL, "
+    "PRIMARY KEY (`id`))",
+    "CREATE TABLE IF NOT EXISTS `WatchingEpisode` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT, `id` "
+    "INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER NOT NULL, `time` INTEGER NOT "
+    "NULL, `duration` INTEGER NOT NULL, `type` TEXT NOT NULL)",
+};
+
+DbResult<void> createSchema(SqliteConnection &connection)
+{
+    // One transaction, so a file is either new or complete with its version set.
+    DbResult<void> step = connection.exec("BEGIN IMMEDIATE");
+    if (!step.ok())
+        return step;
+    const DbResult<qint64> current = connection.queryInteger("PRAGMA user_version");
+    if (!current.ok()) {
+        connection.exec("ROLLBACK");
+        return current.error();
+    }
+    if (current.value() == 0) {
+        for (const char *statement : kCreateTables) {
+            step = connection.exec(statement);
+            if (!step.ok()) {
+                connection.exec("ROLLBACK");
+                return step;
+            }
+        }
+        step = connection.exec("PRAGMA user_version = 1");
+        if (!step.ok()) {
+            connection.exec("ROLLBACK");
+            return step;
+        }
+    }
+    step = connection.exec("COMMIT");
+    if (!step.ok())
+        connection.exec("ROLLBACK");
+    return step;
+}
+
+} // namespace
+
+ZelmoraDB::ZelmoraDB(std::shared_ptr<DatabaseWorker> database) : m_database(std::move(database)) {}
+
+ZelmoraDBBuilder ZelmoraDB::databaseBuilder(const QString &name)
+{
+    return ZelmoraDBBuilder(name);
+}
+
+QString ZelmoraDB::defaultPath()
+{
+    return AppPaths::supportDir() + QStringLiteral("/zelmora.db");
+}
+
+DbResult<void> ZelmoraDB::configure(SqliteConnection &connection)
+{
+    DbResult<void> step = connection.exec("PRAGMA foreign_keys = ON");
+    if (!step.ok())
+        return step;
+    // WAL: a write cut short by a crash never damages committed rows, and readers do not block
+    // the writer. NORMAL syncs at checkpoints only; a crash of the process loses nothing.
+    step = connection.exec("PRAGMA journal_mode = WAL");
+    if (!step.ok())
+        return step;
+    step = connection.exec("PRAGMA synchronous = NORMAL");
+    if (!step.ok())
+        return step;
+
+    const DbResult<qint64> current = connection.queryInteger("PRAGMA user_version");
+    if (!current.ok())
+        return current.error();
+    // A file of this version opens as it is; no migrations exist yet.
+    if (current.value() == 0)
+        return createSchema(connection);
+    return DbResult<void>::success();
+}
+
+std::shared_ptr<WatchDao> ZelmoraDB::watchDao()
+{
+    if (!m_watchDao)
+        m_watchDao = std::make_shared<WatchDao>(m_database);
+    return m_watchDao;
+}
+
+std::shared_ptr<WatchedEpisodeDao> ZelmoraDB::watchedEpisodeDao()
+{
+    if (!m_watchedEpisodeDao)
+        m_watchedEpisodeDao = std::make_shared<WatchedEpisodeDao>(m_database);
+    return m_watchedEpisodeDao;
+}
+
+std::shared_ptr<WatchedMovieDao> ZelmoraDB::watchedMovieDao()
+{
+    if (!m_watchedMovieDao)
+        m_watchedMovieDao = std::make_shared<WatchedMovieDao>(m_database);
+    return m_watchedMovieDao;
+}
+
+std::shared_ptr<WatchingEpisodeDao> ZelmoraDB::watchingEpisodeDao()
+{
+    if (!m_watchingEpisodeDao)
+        m_watchingEpisodeDao = std::make_shared<WatchingEpisodeDao>(m_database);
+    return m_watchingEpisodeDao;
+}
+
+ZelmoraDBBuilder::ZelmoraDBBuilder(QString name) : m_name(std::move(name)) {}
+
+namespace {
+
+QCoro::Task<DbResult<std::shared_ptr<ZelmoraDB>>> openDatabase(
+    std::shared_ptr<DatabaseWorker> worker,
+    std::function<std::shared_ptr<ZelmoraDB>(std::shared_ptr<DatabaseWorker>)> make)
+{
+    // The first job opens the file; an empty job is enough to learn whether that worked.
+    const DbResult<void> opened =
+        co_await worker->run<void>([](SqliteConnection &) { return DbResult<void>::success(); });
+    if (!opened.ok())
+        co_return opened.error();
+    co_return make(std::move(worker));
+}
+
+} // namespace
+
+QCoro::Task<DbResult<std::shared_ptr<ZelmoraDB>>> ZelmoraDBBuilder::build() const
+{
+    const QString path = QDir::isAbsolutePath(m_name)
+                             ? m_name
+                             : AppPaths::supportDir() + QLatin1Char('/') + m_name;
+    auto worker = std::make_shared<DatabaseWorker>(QDir::cleanPath(path), &ZelmoraDB::configure);
+    return openDatabase(std::move(worker), [](std::shared_ptr<DatabaseWorker> database) {
+        return std::shared_ptr<ZelmoraDB>(new ZelmoraDB(std::move(database)));
+    });
+}
