@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QProcess>
 
 #include <QCoro/QCoroNetworkReply>
@@ -47,6 +48,11 @@ AppUpdateHelper::Exit &exitRoutine()
     static AppUpdateHelper::Exit value = [](int status) { QCoreApplication::exit(status); };
     return value;
 }
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
 
 void removeTree(const QString &path)
 {
@@ -101,18 +107,24 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
         throw UpdateError(kDownloadFailed());
     const QString target = dir + QLatin1Char('/') + installerFileName(address);
 
-    // A fresh client for this download alone; no time-outs.
-    QNetworkAccessManager client;
+    // A fresh client for this download alone; no time-outs. Both go with deleteLater: the reply's
+    // finished signal resumes this coroutine from inside the reply's own code.
+    std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     QNetworkRequest request(address);
     // Redirects are followed, but never from https down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(client.get(request));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(client->get(request));
     reply->setReadBufferSize(kChunk);
-    if (cancelToken) {
-        QObject::connect(cancelToken.get(), &UpdateCancelToken::cancelRequested, reply.get(), &QNetworkReply::abort);
-        if (cancelToken->isCancelled())
-            reply->abort();
-    }
+    // Aborts are queued so that they never run inside the reading code below.
+    auto abortLater = [reply = QPointer<QNetworkReply>(reply.get())] {
+        if (reply)
+            QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    auto cancelled = [&cancelToken] { return cancelToken && cancelToken->isCancelled(); };
+    if (cancelToken)
+        QObject::connect(cancelToken.get(), &UpdateCancelToken::cancelRequested, reply.get(), abortLater);
+    if (cancelled())
+        abortLater();
 
     QFile file(target);
     bool started = false;
@@ -124,7 +136,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
 
     auto fail = [&](std::exception_ptr error) {
         failure = error;
-        reply->abort();
+        abortLater();
     };
     auto begin = [&]() -> bool {
         started = true;
@@ -155,11 +167,11 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
         return true;
     };
     auto drain = [&] {
-        if (failure || clientError)
+        if (failure || clientError || cancelled())
             return;
         if (!started && !begin())
             return;
-        while (reply->bytesAvailable() > 0) {
+        while (reply->bytesAvailable() > 0 && !cancelled()) {
             const QByteArray chunk = reply->read(kChunk);
             if (file.write(chunk) != chunk.size()) {
                 fail(std::make_exception_ptr(UpdateError(kDownloadFailed())));
@@ -177,11 +189,12 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
 
     co_await reply.get();
     drain();
+    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
     file.close();
 
     if (failure)
         std::rethrow_exception(failure);
-    if (cancelToken && cancelToken->isCancelled())
+    if (cancelled())
         throw UpdateCancelled();
     if (reply->error() != QNetworkReply::NoError)
         throw UpdateHttpError(reply->errorString());
