@@ -3,12 +3,15 @@
 #include "data/local/temp_db.h"
 
 #include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -23,6 +26,28 @@ int runSecondProcess(int argc, char **argv)
     SingleInstance instance(QString::fromLocal8Bit(argv[2]));
     const QString link = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     return instance.claimOrForward(link) ? 0 : 3;
+}
+
+// "--serve-as-nobody <path>": a listener of another user; prints "got-data" when anything reaches it.
+int runForeignServer(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return 4;
+    QLocalServer server;
+    if (!server.listen(QString::fromLocal8Bit(argv[2])))
+        return 5;
+    QObject::connect(&server, &QLocalServer::newConnection, [&server] {
+        QLocalSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            std::printf("got-data\n");
+            std::fflush(stdout);
+        });
+    });
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
 }
 
 int startSecond(const QString &server, const QString &link)
@@ -118,6 +143,27 @@ private Q_SLOTS:
         TempDb::isLoggedIn.set(false);
     }
 
+    void linkIsNotHandedToAnotherUsersListener()
+    {
+        if (::getuid() != 0)
+            QSKIP("needs root to run a listener as another user");
+        QTemporaryDir open;
+        QVERIFY(QFile::setPermissions(open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                       | QFileDevice::WriteOther | QFileDevice::ExeOther));
+        const QString path = open.filePath(QStringLiteral("foreign.sock"));
+        QProcess foreign;
+        foreign.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve-as-nobody"), path});
+        QVERIFY(foreign.waitForReadyRead(10000));
+        QCOMPARE(foreign.readLine().trimmed(), QByteArray("ready"));
+
+        QVERIFY(!SingleInstance::forward(path, QStringLiteral("zelmora://payment.verify?ref=secret")));
+        QTest::qWait(100);
+        QVERIFY(!foreign.readAll().contains("got-data"));
+        foreign.kill();
+        foreign.waitForFinished();
+    }
+
     void defaultNameIsPerUser()
     {
         const QString name = SingleInstance::defaultServerName();
@@ -132,6 +178,8 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "--second") == 0)
         return runSecondProcess(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], "--serve-as-nobody") == 0)
+        return runForeignServer(argc, argv);
     QCoreApplication app(argc, argv);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);

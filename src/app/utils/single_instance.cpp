@@ -99,6 +99,9 @@ bool SingleInstance::forward(const QString &serverName, const QString &link, int
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    // The link may carry a payment reference: hand it only to our own user's instance.
+    if (!peerIsSameUser(&socket))
+        return false;
     QByteArray message = link.toUtf8();
     message.replace('\n', ' ');
     message.append('\n');
