@@ -1,0 +1,54 @@
+import QtQuick
+
+// The circular progress spinner in a white disc, optionally with the loading text under it.
+Column {
+    id: root
+
+    property bool showText: false
+    property color primaryColor: "#29B6F6"
+    property string fontFamily: "dana"
+
+    spacing: 12
+
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 50
+        height: 50
+        radius: 25
+        color: "white"
+
+        Canvas {
+            id: arc
+            anchors.centerIn: parent
+            width: 36
+            height: 36
+            onPaint: {
+                const ctx = getContext("2d");
+                ctx.reset();
+                ctx.lineWidth = 3;
+                ctx.lineCap = "round";
+                ctx.strokeStyle = root.primaryColor;
+                ctx.beginPath();
+                ctx.arc(width / 2, height / 2, width / 2 - 2, 0, Math.PI * 1.5);
+                ctx.stroke();
+            }
+
+            RotationAnimator on rotation {
+                from: 0
+                to: 360
+                duration: 1000
+                loops: Animation.Infinite
+                running: root.visible
+            }
+        }
+    }
+
+    Text {
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: root.showText
+        text: "در حال دریافت اطلاعات"
+        color: "white"
+        font.family: root.fontFamily
+        font.pixelSize: 20
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QQuickItem;
+
+// Both classes are registered with the QML module "Zelmora" when the library loads.
+
+// One snack-bar messenger: shows one bar at a time, later bars wait in line behind it. The QML
+// host (ZelmoraSnackbarHost) owns one and draws its current message.
+class SnackbarMessenger : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString message READ message NOTIFY currentChanged)
+    Q_PROPERTY(bool showing READ isShowing NOTIFY currentChanged)
+    Q_PROPERTY(int queued READ queuedCount NOTIFY currentChanged)
+    Q_PROPERTY(int displayMs READ displayMs WRITE setDisplayMs NOTIFY displayMsChanged)
+    // The application's one messenger sets this; it then answers zelmoraScaffoldMessengerKey.
+    Q_PROPERTY(bool global READ isGlobal WRITE setGlobal NOTIFY globalChanged)
+
+public:
+    explicit SnackbarMessenger(QObject *parent = nullptr);
+    ~SnackbarMessenger() override;
+
+    QString message() const { return m_current; }
+    bool isShowing() const { return m_showing; }
+    int queuedCount() const { return int(m_queue.size()); }
+    int displayMs() const { return m_displayMs; }
+    void setDisplayMs(int ms);
+    bool isGlobal() const;
+    void setGlobal(bool global);
+
+    // Adds a bar; it shows now when none is on screen, else after the ones before it.
+    Q_INVOKABLE void showSnackBar(const QString &message);
+    // Takes the bar on screen away; the next waiting one, if any, shows.
+    Q_INVOKABLE void hideCurrentSnackBar();
+
+Q_SIGNALS:
+    void currentChanged();
+    void displayMsChanged();
+    void globalChanged();
+
+private:
+    void showNext();
+
+    QStringList m_queue;
+    QString m_current;
+    bool m_showing = false;
+    int m_displayMs = 4000;
+    QTimer m_timer;
+};
+
+// The global key of the application's single messenger; empty until the root view attaches one.
+class ScaffoldMessengerKey
+{
+public:
+    SnackbarMessenger *currentState() const { return m_messenger.data(); }
+    void attach(SnackbarMessenger *messenger) { m_messenger = messenger; }
+    void detach(SnackbarMessenger *messenger)
+    {
+        if (m_messenger == messenger)
+            m_messenger.clear();
+    }
+
+private:
+    QPointer<SnackbarMessenger> m_messenger;
+};
+
+ScaffoldMessengerKey &zelmoraScaffoldMessengerKey();
+
+// The nearest messenger above `context` (an item inside a ZelmoraSnackbarHost), or null.
+SnackbarMessenger *nearestSnackbarMessenger(QObject *context);
+
+// Shows the application's bar through the messenger nearest to `context`; a bar already on screen
+// stays and the new one follows it. Nothing happens when no messenger is above the view.
+void showZelmoraSnackbar(QObject *context, const QString &message);
+// Shows the bar through the global messenger, replacing the one on screen. Dropped silently when
+// the root view has not attached its messenger yet.
+void showZelmoraSnackbarMessage(const QString &message);
+
+// The two helpers for QML: ZelmoraSnackbar.show(item, text) and ZelmoraSnackbar.showMessage(text).
+class ZelmoraSnackbar : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    Q_INVOKABLE void show(QObject *context, const QString &message) { showZelmoraSnackbar(context, message); }
+    Q_INVOKABLE void showMessage(const QString &message) { showZelmoraSnackbarMessage(message); }
+};

@@ -1,0 +1,320 @@
+#include "core/widgets/widget_helpers.h"
+#include "core/widgets/zelmora_snackbar.h"
+#include "utils/persian_digits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const char *kScene = R"QML(
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+Item {
+    id: root
+    width: 900
+    height: 640
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    property alias fakeRouter: fakeRouter
+
+    QtObject {
+        id: fakeRouter
+        property bool poppable: false
+        property var calls: []
+        function canPop() { return poppable }
+        function pop() { calls = calls.concat(["pop"]) }
+        function go(path) { calls = calls.concat(["go " + path]) }
+    }
+
+    ZelmoraSnackbarHost {
+        id: host
+        objectName: "host"
+        anchors.fill: parent
+        global: true
+        displayMs: 60000
+
+        Rectangle {
+            anchors.fill: parent
+            color: "#141218"
+        }
+
+        Column {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.margins: 24
+            spacing: 18
+
+            Row {
+                spacing: 12
+                ZelmoraBackButton {
+                    objectName: "back"
+                    router: fakeRouter
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "فیلم‌های <b>تازه</b>"
+                    textFormat: Text.PlainText
+                    color: "#F0F0F4"
+                    font.pixelSize: 20
+                }
+            }
+
+            ViewAllButton {
+                objectName: "viewAll"
+            }
+
+            LoadingWidget {
+                showText: true
+            }
+
+            ZelmoraEmptyState {
+                objectName: "empty"
+                message: "<b>فهرست</b> دانلود خالی است"
+            }
+
+            Rectangle {
+                width: 420
+                height: 60
+                color: "#5A6A7A"
+                StrokeText {
+                    objectName: "stroke"
+                    anchors.centerIn: parent
+                    width: 400
+                    text: "<i>زیرنویس</i> نمونه " + ZelmoraFormat.toPersianDigits(12)
+                    font.pixelSize: 28
+                    strokeWidth: 3
+                    strokeColor: "black"
+                }
+            }
+        }
+
+        MainPlaceholderPage {
+            objectName: "placeholder"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 24
+            width: 300
+            height: 140
+            title: "جزئیات <u>تیکت</u>"
+        }
+    }
+}
+)QML";
+
+QQuickItem *child(QQuickItem *root, const char *name)
+{
+    return root->findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+QPointF sceneCenter(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+} // namespace
+
+class TestSharedWidgets : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQuickView> m_view;
+    QQuickItem *m_root = nullptr;
+    SnackbarMessenger *m_messenger = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        // A missing import, picture or property shows up as a warning: fail on any.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        const QString path = m_dir.filePath(QStringLiteral("scene.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(kScene);
+        file.close();
+
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_view->setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().value(0).toString()));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_root = m_view->rootObject();
+        m_messenger = qobject_cast<SnackbarMessenger *>(child(m_root, "host")->property("messenger").value<QObject *>());
+        QVERIFY(m_messenger);
+        QCOMPARE(zelmoraScaffoldMessengerKey().currentState(), m_messenger);
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        QVERIFY(!zelmoraScaffoldMessengerKey().currentState());
+    }
+
+    void screenshotRightToLeft()
+    {
+        showZelmoraSnackbarMessage(QStringLiteral("  \n<b>پرداخت</b> با موفقیت انجام شد  \n"));
+        auto *message = child(m_root, "snackbarMessage");
+        QCOMPARE(message->property("text").toString(), QStringLiteral("<b>پرداخت</b> با موفقیت انجام شد"));
+        QTRY_COMPARE(child(m_root, "snackbar")->opacity(), 1.0);
+
+        // Right to left: the yellow mark at the bar's right end, before the message.
+        auto *mark = child(m_root, "snackbarMark");
+        QVERIFY(sceneCenter(mark).x() > sceneCenter(message).x());
+        // The view-all arrow stays at the left end.
+        auto *viewAll = child(m_root, "viewAll");
+        QQuickItem *arrow = nullptr;
+        QQuickItem *label = nullptr;
+        for (auto *item : viewAll->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickImage"))
+                arrow = item;
+            else if (item->inherits("QQuickText"))
+                label = item;
+        }
+        QVERIFY(arrow && label);
+        QVERIFY(sceneCenter(arrow).x() < sceneCenter(label).x());
+        QCOMPARE(arrow->property("status").toInt(), 1); // Image.Ready: the picture was found
+
+        // Text from the server or a user is never read as markup.
+        int plainChecked = 0;
+        for (auto *item : m_root->findChildren<QQuickItem *>()) {
+            if (item->inherits("QQuickText") && item->property("text").toString().contains(QLatin1Char('<'))) {
+                QVERIFY2(item->property("textFormat").toInt() == 0, qPrintable(item->property("text").toString()));
+                ++plainChecked;
+            }
+        }
+        QVERIFY(plainChecked >= 5);
+
+        const QImage image = m_view->grabWindow();
+        QVERIFY(!image.isNull());
+        const QPointF markAt = sceneCenter(mark) * image.devicePixelRatio();
+        const QColor markColor = image.pixelColor(markAt.toPoint());
+        QVERIFY2(markColor.red() > 200 && markColor.green() > 160 && markColor.blue() < 80,
+                 qPrintable(markColor.name()));
+        const QString out = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shared_widgets_rtl.png"));
+        QVERIFY(image.save(out));
+        qInfo("screenshot: %s", qPrintable(out));
+    }
+
+    void snackbarThroughNearestMessenger()
+    {
+        auto *empty = child(m_root, "empty");
+        showZelmoraSnackbar(empty, QStringLiteral(" first "));
+        showZelmoraSnackbar(empty, QStringLiteral("second"));
+        // The first stays on screen; the second waits behind it.
+        QCOMPARE(m_messenger->message(), QStringLiteral("first"));
+        QCOMPARE(m_messenger->queuedCount(), 1);
+        m_messenger->hideCurrentSnackBar();
+        QCOMPARE(m_messenger->message(), QStringLiteral("second"));
+        m_messenger->hideCurrentSnackBar();
+        QVERIFY(!m_messenger->isShowing());
+
+        // An item outside any host has no messenger: nothing happens.
+        QQuickItem orphan;
+        showZelmoraSnackbar(&orphan, QStringLiteral("lost"));
+        QVERIFY(!m_messenger->isShowing());
+    }
+
+    void globalMessageReplacesTheBarOnScreen()
+    {
+        showZelmoraSnackbarMessage(QStringLiteral("one"));
+        showZelmoraSnackbarMessage(QStringLiteral("two"));
+        QCOMPARE(m_messenger->message(), QStringLiteral("two"));
+        QCOMPARE(m_messenger->queuedCount(), 0);
+
+        // An empty message still shows the bar (mark and icon only).
+        showZelmoraSnackbarMessage(QStringLiteral(" \n "));
+        QVERIFY(m_messenger->isShowing());
+        QCOMPARE(m_messenger->message(), QString());
+
+        // The bar goes by itself after the display time.
+        m_messenger->setDisplayMs(30);
+        showZelmoraSnackbarMessage(QStringLiteral("short"));
+        QTRY_VERIFY(!m_messenger->isShowing());
+    }
+
+    void globalMessageBeforeAnyMessengerIsDropped()
+    {
+        m_view.reset();
+        QVERIFY(!zelmoraScaffoldMessengerKey().currentState());
+        showZelmoraSnackbarMessage(QStringLiteral("nobody listens")); // must not crash
+        SnackbarMessenger late;
+        QVERIFY(!late.isShowing());
+        init();
+    }
+
+    void backButton_data()
+    {
+        QTest::addColumn<bool>("poppable");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("pushed page: pop") << true << "pop";
+        QTest::newRow("replaced page: go to /main") << false << "go /main";
+    }
+
+    void backButton()
+    {
+        QFETCH(bool, poppable);
+        QFETCH(QString, call);
+        auto *router = m_root->property("fakeRouter").value<QObject *>();
+        router->setProperty("poppable", poppable);
+        auto *back = child(m_root, "back");
+        QCOMPARE(back->property("focusPolicy").toInt(), int(Qt::NoFocus));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, sceneCenter(back).toPoint());
+        QCOMPARE(router->property("calls").toStringList(), QStringList{call});
+    }
+
+    void loadingDialogIgnoresClicksOutside()
+    {
+        QObject *dialog = showLoadingDialog(child(m_root, "empty"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::qWait(50);
+        QVERIFY(dialog->property("visible").toBool());
+
+        QPointer<QObject> guard(dialog);
+        QMetaObject::invokeMethod(dialog, "close");
+        QTRY_VERIFY(!guard);
+    }
+
+    void persianDigits_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("number") << "1402" << QString::fromUtf8("۱۴۰۲");
+        QTest::newRow("all digits") << "0123456789" << QString::fromUtf8("۰۱۲۳۴۵۶۷۸۹");
+        QTest::newRow("mixed") << "v2.3 - 12%" << QString::fromUtf8("v۲.۳ - ۱۲%");
+        QTest::newRow("already Persian") << QString::fromUtf8("۷") << QString::fromUtf8("۷");
+    }
+
+    void persianDigits()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(toPersianDigits(in), out);
+    }
+
+    void persianDigitsOfNumbers()
+    {
+        QCOMPARE(toPersianDigits(qint64(-305)), QString::fromUtf8("-۳۰۵"));
+    }
+};
+
+QTEST_MAIN(TestSharedWidgets)
+#include "tst_shared_widgets.moc"

@@ -1,0 +1,307 @@
+#include "core/widgets/zelmora_snackbar.h"
+#include "data/local/temp_db.h"
+#include "support/wait.h"
+#include "utils/deep_link_handler.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kVipActive = QString::fromUtf8("اشتراک شما با موفقیت فعال شد");
+const QString kVipActivePrefix = QString::fromUtf8("اشتراک شما با موفقیت فعال شد · ");
+const QString kDaysLeftSuffix = QString::fromUtf8(" روز باقیمانده");
+const QString kNotYetActive = QString::fromUtf8("پرداخت ثبت شد؛ وضعیت اشتراک هنوز بهروز نشده است. کمی بعد دوباره بررسی کنید");
+const QString kRefreshFailed = QString::fromUtf8("خطا در دریافت اطلاعات اشتراک");
+
+// Links of the test: an initial one (or a failure to read it) and later ones pushed by hand.
+class FakeReceiver : public DeepLinkReceiver
+{
+public:
+    QString initial;
+    bool initialFails = false;
+    int subscriptions = 0;
+
+    QCoro::Task<QString> initialLink() override
+    {
+        if (initialFails)
+            throw std::runtime_error("no link service");
+        co_return initial;
+    }
+    void subscribe() override { ++subscriptions; }
+    void push(const QString &link) { Q_EMIT linkReceived(link); }
+    void fail(const QString &error) { Q_EMIT streamError(error); }
+};
+
+// A refresh that finishes when the test says so.
+class Gate : public QObject
+{
+    Q_OBJECT
+
+public:
+    void open() { Q_EMIT opened(); }
+
+Q_SIGNALS:
+    void opened();
+};
+
+const QString kVerify = QStringLiteral("zelmora://payment.verify?status=ok");
+
+} // namespace
+
+class TestDeepLinkHandler : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DeepLinkHandler> m_handler;
+    FakeReceiver *m_receiver = nullptr;
+    QStringList m_messages;
+    int m_refreshes = 0;
+    bool m_refreshOk = true;
+    bool m_refreshThrows = false;
+    DeepLinkVipStatus m_vip{true, 12};
+
+    void makeHandler()
+    {
+        m_handler = std::make_unique<DeepLinkHandler>();
+        auto receiver = std::make_unique<FakeReceiver>();
+        m_receiver = receiver.get();
+        m_handler->setReceiver(std::move(receiver));
+        m_handler->setRefreshUserData([this]() -> QCoro::Task<bool> {
+            ++m_refreshes;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            if (m_refreshThrows)
+                throw std::runtime_error("refresh blew up");
+            co_return m_refreshOk;
+        });
+        m_handler->setVipReader([this] { return m_vip; });
+        m_handler->setMessageSink([this](const QString &message) { m_messages << message; });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        TempDb::isLoggedIn.set(false);
+        m_messages.clear();
+        m_refreshes = 0;
+        m_refreshOk = true;
+        m_refreshThrows = false;
+        m_vip = {true, 12};
+        makeHandler();
+    }
+
+    void cleanup() { m_handler.reset(); }
+
+    void recognisesPaymentVerification_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("verify");
+        QTest::newRow("host") << "zelmora://payment.verify" << true;
+        QTest::newRow("host mixed case") << "zelmora://Payment.VERIFY?id=3" << true;
+        QTest::newRow("scheme in capitals") << "ZELMORA://payment.verify" << true;
+        QTest::newRow("host payment, path verify") << "zelmora://payment/verify" << true;
+        QTest::newRow("host payment, verify deeper") << "zelmora://payment/x/Verify/y" << true;
+        QTest::newRow("host payment, other path") << "zelmora://payment/cancel" << false;
+        QTest::newRow("path /payment.verify") << "zelmora:///payment.verify" << true;
+        QTest::newRow("path ending in payment.verify") << "zelmora://app/x/payment.verify" << true;
+        QTest::newRow("path containing payment/verify") << "zelmora://app/payment/verify/42" << true;
+        QTest::newRow("other host and path") << "zelmora://app/home" << false;
+        QTest::newRow("bare scheme") << "zelmora:" << false;
+        QTest::newRow("other scheme, same host") << "https://payment.verify" << false;
+        QTest::newRow("other scheme, same path") << "https://example.com/x/payment.verify" << false;
+        QTest::newRow("similar scheme") << "zelmorax://payment.verify" << false;
+        QTest::newRow("not an address") << "payment.verify" << false;
+    }
+
+    void recognisesPaymentVerification()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, verify);
+        QCOMPARE(DeepLinkHandler::isPaymentVerify(QUrl(link)), verify);
+    }
+
+    void linkFromCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("none") << QStringList{QStringLiteral("zelmora")} << QString();
+        QTest::newRow("link") << QStringList{QStringLiteral("zelmora"), kVerify} << kVerify;
+        QTest::newRow("after options") << QStringList{QStringLiteral("zelmora"), QStringLiteral("--platform"),
+                                                      QStringLiteral("-x"), kVerify}
+                                       << kVerify;
+        QTest::newRow("plain word") << QStringList{QStringLiteral("zelmora"), QStringLiteral("hello")} << QString();
+    }
+
+    void linkFromCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, link);
+        QCOMPARE(CommandLineLinkReceiver::linkFromArguments(arguments), link);
+    }
+
+    void startedByLinkWaitsForMainLayout()
+    {
+        TempDb::isLoggedIn.set(true);
+        m_receiver->initial = kVerify;
+        waitOrThrow(m_handler->init());
+        QCOMPARE(m_receiver->subscriptions, 1);
+        QVERIFY(m_handler->pendingPaymentVerify());
+        QCOMPARE(m_refreshes, 0);
+
+        m_handler->markReady();
+        QTRY_COMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first(), kVipActivePrefix + QStringLiteral("12") + kDaysLeftSuffix);
+        QVERIFY(!m_handler->pendingPaymentVerify());
+        QVERIFY(!m_handler->isProcessing());
+    }
+
+    void signedOutWaitsForSignIn()
+    {
+        waitOrThrow(m_handler->init());
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        QTest::qWait(20);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_refreshes, 0);
+        QVERIFY(m_handler->pendingPaymentVerify());
+
+        TempDb::isLoggedIn.set(true);
+        QTRY_COMPARE(m_messages.size(), 1);
+        // A later sign-out and sign-in has nothing pending.
+        TempDb::isLoggedIn.set(false);
+        TempDb::isLoggedIn.set(true);
+        QTest::qWait(20);
+        QCOMPARE(m_messages.size(), 1);
+    }
+
+    void otherLinksAreIgnored()
+    {
+        TempDb::isLoggedIn.set(true);
+        waitOrThrow(m_handler->init());
+        m_handler->markReady();
+        m_receiver->push(QStringLiteral("zelmora://app/home"));
+        m_receiver->push(QStringLiteral("https://payment.verify"));
+        QTest::qWait(20);
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!m_handler->pendingPaymentVerify());
+    }
+
+    void messageFollowsRefresh_data()
+    {
+        QTest::addColumn<bool>("refreshOk");
+        QTest::addColumn<bool>("haveVip");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("active, days left") << true << true << 30 << kVipActivePrefix + QStringLiteral("30") + kDaysLeftSuffix;
+        QTest::newRow("active, zero days") << true << true << 0 << kVipActive;
+        QTest::newRow("not active yet") << true << false << 5 << kNotYetActive;
+        QTest::newRow("refresh failed") << false << true << 30 << kRefreshFailed;
+    }
+
+    void messageFollowsRefresh()
+    {
+        QFETCH(bool, refreshOk);
+        QFETCH(bool, haveVip);
+        QFETCH(int, days);
+        QFETCH(QString, message);
+        m_refreshOk = refreshOk;
+        m_vip = {haveVip, days};
+        TempDb::isLoggedIn.set(true);
+        waitOrThrow(m_handler->init());
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        QTRY_COMPARE(m_messages, QStringList{message});
+    }
+
+    void refreshThatThrowsShowsNothing()
+    {
+        m_refreshThrows = true;
+        TempDb::isLoggedIn.set(true);
+        waitOrThrow(m_handler->init());
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        QTRY_COMPARE(m_refreshes, 1);
+        QTRY_VERIFY(!m_handler->isProcessing());
+        QVERIFY(m_messages.isEmpty());
+
+        // The handler keeps working.
+        m_refreshThrows = false;
+        m_receiver->push(kVerify);
+        QTRY_COMPARE(m_messages.size(), 1);
+    }
+
+    void linksDuringProcessingWaitForNextTrigger()
+    {
+        Gate gate;
+        m_handler->setRefreshUserData([&]() -> QCoro::Task<bool> {
+            ++m_refreshes;
+            co_await qCoro(&gate, &Gate::opened);
+            co_return true;
+        });
+        TempDb::isLoggedIn.set(true);
+        waitOrThrow(m_handler->init());
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        QVERIFY(m_handler->isProcessing());
+        m_receiver->push(kVerify);
+        m_receiver->push(kVerify);
+        QCOMPARE(m_refreshes, 1);
+        gate.open();
+        QTRY_COMPARE(m_messages.size(), 1);
+        QVERIFY(!m_handler->isProcessing());
+        // Both later links collapse into one, handled at the next trigger.
+        QVERIFY(m_handler->pendingPaymentVerify());
+        m_handler->markReady();
+        QTRY_COMPARE(m_refreshes, 2);
+        gate.open();
+        QTRY_COMPARE(m_messages.size(), 2);
+    }
+
+    void receiverFailuresAreOnlyPrinted()
+    {
+        TempDb::isLoggedIn.set(true);
+        m_receiver->initialFails = true;
+        QTest::ignoreMessage(QtDebugMsg, "DeepLink initial error: no link service");
+        waitOrThrow(m_handler->init());
+        QCOMPARE(m_receiver->subscriptions, 1);
+
+        QTest::ignoreMessage(QtDebugMsg, "DeepLink stream error: broken pipe");
+        m_receiver->fail(QStringLiteral("broken pipe"));
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        QTRY_COMPARE(m_messages.size(), 1);
+    }
+
+    void initTwiceListensOnce()
+    {
+        waitOrThrow(m_handler->init());
+        waitOrThrow(m_handler->init());
+        QCOMPARE(m_receiver->subscriptions, 2);
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        TempDb::isLoggedIn.set(true);
+        QTRY_COMPARE(m_messages.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(m_refreshes, 1);
+    }
+
+    void defaultSinkIsTheGlobalSnackbar()
+    {
+        SnackbarMessenger messenger;
+        messenger.setGlobal(true);
+        m_handler->setMessageSink({});
+        m_vip = {true, 0};
+        TempDb::isLoggedIn.set(true);
+        waitOrThrow(m_handler->init());
+        m_handler->markReady();
+        m_receiver->push(kVerify);
+        QTRY_COMPARE(messenger.message(), kVipActive);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDeepLinkHandler)
+#include "tst_deep_link_handler.moc"
