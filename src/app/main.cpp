@@ -1,29 +1,16 @@
-// Entry routine of the application library, run by the host program.
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+// Entry routine of the application library, run by the host program once it has made the application
+// object and the main window and registered the platform services.
+#include "core/app_host.h"
+
 #include <QQuickWindow>
 
-#include <clocale>
-
-extern "C" Q_DECL_EXPORT int zelmora_app_main(int argc, char **argv)
+extern "C" Q_DECL_EXPORT int zelmora_app_main(QQuickWindow *window, QObject *platformServices)
 {
-    // The video item renders through OpenGL; this must be chosen before the application object exists.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("zelmora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zelmora"));
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    // libmpv refuses to start under a locale whose decimal separator is not ".".
-    std::setlocale(LC_NUMERIC, "C");
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/AppWindow.qml")));
-    if (engine.rootObjects().isEmpty())
+    if (!window)
         return 1;
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        window->show();
-        window->requestActivate();
-    }
-    return app.exec();
+    auto *host = new AppHost(window, BootstrapSteps::defaults(), platformServices);
+    // Not awaited: the host's main loop runs it. A window manager that cannot be set up ends the
+    // entry routine here and nothing after it runs.
+    [[maybe_unused]] auto running = host->start();
+    return 0;
 }
