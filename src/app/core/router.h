@@ -160,8 +160,10 @@ public:
     // The redirect rule applied to every location before it is matched; returns the location to match.
     QString redirect(const QString &location);
 
-    // Drops every page and starts again at the start location; for tests.
+    // Drops every page and forgets the remembered location; for tests.
     void reset();
+    // Replaces the route table (the pages on the stack stay as they are).
+    void setRoutes(std::vector<RouteDef> routes) { m_routes = std::move(routes); }
 
 Q_SIGNALS:
     void locationChanged();

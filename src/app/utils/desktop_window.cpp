@@ -88,10 +88,12 @@ void DesktopWindow::center()
     if (!screen)
         return;
     // On the screen the window is on; the window manager may still move it when several are attached.
+    // The frame is centred, so a title bar does not push the window down.
     const QRect area = screen->availableGeometry();
-    const QSize size = m_window->size();
-    m_window->setPosition(area.x() + (area.width() - size.width()) / 2,
-                          area.y() + (area.height() - size.height()) / 2);
+    const QMargins margins = m_window->frameMargins();
+    const QSize frame = m_window->size().grownBy(margins);
+    m_window->setFramePosition(QPoint(area.x() + (area.width() - frame.width()) / 2,
+                                      area.y() + (area.height() - frame.height()) / 2));
 }
 
 void DesktopWindow::setBackgroundColor(QColor color)
@@ -126,7 +128,6 @@ void DesktopWindow::show()
     if (isMinimized())
         restore();
     m_window->show();
-    m_window->raise();
 }
 
 void DesktopWindow::focus()
