@@ -5,6 +5,8 @@
 #include "support/wait.h"
 
 #include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -89,6 +91,17 @@ private Q_SLOTS:
             QString::fromUtf8("خطا در اجرای برنامه:\n") + QStringLiteral("libmpv.so.2: cannot open shared object file");
         QCOMPARE(error->property("text").toString(), expected);
         QVERIFY(error->isVisible());
+        // Drawn white in the middle of the window's background colour (kept for a look by eye).
+        QTRY_VERIFY(m_window->isExposed());
+        const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        shot.save(QDir::current().filePath(QStringLiteral("bootstrap_error.png")));
+        QCOMPARE(shot.pixel(5, 5), QColor::fromRgba(0xFF121216).rgb());
+        int white = 0;
+        const QRect box = error->mapRectToScene(error->boundingRect()).toRect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                white += qGray(shot.pixel(x, y)) > 200 ? 1 : 0;
+        QVERIFY(white > 50);
         // Nothing after the failing step ran, and the application (its splash) never showed.
         QVERIFY(recorder.calls.isEmpty());
         QCOMPARE(Router::instance().depth(), 0);
