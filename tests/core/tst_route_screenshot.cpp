@@ -1,5 +1,6 @@
 #include "core/app_host.h"
 #include "core/router.h"
+#include "core/route_extras.h"
 #include "core/routes.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -123,13 +126,41 @@ private Q_SLOTS:
         QCOMPARE(inkIn(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
     }
 
+    void qmlExtrasReachTheRoutes()
+    {
+        QQmlComponent component(m_host->engine());
+        component.setData("import QtQuick\nimport Zelmora\nQtObject {\n"
+                          "  function ticket() { Router.go(\"/ticket-details\", {id: \"42\", type: \"report\"}) }\n"
+                          "  function ticketNumber() { Router.go(\"/ticket-details\", 7) }\n"
+                          "  function list() { return Router.push(\"/user-list-posts\", {listId: 3, title: \"A\"}) }\n}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QMetaObject::invokeMethod(object.get(), "ticket");
+        QCOMPARE(Router::instance().top()->argument(),
+                 QVariant::fromValue(RouteExtras::TicketDetails{42, QStringLiteral("report")}));
+        QMetaObject::invokeMethod(object.get(), "ticketNumber");
+        QCOMPARE(Router::instance().top()->argument(),
+                 QVariant::fromValue(RouteExtras::TicketDetails{7, QStringLiteral("ticket")}));
+        QMetaObject::invokeMethod(object.get(), "list");
+        QCOMPARE(Router::instance().top()->argument(),
+                 QVariant::fromValue(RouteExtras::UserListPosts{3, QStringLiteral("A")}));
+        QCOMPARE(Router::instance().depth(), 2);
+    }
+
     void placeholderPageShowsItsTitle()
     {
         Router::instance().go(QStringLiteral("/ticket-details"), QStringLiteral("not an id"));
-        QQuickItem *title = nullptr;
-        QTRY_VERIFY((title = m_host->rootItem()->findChild<QQuickItem *>(QStringLiteral("placeholderTitle"))));
-        QTRY_COMPARE(title->property("text").toString(), QString::fromUtf8("جزئیات تیکت"));
-        QTRY_VERIFY(title->isVisible());
+        const QString expected = QString::fromUtf8("جزئیات تیکت");
+        auto shownTitle = [this, &expected] {
+            const auto titles = m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("placeholderTitle"));
+            for (QQuickItem *title : titles) {
+                if (title->isVisible() && title->property("text").toString() == expected)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(shownTitle());
         const QImage image = grab(QStringLiteral("route_placeholder.png"));
         const QPoint centre(image.width() / 2, image.height() / 2);
         // The title is drawn in the middle, on the main layout's background.

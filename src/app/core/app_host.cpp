@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -43,6 +44,8 @@ void AppHost::bindToolkit()
     g_platform = m_platform;
     AppFonts::load();
     QGuiApplication::setFont(QFont(QStringLiteral("dana")));
+    // The application's one locale, whatever the system's: numbers and dates format the same everywhere.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Mirrors dialogs and text defaults; Qt Quick layouts are mirrored per page with LayoutMirroring.
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     setMainDesktopWindow(m_window);

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QQmlEngine>
 
 RoutePage::RoutePage(QString location, QString path, bool inShell, RouteBuild build, QObject *parent)
@@ -157,8 +158,21 @@ QString Router::redirect(const QString &location)
     return QString();
 }
 
-RoutePage *Router::makePage(const QString &location, const QVariant &extra)
+namespace {
+
+// Extras from QML arrive as script values; routes read plain variants (objects become maps).
+QVariant plainExtra(const QVariant &extra)
 {
+    if (extra.metaType() == QMetaType::fromType<QJSValue>())
+        return extra.value<QJSValue>().toVariant();
+    return extra;
+}
+
+} // namespace
+
+RoutePage *Router::makePage(const QString &location, const QVariant &rawExtra)
+{
+    const QVariant extra = plainExtra(rawExtra);
     const QString resolved = redirect(location);
     const QString path = QUrl(resolved).path();
     const RouteDef *match = nullptr;
