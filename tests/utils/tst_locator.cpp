@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Repo
@@ -30,6 +32,9 @@ struct Missing
 // Run in a child process: each mode is a programming error that must stop the process.
 int runMisuse(const QByteArray &mode)
 {
+    // The abort is expected: no core file.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     ServiceLocator l;
     l.registerSingleton<Repo>(std::make_shared<Repo>());
     l.registerFactoryParam<ParamScreen, QString>([](QString p) { return std::make_unique<ParamScreen>(ParamScreen{p}); });
