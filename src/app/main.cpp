@@ -1,55 +1,26 @@
-// Entry routine of the application library, run by the host program.
-#include "config/network_helper.h"
-#include "data/local/preferences_store.h"
-#include "data/local/secure_store.h"
-#include "data/local/shared_preference_helper.h"
-#include "data/remote/api_service/base_api_service.h"
-#include "data/remote/api_service/url_api_service.h"
-#include "repository/url_repository.h"
-#include "utils/app_paths.h"
+// Entry routine of the application library, run by the host program once it has made the application
+// object and the main window and registered the platform services.
+#include "core/app_host.h"
+#include "utils/deep_link_handler.h"
+#include "utils/single_instance.h"
 
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QCoreApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
-#include <clocale>
-
-namespace {
-
-// Until the splash lands: fetch the remote configuration and make the start-up call.
-QCoro::Task<void> startServices(std::shared_ptr<SharedPreferenceHelper> prefs)
+extern "C" Q_DECL_EXPORT int zelmora_app_main(QQuickWindow *window, QObject *platformServices)
 {
-    co_await prefs->init();
-    auto network = std::make_shared<NetworkHelper>();
-    UrlRepository urls(std::make_shared<UrlApiService>(network), prefs);
-    co_await downloadConfigurationAndStart(urls, BaseApiService(network));
-}
-
-} // namespace
-
-extern "C" Q_DECL_EXPORT int zelmora_app_main(int argc, char **argv)
-{
-    // The video item renders through OpenGL; this must be chosen before the application object exists.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("zelmora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Zelmora"));
-    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    // libmpv refuses to start under a locale whose decimal separator is not ".".
-    std::setlocale(LC_NUMERIC, "C");
-
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/AppWindow.qml")));
-    if (engine.rootObjects().isEmpty())
+    if (!window)
         return 1;
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        window->show();
-        window->requestActivate();
+    // One instance per user: a second launch hands its link to the running one and leaves.
+    auto *single = new SingleInstance(SingleInstance::defaultServerName(), QCoreApplication::instance());
+    if (single->claimOrForward(CommandLineLinkReceiver::linkFromArguments(QCoreApplication::arguments()))) {
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        return 0;
     }
-    auto store = std::make_shared<PreferencesStore>(AppPaths::supportDir() + QStringLiteral("/preferences.json"));
-    store->load();
-    auto prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<KeychainSecureStore>());
-    auto start = startServices(prefs);
-    return app.exec();
+    auto *host = new AppHost(window, BootstrapSteps::defaults(), platformServices);
+    // Not awaited: the host's main loop runs it. A window manager that cannot be set up ends the
+    // entry routine here and nothing after it runs.
+    [[maybe_unused]] auto running = host->start();
+    return 0;
 }

@@ -1,8 +1,18 @@
-// Process entry: finds the application library next to this program, loads it and runs its entry routine.
+// Process entry: makes the application object and the main window, registers the platform services,
+// loads the application library found next to this program and runs its entry routine, then runs the
+// main loop until the window is closed.
+#include "platform_services.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickWindow>
+
 #include <dlfcn.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -14,27 +24,64 @@ std::filesystem::path programDir()
     return error ? std::filesystem::current_path() : self.parent_path();
 }
 
+void *loadApplicationLibrary()
+{
+    const auto dir = programDir();
+    const std::filesystem::path candidates[] = {dir / "libApp.so", dir / ".." / "lib" / "zelmora" / "libApp.so"};
+    for (const auto &candidate : candidates) {
+        if (void *library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
+            return library;
+    }
+    return nullptr;
+}
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window = QColor::fromRgba(0xFF121216);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Base, QColor::fromRgba(0xFF1E1E24));
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Button, QColor::fromRgba(0xFF2B2B2B));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor::fromRgba(0xFF2B2B2B));
+    palette.setColor(QPalette::ToolTipText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor::fromRgba(0xFF29B6F6));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    return palette;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const auto dir = programDir();
-    const std::filesystem::path candidates[] = {dir / "libApp.so", dir / ".." / "lib" / "zelmora" / "libApp.so"};
-    void *library = nullptr;
-    for (const auto &candidate : candidates) {
-        library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library)
-            break;
-    }
+    // The video output renders through OpenGL; this must be chosen before the application object exists.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    // libmpv refuses to start under a locale whose decimal separator is not "." (Qt sets it from the
+    // environment when the application object is made).
+    std::setlocale(LC_NUMERIC, "C");
+    QGuiApplication::setPalette(darkPalette());
+
+    std::unique_ptr<QQuickWindow> window(host::createMainWindow());
+    host::HostContext context{&app, window.get(), QGuiApplication::arguments(),
+                              QStringLiteral(ZELMORA_VERSION)};
+    host::registerPlatformServices(context);
+
+    void *library = loadApplicationLibrary();
     if (!library) {
         std::fprintf(stderr, "zelmora: cannot load the application library: %s\n", dlerror());
         return 1;
     }
-    using Entry = int (*)(int, char **);
+    using Entry = int (*)(QQuickWindow *, QObject *);
     auto entry = reinterpret_cast<Entry>(dlsym(library, "zelmora_app_main"));
     if (!entry) {
         std::fprintf(stderr, "zelmora: the application library has no entry routine\n");
         return 1;
     }
-    return entry(argc, argv);
+    if (const int status = entry(window.get(), &app); status != 0)
+        return status;
+    return app.exec();
 }

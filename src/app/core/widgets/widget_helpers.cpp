@@ -10,24 +10,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace {
-
-template <typename T>
-void registerSingleton(const char *name)
-{
-    qmlRegisterSingletonType<T>("Zelmora", 1, 0, name, [](QQmlEngine *, QJSEngine *) -> QObject * { return new T; });
-}
-
-void registerWidgetHelpers()
-{
-    registerSingleton<ZelmoraAssets>("ZelmoraAssets");
-    registerSingleton<ZelmoraDialogs>("ZelmoraDialogs");
-    registerSingleton<ZelmoraFormat>("ZelmoraFormat");
-}
-Q_CONSTRUCTOR_FUNCTION(registerWidgetHelpers)
-
-} // namespace
-
 QUrl zelmoraImageUrl(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1String("..")))

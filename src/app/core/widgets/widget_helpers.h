@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
 
@@ -19,6 +20,8 @@ QObject *showLoadingDialog(QQuickItem *context);
 class ZelmoraAssets : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;
@@ -29,6 +32,8 @@ public:
 class ZelmoraDialogs : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;
@@ -39,6 +44,8 @@ public:
 class ZelmoraFormat : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

@@ -3,18 +3,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
-namespace {
-
-void registerSnackbarTypes()
-{
-    qmlRegisterType<SnackbarMessenger>("Zelmora", 1, 0, "SnackbarMessenger");
-    qmlRegisterSingletonType<ZelmoraSnackbar>("Zelmora", 1, 0, "ZelmoraSnackbar",
-                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ZelmoraSnackbar; });
-}
-Q_CONSTRUCTOR_FUNCTION(registerSnackbarTypes)
-
-} // namespace
-
 SnackbarMessenger::SnackbarMessenger(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
 
@@ -15,6 +16,7 @@ class QQuickItem;
 class SnackbarMessenger : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QString message READ message NOTIFY currentChanged)
     Q_PROPERTY(bool showing READ isShowing NOTIFY currentChanged)
     Q_PROPERTY(int queued READ queuedCount NOTIFY currentChanged)
@@ -86,6 +88,8 @@ void showZelmoraSnackbarMessage(const QString &message);
 class ZelmoraSnackbar : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     using QObject::QObject;

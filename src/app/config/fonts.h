@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The application's Persian fonts. "dana" and "vazir" are the family names the views use; both map to
+// the freely licensed Vazirmatn loaded from the application's own files, so the result does not depend
+// on what fontconfig has installed. Noto Sans Arabic stays behind them as a fallback.
+namespace AppFonts {
+
+// Folders searched, in order, for the Vazirmatn TTF files.
+QStringList searchPaths();
+
+// Loads the font files and installs the family mapping; returns the number of files loaded.
+// Safe to call more than once.
+int load();
+
+// The family actually registered for the fonts ("Vazirmatn"), or empty when none was found.
+QString loadedFamily();
+
+} // namespace AppFonts

@@ -1,0 +1,19 @@
+import QtQuick
+import Zelmora
+
+// The router's own page for a location it cannot show.
+Rectangle {
+    id: page
+    property RoutePage routePage
+
+    color: Theme.backgroundColor
+
+    Text {
+        objectName: "routeError"
+        anchors.centerIn: parent
+        text: "Page not found: " + (page.routePage ? page.routePage.title : "")
+        textFormat: Text.PlainText
+        color: "white"
+        font.pixelSize: 14
+    }
+}

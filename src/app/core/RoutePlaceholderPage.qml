@@ -1,0 +1,23 @@
+import QtQuick
+import Zelmora
+
+// A plain page with a title: for routes whose screen is not there yet and for routes whose argument is
+// missing or of the wrong kind.
+Rectangle {
+    id: page
+    property RoutePage routePage
+    property string title: routePage ? routePage.title : ""
+
+    color: Theme.desktopBgColor
+
+    Text {
+        objectName: "placeholderTitle"
+        anchors.centerIn: parent
+        text: page.title
+        textFormat: Text.PlainText
+        color: Theme.desktopMutedColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        font.weight: Font.Medium
+    }
+}

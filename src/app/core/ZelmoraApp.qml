@@ -1,0 +1,57 @@
+import QtQuick
+import QtQml.Models
+import Zelmora
+
+// The root of the routed application. Pages of the main layout's routes sit in the shell's content area
+// (the header and sidebar join it there); the other routes fill the window. Only the page on top is
+// shown; the ones below keep their state until they are popped.
+Item {
+    id: app
+    property Bootstrap bootstrap
+
+    Rectangle {
+        id: shell
+        objectName: "shellFrame"
+        anchors.fill: parent
+        color: Theme.desktopBgColor
+        visible: Router.topInShell
+
+        // MainScreen (header, sidebar) wraps this content area once the main layout exists.
+        Item {
+            id: shellContent
+            anchors.fill: parent
+        }
+    }
+
+    Item {
+        id: fullWindow
+        anchors.fill: parent
+    }
+
+    Instantiator {
+        model: Router.pages
+        delegate: RouteFrame {
+            required property RoutePage page
+            required property int index
+
+            routePage: page
+            parent: page.inShell ? shellContent : fullWindow
+            anchors.fill: parent
+            visible: index === Router.depth - 1
+        }
+    }
+
+    // The application's snack-bar messenger attaches here.
+    Item {
+        id: messengerHost
+        objectName: "messengerHost"
+        anchors.fill: parent
+    }
+
+    Component.onCompleted: {
+        if (Router.depth === 0)
+            Router.go("/splash")
+        if (app.bootstrap)
+            app.bootstrap.ensureWindowVisibleAfterNextFrame()
+    }
+}

@@ -1,0 +1,142 @@
+#include "core/bootstrap.h"
+
+#include "core/setup_locator.h"
+#include "utils/deep_link_handler.h"
+#include "utils/desktop_window.h"
+
+#include <QDebug>
+#include <QQuickWindow>
+
+#include <mpv/client.h>
+
+#include <clocale>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// Until the player's media layer provides its own start-up, check that libmpv can make a core.
+void initMediaEngineDefault()
+{
+    // libmpv refuses to start under a locale whose decimal separator is not ".".
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *handle = mpv_create();
+    if (!handle)
+        throw std::runtime_error("libmpv could not be started");
+    mpv_destroy(handle);
+}
+
+QCoro::Task<void> initCompletionNotifierDefault()
+{
+    // Registration point: `co_await DownloadCompletionNotifier::instance().init();` once the download
+    // engine lands.
+    co_return;
+}
+
+QCoro::Task<void> initDeepLinksDefault()
+{
+    co_await DeepLinkHandler::instance().init();
+}
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+BootstrapSteps BootstrapSteps::defaults()
+{
+    return {initMediaEngineDefault, [] { return ::setupLocator(); }, initCompletionNotifierDefault,
+            initDeepLinksDefault};
+}
+
+Bootstrap::Bootstrap(BootstrapSteps steps, QObject *parent) : QObject(parent), m_steps(std::move(steps)) {}
+
+QString Bootstrap::errorPagePrefix()
+{
+    return QString::fromUtf8("خطا در اجرای برنامه:\n");
+}
+
+QString Bootstrap::errorPageText() const
+{
+    return m_failed ? errorPagePrefix() + m_failure : QString();
+}
+
+void Bootstrap::startAfterFirstFrame(QQuickWindow *window)
+{
+    m_window = window;
+    afterNextFrame(window, this, [this] {
+        [[maybe_unused]] auto visible = ensureDesktopWindowVisible();
+        [[maybe_unused]] auto running = start();
+    });
+}
+
+void Bootstrap::ensureWindowVisibleAfterNextFrame()
+{
+    afterNextFrame(m_window, this, [] { [[maybe_unused]] auto visible = ensureDesktopWindowVisible(); });
+}
+
+QCoro::Task<void> Bootstrap::start()
+{
+    if (m_started)
+        co_return;
+    m_started = true;
+    co_await run(QPointer<Bootstrap>(this), m_steps);
+}
+
+QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
+{
+    // The steps are copied: the bootstrap view may leave the screen (and this object go) meanwhile.
+    const char *step = "media engine";
+    std::exception_ptr error;
+    try {
+        steps.initMediaEngine();
+        step = "service locator";
+        co_await steps.setupLocator();
+        step = "download completion notifier";
+        co_await steps.initCompletionNotifier();
+        step = "deep-link handler";
+        co_await steps.initDeepLinks();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        const QString text = describe(error);
+        qDebug().noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
+                + QString::fromLatin1(step);
+        if (!self)
+            co_return;
+        self->m_failed = true;
+        self->m_failure = text;
+        Q_EMIT self->changed();
+        Q_EMIT self->finished();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->m_ready = true;
+    Q_EMIT self->changed();
+    self->ensureWindowVisibleAfterNextFrame();
+    Q_EMIT self->finished();
+}
+
+void afterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> callback)
+{
+    if (!window)
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, context,
+                                   [connection, callback = std::move(callback)] {
+                                       QObject::disconnect(*connection);
+                                       callback();
+                                   },
+                                   Qt::QueuedConnection);
+    window->update();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+#include <QQuickWindow>
+
+// The steps of the start sequence, in the order they run. Each may throw; the first failure ends
+// the sequence. Tests replace single steps.
+struct BootstrapSteps
+{
+    std::function<void()> initMediaEngine;
+    std::function<QCoro::Task<void>()> setupLocator;
+    std::function<QCoro::Task<void>()> initCompletionNotifier;
+    std::function<QCoro::Task<void>()> initDeepLinks;
+
+    static BootstrapSteps defaults();
+};
+
+// BootstrapApp: runs the start sequence once the first frame is on screen and tells the root view
+// which page to show: the spinner while starting, the error page after a failure (final, no retry),
+// the application once ready.
+class Bootstrap : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application entry")
+
+    Q_PROPERTY(bool ready READ ready NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(QString errorPageText READ errorPageText NOTIFY changed)
+
+public:
+    explicit Bootstrap(BootstrapSteps steps, QObject *parent = nullptr);
+
+    bool ready() const { return m_ready; }
+    bool failed() const { return m_failed; }
+    QString failure() const { return m_failure; }
+    QString errorPageText() const;
+
+    // Starts the sequence after the window's next frame (and makes sure the window is visible then).
+    void startAfterFirstFrame(QQuickWindow *window);
+
+    // _start: the guarded sequence. Completes when it has ended, successfully or not.
+    QCoro::Task<void> start();
+
+    // Shows and focuses the window after its next frame; the root views call it after their first frame.
+    Q_INVOKABLE void ensureWindowVisibleAfterNextFrame();
+
+    static QString errorPagePrefix();
+
+Q_SIGNALS:
+    void changed();
+    void finished();
+
+private:
+    static QCoro::Task<void> run(QPointer<Bootstrap> self, BootstrapSteps steps);
+
+    BootstrapSteps m_steps;
+    QPointer<QQuickWindow> m_window;
+    bool m_started = false;
+    bool m_ready = false;
+    bool m_failed = false;
+    QString m_failure;
+};
+
+// Runs a callback once, after the next frame of the window has been presented. Nothing happens when
+// the window or the context goes away first.
+void afterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> callback);

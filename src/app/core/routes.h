@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/router.h"
+
+#include <QUrl>
+
+#include <vector>
+
+// The application's route table: 24 paths in matching order. Until a route's screen exists it shows
+// RoutePlaceholderPage titled with its path; a missing or wrong argument shows the route's own
+// fallback title.
+std::vector<RouteDef> appRoutes();
+
+// The start location.
+inline const QString kStartLocation = QStringLiteral("/splash");
+
+QUrl routePlaceholderPageSource();
+QUrl routeErrorPageSource();

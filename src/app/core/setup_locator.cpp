@@ -1,0 +1,119 @@
+#include "core/setup_locator.h"
+
+#include "config/network_helper.h"
+#include "data/local/database/watch_dao.h"
+#include "data/local/database/watched_episode_dao.h"
+#include "data/local/database/watched_movie_dao.h"
+#include "data/local/database/watching_episode_dao.h"
+#include "data/local/database/zelmora_db.h"
+#include "data/local/preferences_store.h"
+#include "data/remote/api_service/base_api_service.h"
+#include "data/remote/api_service/url_api_service.h"
+#include "repository/url_repository.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
+#include "utils/app_paths.h"
+#include "utils/locator.h"
+
+#include <QDir>
+
+// Each numbered step below is one registration, in the order the rest of the application relies on
+// (the deep-link handler, for instance, may look up UserRepository once this has returned).
+// Services and state containers that do not exist yet have their registration point marked; until they
+// are registered, the routes that would use them show a placeholder page.
+QCoro::Task<void> setupLocator()
+{
+    ServiceLocator &l = locator();
+
+    // 1. The database factory.
+    co_await initSqlite();
+
+    // 2. The preferences store.
+    auto store = std::make_shared<PreferencesStore>(preferencesFilePath());
+    store->load();
+    l.registerSingleton<PreferencesStore>(store);
+
+    // 3. SharedPreferenceHelper, with its account values loaded before anyone can look it up.
+    auto helper = std::make_shared<SharedPreferenceHelper>(l.getShared<PreferencesStore>(),
+                                                           std::make_shared<KeychainSecureStore>());
+    co_await helper->init();
+    l.registerSingleton<SharedPreferenceHelper>(helper);
+
+    // 4. The database `zelmora.db` (opened here, never registered, never closed).
+    const QString dbPath = co_await zelmoraDbPath();
+    auto opened = co_await ZelmoraDB::databaseBuilder(dbPath).build();
+    if (!opened.ok())
+        throw std::runtime_error("cannot open the database: " + opened.error().message.toStdString());
+    const std::shared_ptr<ZelmoraDB> db = opened.value();
+    // 5-8. The four data access objects; each keeps the database's worker alive.
+    l.registerSingleton(db->watchDao());
+    l.registerSingleton(db->watchedEpisodeDao());
+    l.registerSingleton(db->watchedMovieDao());
+    l.registerSingleton(db->watchingEpisodeDao());
+
+    // 9. NetworkHelper (no arguments).
+    l.registerSingleton(std::make_shared<NetworkHelper>());
+    // 10-13. AppApiService, VideoApiService, UserApiService, TicketApiService: singletons built with
+    //        NetworkHelper from the locator.
+    // 14. UrlApiService.
+    l.registerSingleton(std::make_shared<UrlApiService>(l.getShared<NetworkHelper>()));
+    // 15. RootApiService (no arguments).
+
+    // 16. AppRepository(AppApiService, SharedPreferenceHelper)
+    // 17. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao)
+    // 18. UserRepository(UserApiService, SharedPreferenceHelper, WatchDao, WatchedEpisodeDao,
+    //                    WatchedMovieDao, WatchingEpisodeDao)
+    // 19. TicketRepository(TicketApiService)
+    // 20. UrlRepository(UrlApiService, SharedPreferenceHelper)
+    l.registerSingleton(std::make_shared<UrlRepository>(l.getShared<UrlApiService>(),
+                                                        l.getShared<SharedPreferenceHelper>()));
+    // 21. DownloadRepository(SharedPreferenceHelper)
+
+    // 22. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
+    //     the removal of leftover update files without waiting.
+    //     Until it lands: fetch the remote configuration and make the start-up call, not awaited.
+    [[maybe_unused]] auto starting = downloadConfigurationAndStart(
+        l.get<UrlRepository>(), BaseApiService(l.getShared<NetworkHelper>()));
+    // 23. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
+
+    // 24-41. Per-route factories; the route table is their only caller. Rows with a parameter use
+    //        registerFactoryParam.
+    // 24. SearchBloc(VideoRepository)
+    // 25. PostDetailsBloc(VideoRepository)
+    // 26. AuthBloc(UserRepository)
+    // 27. ProfileBloc(UserRepository, AppRepository, DownloadRepository)
+    // 28. SubscriptionBloc(AppRepository)
+    // 29. WatchStatusBloc(UserRepository)
+    // 30. WatchlistBloc(VideoRepository)
+    // 31. UserListsBloc(UserRepository, VideoRepository)
+    // 32. UserListEditorBloc(UserRepository, VideoRepository, UserListEditorArgs)   [parameter]
+    // 33. UserListPostsBloc(VideoRepository, list id)                                [parameter]
+    // 34. RequestsBloc(UserRepository)
+    // 35. RecentlyViewedBloc(VideoRepository)
+    // 36. Top250Bloc(VideoRepository, Top250Type)                                    [parameter]
+    // 37. PlayerBloc(AppRepository, VideoRepository)
+    // 38. TaxonomyPostsBloc(VideoRepository, TaxonomyPostsArgs)                      [parameter]
+    // 39. TicketsBloc(TicketRepository)
+    // 40. TicketDetailsBloc(TicketRepository)
+    // 41. NotificationsBloc(AppRepository)
+}
+
+QCoro::Task<void> initSqlite()
+{
+    // Registration point: the database layer's factory (one background worker for every statement)
+    // becomes the process-wide default here.
+    co_return;
+}
+
+QCoro::Task<QString> zelmoraDbPath()
+{
+    const QString dir = AppPaths::supportDir();
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error("cannot create the application-support folder");
+    co_return QDir(dir).filePath(QStringLiteral("zelmora.db"));
+}
+
+QString preferencesFilePath()
+{
+    return QDir(AppPaths::supportDir()).filePath(QStringLiteral("preferences.json"));
+}

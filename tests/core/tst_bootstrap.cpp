@@ -1,0 +1,169 @@
+#include "core/app_host.h"
+#include "core/bootstrap.h"
+#include "core/router.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// A step that waits until the test opens the gate.
+class Gate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+struct Recorder
+{
+    QStringList calls;
+
+    BootstrapSteps steps()
+    {
+        return {[this] { calls << QStringLiteral("media"); },
+                [this]() -> QCoro::Task<void> {
+                    calls << QStringLiteral("locator");
+                    co_return;
+                },
+                [this]() -> QCoro::Task<void> {
+                    calls << QStringLiteral("notifier");
+                    co_return;
+                },
+                [this]() -> QCoro::Task<void> {
+                    calls << QStringLiteral("deeplinks");
+                    co_return;
+                }};
+    }
+};
+
+QQuickItem *findItem(QQuickItem *root, const char *name)
+{
+    return root ? root->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+}
+
+} // namespace
+
+class TestBootstrap : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<QQuickWindow> m_window;
+
+private Q_SLOTS:
+    void init()
+    {
+        Router::instance().reset();
+        m_window = std::make_unique<QQuickWindow>();
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void failingMediaEngineShowsTheErrorPage()
+    {
+        Recorder recorder;
+        BootstrapSteps steps = recorder.steps();
+        steps.initMediaEngine = [] { throw std::runtime_error("libmpv.so.2: cannot open shared object file"); };
+        auto *host = new AppHost(m_window.get(), steps);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^Bootstrap failed: libmpv.so.2: cannot open shared "
+                                                               "object file\\n.*media engine")));
+        waitOrThrow(host->start());
+
+        QTRY_VERIFY(host->bootstrap()->failed());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!host->bootstrap()->ready());
+        QTRY_VERIFY(findItem(host->rootItem(), "bootstrapError"));
+        QQuickItem *error = findItem(host->rootItem(), "bootstrapError");
+        const QString expected =
+            QString::fromUtf8("خطا در اجرای برنامه:\n") + QStringLiteral("libmpv.so.2: cannot open shared object file");
+        QCOMPARE(error->property("text").toString(), expected);
+        QVERIFY(error->isVisible());
+        // Drawn white in the middle of the window's background colour (kept for a look by eye).
+        QTRY_VERIFY(m_window->isExposed());
+        const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        shot.save(QDir::current().filePath(QStringLiteral("bootstrap_error.png")));
+        QCOMPARE(shot.pixel(5, 5), QColor::fromRgba(0xFF121216).rgb());
+        int white = 0;
+        const QRect box = error->mapRectToScene(error->boundingRect()).toRect();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                white += qGray(shot.pixel(x, y)) > 200 ? 1 : 0;
+        QVERIFY(white > 50);
+        // Nothing after the failing step ran, and the application (its splash) never showed.
+        QVERIFY(recorder.calls.isEmpty());
+        QCOMPARE(Router::instance().depth(), 0);
+        QVERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
+    }
+
+    void failingLaterStepStopsTheSequence()
+    {
+        Recorder recorder;
+        BootstrapSteps steps = recorder.steps();
+        steps.initCompletionNotifier = []() -> QCoro::Task<void> {
+            throw std::runtime_error("no notifications");
+            co_return;
+        };
+        Bootstrap bootstrap(steps);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Bootstrap failed: no notifications")));
+        waitOrThrow(bootstrap.start());
+        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("media"), QStringLiteral("locator")}));
+        QCOMPARE(bootstrap.errorPageText(), QString::fromUtf8("خطا در اجرای برنامه:\n") + QStringLiteral("no notifications"));
+        // Failed is final: starting again runs nothing.
+        waitOrThrow(bootstrap.start());
+        QCOMPARE(recorder.calls.size(), 2);
+    }
+
+    void startsAfterTheFirstFrameThenShowsTheApplication()
+    {
+        Recorder recorder;
+        auto *host = new AppHost(m_window.get(), recorder.steps());
+        waitOrThrow(host->start());
+        // The spinner page comes first; the sequence waits for its first frame.
+        QVERIFY(findItem(host->rootItem(), "bootstrapSpinner"));
+        QVERIFY(recorder.calls.isEmpty());
+
+        QTRY_VERIFY(host->bootstrap()->ready());
+        QCOMPARE(recorder.calls, (QStringList{QStringLiteral("media"), QStringLiteral("locator"),
+                                              QStringLiteral("notifier"), QStringLiteral("deeplinks")}));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_window->title(), QStringLiteral("Zelmora"));
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
+        QTRY_VERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
+        QTRY_VERIFY(findItem(host->rootItem(), "placeholderTitle"));
+    }
+
+    void failureAfterTheViewLeftOnlyPrints()
+    {
+        Gate gate;
+        Recorder recorder;
+        BootstrapSteps steps = recorder.steps();
+        steps.setupLocator = [&gate]() -> QCoro::Task<void> {
+            co_await qCoro(&gate, &Gate::opened);
+            throw std::runtime_error("database is locked");
+        };
+        auto *bootstrap = new Bootstrap(steps);
+        QSignalSpy changed(bootstrap, &Bootstrap::changed);
+        auto running = bootstrap->start();
+        delete bootstrap;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Bootstrap failed: database is locked")));
+        Q_EMIT gate.opened();
+        QCoro::waitFor(running);
+        QCOMPARE(changed.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestBootstrap)
+#include "tst_bootstrap.moc"

@@ -1,0 +1,173 @@
+#include "core/app_host.h"
+#include "core/router.h"
+#include "core/route_extras.h"
+#include "core/routes.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A routed page with a row of two boxes and a title at the layout's start edge.
+const char *kProbePage = R"(import QtQuick
+import Zelmora
+Rectangle {
+    property RoutePage routePage
+    color: Theme.desktopBgColor
+    Row {
+        objectName: "probeRow"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        Rectangle { width: 80; height: 40; color: "#ff0000" }
+        Rectangle { width: 80; height: 40; color: "#0000ff" }
+    }
+    Text {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        text: "\u0635\u0641\u062d\u0647 \u0622\u0632\u0645\u0627\u06cc\u0634\u06cc"
+        color: "white"
+        font.pixelSize: 24
+    }
+}
+)";
+
+bool isColour(QRgb pixel, QRgb expected)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) < 8 && qAbs(qGreen(pixel) - qGreen(expected)) < 8
+        && qAbs(qBlue(pixel) - qBlue(expected)) < 8;
+}
+
+// Pixels that differ from the page colour inside a rectangle.
+int inkIn(const QImage &image, const QRect &rect, QRgb page)
+{
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ink += isColour(image.pixel(x, y), page) ? 0 : 1;
+    return ink;
+}
+
+} // namespace
+
+class TestRouteScreenshot : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    QTemporaryDir m_pages;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppHost *m_host = nullptr;
+
+    QImage grab(const QString &name)
+    {
+        QImage image;
+        // Let the page lay out and draw before the grab.
+        QTest::qWait(0);
+        image = m_window->grabWindow();
+        // Kept in the test's working folder (build/tests under ctest) for a look by eye.
+        const QString out = QDir::current().filePath(name);
+        image.save(out);
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString probe = m_pages.filePath(QStringLiteral("Probe.qml"));
+        QFile file(probe);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kProbePage);
+        file.close();
+
+        auto routes = appRoutes();
+        routes.push_back({QStringLiteral("/probe"), true, [probe](const QVariant &) -> std::optional<RouteBuild> {
+                              return RouteBuild{QUrl::fromLocalFile(probe), QString(), {}, {}, {}};
+                          }});
+        Router::instance().setRoutes(std::move(routes));
+
+        m_window = std::make_unique<QQuickWindow>();
+        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
+                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
+        m_host = new AppHost(m_window.get(), steps);
+        waitOrThrow(m_host->start());
+        QTRY_VERIFY(m_host->bootstrap()->ready());
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
+        QTRY_VERIFY(m_window->isExposed());
+    }
+
+    void routedPageIsLaidOutRightToLeft()
+    {
+        Router::instance().go(QStringLiteral("/probe"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = m_host->rootItem()->findChild<QQuickItem *>(QStringLiteral("probeRow"))));
+        QTRY_VERIFY(row->isVisible());
+        const QImage image = grab(QStringLiteral("route_probe_rtl.png"));
+        const int w = image.width();
+        QCOMPARE(w, 1280);
+        // Mirrored: the row starts at the right edge and its first box is the rightmost.
+        QVERIFY(isColour(image.pixel(w - 40, 20), 0xFFFF0000));
+        QVERIFY(isColour(image.pixel(w - 120, 20), 0xFF0000FF));
+        QVERIFY(isColour(image.pixel(40, 20), 0xFF0B0B0D));
+        // The title sits at the right, bottom edge; nothing at the left.
+        const int h = image.height();
+        QVERIFY(inkIn(image, QRect(w - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
+        QCOMPARE(inkIn(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
+    }
+
+    void qmlExtrasReachTheRoutes()
+    {
+        QQmlComponent component(m_host->engine());
+        component.setData("import QtQuick\nimport Zelmora\nQtObject {\n"
+                          "  function ticket() { Router.go(\"/ticket-details\", {id: \"42\", type: \"report\"}) }\n"
+                          "  function ticketNumber() { Router.go(\"/ticket-details\", 7) }\n"
+                          "  function list() { return Router.push(\"/user-list-posts\", {listId: 3, title: \"A\"}) }\n}",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QMetaObject::invokeMethod(object.get(), "ticket");
+        QCOMPARE(Router::instance().top()->argument(),
+                 QVariant::fromValue(RouteExtras::TicketDetails{42, QStringLiteral("report")}));
+        QMetaObject::invokeMethod(object.get(), "ticketNumber");
+        QCOMPARE(Router::instance().top()->argument(),
+                 QVariant::fromValue(RouteExtras::TicketDetails{7, QStringLiteral("ticket")}));
+        QMetaObject::invokeMethod(object.get(), "list");
+        QCOMPARE(Router::instance().top()->argument(),
+                 QVariant::fromValue(RouteExtras::UserListPosts{3, QStringLiteral("A")}));
+        QCOMPARE(Router::instance().depth(), 2);
+    }
+
+    void placeholderPageShowsItsTitle()
+    {
+        Router::instance().go(QStringLiteral("/ticket-details"), QStringLiteral("not an id"));
+        const QString expected = QString::fromUtf8("جزئیات تیکت");
+        auto shownTitle = [this, &expected] {
+            const auto titles = m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("placeholderTitle"));
+            for (QQuickItem *title : titles) {
+                if (title->isVisible() && title->property("text").toString() == expected)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(shownTitle());
+        const QImage image = grab(QStringLiteral("route_placeholder.png"));
+        const QPoint centre(image.width() / 2, image.height() / 2);
+        // The title is drawn in the middle, on the main layout's background.
+        QVERIFY(inkIn(image, QRect(centre - QPoint(60, 12), QSize(120, 24)), 0xFF0B0B0D) > 50);
+        QVERIFY(isColour(image.pixel(10, 10), 0xFF0B0B0D));
+    }
+};
+
+QTEST_MAIN(TestRouteScreenshot)
+#include "tst_route_screenshot.moc"

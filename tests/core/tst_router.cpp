@@ -1,0 +1,311 @@
+#include "core/route_extras.h"
+#include "core/router.h"
+#include "core/routes.h"
+#include "support/wait.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using RouteExtras::TaxonomyArchive;
+using RouteExtras::TicketDetails;
+using RouteExtras::UserListPosts;
+
+namespace {
+
+struct NoState
+{
+};
+
+class FakeBloc : public Bloc<NoState>
+{
+public:
+    FakeBloc() : Bloc(NoState{}) {}
+};
+
+QVariantMap map(std::initializer_list<std::pair<const QString, QVariant>> entries)
+{
+    return QVariantMap(entries);
+}
+
+const QString kDetails = QString::fromUtf8("جزئیات");
+const QString kTicketDetails = QString::fromUtf8("جزئیات تیکت");
+const QString kPlayer = QString::fromUtf8("پخشکننده");
+const QString kList = QString::fromUtf8("لیست");
+const QString kMyList = QString::fromUtf8("لیست من");
+const QString kArchive = QString::fromUtf8("آرشیو");
+
+} // namespace
+
+class TestRouter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tableHasTheTwentyFourPaths()
+    {
+        const auto routes = appRoutes();
+        QCOMPARE(int(routes.size()), 24);
+        QSet<QString> paths;
+        int inShell = 0;
+        for (const RouteDef &route : routes) {
+            paths.insert(route.path);
+            inShell += route.inShell ? 1 : 0;
+        }
+        QCOMPARE(paths.size(), 24);
+        // Only the splash, sign-in and player fill the window.
+        QCOMPARE(inShell, 21);
+        for (const char *outside : {"/splash", "/auth", "/player"}) {
+            for (const RouteDef &route : routes) {
+                if (route.path == QLatin1String(outside))
+                    QVERIFY2(!route.inShell, outside);
+            }
+        }
+    }
+
+    void routeArguments_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QVariant>("argument");
+
+        // Wrong or missing arguments fall back to the route's placeholder title.
+        QTest::newRow("post-details with a map") << u"/post-details"_s << QVariant(map({{u"id"_s, 5}})) << kDetails << QVariant();
+        QTest::newRow("player with a map") << u"/player"_s << QVariant(map({{u"post"_s, 1}})) << kPlayer << QVariant();
+
+        QTest::newRow("ticket id integer") << u"/ticket-details"_s << QVariant(42) << u"/ticket-details"_s
+                                           << QVariant::fromValue(TicketDetails{42, u"ticket"_s});
+        QTest::newRow("ticket id from QML number") << u"/ticket-details"_s << QVariant(42.0) << u"/ticket-details"_s
+                                                   << QVariant::fromValue(TicketDetails{42, u"ticket"_s});
+        QTest::newRow("ticket map, id text, no type")
+            << u"/ticket-details"_s << QVariant(map({{u"id"_s, u"42"_s}})) << u"/ticket-details"_s
+            << QVariant::fromValue(TicketDetails{42, u"ticket"_s});
+        QTest::newRow("ticket map, empty type")
+            << u"/ticket-details"_s << QVariant(map({{u"id"_s, 7}, {u"type"_s, u""_s}})) << u"/ticket-details"_s
+            << QVariant::fromValue(TicketDetails{7, u"ticket"_s});
+        QTest::newRow("ticket map, report type")
+            << u"/ticket-details"_s << QVariant(map({{u"id"_s, 7}, {u"type"_s, u"report"_s}})) << u"/ticket-details"_s
+            << QVariant::fromValue(TicketDetails{7, u"report"_s});
+        QTest::newRow("ticket id text not a number")
+            << u"/ticket-details"_s << QVariant(map({{u"id"_s, u"4x2"_s}})) << kTicketDetails << QVariant();
+        QTest::newRow("ticket id fractional") << u"/ticket-details"_s << QVariant(4.5) << kTicketDetails << QVariant();
+        QTest::newRow("ticket id bool") << u"/ticket-details"_s << QVariant(map({{u"id"_s, true}})) << kTicketDetails << QVariant();
+        QTest::newRow("ticket text argument") << u"/ticket-details"_s << QVariant(u"42"_s) << kTicketDetails << QVariant();
+        QTest::newRow("ticket none") << u"/ticket-details"_s << QVariant() << kTicketDetails << QVariant();
+
+        QTest::newRow("list posts by listId")
+            << u"/user-list-posts"_s << QVariant(map({{u"listId"_s, 3}, {u"title"_s, u"Fav"_s}})) << u"Fav"_s
+            << QVariant::fromValue(UserListPosts{3, u"Fav"_s});
+        QTest::newRow("list posts by id text, default title")
+            << u"/user-list-posts"_s << QVariant(map({{u"id"_s, u" 9 "_s}})) << kMyList
+            << QVariant::fromValue(UserListPosts{9, kMyList});
+        QTest::newRow("list posts listId wins over id")
+            << u"/user-list-posts"_s << QVariant(map({{u"listId"_s, u"x"_s}, {u"id"_s, 9}})) << kList << QVariant();
+        QTest::newRow("list posts without id") << u"/user-list-posts"_s << QVariant(map({{u"title"_s, u"a"_s}})) << kList << QVariant();
+        QTest::newRow("list posts with a number") << u"/user-list-posts"_s << QVariant(3) << kList << QVariant();
+
+        TaxonomyArchive genre;
+        genre.taxonomy = u"genres"_s;
+        genre.id = 12;
+        genre.title = u"Drama"_s;
+        QTest::newRow("archive genre")
+            << u"/taxonomy-posts"_s << QVariant(map({{u"taxonomy"_s, u"genres"_s}, {u"id"_s, 12}, {u"title"_s, u"Drama"_s}, {u"postTypes"_s, u"x"_s}}))
+            << u"Drama"_s << QVariant::fromValue(genre);
+        TaxonomyArchive actor;
+        actor.taxonomy = u"actor"_s;
+        actor.id = 77;
+        QTest::newRow("archive id as text") << u"/taxonomy-posts"_s << QVariant(map({{u"taxonomy"_s, u"actor"_s}, {u"id"_s, u"77"_s}}))
+                                            << kArchive << QVariant::fromValue(actor);
+        TaxonomyArchive badId = actor;
+        badId.id = 0;
+        QTest::newRow("archive unreadable id") << u"/taxonomy-posts"_s << QVariant(map({{u"taxonomy"_s, u"actor"_s}, {u"id"_s, u"x"_s}}))
+                                               << kArchive << QVariant::fromValue(badId);
+        TaxonomyArchive kinds;
+        kinds.taxonomy = u""_s;
+        kinds.title = u"Series"_s;
+        kinds.postTypes = u"series"_s;
+        kinds.orderBy = u"imdb_rate"_s;
+        kinds.miniSerial = u"on"_s;
+        kinds.free = u"on"_s;
+        kinds.dubbed = u""_s;
+        QTest::newRow("archive of title kinds")
+            << u"/post-type-archive"_s
+            << QVariant(map({{u"title"_s, u"Series"_s}, {u"postTypes"_s, u"series"_s}, {u"orderBy"_s, u"imdb_rate"_s}, {u"miniSerial"_s, true},
+                             {u"free"_s, u"1"_s}, {u"dubbed"_s, u"yes"_s}, {u"id"_s, 5}}))
+            << u"Series"_s << QVariant::fromValue(kinds);
+        QTest::newRow("archive default for a non-map") << u"/taxonomy-posts"_s << QVariant(5) << kArchive
+                                                       << QVariant::fromValue(TaxonomyArchive{});
+
+        QTest::newRow("list editor always create") << u"/user-list-items"_s << QVariant(map({{u"mode"_s, u"edit"_s}}))
+                                                   << u"/user-list-items"_s << QVariant(u"create"_s);
+        QTest::newRow("top 250 movies") << u"/top-250/movies"_s << QVariant() << u"/top-250/movies"_s << QVariant(u"movies"_s);
+        QTest::newRow("top 250 series") << u"/top-250/series"_s << QVariant() << u"/top-250/series"_s << QVariant(u"series"_s);
+    }
+
+    void routeArguments()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, extra);
+        QFETCH(QString, title);
+        QFETCH(QVariant, argument);
+
+        Router router(appRoutes());
+        router.go(path, extra);
+        RoutePage *page = router.top();
+        QVERIFY(page);
+        QCOMPARE(page->path(), path);
+        QCOMPARE(page->source(), routePlaceholderPageSource());
+        QCOMPARE(page->title(), title);
+        QCOMPARE(page->argument(), argument);
+    }
+
+    void archiveWithAWrongTextValueFailsTheConversion()
+    {
+        Router router(appRoutes());
+        router.go(QStringLiteral("/taxonomy-posts"), map({{u"taxonomy"_s, u"genres"_s}, {u"title"_s, 5}}));
+        QCOMPARE(router.top()->source(), routeErrorPageSource());
+        // With an empty taxonomy the other text keys are read too.
+        router.go(QStringLiteral("/post-type-archive"), map({{u"postTypes"_s, 1}}));
+        QCOMPARE(router.top()->source(), routeErrorPageSource());
+        // With a taxonomy they are not read.
+        router.go(QStringLiteral("/post-type-archive"), map({{u"taxonomy"_s, u"genres"_s}, {u"postTypes"_s, 1}}));
+        QCOMPARE(router.top()->source(), routePlaceholderPageSource());
+    }
+
+    void unknownPathShowsTheRoutersErrorPage()
+    {
+        Router router(appRoutes());
+        router.go(QStringLiteral("/nowhere"));
+        QCOMPARE(router.top()->source(), routeErrorPageSource());
+        QCOMPARE(router.location(), QStringLiteral("/nowhere"));
+    }
+
+    void customSchemeKeepsTheLastLocation()
+    {
+        Router router(appRoutes());
+        QCOMPARE(router.lastAppLocation(), QStringLiteral("/splash"));
+        router.go(QStringLiteral("/profile"));
+        router.go(QStringLiteral("ZELMORA://payment.verify?x=1"), 5);
+        QCOMPARE(router.location(), QStringLiteral("/profile"));
+        QCOMPARE(router.top()->argument(), QVariant());
+
+        // Popping does not run the rule: the remembered location stays the last one resolved.
+        router.push(QStringLiteral("/tickets"));
+        router.pop();
+        QCOMPARE(router.location(), QStringLiteral("/profile"));
+        QCOMPARE(router.lastAppLocation(), QStringLiteral("/tickets"));
+        router.go(QStringLiteral("zelmora:payment/verify"));
+        QCOMPARE(router.location(), QStringLiteral("/tickets"));
+        QCOMPARE(router.baseLocation(), QStringLiteral("/tickets"));
+    }
+
+    void locationsForTheMainLayout()
+    {
+        Router router(appRoutes());
+        QSignalSpy changed(&router, &Router::locationChanged);
+        router.go(QStringLiteral("/main?tab=1"));
+        QVERIFY(!router.canPop());
+        router.push(QStringLiteral("/post-details"));
+        router.push(QStringLiteral("/player"));
+        QCOMPARE(router.depth(), 3);
+        QVERIFY(router.canPop());
+        QCOMPARE(router.path(), QStringLiteral("/player"));
+        QVERIFY(!router.topInShell());
+        QCOMPARE(router.baseLocation(), QStringLiteral("/main?tab=1"));
+        QCOMPARE(router.basePath(), QStringLiteral("/main"));
+        router.pop();
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QVERIFY(router.topInShell());
+        router.go(QStringLiteral("/genres-list"));
+        QCOMPARE(router.depth(), 1);
+        QCOMPARE(changed.count(), 5);
+        // Nothing to pop: stays.
+        router.pop();
+        QCOMPARE(router.depth(), 1);
+    }
+
+    void blocsLiveExactlyAsLongAsTheirPage()
+    {
+        int made = 0;
+        FakeBloc shared;
+        std::vector<RouteDef> routes;
+        routes.push_back({QStringLiteral("/a"), true, [&made](const QVariant &) -> std::optional<RouteBuild> {
+                              RouteBuild build{routePlaceholderPageSource(), QStringLiteral("a"), {}, {}, {}};
+                              build.createBloc = [&made] {
+                                  ++made;
+                                  return std::make_unique<FakeBloc>();
+                              };
+                              return build;
+                          }});
+        routes.push_back({QStringLiteral("/downloads"), true, [&shared](const QVariant &) -> std::optional<RouteBuild> {
+                              RouteBuild build{routePlaceholderPageSource(), QStringLiteral("d"), {}, {}, {}};
+                              build.sharedBloc = [&shared] { return &shared; };
+                              return build;
+                          }});
+        Router router(std::move(routes));
+
+        router.go(QStringLiteral("/a"));
+        // Made when the screen first asks, not when the page is built.
+        QCOMPARE(made, 0);
+        QPointer<BlocBase> first = router.top()->bloc();
+        QVERIFY(first);
+        QCOMPARE(router.top()->bloc(), first.data());
+        QCOMPARE(made, 1);
+
+        router.push(QStringLiteral("/downloads"));
+        QCOMPARE(router.top()->bloc(), &shared);
+        router.push(QStringLiteral("/a"));
+        QPointer<BlocBase> second = router.top()->bloc();
+        QCOMPARE(made, 2);
+        QSignalSpy secondClosed(second.data(), &BlocBase::closed);
+
+        router.pop();
+        QCOMPARE(secondClosed.count(), 1);
+        QVERIFY(!first->isClosed());
+        router.pop();
+        QVERIFY(!shared.isClosed());
+
+        // Replacing the stack closes what the removed pages made.
+        RoutePage *bottom = router.top();
+        QSignalSpy firstClosed(first.data(), &BlocBase::closed);
+        router.go(QStringLiteral("/downloads"));
+        QCOMPARE(firstClosed.count(), 1);
+        // A page that left makes no new container.
+        QCOMPARE(bottom->bloc(), nullptr);
+        router.go(QStringLiteral("/a"));
+        QVERIFY(!shared.isClosed());
+        QCOMPARE(made, 2);
+        QTRY_VERIFY(first.isNull());
+    }
+
+    void pushWaitsForThePopResult()
+    {
+        Router router(appRoutes());
+        router.go(QStringLiteral("/main"));
+        QVariant result = QStringLiteral("unset");
+        bool done = false;
+        auto waiter = [&]() -> QCoro::Task<void> {
+            result = co_await router.pushForResult(QStringLiteral("/player"));
+            done = true;
+        };
+        auto task = waiter();
+        QVERIFY(!done);
+        QCOMPARE(router.path(), QStringLiteral("/player"));
+        router.pop(QStringLiteral("watched"));
+        QTRY_VERIFY(done);
+        QCOMPARE(result, QVariant(QStringLiteral("watched")));
+
+        // A page removed by go() completes its waiter with no result.
+        done = false;
+        auto task2 = waiter();
+        router.go(QStringLiteral("/main"));
+        QTRY_VERIFY(done);
+        QVERIFY(!result.isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRouter)
+#include "tst_router.moc"
