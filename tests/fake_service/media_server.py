@@ -145,7 +145,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if not rate and cut is None and not isinstance(self.connection, ssl.SSLSocket):
                 self.connection.sendfile(f, start, limit)
             else:
-                buf = bytearray(min(CHUNK, int(rate)) if rate else CHUNK)
+                buf = bytearray(min(CHUNK, max(1024, int(rate) // 20)) if rate else CHUNK)
                 view = memoryview(buf)
                 left = limit
                 began = time.monotonic()

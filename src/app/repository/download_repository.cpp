@@ -174,7 +174,7 @@ QString DownloadRepository::resolveDownloadsDir()
 QString DownloadRepository::fileNameFromUrl(const QString &url)
 {
     const QString fallback = QStringLiteral("download");
-    const QUrl parsed(url, QUrl::StrictMode);
+    const QUrl parsed(url, QUrl::TolerantMode);
     if (!parsed.isValid())
         return fallback;
     QByteArray path = parsed.path(QUrl::FullyEncoded).toLatin1();
@@ -436,21 +436,20 @@ void DownloadRepository::cancelTransfer(const QString &id)
     QMetaObject::invokeMethod(worker, [worker, token] { worker->stop(token); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<void> DownloadRepository::onWorker(std::function<void(DownloadWorker *)> job)
+TransferWatch *DownloadRepository::postToWorker(std::function<void(DownloadWorker *)> job)
 {
     auto *watch = new TransferWatch(this);
     QPointer<TransferWatch> guard(watch);
     DownloadWorker *worker = m_worker;
     QMetaObject::invokeMethod(
         worker,
-        [worker, job, guard] {
+        [worker, job = std::move(job), guard] {
             job(worker);
             QMetaObject::invokeMethod(
                 guard.data(), [guard] { if (guard) Q_EMIT guard->done({}); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    co_await qCoro(watch, &TransferWatch::done);
-    watch->deleteLater();
+    return watch;
 }
 
 QCoro::Task<void> DownloadRepository::pause(QString id)
@@ -491,7 +490,9 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
     if (task && !task->filePath.isEmpty() && QFileInfo::exists(task->filePath)) {
         // Removed on the worker, after the stop above, so no transfer writes it again.
         const QString path = task->filePath;
-        co_await onWorker([path](DownloadWorker *worker) { worker->removeFile(path); });
+        TransferWatch *removed = postToWorker([path](DownloadWorker *worker) { worker->removeFile(path); });
+        co_await qCoro(removed, &TransferWatch::done);
+        removed->deleteLater();
     }
     m_stopRequested.remove(id);
     m_lastPublishedAt.remove(id);

@@ -97,7 +97,8 @@ private:
     void onBegan(quint64 token, qint64 offset, qint64 total, const QString &validator);
     void onProgress(quint64 token, qint64 received, qint64 total);
     void onFinished(quint64 token, const TransferResult &result);
-    QCoro::Task<void> onWorker(std::function<void(DownloadWorker *)> job);
+    // Runs a job on the worker thread; the watch's done() fires on this thread once it ran.
+    TransferWatch *postToWorker(std::function<void(DownloadWorker *)> job);
     static qint64 nowMs();
 
     std::shared_ptr<SharedPreferenceHelper> m_preferences;

@@ -134,9 +134,9 @@ bool DownloadWorker::decide(Transfer &t)
     t.connectTimer->stop();
     t.decided = true;
 
-    const auto dropReply = [&t] {
-        t.reply->disconnect();
-        t.reply->abort();
+    // Never abort inside the reply's own signal: deleting it later closes the connection safely.
+    const auto dropReply = [this, &t] {
+        t.reply->disconnect(this);
         t.reply->deleteLater();
         t.reply = nullptr;
     };
@@ -230,7 +230,7 @@ bool DownloadWorker::decide(Transfer &t)
         return false;
     }
     t.received = t.existing;
-    t.sinceProgress.start();
+    t.sinceProgress.invalidate();
     Q_EMIT began(t.request.token, t.existing, t.total, t.validator);
     return true;
 }
@@ -250,8 +250,8 @@ void DownloadWorker::readBody(Transfer &t)
         t.received += n;
         t.bodyBytes += n;
     }
-    if (t.sinceProgress.elapsed() >= kProgressEveryMs) {
-        t.sinceProgress.restart();
+    if (!t.sinceProgress.isValid() || t.sinceProgress.elapsed() >= kProgressEveryMs) {
+        t.sinceProgress.start();
         Q_EMIT progress(t.request.token, t.received, t.total);
     }
 }
@@ -310,7 +310,6 @@ void DownloadWorker::finish(Transfer &t, TransferResult result)
     const quint64 token = t.request.token;
     if (t.reply) {
         t.reply->disconnect(this);
-        t.reply->abort();
         t.reply->deleteLater();
         t.reply = nullptr;
     }
