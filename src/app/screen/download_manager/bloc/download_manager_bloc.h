@@ -14,7 +14,6 @@ class DownloadCompletionNotifier;
 // and hands each to the completion notifier. Handlers run concurrently: add() starts one at once.
 class DownloadManagerBloc : public Bloc<DownloadManagerState>
 {
-    Q_OBJECT
 
 public:
     // `notifier` defaults to DownloadCompletionNotifier::instance().
