@@ -20,9 +20,6 @@ Popup {
     signal answered(int action)
     signal dismissed()
 
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
-
     modal: true
     dim: true
     focus: true
@@ -62,6 +59,9 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        // A popup is not an item: its content root carries the right-to-left mirroring.
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
         spacing: 20
 
         Text {
