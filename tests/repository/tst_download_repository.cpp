@@ -77,6 +77,11 @@ class TestDownloadRepository : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestDownloadRepository(DownloadWorker::Transport transport) : m_transport(transport) {}
+
+private:
+    DownloadWorker::Transport m_transport;
     MediaServer m_server;
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<QTemporaryDir> m_served;
@@ -93,6 +98,7 @@ class TestDownloadRepository : public QObject
             waitOrThrow(m_prefs->setMaxConcurrentDownloads(maxConcurrent));
         DownloadRepository::Options options;
         options.sslConfiguration = m_server.sslConfiguration();
+        options.transport = m_transport;
         m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
         return *m_repo;
     }
@@ -168,6 +174,9 @@ class TestDownloadRepository : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        qInfo("transport: %s", m_transport == DownloadWorker::Transport::qt ? "QNetworkAccessManager" : "libcurl");
+        if (m_transport == DownloadWorker::Transport::curl && !DownloadWorker::curlAvailable())
+            QSKIP("libcurl cannot be loaded here");
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     }
 
@@ -622,5 +631,15 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDownloadRepository)
+// The whole suite runs once per transport.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    for (const auto transport : {DownloadWorker::Transport::curl, DownloadWorker::Transport::qt}) {
+        TestDownloadRepository test(transport);
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
 #include "tst_download_repository.moc"

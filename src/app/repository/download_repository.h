@@ -33,6 +33,7 @@ struct DownloadRepositoryOptions
     qint64 readBufferSize = 64 * 1024;
     // D-Bus connection the reveal action talks to; the session bus when unset.
     QString dbusConnectionName;
+    DownloadWorker::Transport transport = DownloadWorker::Transport::automatic;
 };
 
 // The download engine: owns the task list and the queue file, runs at most maxConcurrent transfers

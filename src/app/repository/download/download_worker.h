@@ -7,13 +7,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <map>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
-class QTimer;
 
 struct TransferRequest
 {
@@ -32,15 +27,16 @@ struct TransferResult
     qint64 fileLength = 0;
     qint64 total = 0;
     QString validator;
-    QString message; // never shown; kept for diagnostics in tests
+    QString message; // never shown; kept for diagnostics
 };
 
 Q_DECLARE_METATYPE(TransferRequest)
 Q_DECLARE_METATYPE(TransferResult)
 
-// Runs the transfers on its own thread: HTTP through one QNetworkAccessManager and file writes,
-// reading through a fixed buffer so memory stays flat whatever the file size.
-// Every public slot must be called on the worker's thread (queued).
+// Runs the transfers on its own thread and writes the files there, reading through a bounded
+// buffer so memory stays flat whatever the file size. Two transports share the answer handling
+// below: libcurl (loaded at run time; the faster one over TLS) and QNetworkAccessManager.
+// Every slot must be called on the worker's thread (queued).
 class DownloadWorker : public QObject
 {
     Q_OBJECT
@@ -49,17 +45,18 @@ public:
     struct Config
     {
         std::optional<QSslConfiguration> sslConfiguration;
-        qint64 readBufferSize = 256 * 1024;
+        qint64 readBufferSize = 64 * 1024;
         int connectTimeoutMs = 60 * 1000;
         int transferTimeoutMs = 21600 * 1000;
     };
+    enum class Transport { automatic, curl, qt };
 
-    explicit DownloadWorker(Config config);
-    ~DownloadWorker() override;
+    // libcurl when it can be loaded (unless Qt is asked for), else QNetworkAccessManager.
+    static DownloadWorker *create(Config config, Transport transport = Transport::automatic);
+    static bool curlAvailable();
 
-public Q_SLOTS:
-    void start(const TransferRequest &request);
-    void stop(quint64 token);
+    virtual void start(const TransferRequest &request) = 0;
+    virtual void stop(quint64 token) = 0;
     void removeFile(const QString &path);
 
 Q_SIGNALS:
@@ -68,40 +65,48 @@ Q_SIGNALS:
     void progress(quint64 token, qint64 received, qint64 total);
     void finished(quint64 token, const TransferResult &result);
 
-private:
-    struct Transfer
+protected:
+    explicit DownloadWorker(Config config) : m_config(std::move(config)) {}
+
+    // The parts of an answer's head that decide what happens to its body.
+    struct ResponseHead
+    {
+        int status = 0;
+        QByteArray contentLength;
+        QByteArray contentRange;
+        QByteArray etag;
+        QByteArray lastModified;
+    };
+
+    struct TransferState
     {
         TransferRequest request;
-        QNetworkReply *reply = nullptr;
-        QTimer *connectTimer = nullptr;
         QFile file;
         qint64 existing = 0;
         qint64 received = 0;
         qint64 total = 0;
         qint64 contentLength = -1;
-        qint64 bodyBytes = 0;
-        bool rangeSent = false;
         bool ifRangeSent = false;
         bool decided = false;
         bool restarted = false;
-        bool stopRequested = false;
         std::optional<TransferResult> earlyResult;
         QString validator;
         QElapsedTimer sinceProgress;
     };
 
-    void send(Transfer &t);
-    bool decide(Transfer &t);
-    void readBody(Transfer &t);
-    void onFinished(quint64 token);
-    void finish(Transfer &t, TransferResult result);
-    void fail(Transfer &t, const QString &message);
-    Transfer *find(quint64 token);
+    enum class Decision { write, done, restart };
+
+    // Called before each request: the partial file's length and the headers to send.
+    void prepare(TransferState &t, QList<QPair<QByteArray, QByteArray>> &headers);
+    // Once per answer with its final status: opens the file (and emits began) or sets earlyResult.
+    Decision decide(TransferState &t, const ResponseHead &head);
+    bool writeChunk(TransferState &t, const char *data, qint64 size);
+    // The result of an answer whose transport ended; `transportError` empty when it ended cleanly.
+    TransferResult endResult(TransferState &t, const QString &transportError);
+    // Closes the file, completes the result's lengths and emits finished.
+    void emitFinished(TransferState &t, TransferResult result);
 
     Config m_config;
-    QNetworkAccessManager *m_nam = nullptr;
-    std::map<quint64, std::unique_ptr<Transfer>> m_transfers;
-    std::unique_ptr<char[]> m_buffer;
 };
 
 // Carries one transfer's result (or a finished job) back to the coroutine that waits for it.
