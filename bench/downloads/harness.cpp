@@ -48,6 +48,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("ca"), QStringLiteral("Extra trusted certificate."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("folder"), QStringLiteral("Download folder."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("read-buffer"), QStringLiteral("Reply read buffer."), QStringLiteral("bytes")});
+    parser.addOption({QStringLiteral("transport"), QStringLiteral("curl or qt (default: curl when loadable)."),
+                      QStringLiteral("name")});
     parser.process(app);
     const QString url = parser.value(QStringLiteral("url"));
     if (url.isEmpty())
@@ -64,6 +66,11 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(QStringLiteral("read-buffer")))
         options.readBufferSize = parser.value(QStringLiteral("read-buffer")).toLongLong();
+    const QString transport = parser.value(QStringLiteral("transport"));
+    if (transport == QLatin1String("qt"))
+        options.transport = DownloadWorker::Transport::qt;
+    else if (transport == QLatin1String("curl"))
+        options.transport = DownloadWorker::Transport::curl;
     DownloadRepository repo(prefs, options);
 
     int exitCode = 3;

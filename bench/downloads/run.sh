@@ -2,6 +2,7 @@
 # Throughput of the download engine against curl, then the fault matrix.
 #   bench/downloads/run.sh [BUILD_DIR] [SIZE]        SIZE defaults to 1G (head -c syntax)
 #   ONLY=throughput|faults bench/downloads/run.sh ...
+#   TRANSPORT=curl|qt (engine transport; default libcurl when loadable), READ_BUFFER=bytes
 # Needs the build's downloads_harness, /usr/bin/python3, curl, /usr/bin/time, and root for the
 # disk-full row (a 1 MiB tmpfs).
 set -uo pipefail
@@ -42,7 +43,8 @@ harness_run() { # url -> prints the harness line, returns its status
 }
 engine_cmd() { # url -> the harness command line, for /usr/bin/time
   echo env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    "$harness" --url "$1" --ca "$ca" --folder "$home/dl" ${READ_BUFFER:+--read-buffer $READ_BUFFER}
+    "$harness" --url "$1" --ca "$ca" --folder "$home/dl" ${READ_BUFFER:+--read-buffer $READ_BUFFER} \
+    ${TRANSPORT:+--transport $TRANSPORT}
 }
 
 # /usr/bin/time -v fields: wall seconds, user, sys, max RSS KiB.
@@ -58,38 +60,49 @@ timed() { # outfile cmd...
   echo "$wall $user $sys $rss $rc"
 }
 
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+
 throughput() {
-  echo "== throughput: $size file over loopback =="
+  echo "== throughput: $size file over loopback, median of ${RUNS:-3} runs each =="
   local src=$work/big.bin
   head -c "$size" /dev/urandom >"$src"
   local bytes; bytes=$(stat -c %s "$src")
   head -c 1024 /dev/urandom >"$work/tiny.bin"
   route /big.bin "$src"
   route /tiny.bin "$work/tiny.bin"
-  printf '%-6s %-8s %9s %9s %8s %8s %10s %10s\n' scheme client seconds MiB/s user_s sys_s peakRSS_MiB growth_MiB
+  printf '%-6s %-7s %8s %9s %7s %7s %11s %10s\n' scheme client wall_s MiB/s user_s sys_s peakRSS_MiB growth_MiB
   for scheme in http https; do
     local port=$http_port; [ $scheme = https ] && port=$https_port
     local base=$scheme://127.0.0.1:$port
-    # Baselines: the same client fetching 1 KiB.
+    # Baselines for memory growth: the same client fetching 1 KiB.
     read -r _ _ _ curl_tiny_rss _ < <(timed "$work/t.curl.tiny" curl -s --cacert "$ca" -o "$work/tiny.out" "$base/tiny.bin")
     fresh_home
     read -r _ _ _ eng_tiny_rss _ < <(timed "$work/t.eng.tiny" $(engine_cmd "$base/tiny.bin"))
-    sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
-    read -r cw cu cs crss crc < <(timed "$work/t.curl" curl -s --cacert "$ca" -o "$work/curl.out" "$base/big.bin")
-    cmp -s "$src" "$work/curl.out" || echo "curl output differs!"
-    rm -f "$work/curl.out"; sync
-    fresh_home
-    read -r ew eu es erss erc < <(timed "$work/t.eng" $(engine_cmd "$base/big.bin"))
-    local out; out=$(awk '{print $NF}' "$work/t.eng.stdout")
-    if [ "$erc" != 0 ] || ! cmp -s "$src" "$out"; then echo "engine download failed or differs: $(cat "$work/t.eng.stdout")"; fi
-    rm -f "$out"; sync
-    awk -v b="$bytes" -v s=$scheme -v cw="$cw" -v cu="$cu" -v cs="$cs" -v cr="$crss" -v ct="$curl_tiny_rss" \
-        -v ew="$ew" -v eu="$eu" -v es="$es" -v er="$erss" -v et="$eng_tiny_rss" 'BEGIN {
-      cg=(cr-ct)/1024; eg=(er-et)/1024; if (cg < 1) cg1=1; else cg1=cg;
-      printf "%-6s %-8s %9.2f %9.1f %8.2f %8.2f %10.1f %10.1f\n", s, "curl", cw, b/1048576/cw, cu, cs, cr/1024, cg;
-      printf "%-6s %-8s %9.2f %9.1f %8.2f %8.2f %10.1f %10.1f\n", s, "engine", ew, b/1048576/ew, eu, es, er/1024, eg;
-      printf "%-6s ratio engine/curl: throughput %.2fx, CPU %.2fx, memory growth %.1f MiB vs %.1f MiB (%.2fx)\n",
-             s, cw/ew, (eu+es)/(cu+cs), eg, cg, eg/cg1 }'
+    local cws=() cus=() css=() crs=() ews=() eus=() ess=() ers=() ets=()
+    for _ in $(seq 1 "${RUNS:-3}"); do
+      sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
+      read -r cw cu cs crss crc < <(timed "$work/t.curl" curl -s --cacert "$ca" -o "$work/curl.out" "$base/big.bin")
+      cmp -s "$src" "$work/curl.out" || echo "curl output differs!"
+      rm -f "$work/curl.out"
+      cws+=("$cw"); cus+=("$cu"); css+=("$cs"); crs+=("$crss")
+      sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
+      fresh_home
+      read -r ew eu es erss erc < <(timed "$work/t.eng" $(engine_cmd "$base/big.bin"))
+      local out; out=$(awk '{print $NF}' "$work/t.eng.stdout")
+      if [ "$erc" != 0 ] || ! cmp -s "$src" "$out"; then echo "engine download failed or differs: $(cat "$work/t.eng.stdout")"; fi
+      rm -f "$out"
+      ews+=("$ew"); eus+=("$eu"); ess+=("$es"); ers+=("$erss")
+      ets+=("$(awk '{for(i=1;i<=NF;i++) if ($i=="SECONDS") print $(i+1)}' "$work/t.eng.stdout")")
+    done
+    awk -v b="$bytes" -v s=$scheme -v ct="$curl_tiny_rss" -v et="$eng_tiny_rss" \
+        -v cw="$(median3 "${cws[@]}")" -v cu="$(median3 "${cus[@]}")" -v cs="$(median3 "${css[@]}")" \
+        -v cr="$(median3 "${crs[@]}")" -v ew="$(median3 "${ews[@]}")" -v eu="$(median3 "${eus[@]}")" \
+        -v es="$(median3 "${ess[@]}")" -v er="$(median3 "${ers[@]}")" -v et2="$(median3 "${ets[@]}")" 'BEGIN {
+      cg=(cr-ct)/1024; eg=(er-et)/1024; cg1 = cg < 1 ? 1 : cg;
+      printf "%-6s %-7s %8.2f %9.1f %7.2f %7.2f %11.1f %10.1f\n", s, "curl", cw, b/1048576/cw, cu, cs, cr/1024, cg;
+      printf "%-6s %-7s %8.2f %9.1f %7.2f %7.2f %11.1f %10.1f\n", s, "engine", ew, b/1048576/ew, eu, es, er/1024, eg;
+      printf "%-6s engine/curl: throughput %.2fx (process wall; %.2fx on the transfer alone, %.2f s), CPU %.2fx, memory growth %.1f vs %.1f MiB (limit 2x of max(curl,1 MiB): %s)\n",
+             s, cw/ew, cw/et2, et2, (eu+es)/(cu+cs), eg, cg, (eg <= 2*cg1) ? "within" : "OVER" }'
   done
   rm -f "$src"
 }
