@@ -153,6 +153,8 @@ bool CurlDownloadWorker::send(Transfer &t)
     api.easySetopt(e, CURLOPT_NOSIGNAL, 1L);
     api.easySetopt(e, CURLOPT_ERRORBUFFER, t.error);
     api.easySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Like the Qt transport: no proxy from the environment.
+    api.easySetopt(e, CURLOPT_PROXY, "");
     // Redirects are followed, but never from https down to http.
     api.easySetopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     api.easySetopt(e, CURLOPT_MAXREDIRS, 20L);
