@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -410,6 +411,36 @@ private Q_SLOTS:
         QCOMPARE(again.id, id);
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
         QCOMPARE(readFile(task(id)->filePath), data);
+    }
+
+    void engineGoneMidDownloadResumesInNextRun()
+    {
+        // Like a killed process: the engine disappears mid-transfer, a new one finds the queue.
+        const QByteArray data = randomBytes(400000, 20);
+        const QString path = serve(data, opts("{\"rate\":200000,\"etag\":\"\\\"k\\\"\"}"));
+        const QString url = m_server.url(path, true).toString();
+        QString id;
+        {
+            auto &repo = engine();
+            QVERIFY(waitOrThrow(repo.init()));
+            id = enqueue(url).id;
+            QTRY_VERIFY_WITH_TIMEOUT(task(id)->receivedBytes > 50000, 10000);
+            m_repo.reset();
+        }
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(statusOf(id), Status::paused);
+        QCOMPARE(task(id)->validator, QStringLiteral("\"k\""));
+        const qint64 partial = QFileInfo(task(id)->filePath).size();
+        QVERIFY(partial > 0 && partial < data.size());
+        m_server.route(path, m_served->filePath(QStringLiteral("src%1").arg(m_pathCounter)), opts("{\"etag\":\"\\\"k\\\"\"}"));
+        m_server.clearLog();
+        waitOrThrow(repo.resume(id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), data);
+        const QJsonObject resumed = m_server.log().first().toObject();
+        QCOMPARE(resumed.value(QStringLiteral("range")).toString(), QStringLiteral("bytes=%1-").arg(partial));
+        QCOMPARE(resumed.value(QStringLiteral("status")).toInt(), 206);
     }
 
     void damagedQueueFileIsKeptAside()
