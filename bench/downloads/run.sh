@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Throughput of the download engine against curl, then the fault matrix.
+#   bench/downloads/run.sh [BUILD_DIR] [SIZE]        SIZE defaults to 1G (head -c syntax)
+#   ONLY=throughput|faults bench/downloads/run.sh ...
+#   TRANSPORT=curl|qt (engine transport; default libcurl when loadable), READ_BUFFER=bytes
+# Needs the build's downloads_harness, /usr/bin/python3, curl, /usr/bin/time, and root for the
+# disk-full row (a 1 MiB tmpfs).
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build}
+size=${2:-1G}
+harness=$build/bin/downloads_harness
+server_py=$root/tests/fake_service/media_server.py
+[ -x "$harness" ] || { echo "no harness at $harness (build first)"; exit 1; }
+
+work=$(mktemp -d /tmp/zelmora-bench.XXXXXX)
+mounted=""
+cleanup() {
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  [ -n "${SERVER_PID:-}" ] && kill "$SERVER_PID" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# --- media server -------------------------------------------------------------------------------
+coproc SERVER { exec /usr/bin/python3 "$server_py"; }
+read -r ready <&"${SERVER[0]}"
+set -- $ready
+http_port=${2#http=}; https_port=${3#https=}; ca=${4#ca=}
+cmd() { echo "$1" >&"${SERVER[1]}"; read -r _reply <&"${SERVER[0]}"; }
+route() { cmd "{\"cmd\":\"route\",\"path\":\"$1\",\"file\":\"$2\"${3:+,$3}}"; }
+next_once() { cmd "{\"cmd\":\"next\",\"path\":\"$1\",$2}"; }
+
+# Each harness run gets a private home so its queue file is its own; `fresh_home` starts a new one.
+fresh_home() {
+  home=$(mktemp -d "$work/home.XXXXXX")
+  mkdir -p "$home/data" "$home/config" "$home/cache" "$home/dl"
+}
+harness_run() { # url -> prints the harness line, returns its status
+  env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    "$harness" --url "$1" --ca "$ca" --folder "${FOLDER:-$home/dl}" "${@:2}"
+}
+engine_cmd() { # url -> the harness command line, for /usr/bin/time
+  echo env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    "$harness" --url "$1" --ca "$ca" --folder "$home/dl" ${READ_BUFFER:+--read-buffer $READ_BUFFER} \
+    ${TRANSPORT:+--transport $TRANSPORT}
+}
+
+# /usr/bin/time -v fields: wall seconds, user, sys, max RSS KiB.
+timed() { # outfile cmd...
+  local out=$1; shift
+  /usr/bin/time -v -o "$out" "$@" >"$out.stdout" 2>/dev/null
+  local rc=$?
+  local wall user sys rss
+  wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,a,":"); s=0; for(i=1;i<=n;i++) s=s*60+a[i]; print s}' "$out")
+  user=$(awk -F': ' '/User time/ {print $2}' "$out")
+  sys=$(awk -F': ' '/System time/ {print $2}' "$out")
+  rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$out")
+  echo "$wall $user $sys $rss $rc"
+}
+
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+
+throughput() {
+  echo "== throughput: $size file over loopback, median of ${RUNS:-3} runs each =="
+  local src=$work/big.bin
+  head -c "$size" /dev/urandom >"$src"
+  local bytes; bytes=$(stat -c %s "$src")
+  head -c 1024 /dev/urandom >"$work/tiny.bin"
+  route /big.bin "$src"
+  route /tiny.bin "$work/tiny.bin"
+  printf '%-6s %-7s %8s %9s %7s %7s %11s %10s\n' scheme client wall_s MiB/s user_s sys_s peakRSS_MiB growth_MiB
+  for scheme in http https; do
+    local port=$http_port; [ $scheme = https ] && port=$https_port
+    local base=$scheme://127.0.0.1:$port
+    # Baselines for memory growth: the same client fetching 1 KiB.
+    read -r _ _ _ curl_tiny_rss _ < <(timed "$work/t.curl.tiny" curl -s --cacert "$ca" -o "$work/tiny.out" "$base/tiny.bin")
+    fresh_home
+    read -r _ _ _ eng_tiny_rss _ < <(timed "$work/t.eng.tiny" $(engine_cmd "$base/tiny.bin"))
+    local cws=() cus=() css=() crs=() ews=() eus=() ess=() ers=() ets=()
+    for _ in $(seq 1 "${RUNS:-3}"); do
+      sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
+      read -r cw cu cs crss crc < <(timed "$work/t.curl" curl -s --cacert "$ca" -o "$work/curl.out" "$base/big.bin")
+      cmp -s "$src" "$work/curl.out" || echo "curl output differs!"
+      rm -f "$work/curl.out"
+      cws+=("$cw"); cus+=("$cu"); css+=("$cs"); crs+=("$crss")
+      sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
+      fresh_home
+      read -r ew eu es erss erc < <(timed "$work/t.eng" $(engine_cmd "$base/big.bin"))
+      local out; out=$(awk '{print $NF}' "$work/t.eng.stdout")
+      if [ "$erc" != 0 ] || ! cmp -s "$src" "$out"; then echo "engine download failed or differs: $(cat "$work/t.eng.stdout")"; fi
+      rm -f "$out"
+      ews+=("$ew"); eus+=("$eu"); ess+=("$es"); ers+=("$erss")
+      ets+=("$(awk '{for(i=1;i<=NF;i++) if ($i=="SECONDS") print $(i+1)}' "$work/t.eng.stdout")")
+    done
+    awk -v b="$bytes" -v s=$scheme -v ct="$curl_tiny_rss" -v et="$eng_tiny_rss" \
+        -v cw="$(median3 "${cws[@]}")" -v cu="$(median3 "${cus[@]}")" -v cs="$(median3 "${css[@]}")" \
+        -v cr="$(median3 "${crs[@]}")" -v ew="$(median3 "${ews[@]}")" -v eu="$(median3 "${eus[@]}")" \
+        -v es="$(median3 "${ess[@]}")" -v er="$(median3 "${ers[@]}")" -v et2="$(median3 "${ets[@]}")" 'BEGIN {
+      cg=(cr-ct)/1024; eg=(er-et)/1024; cg1 = cg < 1 ? 1 : cg;
+      printf "%-6s %-7s %8.2f %9.1f %7.2f %7.2f %11.1f %10.1f\n", s, "curl", cw, b/1048576/cw, cu, cs, cr/1024, cg;
+      printf "%-6s %-7s %8.2f %9.1f %7.2f %7.2f %11.1f %10.1f\n", s, "engine", ew, b/1048576/ew, eu, es, er/1024, eg;
+      printf "%-6s engine/curl: throughput %.2fx (process wall; %.2fx on the transfer alone, %.2f s), CPU %.2fx, memory growth %.1f vs %.1f MiB (limit 2x of max(curl,1 MiB): %s)\n",
+             s, cw/ew, cw/et2, et2, (eu+es)/(cu+cs), eg, cg, (eg <= 2*cg1) ? "within" : "OVER" }'
+  done
+  rm -f "$src"
+}
+
+# --- fault matrix ---------------------------------------------------------------------------------
+pass=0; fail=0
+row() { # name verdict detail
+  if [ "$2" = ok ]; then pass=$((pass+1)); else fail=$((fail+1)); fi
+  printf '  %-44s %-4s %s\n' "$1" "$2" "$3"
+}
+same() { cmp -s "$1" "$2"; }
+last_file() { awk '{print $NF}' "$work/last"; }
+run_engine() { harness_run "$@" >"$work/last" 2>/dev/null; }
+expect_identical() { # name expected-file rc
+  if [ "$3" = 0 ] && same "$2" "$(last_file)"; then row "$1" ok "byte-identical"
+  else row "$1" FAIL "rc=$3 $(cat "$work/last")"; fi
+}
+expect_error() { # name rc
+  if [ "$2" = 2 ] && grep -q "STATUS error" "$work/last"; then row "$1" ok "reported error"
+  else row "$1" FAIL "rc=$2 $(cat "$work/last")"; fi
+}
+start_and_kill() { # url: starts the engine, kills it (SIGKILL) once the file holds a few MiB
+  local name; name=$(basename "${1%%\?*}")
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+    "$harness" --url "$1" --ca "$ca" --folder "$home/dl" >/dev/null 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 200); do
+    [ "$(stat -c %s "$home/dl/$name" 2>/dev/null || echo 0)" -ge 3000000 ] && break
+    sleep 0.05
+  done
+  kill -9 $pid 2>/dev/null; wait $pid 2>/dev/null
+}
+
+faults() {
+  echo "== fault matrix =="
+  local a=$work/a.bin b=$work/b.bin small=$work/small.bin
+  head -c 16M /dev/urandom >"$a"; head -c 12M /dev/urandom >"$b"; head -c 2M /dev/urandom >"$small"
+  local u=https://127.0.0.1:$https_port rc
+
+  fresh_home; route /kill/a.bin "$a" '"etag":"\"a\"","rate":8000000'
+  start_and_kill "$u/kill/a.bin"; route /kill/a.bin "$a" '"etag":"\"a\""'
+  run_engine "$u/kill/a.bin"; rc=$?; expect_identical "killed mid-download, restarted, resumed" "$a" $rc
+
+  fresh_home; route /drop/a.bin "$a" '"etag":"\"a\""'; next_once /drop/a.bin '"cut_after":5000000'
+  run_engine "$u/drop/a.bin"; rc=$?
+  if [ $rc = 2 ]; then run_engine "$u/drop/a.bin"; rc=$?; fi
+  expect_identical "server drops the connection mid-body" "$a" $rc
+
+  fresh_home; route /swap/f.bin "$a" '"etag":"\"a\"","rate":8000000'
+  start_and_kill "$u/swap/f.bin"; route /swap/f.bin "$b" '"etag":"\"b\""'
+  run_engine "$u/swap/f.bin"; rc=$?; expect_identical "file replaced between pause and resume" "$b" $rc
+
+  fresh_home; route /shrink/f.bin "$a" '"etag":"\"a\"","rate":8000000'
+  start_and_kill "$u/shrink/f.bin"; route /shrink/f.bin "$small" '"etag":"\"s\""'
+  run_engine "$u/shrink/f.bin"; rc=$?; expect_identical "server file shrank" "$small" $rc
+
+  fresh_home; route /done/f.bin "$small" '"etag":"\"s\""'
+  run_engine "$u/done/f.bin"
+  # The queue says unfinished, the file is whole: resuming must not damage it.
+  /usr/bin/python3 - "$home/data/zelmora/download_queue.json" <<'PY'
+import json, sys
+p = sys.argv[1]; q = json.load(open(p))
+for t in q: t["status"] = "paused"
+json.dump(q, open(p, "w"))
+PY
+  run_engine "$u/done/f.bin"; rc=$?; expect_identical "already complete" "$small" $rc
+
+  fresh_home; route /gone/f.bin "$small" '"status":416'
+  run_engine "$u/gone/f.bin"; rc=$?; expect_error "416" $rc
+
+  fresh_home; route /norange/f.bin "$a" '"etag":"\"a\"","rate":8000000'
+  start_and_kill "$u/norange/f.bin"; route /norange/f.bin "$a" '"etag":"\"a\"","ignore_range":true'
+  run_engine "$u/norange/f.bin"; rc=$?; expect_identical "Range ignored (200)" "$a" $rc
+
+  fresh_home; route /short/f.bin "$a" '"cut_after":4000000'
+  run_engine "$u/short/f.bin"; rc=$?; expect_error "body shorter than its length" $rc
+
+  fresh_home
+  local tiny=$work/tmpfs; mkdir -p "$tiny"
+  if mount -t tmpfs -o size=1m tmpfs "$tiny" 2>/dev/null; then
+    mounted=$tiny
+    route /full/f.bin "$small"
+    FOLDER=$tiny run_engine "$u/full/f.bin"; rc=$?; expect_error "disk full (1 MiB tmpfs)" $rc
+    umount "$tiny"; mounted=""
+  else
+    row "disk full (1 MiB tmpfs)" FAIL "cannot mount tmpfs (not root?)"
+  fi
+  echo "fault matrix: $pass passed, $fail failed"
+  rm -f "$a" "$b" "$small"
+  [ $fail = 0 ]
+}
+
+status=0
+[ "${ONLY:-}" != faults ] && { throughput || status=1; }
+[ "${ONLY:-}" != throughput ] && { faults || status=1; }
+exit $status

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+
+enum class DownloadTaskStatus { queued, active, paused, completed, error };
+
+QString downloadTaskStatusName(DownloadTaskStatus status);
+// The value whose name equals the text; queued when none does.
+DownloadTaskStatus downloadTaskStatusFromName(const QString &name);
+
+// One entry of the download queue. Immutable: changes go through copyWith.
+class DownloadTask
+{
+public:
+    QString id;
+    QString url;
+    QString title;
+    qint64 postId = 0;
+    QString posterUrl;
+    QString quality;
+    QString sizeLabel;
+    QString filePath;
+    DownloadTaskStatus status = DownloadTaskStatus::queued;
+    qint64 receivedBytes = 0;
+    qint64 totalBytes = 0;
+    double speedBytesPerSec = 0; // memory only
+    QDateTime createdAt;
+    int createdAtMicros = 0;     // sub-millisecond part of createdAt, 0..999
+    // Validator (ETag, else Last-Modified) of the answer the partial file came from; empty when unknown.
+    QString validator;
+
+    struct Changes
+    {
+        std::optional<QString> filePath;
+        std::optional<qint64> postId;
+        std::optional<QString> posterUrl;
+        std::optional<qint64> receivedBytes;
+        std::optional<double> speedBytesPerSec;
+        std::optional<DownloadTaskStatus> status;
+        std::optional<qint64> totalBytes;
+        std::optional<QString> validator;
+    };
+    DownloadTask copyWith(const Changes &changes) const;
+
+    nlohmann::ordered_json toJson() const;
+    // Throws std::runtime_error when a field has the wrong JSON kind.
+    static DownloadTask fromJson(const nlohmann::json &map);
+
+    double progress() const;
+    int progressPercent() const;
+    std::optional<std::chrono::seconds> estimatedTimeRemaining() const;
+
+    QString createdAtText() const;
+};
+
+Q_DECLARE_METATYPE(DownloadTask)
+
+// The queue file: one JSON array of tasks, newest first.
+namespace DownloadQueueFile {
+
+struct ReadResult
+{
+    QList<DownloadTask> tasks;
+    // The file existed but could not be read whole: some or all of it was dropped.
+    bool damaged = false;
+};
+
+ReadResult read(const QString &path);
+// Replaces the whole file atomically (temporary file, sync, rename). False when that failed.
+bool write(const QString &path, const QList<DownloadTask> &tasks);
+// Copies a damaged file next to itself before it is overwritten; returns the copy's path or "".
+QString keepBackup(const QString &path);
+
+} // namespace DownloadQueueFile

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+struct TransferRequest
+{
+    quint64 token = 0;
+    QUrl url;
+    QString path;
+    // Validator of the entity the partial file came from; sent as If-Range when resuming.
+    QString validator;
+    qint64 previousTotal = 0;
+};
+
+struct TransferResult
+{
+    enum class Outcome { completed, stopped, failed };
+    Outcome outcome = Outcome::failed;
+    qint64 fileLength = 0;
+    qint64 total = 0;
+    QString validator;
+    QString message; // never shown; kept for diagnostics
+};
+
+Q_DECLARE_METATYPE(TransferRequest)
+Q_DECLARE_METATYPE(TransferResult)
+
+// Runs the transfers on its own thread and writes the files there, reading through a bounded
+// buffer so memory stays flat whatever the file size. Two transports share the answer handling
+// below: libcurl (loaded at run time; the faster one over TLS) and QNetworkAccessManager.
+// Every slot must be called on the worker's thread (queued).
+class DownloadWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Config
+    {
+        std::optional<QSslConfiguration> sslConfiguration;
+        qint64 readBufferSize = 64 * 1024;
+        int connectTimeoutMs = 60 * 1000;
+        int transferTimeoutMs = 21600 * 1000;
+    };
+    enum class Transport { automatic, curl, qt };
+
+    // libcurl when it can be loaded (unless Qt is asked for), else QNetworkAccessManager.
+    static DownloadWorker *create(Config config, Transport transport = Transport::automatic);
+    static bool curlAvailable();
+
+    virtual void start(const TransferRequest &request) = 0;
+    virtual void stop(quint64 token) = 0;
+    void removeFile(const QString &path);
+
+Q_SIGNALS:
+    // The answer was accepted: writing starts at `offset`; `total` is 0 when unknown.
+    void began(quint64 token, qint64 offset, qint64 total, const QString &validator);
+    void progress(quint64 token, qint64 received, qint64 total);
+    void finished(quint64 token, const TransferResult &result);
+
+protected:
+    explicit DownloadWorker(Config config) : m_config(std::move(config)) {}
+
+    // The parts of an answer's head that decide what happens to its body.
+    struct ResponseHead
+    {
+        int status = 0;
+        QByteArray contentLength;
+        QByteArray contentRange;
+        QByteArray etag;
+        QByteArray lastModified;
+    };
+
+    struct TransferState
+    {
+        TransferRequest request;
+        QFile file;
+        qint64 existing = 0;
+        qint64 received = 0;
+        qint64 total = 0;
+        qint64 contentLength = -1;
+        bool ifRangeSent = false;
+        bool decided = false;
+        bool restarted = false;
+        std::optional<TransferResult> earlyResult;
+        QString validator;
+        QElapsedTimer sinceProgress;
+    };
+
+    enum class Decision { write, done, restart };
+
+    // Called before each request: the partial file's length and the headers to send.
+    void prepare(TransferState &t, QList<QPair<QByteArray, QByteArray>> &headers);
+    // Once per answer with its final status: opens the file (and emits began) or sets earlyResult.
+    Decision decide(TransferState &t, const ResponseHead &head);
+    bool writeChunk(TransferState &t, const char *data, qint64 size);
+    // The result of an answer whose transport ended; `transportError` empty when it ended cleanly.
+    TransferResult endResult(TransferState &t, const QString &transportError);
+    // Closes the file, completes the result's lengths and emits finished.
+    void emitFinished(TransferState &t, TransferResult result);
+
+    Config m_config;
+};
+
+// Carries one transfer's result (or a finished job) back to the coroutine that waits for it.
+class TransferWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    void done(const TransferResult &result);
+};

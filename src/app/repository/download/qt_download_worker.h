@@ -1,0 +1,41 @@
+#pragma once
+
+#include "repository/download/download_worker.h"
+
+#include <map>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+// Transfers through one QNetworkAccessManager owned by the worker thread.
+class QtDownloadWorker : public DownloadWorker
+{
+public:
+    explicit QtDownloadWorker(Config config);
+    ~QtDownloadWorker() override;
+
+    void start(const TransferRequest &request) override;
+    void stop(quint64 token) override;
+
+private:
+    struct Transfer : TransferState
+    {
+        QNetworkReply *reply = nullptr;
+        QTimer *connectTimer = nullptr;
+    };
+
+    void send(Transfer &t);
+    // True when the body is to be written; false while waiting or when the transfer ended.
+    bool ensureDecided(Transfer &t);
+    void readBody(Transfer &t);
+    void onFinished(quint64 token);
+    void finish(Transfer &t, TransferResult result);
+    void dropReply(Transfer &t);
+    Transfer *find(quint64 token);
+
+    QNetworkAccessManager *m_nam = nullptr;
+    std::map<quint64, std::unique_ptr<Transfer>> m_transfers;
+    std::unique_ptr<char[]> m_buffer;
+};

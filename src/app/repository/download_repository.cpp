@@ -1,0 +1,573 @@
+#include "repository/download_repository.h"
+
+#include "data/local/shared_preference_helper.h"
+#include "utils/app_paths.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <chrono>
+
+namespace {
+
+const QString kQueueFileName = QStringLiteral("download_queue.json");
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Percent-decodes a URI component ("+" stays "+"); none when a sequence is malformed or the
+// bytes are not UTF-8.
+std::optional<QString> decodeComponent(const QByteArray &encoded)
+{
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded.at(i) == '%') {
+            if (i + 2 >= encoded.size() || !isHex(encoded.at(i + 1)) || !isHex(encoded.at(i + 2)))
+                return std::nullopt;
+            i += 2;
+        }
+    }
+    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool hasControlCharacter(const QString &name)
+{
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> preferences, Options options,
+                                       QObject *parent)
+    : QObject(parent), m_preferences(std::move(preferences)), m_options(std::move(options))
+{
+    qRegisterMetaType<TransferRequest>();
+    qRegisterMetaType<TransferResult>();
+    DownloadWorker::Config config;
+    config.sslConfiguration = m_options.sslConfiguration;
+    config.readBufferSize = m_options.readBufferSize;
+    m_worker = DownloadWorker::create(config, m_options.transport);
+    m_worker->moveToThread(&m_thread);
+    connect(m_worker, &DownloadWorker::began, this, &DownloadRepository::onBegan);
+    connect(m_worker, &DownloadWorker::progress, this, &DownloadRepository::onProgress);
+    connect(m_worker, &DownloadWorker::finished, this, &DownloadRepository::onFinished);
+    m_thread.setObjectName(QStringLiteral("downloads"));
+    m_thread.start();
+}
+
+DownloadRepository::~DownloadRepository()
+{
+    DownloadWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+qint64 DownloadRepository::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QCoro::Task<bool> DownloadRepository::init()
+{
+    if (m_startedUp)
+        co_return true;
+    if (m_initRunning) {
+        // Overlapping calls share the one run.
+        const bool ok = co_await qCoro(this, &DownloadRepository::initFinished);
+        co_return ok;
+    }
+    m_initRunning = true;
+    const bool ok = runInit();
+    m_initRunning = false;
+    Q_EMIT initFinished(ok);
+    co_return ok;
+}
+
+bool DownloadRepository::runInit()
+{
+    const QString support = AppPaths::supportDir();
+    if (support.isEmpty() || !QDir().mkpath(support))
+        return false;
+    m_queueFile = QDir(support).filePath(kQueueFileName);
+    const QString dir = resolveDownloadsDir();
+    if (dir.isEmpty())
+        return false;
+    m_downloadsDir = dir;
+    try {
+        m_maxConcurrent = m_preferences ? m_preferences->getMaxConcurrentDownloads() : 2;
+    } catch (const std::exception &) {
+        m_maxConcurrent = 2;
+    }
+    auto read = DownloadQueueFile::read(m_queueFile);
+    if (read.damaged)
+        DownloadQueueFile::keepBackup(m_queueFile);
+    m_tasks = read.tasks;
+    for (auto &task : m_tasks) {
+        if (task.status == DownloadTaskStatus::active || task.status == DownloadTaskStatus::queued)
+            task = task.copyWith({.status = DownloadTaskStatus::paused});
+    }
+    persist();
+    publish();
+    m_startedUp = true;
+    return true;
+}
+
+QCoro::Task<bool> DownloadRepository::ensureStarted()
+{
+    if (m_startedUp)
+        co_return true;
+    co_return co_await init();
+}
+
+QString DownloadRepository::defaultDownloadsDir()
+{
+    QString documents = AppPaths::documentsDir();
+    if (documents.isEmpty()) {
+        QString home = qEnvironmentVariable("HOME");
+        if (home.isEmpty())
+            home = qEnvironmentVariable("USERPROFILE");
+        if (home.isEmpty())
+            home = QStringLiteral(".");
+        documents = QDir(home).filePath(QStringLiteral("Documents"));
+    }
+    const QString dir = QDir(documents).filePath(QStringLiteral("zelmora"));
+    if (!QDir().mkpath(dir))
+        return {};
+    return dir;
+}
+
+QString DownloadRepository::resolveDownloadsDir()
+{
+    QString configured;
+    try {
+        configured = m_preferences ? m_preferences->getDownloadDirectory().trimmed() : QString();
+    } catch (const std::exception &) {
+    }
+    if (configured.isEmpty())
+        return defaultDownloadsDir();
+    if (!QDir().mkpath(configured))
+        return {};
+    return configured;
+}
+
+QString DownloadRepository::fileNameFromUrl(const QString &url)
+{
+    const QString fallback = QStringLiteral("download");
+    const QUrl parsed(url, QUrl::TolerantMode);
+    if (!parsed.isValid())
+        return fallback;
+    QByteArray path = parsed.path(QUrl::FullyEncoded).toLatin1();
+    while (path.endsWith('/'))
+        path.chop(1);
+    const QByteArray segment = path.mid(path.lastIndexOf('/') + 1);
+    if (segment.isEmpty() || segment == "/" || segment == ".")
+        return fallback;
+    const QString name = decodeComponent(segment).value_or(QString::fromLatin1(segment));
+    if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String(".")
+        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || hasControlCharacter(name))
+        return fallback;
+    return name;
+}
+
+QString DownloadRepository::buildFilePath(const QString &url, const QString &excludingId)
+{
+    if (m_downloadsDir.isEmpty())
+        m_downloadsDir = resolveDownloadsDir();
+    const QDir dir(m_downloadsDir);
+    const QString name = fileNameFromUrl(url);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString ext = dot > 0 ? name.mid(dot) : QString();
+    const auto taken = [&](const QString &candidate) {
+        for (const auto &task : std::as_const(m_tasks)) {
+            if (task.id != excludingId && task.filePath == candidate)
+                return true;
+        }
+        return QFileInfo::exists(candidate);
+    };
+    QString candidate = dir.filePath(name);
+    for (int n = 1; taken(candidate); ++n)
+        candidate = dir.filePath(stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + ext);
+    return candidate;
+}
+
+void DownloadRepository::publish()
+{
+    Q_EMIT tasksPublished(m_tasks);
+}
+
+void DownloadRepository::persist()
+{
+    if (!m_queueFile.isEmpty())
+        DownloadQueueFile::write(m_queueFile, m_tasks);
+}
+
+int DownloadRepository::indexOf(const QString &id) const
+{
+    for (int i = 0; i < m_tasks.size(); ++i) {
+        if (m_tasks.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<DownloadTask> DownloadRepository::find(const QString &id) const
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    return m_tasks.at(i);
+}
+
+bool DownloadRepository::update(const DownloadTask &task)
+{
+    const int i = indexOf(task.id);
+    if (i < 0)
+        return false;
+    m_tasks[i] = task;
+    publish();
+    persist();
+    return true;
+}
+
+QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadRequest request)
+{
+    if (!co_await ensureStarted())
+        co_return std::nullopt;
+    for (const auto &existing : std::as_const(m_tasks)) {
+        if (existing.url != request.url)
+            continue;
+        DownloadTask task = existing;
+        if (request.postId >= 1 && task.postId <= 0) {
+            task = task.copyWith({.postId = request.postId,
+                                  .posterUrl = request.posterUrl.isEmpty() ? task.posterUrl : request.posterUrl});
+            update(task);
+        }
+        if (task.status == DownloadTaskStatus::completed || task.status == DownloadTaskStatus::active
+            || task.status == DownloadTaskStatus::queued)
+            co_return task;
+        task = task.copyWith({.status = DownloadTaskStatus::queued});
+        update(task);
+        pumpQueue();
+        co_return task;
+    }
+    using namespace std::chrono;
+    const qint64 micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    DownloadTask task;
+    task.id = QString::number(micros);
+    while (indexOf(task.id) >= 0)
+        task.id = QString::number(micros + 1);
+    task.url = request.url;
+    task.title = request.title;
+    task.postId = request.postId;
+    task.posterUrl = request.posterUrl;
+    task.quality = request.quality;
+    task.sizeLabel = request.sizeLabel;
+    task.filePath = buildFilePath(request.url, task.id);
+    task.status = DownloadTaskStatus::queued;
+    task.createdAt = QDateTime::fromMSecsSinceEpoch(micros / 1000);
+    task.createdAtMicros = static_cast<int>(micros % 1000);
+    m_tasks.prepend(task);
+    publish();
+    persist();
+    pumpQueue();
+    co_return task;
+}
+
+QCoro::Task<void> DownloadRepository::pumpQueue()
+{
+    if (!co_await ensureStarted())
+        co_return;
+    int active = 0;
+    for (const auto &task : std::as_const(m_tasks))
+        active += task.status == DownloadTaskStatus::active ? 1 : 0;
+    int free = m_maxConcurrent - active;
+    if (free < 1)
+        co_return;
+    QStringList ids;
+    for (const auto &task : std::as_const(m_tasks)) {
+        if (ids.size() >= free)
+            break;
+        if (task.status == DownloadTaskStatus::queued)
+            ids.append(task.id);
+    }
+    // Each transfer marks its task active before its first wait, so the count above stays true.
+    for (const auto &id : ids)
+        runDownload(id);
+}
+
+QCoro::Task<void> DownloadRepository::runDownload(QString id)
+{
+    auto found = find(id);
+    if (!found || found->status != DownloadTaskStatus::queued)
+        co_return;
+    m_stopRequested.remove(id);
+    const quint64 token = ++m_lastToken;
+    m_cancelTokens.insert(id, token);
+    m_tokenIds.insert(token, id);
+
+    const QString path = found->filePath.isEmpty() ? buildFilePath(found->url, id) : found->filePath;
+    update(found->copyWith({.filePath = path, .status = DownloadTaskStatus::active}));
+
+    TransferRequest request;
+    request.token = token;
+    request.url = QUrl(found->url);
+    request.path = path;
+    request.validator = found->validator;
+    request.previousTotal = found->totalBytes;
+
+    auto *watch = new TransferWatch(this);
+    m_watches.insert(token, watch);
+    DownloadWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, request] { worker->start(request); }, Qt::QueuedConnection);
+    const TransferResult result = co_await qCoro(watch, &TransferWatch::done);
+    m_watches.remove(token);
+    watch->deleteLater();
+    m_tokenIds.remove(token);
+
+    // A transfer replaced by a newer one (pause then resume) no longer speaks for the task.
+    const bool current = m_cancelTokens.value(id) == token;
+    if (current) {
+        const bool stopped = m_stopRequested.contains(id) || result.outcome == TransferResult::Outcome::stopped;
+        if (auto task = find(id)) {
+            if (stopped) {
+                update(task->copyWith({.receivedBytes = result.fileLength,
+                                       .speedBytesPerSec = 0,
+                                       .status = DownloadTaskStatus::paused,
+                                       .validator = result.validator}));
+            } else if (result.outcome == TransferResult::Outcome::completed) {
+                update(task->copyWith({.filePath = path,
+                                       .receivedBytes = result.fileLength,
+                                       .speedBytesPerSec = 0,
+                                       .status = DownloadTaskStatus::completed,
+                                       .totalBytes = result.fileLength > 0 ? result.fileLength : result.total,
+                                       .validator = result.validator}));
+            } else {
+                update(task->copyWith({.filePath = path,
+                                       .receivedBytes = result.fileLength,
+                                       .speedBytesPerSec = 0,
+                                       .status = DownloadTaskStatus::error,
+                                       .totalBytes = result.total > 0 ? result.total : task->totalBytes,
+                                       .validator = result.validator}));
+            }
+        }
+        m_cancelTokens.remove(id);
+        m_speedSamples.remove(id);
+    }
+    pumpQueue();
+    persist();
+}
+
+void DownloadRepository::onBegan(quint64 token, qint64 offset, qint64 total, const QString &validator)
+{
+    const QString id = m_tokenIds.value(token);
+    if (id.isEmpty() || m_cancelTokens.value(id) != token || m_stopRequested.contains(id))
+        return;
+    m_speedSamples[id] = SpeedSample{nowMs(), offset, 0};
+    auto task = find(id);
+    if (!task)
+        return;
+    // Stored at once, so a resume after a crash still checks it is the same file.
+    update(task->copyWith({.receivedBytes = offset,
+                           .totalBytes = total > 0 ? total : task->totalBytes,
+                           .validator = validator}));
+    m_lastPublishedAt[id] = nowMs();
+}
+
+void DownloadRepository::onProgress(quint64 token, qint64 received, qint64 total)
+{
+    const QString id = m_tokenIds.value(token);
+    if (id.isEmpty() || m_cancelTokens.value(id) != token || m_stopRequested.contains(id))
+        return;
+    const int i = indexOf(id);
+    if (i < 0) {
+        cancelTransfer(id);
+        return;
+    }
+    const qint64 now = nowMs();
+    auto &sample = m_speedSamples[id];
+    const double speed = updateSpeed(sample, received, now);
+    const DownloadTask &task = m_tasks.at(i);
+    m_tasks[i] = task.copyWith({.receivedBytes = received,
+                                .speedBytesPerSec = speed,
+                                .status = DownloadTaskStatus::active,
+                                .totalBytes = total > 0 ? total : task.totalBytes});
+    const auto last = m_lastPublishedAt.constFind(id);
+    if (last != m_lastPublishedAt.constEnd() && now - *last < 200)
+        return;
+    m_lastPublishedAt[id] = now;
+    publish();
+}
+
+void DownloadRepository::onFinished(quint64 token, const TransferResult &result)
+{
+    if (TransferWatch *watch = m_watches.value(token))
+        Q_EMIT watch->done(result);
+}
+
+void DownloadRepository::cancelTransfer(const QString &id)
+{
+    const auto it = m_cancelTokens.constFind(id);
+    if (it == m_cancelTokens.constEnd())
+        return;
+    const quint64 token = *it;
+    DownloadWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, token] { worker->stop(token); }, Qt::QueuedConnection);
+}
+
+TransferWatch *DownloadRepository::postToWorker(std::function<void(DownloadWorker *)> job)
+{
+    auto *watch = new TransferWatch(this);
+    QPointer<TransferWatch> guard(watch);
+    DownloadWorker *worker = m_worker;
+    QMetaObject::invokeMethod(
+        worker,
+        [worker, job = std::move(job), guard] {
+            job(worker);
+            QMetaObject::invokeMethod(
+                guard.data(), [guard] { if (guard) Q_EMIT guard->done({}); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return watch;
+}
+
+QCoro::Task<void> DownloadRepository::pause(QString id)
+{
+    m_stopRequested.insert(id);
+    cancelTransfer(id);
+    m_speedSamples.remove(id);
+    if (auto task = find(id)) {
+        if (task->status == DownloadTaskStatus::active || task->status == DownloadTaskStatus::queued)
+            update(task->copyWith({.speedBytesPerSec = 0, .status = DownloadTaskStatus::paused}));
+    }
+    pumpQueue();
+    co_return;
+}
+
+QCoro::Task<void> DownloadRepository::resume(QString id)
+{
+    m_stopRequested.remove(id);
+    if (auto task = find(id)) {
+        if (task->status == DownloadTaskStatus::paused || task->status == DownloadTaskStatus::error) {
+            update(task->copyWith({.status = DownloadTaskStatus::queued}));
+            pumpQueue();
+        }
+    }
+    co_return;
+}
+
+QCoro::Task<void> DownloadRepository::deleteTask(QString id)
+{
+    m_stopRequested.insert(id);
+    cancelTransfer(id);
+    m_cancelTokens.remove(id);
+    const auto task = find(id);
+    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [&](const DownloadTask &t) { return t.id == id; }),
+                  m_tasks.end());
+    publish();
+    persist();
+    if (task && !task->filePath.isEmpty() && QFileInfo::exists(task->filePath)) {
+        // Removed on the worker, after the stop above, so no transfer writes it again.
+        const QString path = task->filePath;
+        TransferWatch *removed = postToWorker([path](DownloadWorker *worker) { worker->removeFile(path); });
+        co_await qCoro(removed, &TransferWatch::done);
+        removed->deleteLater();
+    }
+    m_stopRequested.remove(id);
+    m_lastPublishedAt.remove(id);
+    m_speedSamples.remove(id);
+    pumpQueue();
+}
+
+QCoro::Task<void> DownloadRepository::deleteMany(QStringList ids)
+{
+    const QStringList copy = ids;
+    for (const auto &id : copy)
+        co_await deleteTask(id);
+}
+
+QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        co_return;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QDBusConnection bus = m_options.dbusConnectionName.isEmpty() ? QDBusConnection::sessionBus()
+                                                                  : QDBusConnection(m_options.dbusConnectionName);
+    bool shown = false;
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
+        QDBusPendingCall pending = bus.asyncCall(call, 5000);
+        auto *watcher = new QDBusPendingCallWatcher(pending, this);
+        if (!watcher->isFinished())
+            co_await qCoro(watcher, &QDBusPendingCallWatcher::finished);
+        shown = !watcher->isError();
+        watcher->deleteLater();
+    }
+    if (!shown)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(absolute).absolutePath()));
+}
+
+QCoro::Task<void> DownloadRepository::setMaxConcurrentDownloads(int n)
+{
+    if (!co_await ensureStarted())
+        co_return;
+    n = std::clamp(n, 1, 20);
+    if (m_preferences) {
+        try {
+            co_await m_preferences->setMaxConcurrentDownloads(n);
+        } catch (const std::exception &) {
+        }
+    }
+    m_maxConcurrent = n;
+    pumpQueue();
+}
+
+QCoro::Task<QString> DownloadRepository::getDownloadsDirectoryPath()
+{
+    if (!co_await ensureStarted())
+        co_return QString();
+    if (m_downloadsDir.isEmpty())
+        m_downloadsDir = resolveDownloadsDir();
+    co_return m_downloadsDir;
+}
+
+QCoro::Task<void> DownloadRepository::setDownloadsDirectory(QString path)
+{
+    path = path.trimmed();
+    if (m_preferences) {
+        try {
+            co_await m_preferences->setDownloadDirectory(path);
+        } catch (const std::exception &) {
+        }
+    }
+    if (!path.isEmpty()) {
+        QDir().mkpath(path);
+        m_downloadsDir = path;
+    } else {
+        m_downloadsDir = defaultDownloadsDir();
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "screen/download_manager/bloc/download_manager_event.h"
+#include "screen/download_manager/bloc/download_manager_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QMetaObject>
+
+class DownloadRepository;
+class DownloadCompletionNotifier;
+
+// The one state holder of the download queue for the whole run. Follows the engine's task lists
+// and hands each to the completion notifier. Handlers run concurrently: add() starts one at once.
+class DownloadManagerBloc : public Bloc<DownloadManagerState>
+{
+
+public:
+    // `notifier` defaults to DownloadCompletionNotifier::instance().
+    explicit DownloadManagerBloc(DownloadRepository *repository, DownloadCompletionNotifier *notifier = nullptr,
+                                 QObject *parent = nullptr);
+    ~DownloadManagerBloc() override;
+
+    // Starts the event's handler; the returned task ends with it (callers need not wait).
+    QCoro::Task<void> add(DownloadManagerEvent event);
+    // Stops following the engine, then closes.
+    void close();
+
+private:
+    QCoro::Task<void> onStarted();
+    QCoro::Task<void> onTasksUpdated(QList<DownloadTask> tasks);
+    QCoro::Task<void> onEnqueued(DownloadEnqueued event);
+    QCoro::Task<void> onSelectAllAndDelete();
+    QCoro::Task<void> onDeleteSelected();
+    QCoro::Task<void> onOpenCompleted(QString id);
+    void subscribe();
+    void unsubscribe();
+
+    DownloadRepository *m_repository;
+    DownloadCompletionNotifier *m_notifier;
+    QMetaObject::Connection m_subscription;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/local/model/download_task.h"
+#include "screen/download_manager/bloc/download_manager_state.h"
+
+#include <variant>
+
+struct DownloadManagerStarted {};
+struct DownloadTasksUpdated { QList<DownloadTask> tasks; };
+struct DownloadEnqueued
+{
+    QString url;
+    QString title;
+    qint64 postId = 0;
+    QString posterUrl;
+    QString quality;
+    QString sizeLabel;
+};
+struct DownloadPaused { QString id; };
+struct DownloadResumed { QString id; };
+struct DownloadRetried { QString id; };
+struct DownloadDeleted { QString id; };
+struct DownloadFilterChanged { DownloadFilter filter; };
+struct DownloadSelectionModeToggled {};
+struct DownloadSelectionCleared {};
+struct DownloadItemSelectionToggled { QString id; };
+struct DownloadSelectAllAndDelete {};
+struct DownloadDeleteSelected {};
+struct DownloadOpenCompleted { QString id; };
+
+using DownloadManagerEvent =
+    std::variant<DownloadManagerStarted, DownloadTasksUpdated, DownloadEnqueued, DownloadPaused, DownloadResumed,
+                 DownloadRetried, DownloadDeleted, DownloadFilterChanged, DownloadSelectionModeToggled,
+                 DownloadSelectionCleared, DownloadItemSelectionToggled, DownloadSelectAllAndDelete,
+                 DownloadDeleteSelected, DownloadOpenCompleted>;

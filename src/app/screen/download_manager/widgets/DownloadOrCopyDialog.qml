@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+
+// Asks whether to download an item or copy its link. Open it with open(); it emits answered()
+// with 0 (download) or 1 (copy), the values of DownloadOrCopyAction, or dismissed() when closed
+// by a tap outside or Escape.
+Popup {
+    id: root
+
+    // The page behind the dialog, blurred while it is open; may be left null.
+    property Item backdrop: null
+    property color accentColor: "#2F80ED"
+    property color panelColor: "#1E1E26"
+    property color dimButtonColor: "#2A2A33"
+    property color textColor: "#FFFFFF"
+    property bool _answered: false
+
+    signal answered(int action)
+    signal dismissed()
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(420, (parent ? parent.width : 420) - 32)
+    padding: 24
+
+    onOpened: _answered = false
+    onClosed: if (!_answered) dismissed()
+
+    function answer(action) {
+        _answered = true
+        close()
+        answered(action)
+    }
+
+    Overlay.modal: Item {
+        FastBlur {
+            anchors.fill: parent
+            visible: root.backdrop !== null
+            radius: 40
+            source: ShaderEffectSource {
+                sourceItem: root.backdrop
+                live: false
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: "#99000000"
+        }
+    }
+
+    background: Rectangle {
+        color: root.panelColor
+        radius: 16
+    }
+
+    contentItem: ColumnLayout {
+        // A popup is not an item: its content root carries the right-to-left mirroring.
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+        spacing: 20
+
+        Text {
+            objectName: "question"
+            Layout.fillWidth: true
+            text: "میخواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            color: root.textColor
+            font.pixelSize: 16
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            DialogButton {
+                objectName: "downloadButton"
+                label: "دانلود"
+                fill: root.accentColor
+                borderColor: root.accentColor
+                textColor: root.textColor
+                onTapped: root.answer(0)
+            }
+            DialogButton {
+                objectName: "copyButton"
+                label: "کپی لینک"
+                fill: root.dimButtonColor
+                borderColor: "#3A3A45"
+                textColor: "#B8B8C4"
+                onTapped: root.answer(1)
+            }
+        }
+    }
+
+    // A full-width label with its own fill, border and text colour; the whole button takes the tap.
+    component DialogButton: Rectangle {
+        id: button
+        property string label
+        property color fill
+        property color borderColor
+        property color textColor
+        signal tapped()
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: 44
+        radius: 10
+        color: fill
+        border.width: 1
+        border.color: borderColor
+        opacity: area.pressed ? 0.8 : 1
+
+        Text {
+            anchors.centerIn: parent
+            text: button.label
+            textFormat: Text.PlainText
+            color: button.textColor
+            font.pixelSize: 15
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.tapped()
+        }
+    }
+}

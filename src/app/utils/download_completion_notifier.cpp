@@ -1,0 +1,115 @@
+#include "utils/download_completion_notifier.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QPointer>
+
+namespace {
+
+const char kService[] = "org.freedesktop.Notifications";
+const char kPath[] = "/org/freedesktop/Notifications";
+
+// Awaits a D-Bus call; true when it answered without an error.
+QCoro::Task<bool> callOk(QDBusConnection bus, QDBusMessage message)
+{
+    if (!bus.isConnected())
+        co_return false;
+    QDBusPendingCall pending = bus.asyncCall(message, 5000);
+    auto *watcher = new QDBusPendingCallWatcher(pending);
+    if (!watcher->isFinished())
+        co_await qCoro(watcher, &QDBusPendingCallWatcher::finished);
+    const bool ok = !watcher->isError();
+    watcher->deleteLater();
+    co_return ok;
+}
+
+} // namespace
+
+DownloadCompletionNotifier &DownloadCompletionNotifier::instance()
+{
+    static DownloadCompletionNotifier notifier;
+    return notifier;
+}
+
+DownloadCompletionNotifier::DownloadCompletionNotifier(QString dbusConnection) : m_connection(std::move(dbusConnection))
+{
+}
+
+QString DownloadCompletionNotifier::titleText()
+{
+    return QString::fromUtf8("دانلود کامل شد");
+}
+
+QString DownloadCompletionNotifier::bodyFor(const DownloadTask &task)
+{
+    const QString quality = task.quality.trimmed();
+    if (!quality.isEmpty())
+        return QString::fromUtf8("\u00ab") + task.title + QString::fromUtf8("\u00bb (") + quality
+               + QString::fromUtf8(") با موفقیت دانلود شد");
+    return QString::fromUtf8("\u00ab") + task.title + QString::fromUtf8("\u00bb با موفقیت دانلود شد");
+}
+
+QCoro::Task<void> DownloadCompletionNotifier::init()
+{
+    if (m_ready)
+        co_return;
+    const QDBusConnection bus = m_connection.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connection);
+    const QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                                             QLatin1String(kService),
+                                                             QStringLiteral("GetServerInformation"));
+    m_ready = co_await callOk(bus, call);
+}
+
+QCoro::Task<void> DownloadCompletionNotifier::onTasksUpdated(QList<DownloadTask> tasks)
+{
+    QList<DownloadTask> completed;
+    for (const auto &task : std::as_const(tasks)) {
+        if (task.status == DownloadTaskStatus::completed)
+            completed.append(task);
+    }
+    if (!m_primed) {
+        m_known.clear();
+        for (const auto &task : std::as_const(completed))
+            m_known.insert(task.id);
+        m_primed = true;
+        co_return;
+    }
+    for (const auto &task : std::as_const(completed)) {
+        if (m_known.contains(task.id))
+            continue;
+        // Counted before the notice is awaited, so overlapping lists announce it once.
+        m_known.insert(task.id);
+        co_await notify(task);
+    }
+    QSet<QString> present;
+    for (const auto &task : std::as_const(tasks))
+        present.insert(task.id);
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (!present.contains(*it))
+            it = m_known.erase(it);
+        else
+            ++it;
+    }
+}
+
+QCoro::Task<void> DownloadCompletionNotifier::notify(DownloadTask task)
+{
+    if (!m_ready)
+        co_await init();
+    if (!m_ready)
+        co_return;
+    const QDBusConnection bus = m_connection.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(m_connection);
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
+                                                       QLatin1String(kService), QStringLiteral("Notify"));
+    QVariantMap hints;
+    // The notice plays the theme's completion sound; the service ignores what it cannot play.
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("complete"));
+    hints.insert(QStringLiteral("suppress-sound"), false);
+    hints.insert(QStringLiteral("category"), QStringLiteral("transfer.complete"));
+    hints.insert(QStringLiteral("x-notification-id"), QString(QStringLiteral("download-done-") + task.id));
+    call << QString::fromUtf8("زلمورا") << uint(0) << QString() << titleText() << bodyFor(task) << QStringList()
+         << hints << int(-1);
+    co_await callOk(bus, call);
+}

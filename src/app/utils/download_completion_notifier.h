@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/local/model/download_task.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QString>
+
+// Announces downloads that became complete with a desktop notice (and the notice's system sound)
+// through org.freedesktop.Notifications. The first list it sees only primes it, so downloads
+// finished in earlier runs are never announced. Failures are swallowed: nothing reaches the user.
+class DownloadCompletionNotifier
+{
+public:
+    static DownloadCompletionNotifier &instance();
+
+    // `dbusConnection` names an open QDBusConnection; empty means the session bus.
+    explicit DownloadCompletionNotifier(QString dbusConnection = {});
+
+    // Checks once that a notification service answers; safe to call again while not ready.
+    QCoro::Task<void> init();
+    QCoro::Task<void> onTasksUpdated(QList<DownloadTask> tasks);
+
+    bool isReady() const { return m_ready; }
+    bool isPrimed() const { return m_primed; }
+
+    static QString titleText();
+    static QString bodyFor(const DownloadTask &task);
+
+private:
+    QCoro::Task<void> notify(DownloadTask task);
+
+    QString m_connection;
+    bool m_ready = false;
+    bool m_primed = false;
+    QSet<QString> m_known;
+};

@@ -1,0 +1,676 @@
+#include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
+#include "repository/download_repository.h"
+#include "support/media_server.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/mount.h>
+
+using Status = DownloadTaskStatus;
+
+namespace {
+
+QByteArray randomBytes(qsizetype n, quint32 seed)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), n / 4);
+    for (qsizetype i = (n / 4) * 4; i < n; ++i)
+        bytes[i] = static_cast<char>(gen.generate());
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QJsonObject opts(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+} // namespace
+
+// Records FileManager1.ShowItems calls on a private bus connection.
+class FakeFileManager : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shown;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList &uris, const QString &startupId)
+    {
+        Q_UNUSED(startupId)
+        shown += uris;
+    }
+};
+
+class TestDownloadRepository : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestDownloadRepository(DownloadWorker::Transport transport) : m_transport(transport) {}
+
+private:
+    DownloadWorker::Transport m_transport;
+    MediaServer m_server;
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<QTemporaryDir> m_served;
+    std::shared_ptr<SharedPreferenceHelper> m_prefs;
+    std::unique_ptr<DownloadRepository> m_repo;
+    int m_pathCounter = 0;
+
+    DownloadRepository &engine(int maxConcurrent = 2)
+    {
+        auto store = std::make_shared<PreferencesStore>(m_home->path() + QStringLiteral("/prefs.json"));
+        store->load();
+        m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
+        if (maxConcurrent != 2)
+            waitOrThrow(m_prefs->setMaxConcurrentDownloads(maxConcurrent));
+        DownloadRepository::Options options;
+        options.sslConfiguration = m_server.sslConfiguration();
+        options.transport = m_transport;
+        m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
+        return *m_repo;
+    }
+
+    // Serves `bytes` under a fresh path; returns the path.
+    QString serve(const QByteArray &bytes, const QJsonObject &options = {}, const QString &name = {})
+    {
+        const QString file = m_served->filePath(QStringLiteral("src%1").arg(++m_pathCounter));
+        writeFile(file, bytes);
+        const QString path = QStringLiteral("/m%1/").arg(m_pathCounter)
+                             + (name.isEmpty() ? QStringLiteral("video.mkv") : name);
+        m_server.route(path, file, options);
+        return path;
+    }
+
+    void replaceServed(const QString &path, const QByteArray &bytes, const QJsonObject &options)
+    {
+        const QString file = m_served->filePath(QStringLiteral("src%1").arg(++m_pathCounter));
+        writeFile(file, bytes);
+        m_server.route(path, file, options);
+    }
+
+    DownloadTask enqueue(const QString &url, qint64 postId = 0, const QString &poster = {})
+    {
+        auto task = waitOrThrow(m_repo->enqueue({url, QStringLiteral("title"), postId, poster,
+                                                 QStringLiteral("720p"), QStringLiteral("1 MB")}));
+        if (!task)
+            qFatal("enqueue failed");
+        return *task;
+    }
+
+    std::optional<DownloadTask> task(const QString &id) const
+    {
+        for (const auto &t : m_repo->tasks()) {
+            if (t.id == id)
+                return t;
+        }
+        return std::nullopt;
+    }
+    Status statusOf(const QString &id) const
+    {
+        const auto t = task(id);
+        return t ? t->status : Status(-1);
+    }
+    bool settled(const QString &id) const
+    {
+        const auto s = statusOf(id);
+        return s == Status::completed || s == Status::error || s == Status::paused;
+    }
+
+    // A paused task left by an earlier run: a queue file and a partial file.
+    QString seedPartial(const QString &url, const QByteArray &partial, const QString &validator, qint64 total = 0)
+    {
+        const QString support = QDir(m_home->path()).filePath(QStringLiteral("data/zelmora"));
+        QDir().mkpath(support);
+        const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
+        QDir().mkpath(docs);
+        DownloadTask t;
+        t.id = QStringLiteral("100");
+        t.url = url;
+        t.title = QStringLiteral("seeded");
+        t.filePath = docs + QStringLiteral("/seeded.bin");
+        t.status = Status::paused;
+        t.receivedBytes = partial.size();
+        t.totalBytes = total;
+        t.createdAt = QDateTime::currentDateTime();
+        t.validator = validator;
+        writeFile(t.filePath, partial);
+        DownloadQueueFile::write(support + QStringLiteral("/download_queue.json"), {t});
+        return t.id;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qInfo("transport: %s", m_transport == DownloadWorker::Transport::qt ? "QNetworkAccessManager" : "libcurl");
+        if (m_transport == DownloadWorker::Transport::curl && !DownloadWorker::curlAvailable())
+            QSKIP("libcurl cannot be loaded here");
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_served = std::make_unique<QTemporaryDir>();
+        m_server.clearLog();
+    }
+
+    void cleanup()
+    {
+        m_repo.reset();
+        m_prefs.reset();
+        m_served.reset();
+        m_home.reset();
+    }
+
+    void downloadsWholeFile_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QJsonObject>("options");
+        QTest::addColumn<qint64>("totalWhileActive");
+        QTest::newRow("http") << false << QJsonObject{} << qint64(300000);
+        QTest::newRow("https") << true << QJsonObject{} << qint64(300000);
+        QTest::newRow("no length") << false << opts("{\"no_length\":true}") << qint64(0);
+        QTest::newRow("https no length") << true << opts("{\"no_length\":true}") << qint64(0);
+    }
+    void downloadsWholeFile()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QJsonObject, options);
+        QFETCH(qint64, totalWhileActive);
+        const QByteArray data = randomBytes(300000, 1);
+        options.insert(QStringLiteral("rate"), 300000);
+        const QString path = serve(data, options, QStringLiteral("video%20one.mkv"));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QSignalSpy published(&repo, &DownloadRepository::tasksPublished);
+        QUrl url = m_server.url(QString(), tls);
+        const QString address = url.toString() + path + QStringLiteral("?x=1");
+        const auto t = enqueue(address);
+        QVERIFY(t.filePath.endsWith(QStringLiteral("/Documents/zelmora/video one.mkv")));
+        QTRY_VERIFY_WITH_TIMEOUT(task(t.id)->receivedBytes > 0 && statusOf(t.id) == Status::active, 10000);
+        QCOMPARE(task(t.id)->totalBytes, totalWhileActive);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 20000);
+        QCOMPARE(readFile(t.filePath), data);
+        QCOMPARE(task(t.id)->receivedBytes, data.size());
+        QCOMPARE(task(t.id)->totalBytes, data.size());
+        QCOMPARE(task(t.id)->speedBytesPerSec, 0.0);
+        // About half a second of transfer: progress lists are throttled, not one per chunk.
+        QVERIFY2(published.count() < 20, qPrintable(QString::number(published.count())));
+        const auto stored = DownloadQueueFile::read(repo.queueFilePath());
+        QCOMPARE(stored.tasks.size(), 1);
+        QCOMPARE(stored.tasks.at(0).status, Status::completed);
+    }
+
+    void followsRedirect()
+    {
+        const QByteArray data = randomBytes(5000, 2);
+        const QString target = serve(data);
+        m_server.route(QStringLiteral("/moved/file.bin"), QString(), QJsonObject{{QStringLiteral("redirect"), target}});
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(QStringLiteral("/moved/file.bin")).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 10000);
+        QCOMPARE(readFile(t.filePath), data);
+        QVERIFY(t.filePath.endsWith(QStringLiteral("/file.bin")));
+    }
+
+    void rejectedAnswersFail_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << 404;
+        QTest::newRow("416") << 416;
+        QTest::newRow("500") << 500;
+        QTest::newRow("204") << 204;
+    }
+    void rejectedAnswersFail()
+    {
+        QFETCH(int, status);
+        const QString path = serve(QByteArray("x"), QJsonObject{{QStringLiteral("status"), status}});
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(path).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::error, 10000);
+        QCOMPARE(task(t.id)->speedBytesPerSec, 0.0);
+        QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.at(0).status, Status::error);
+    }
+
+    // Resumption: what the server answers to "Range: bytes=1000-" and what the file must become.
+    void resumesByRange_data()
+    {
+        QTest::addColumn<QJsonObject>("options");
+        QTest::addColumn<QString>("storedValidator");
+        QTest::addColumn<bool>("replaceFile");
+        QTest::addColumn<int>("expectedStatus");
+        QTest::addColumn<QString>("expectedIfRange");
+        QTest::addColumn<bool>("fileStartsOver");
+        const QJsonObject etag = opts("{\"etag\":\"\\\"v1\\\"\"}");
+        QTest::newRow("206 appends") << etag << QStringLiteral("\"v1\"") << false << 206 << QStringLiteral("\"v1\"") << false;
+        QTest::newRow("206 without validator") << QJsonObject{} << QString() << false << 206 << QString() << false;
+        QTest::newRow("Range ignored: 200 starts over")
+            << opts("{\"etag\":\"\\\"v1\\\"\",\"ignore_range\":true}") << QStringLiteral("\"v1\"") << false << 200
+            << QStringLiteral("\"v1\"") << true;
+        QTest::newRow("file replaced: If-Range gives 200")
+            << opts("{\"etag\":\"\\\"v2\\\"\"}") << QStringLiteral("\"v1\"") << true << 200 << QStringLiteral("\"v1\"") << true;
+        QTest::newRow("Last-Modified validator")
+            << opts("{\"last_modified\":\"Wed, 21 Oct 2015 07:28:00 GMT\"}")
+            << QStringLiteral("Wed, 21 Oct 2015 07:28:00 GMT") << false << 206
+            << QStringLiteral("Wed, 21 Oct 2015 07:28:00 GMT") << false;
+        QTest::newRow("206 for another offset starts over")
+            << opts("{\"etag\":\"\\\"v1\\\"\",\"shift_range\":100}") << QStringLiteral("\"v1\"") << false << 206
+            << QStringLiteral("\"v1\"") << true;
+    }
+    void resumesByRange()
+    {
+        QFETCH(QJsonObject, options);
+        QFETCH(QString, storedValidator);
+        QFETCH(bool, replaceFile);
+        QFETCH(int, expectedStatus);
+        QFETCH(QString, expectedIfRange);
+        QFETCH(bool, fileStartsOver);
+        const QByteArray original = randomBytes(5000, 3);
+        QByteArray served = original;
+        if (replaceFile)
+            served = randomBytes(7000, 4);
+        const QString path = serve(served, options);
+        const QString id = seedPartial(m_server.url(path).toString(), original.left(1000), storedValidator);
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(statusOf(id), Status::paused);
+        waitOrThrow(repo.resume(id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), served);
+        QCOMPARE(task(id)->totalBytes, served.size());
+
+        const QJsonArray log = m_server.log();
+        QVERIFY(!log.isEmpty());
+        const QJsonObject first = log.first().toObject();
+        QCOMPARE(first.value(QStringLiteral("range")).toString(), QStringLiteral("bytes=1000-"));
+        QCOMPARE(first.value(QStringLiteral("if_range")).toString(), expectedIfRange);
+        QCOMPARE(first.value(QStringLiteral("status")).toInt(), expectedStatus);
+        if (fileStartsOver && expectedStatus == 206) {
+            // The misplaced range is dropped and the whole file asked for again.
+            QCOMPARE(log.size(), 2);
+            QVERIFY(log.at(1).toObject().value(QStringLiteral("range")).isNull());
+        } else {
+            QCOMPARE(log.size(), 1);
+        }
+    }
+
+    void cutBodyFailsAndRetryResumes()
+    {
+        const QByteArray data = randomBytes(200000, 5);
+        const QString path = serve(data, opts("{\"etag\":\"\\\"e\\\"\"}"));
+        m_server.next(path, opts("{\"cut_after\":70000}"));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(path, true).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::error, 10000);
+        // What arrived before the cut is kept (Qt may drop the last buffered bytes of a failed reply).
+        const qint64 kept = task(t.id)->receivedBytes;
+        QVERIFY2(kept > 0 && kept <= 70000, qPrintable(QString::number(kept)));
+        QCOMPARE(readFile(t.filePath), data.left(kept));
+        QCOMPARE(task(t.id)->totalBytes, data.size());
+        QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.at(0).validator, QStringLiteral("\"e\""));
+
+        waitOrThrow(repo.resume(t.id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 10000);
+        QCOMPARE(readFile(t.filePath), data);
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log.at(1).toObject().value(QStringLiteral("range")).toString(),
+                 QStringLiteral("bytes=%1-").arg(kept));
+        QCOMPARE(log.at(1).toObject().value(QStringLiteral("if_range")).toString(), QStringLiteral("\"e\""));
+    }
+
+    void alreadyCompleteAndShrunkFile_data()
+    {
+        QTest::addColumn<bool>("shrink");
+        QTest::newRow("already complete: 416 for the same entity") << false;
+        QTest::newRow("server file shrank: new entity") << true;
+    }
+    void alreadyCompleteAndShrunkFile()
+    {
+        QFETCH(bool, shrink);
+        const QByteArray data = randomBytes(4000, 6);
+        const QByteArray served = shrink ? data.left(1500) : data;
+        const QString path = serve(served, shrink ? opts("{\"etag\":\"\\\"small\\\"\"}") : opts("{\"etag\":\"\\\"v1\\\"\"}"));
+        const QString id = seedPartial(m_server.url(path).toString(), data, QStringLiteral("\"v1\""), data.size());
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        waitOrThrow(repo.resume(id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), served);
+        QCOMPARE(task(id)->receivedBytes, served.size());
+    }
+
+    void unvalidatedRangeRefusalIsAnError()
+    {
+        // No validator: a 416 cannot prove the partial file is the server's file.
+        const QByteArray data = randomBytes(3000, 7);
+        const QString path = serve(data.left(1000));
+        const QString id = seedPartial(m_server.url(path).toString(), data.left(2000), QString());
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        waitOrThrow(repo.resume(id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::error, 10000);
+    }
+
+    void restartPausesUnfinishedTasks()
+    {
+        const QByteArray data = randomBytes(2000, 8);
+        const QString path = serve(data);
+        const QString id = seedPartial(m_server.url(path).toString(), data.left(500), QString());
+        const QString queue = QDir(m_home->path()).filePath(QStringLiteral("data/zelmora/download_queue.json"));
+        auto tasks = DownloadQueueFile::read(queue).tasks;
+        tasks[0] = tasks[0].copyWith({.status = Status::active});
+        DownloadQueueFile::write(queue, tasks);
+        auto &repo = engine();
+        QSignalSpy published(&repo, &DownloadRepository::tasksPublished);
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(published.count(), 1);
+        QCOMPARE(statusOf(id), Status::paused);
+        QCOMPARE(DownloadQueueFile::read(queue).tasks.at(0).status, Status::paused);
+        QTest::qWait(200);
+        QCOMPARE(m_server.log().size(), 0);
+        // Enqueueing the same address again resumes it.
+        const auto again = enqueue(m_server.url(path).toString());
+        QCOMPARE(again.id, id);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), data);
+    }
+
+    void engineGoneMidDownloadResumesInNextRun()
+    {
+        // Like a killed process: the engine disappears mid-transfer, a new one finds the queue.
+        const QByteArray data = randomBytes(400000, 20);
+        const QString path = serve(data, opts("{\"rate\":200000,\"etag\":\"\\\"k\\\"\"}"));
+        const QString url = m_server.url(path, true).toString();
+        QString id;
+        {
+            auto &repo = engine();
+            QVERIFY(waitOrThrow(repo.init()));
+            id = enqueue(url).id;
+            QTRY_VERIFY_WITH_TIMEOUT(task(id)->receivedBytes > 50000, 10000);
+            m_repo.reset();
+        }
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(statusOf(id), Status::paused);
+        QCOMPARE(task(id)->validator, QStringLiteral("\"k\""));
+        const qint64 partial = QFileInfo(task(id)->filePath).size();
+        QVERIFY(partial > 0 && partial < data.size());
+        m_server.route(path, m_served->filePath(QStringLiteral("src%1").arg(m_pathCounter)), opts("{\"etag\":\"\\\"k\\\"\"}"));
+        m_server.clearLog();
+        waitOrThrow(repo.resume(id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), data);
+        const QJsonObject resumed = m_server.log().first().toObject();
+        QCOMPARE(resumed.value(QStringLiteral("range")).toString(), QStringLiteral("bytes=%1-").arg(partial));
+        QCOMPARE(resumed.value(QStringLiteral("status")).toInt(), 206);
+    }
+
+    void damagedQueueFileIsKeptAside()
+    {
+        const QString support = QDir(m_home->path()).filePath(QStringLiteral("data/zelmora"));
+        QDir().mkpath(support);
+        const QString queue = support + QStringLiteral("/download_queue.json");
+        writeFile(queue, QByteArray("[{\"id\":\"1\",\"status\":\"completed\"},{\"id\":\"2\",\"receivedBytes\":\"x\"}]"));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(repo.tasks().size(), 1);
+        QCOMPARE(DownloadQueueFile::read(queue).tasks.size(), 1);
+        const QStringList backups = QDir(support).entryList({QStringLiteral("download_queue.json.damaged-*")});
+        QCOMPARE(backups.size(), 1);
+        QVERIFY(readFile(support + QLatin1Char('/') + backups.first()).contains("\"x\""));
+    }
+
+    void enqueueReusesTaskOfSameAddress()
+    {
+        const QByteArray data = randomBytes(1000, 9);
+        const QString path = serve(data);
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const QString url = m_server.url(path).toString();
+        const auto t = enqueue(url, 0, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 10000);
+        const auto again = enqueue(url, 7, QStringLiteral("poster"));
+        QCOMPARE(again.id, t.id);
+        QCOMPARE(again.status, Status::completed);
+        QCOMPARE(again.postId, 7);
+        QCOMPARE(again.posterUrl, QStringLiteral("poster"));
+        const auto third = enqueue(url, 9, QStringLiteral("other"));
+        QCOMPARE(third.postId, 7); // a known id is kept
+        QCOMPARE(repo.tasks().size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(m_server.log().size(), 1); // completed: nothing restarts
+    }
+
+    void namesNeverClash()
+    {
+        const QByteArray a = randomBytes(1000, 10);
+        const QByteArray b = randomBytes(1200, 11);
+        const QString pathA = serve(a, {}, QStringLiteral("same.mp4"));
+        const QString pathB = serve(b, {}, QStringLiteral("same.mp4"));
+        const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
+        QDir().mkpath(docs);
+        writeFile(docs + QStringLiteral("/same.mp4"), "user's own file");
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto ta = enqueue(m_server.url(pathA).toString());
+        const auto tb = enqueue(m_server.url(pathB).toString());
+        QCOMPARE(ta.filePath, docs + QStringLiteral("/same (1).mp4"));
+        QCOMPARE(tb.filePath, docs + QStringLiteral("/same (2).mp4"));
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(ta.id) == Status::completed && statusOf(tb.id) == Status::completed, 10000);
+        QCOMPARE(readFile(ta.filePath), a);
+        QCOMPARE(readFile(tb.filePath), b);
+        QCOMPARE(readFile(docs + QStringLiteral("/same.mp4")), QByteArray("user's own file"));
+    }
+
+    void fileNameFromUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("decoded, query dropped") << QStringLiteral("https://h/a/video%20one.mkv?x=1") << QStringLiteral("video one.mkv");
+        QTest::newRow("plus kept") << QStringLiteral("https://h/a+b.mp4") << QStringLiteral("a+b.mp4");
+        QTest::newRow("root") << QStringLiteral("https://h/") << QStringLiteral("download");
+        QTest::newRow("no path") << QStringLiteral("https://h") << QStringLiteral("download");
+        QTest::newRow("trailing slash") << QStringLiteral("https://h/folder/") << QStringLiteral("folder");
+        QTest::newRow("encoded separator") << QStringLiteral("https://h/a%2Fb.mp4") << QStringLiteral("download");
+        QTest::newRow("encoded backslash") << QStringLiteral("https://h/a%5Cb.mp4") << QStringLiteral("download");
+        QTest::newRow("dot dot") << QStringLiteral("https://h/x/%2E%2E") << QStringLiteral("download");
+        QTest::newRow("control character") << QStringLiteral("https://h/a%0Ab.mp4") << QStringLiteral("download");
+        QTest::newRow("malformed percent") << QStringLiteral("https://h/a%zzb.mp4") << QStringLiteral("a%zzb.mp4");
+        QTest::newRow("persian") << QStringLiteral("https://h/%D9%81%DB%8C%D9%84%D9%85.mkv") << QString::fromUtf8("فیلم.mkv");
+        QTest::newRow("not an address") << QStringLiteral("http://[::1") << QStringLiteral("download");
+    }
+    void fileNameFromUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(DownloadRepository::fileNameFromUrl(url), name);
+    }
+
+    void speedSmoothing()
+    {
+        std::optional<SpeedSample> sample;
+        QCOMPARE(updateSpeed(sample, 0, 1000), 0.0);
+        QCOMPARE(updateSpeed(sample, 5000, 1300), 0.0);     // under 400 ms
+        QCOMPARE(updateSpeed(sample, 10000, 1500), 20000.0); // first measurement taken whole
+        QCOMPARE(updateSpeed(sample, 14000, 2000), 0.65 * 20000 + 0.35 * 8000);
+        std::optional<SpeedSample> fresh = SpeedSample{0, 5000, 0};
+        QCOMPARE(updateSpeed(fresh, 1000, 1000), 0.0); // a negative measurement clamps to 0
+    }
+
+    void concurrencyAndPumpOrder()
+    {
+        const QByteArray data = randomBytes(60000, 12);
+        const QString slow = serve(data, opts("{\"rate\":20000}"));
+        const QString b = serve(randomBytes(1000, 13));
+        const QString c = serve(randomBytes(1000, 14));
+        auto &repo = engine(1);
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(repo.maxConcurrent(), 1);
+        const auto ta = enqueue(m_server.url(slow).toString());
+        QCOMPARE(statusOf(ta.id), Status::active);
+        const auto tb = enqueue(m_server.url(b).toString());
+        const auto tc = enqueue(m_server.url(c).toString());
+        QCOMPARE(statusOf(tb.id), Status::queued);
+        QCOMPARE(statusOf(tc.id), Status::queued);
+        // Pausing the running one frees the slot for the newest queued task.
+        waitOrThrow(repo.pause(ta.id));
+        QCOMPARE(statusOf(ta.id), Status::paused);
+        QCOMPARE(statusOf(tc.id), Status::active);
+        QCOMPARE(statusOf(tb.id), Status::queued);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(tb.id), Status::completed, 10000);
+        QCOMPARE(statusOf(tc.id), Status::completed);
+        QCOMPARE(statusOf(ta.id), Status::paused);
+
+        // Pausing a queued task, resuming a completed one.
+        waitOrThrow(repo.resume(tc.id));
+        QCOMPARE(statusOf(tc.id), Status::completed);
+        waitOrThrow(repo.setMaxConcurrentDownloads(50));
+        QCOMPARE(repo.maxConcurrent(), 20);
+        QCOMPARE(m_prefs->getMaxConcurrentDownloads(), 20);
+        waitOrThrow(repo.resume(ta.id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(ta.id), Status::completed, 15000);
+        QCOMPARE(readFile(ta.filePath), data);
+    }
+
+    void pauseThenResumeQuicklyKeepsOneTransfer()
+    {
+        const QByteArray data = randomBytes(100000, 15);
+        const QString path = serve(data, opts("{\"rate\":100000,\"etag\":\"\\\"p\\\"\"}"));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(path).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(task(t.id)->receivedBytes > 0, 10000);
+        waitOrThrow(repo.pause(t.id));
+        waitOrThrow(repo.resume(t.id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 15000);
+        QCOMPARE(readFile(t.filePath), data);
+    }
+
+    void deleteStopsTransferAndRemovesFile()
+    {
+        const QByteArray data = randomBytes(200000, 16);
+        const QString path = serve(data, opts("{\"rate\":50000}"));
+        const QString done = serve(randomBytes(500, 17));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto finished = enqueue(m_server.url(done).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(finished.id), Status::completed, 10000);
+        const auto t = enqueue(m_server.url(path).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(task(t.id)->receivedBytes > 0, 10000);
+        waitOrThrow(repo.deleteMany({t.id, finished.id, QStringLiteral("nope")}));
+        QVERIFY(repo.tasks().isEmpty());
+        QVERIFY(!QFile::exists(finished.filePath));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(t.filePath));
+        QVERIFY(repo.tasks().isEmpty());
+        QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.size(), 0);
+    }
+
+    void downloadFolderSetting()
+    {
+        auto &repo = engine();
+        const QString custom = m_home->path() + QStringLiteral("/custom/deep");
+        waitOrThrow(repo.setDownloadsDirectory(QStringLiteral("  ") + custom + QStringLiteral(" ")));
+        QVERIFY(QDir(custom).exists());
+        QCOMPARE(m_prefs->getDownloadDirectory(), custom);
+        QCOMPARE(waitOrThrow(repo.getDownloadsDirectoryPath()), custom);
+        const QString path = serve(randomBytes(100, 18));
+        const auto t = enqueue(m_server.url(path).toString());
+        QVERIFY(t.filePath.startsWith(custom + QLatin1Char('/')));
+        waitOrThrow(repo.setDownloadsDirectory(QString()));
+        QCOMPARE(m_prefs->getDownloadDirectory(), QString());
+        QVERIFY(waitOrThrow(repo.getDownloadsDirectoryPath()).endsWith(QStringLiteral("/Documents/zelmora")));
+        QCOMPARE(task(t.id)->filePath, t.filePath);
+    }
+
+    void diskFullIsAnError()
+    {
+        QTemporaryDir mountPoint;
+        if (::mount("tmpfs", mountPoint.path().toLocal8Bit().constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("Mounting a small tmpfs is not permitted here; the disk-full case runs in bench/downloads.");
+        const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.path().toLocal8Bit().constData(), MNT_DETACH); });
+        const QString path = serve(randomBytes(3 * 1024 * 1024, 19));
+        auto &repo = engine();
+        waitOrThrow(repo.setDownloadsDirectory(mountPoint.path()));
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(path).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::error, 15000);
+        QVERIFY(task(t.id)->receivedBytes < 3 * 1024 * 1024);
+    }
+
+    void revealAsksTheFileManager()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            QSKIP("No D-Bus session bus");
+        QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fm"));
+        FakeFileManager fake;
+        QVERIFY(serviceBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
+                                          QDBusConnection::ExportAllSlots));
+        QVERIFY(serviceBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        const auto unregister = qScopeGuard([&] {
+            serviceBus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+            serviceBus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("fm"));
+        });
+        auto &repo = engine();
+        const QString file = m_home->path() + QStringLiteral("/a b.mkv");
+        writeFile(file, "x");
+        waitOrThrow(repo.revealInFileManager(file));
+        QTRY_COMPARE(fake.shown, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+        waitOrThrow(repo.revealInFileManager(m_home->path() + QStringLiteral("/missing.mkv")));
+        waitOrThrow(repo.revealInFileManager(QString()));
+        QCOMPARE(fake.shown.size(), 1);
+    }
+};
+
+// The whole suite runs once per transport.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    for (const auto transport : {DownloadWorker::Transport::curl, DownloadWorker::Transport::qt}) {
+        TestDownloadRepository test(transport);
+        status |= QTest::qExec(&test, argc, argv);
+    }
+    return status;
+}
+#include "tst_download_repository.moc"

@@ -1,0 +1,104 @@
+#include "screen/download_manager/download_or_copy_action.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestDownloadOrCopyDialog : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> m_view;
+    QObject *m_dialog = nullptr;
+
+    QQuickItem *child(const char *name) const
+    {
+        return m_dialog->findChild<QQuickItem *>(QLatin1String(name));
+    }
+
+    void clickItem(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_view = std::make_unique<QQuickView>();
+        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+        m_view->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; Item { width: 800; height: 600 }")));
+        m_view->resize(800, 600);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QQmlComponent component(m_view->engine(),
+                                QUrl::fromLocalFile(QStringLiteral(ZELMORA_SOURCE_DIR
+                                                    "/src/app/screen/download_manager/widgets/DownloadOrCopyDialog.qml")));
+        m_dialog = component.createWithInitialProperties(
+            {{QStringLiteral("parent"), QVariant::fromValue(m_view->contentItem())}});
+        QVERIFY2(m_dialog, qPrintable(component.errorString()));
+        m_dialog->setParent(m_view.get());
+    }
+    void cleanup()
+    {
+        m_dialog = nullptr;
+        m_view.reset();
+    }
+
+    void showsQuestionRightToLeft()
+    {
+        QMetaObject::invokeMethod(m_dialog, "open");
+        QTRY_VERIFY(m_dialog->property("opened").toBool());
+        QCOMPARE(child("question")->property("text").toString(), QString::fromUtf8("میخواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"));
+        QCOMPARE(child("downloadButton")->findChildren<QQuickItem *>().first()->property("text").toString(),
+                 QString::fromUtf8("دانلود"));
+        QCOMPARE(child("copyButton")->findChildren<QQuickItem *>().first()->property("text").toString(),
+                 QString::fromUtf8("کپی لینک"));
+        // Right to left: the first button (download) sits on the right.
+        QVERIFY(child("downloadButton")->mapToScene({0, 0}).x() > child("copyButton")->mapToScene({0, 0}).x());
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<int>("action");
+        QTest::newRow("download") << QByteArray("downloadButton") << int(DownloadOrCopyAction::download);
+        QTest::newRow("copy") << QByteArray("copyButton") << int(DownloadOrCopyAction::copy);
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(int, action);
+        QSignalSpy answered(m_dialog, SIGNAL(answered(int)));
+        QSignalSpy dismissed(m_dialog, SIGNAL(dismissed()));
+        QMetaObject::invokeMethod(m_dialog, "open");
+        QTRY_VERIFY(m_dialog->property("opened").toBool());
+        clickItem(child(button.constData()));
+        QTRY_COMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().toInt(), action);
+        QCOMPARE(DownloadOrCopy::fromDialogResult(action), std::optional(DownloadOrCopyAction(action)));
+        QTRY_VERIFY(!m_dialog->property("visible").toBool());
+        QCOMPARE(dismissed.count(), 0);
+    }
+
+    void tapOutsideDismisses()
+    {
+        QSignalSpy answered(m_dialog, SIGNAL(answered(int)));
+        QSignalSpy dismissed(m_dialog, SIGNAL(dismissed()));
+        QMetaObject::invokeMethod(m_dialog, "open");
+        QTRY_VERIFY(m_dialog->property("opened").toBool());
+        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_COMPARE(dismissed.count(), 1);
+        QCOMPARE(answered.count(), 0);
+        QCOMPARE(DownloadOrCopy::fromDialogResult(-1), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestDownloadOrCopyDialog)
+#include "tst_download_or_copy_dialog.moc"

@@ -1,0 +1,172 @@
+#include "utils/download_completion_notifier.h"
+
+#include <QDBusConnection>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+DownloadTask task(const QString &id, DownloadTaskStatus status, const QString &title = QStringLiteral("T"),
+                  const QString &quality = QStringLiteral("720p"))
+{
+    DownloadTask t;
+    t.id = id;
+    t.title = title;
+    t.quality = quality;
+    t.status = status;
+    return t;
+}
+
+} // namespace
+
+struct Notice
+{
+    QString app;
+    QString summary;
+    QString body;
+    QVariantMap hints;
+};
+
+// Stands in for the desktop's notification service on a second bus connection.
+class FakeNotifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QList<Notice> notices;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint replacesId, const QString &icon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(replacesId) Q_UNUSED(icon) Q_UNUSED(actions) Q_UNUSED(timeout)
+        notices.append({app, summary, body, hints});
+        return static_cast<uint>(notices.size());
+    }
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("fake");
+    }
+};
+
+class TestDownloadCompletionNotifier : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeNotifications> m_fake;
+
+    void startService()
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices"));
+        if (!bus.isConnected())
+            QSKIP("No D-Bus session bus");
+        m_fake = std::make_unique<FakeNotifications>();
+        QVERIFY(bus.registerObject(kPath, m_fake.get(), QDBusConnection::ExportAllSlots));
+        QVERIFY(bus.registerService(kService));
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        QDBusConnection bus(QStringLiteral("notices"));
+        if (bus.isConnected()) {
+            bus.unregisterService(kService);
+            bus.unregisterObject(kPath);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
+        m_fake.reset();
+    }
+
+    void announcesOnlyTasksCompletedAfterPriming()
+    {
+        startService();
+        DownloadCompletionNotifier notifier;
+        QCoro::waitFor(notifier.init());
+        QVERIFY(notifier.isReady());
+        const auto a = task(QStringLiteral("a"), DownloadTaskStatus::completed);
+        const auto b = task(QStringLiteral("b"), DownloadTaskStatus::completed);
+        auto c = task(QStringLiteral("c"), DownloadTaskStatus::active, QStringLiteral("Film"), QStringLiteral(" 1080p "));
+        QCoro::waitFor(notifier.onTasksUpdated({c, b, a}));
+        QVERIFY(notifier.isPrimed());
+        QCOMPARE(m_fake->notices.size(), 0);
+
+        c.status = DownloadTaskStatus::completed;
+        QCoro::waitFor(notifier.onTasksUpdated({c, b, a}));
+        QCOMPARE(m_fake->notices.size(), 1);
+        const Notice n = m_fake->notices.first();
+        QCOMPARE(n.app, QString::fromUtf8("زلمورا"));
+        QCOMPARE(n.summary, QString::fromUtf8("دانلود کامل شد"));
+        QCOMPARE(n.body, QString::fromUtf8("«Film» (1080p) با موفقیت دانلود شد"));
+        QCOMPARE(n.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("complete"));
+        QCOMPARE(n.hints.value(QStringLiteral("x-notification-id")).toString(), QStringLiteral("download-done-c"));
+
+        // Same list again: nothing new.
+        QCoro::waitFor(notifier.onTasksUpdated({c, b, a}));
+        QCOMPARE(m_fake->notices.size(), 1);
+        // A task that left the list is forgotten; if it comes back completed it is new again.
+        QCoro::waitFor(notifier.onTasksUpdated({b, a}));
+        QCoro::waitFor(notifier.onTasksUpdated({c, b, a}));
+        QCOMPARE(m_fake->notices.size(), 2);
+    }
+
+    void bodyText_data()
+    {
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("quality") << QStringLiteral("720p - x265") << QString::fromUtf8("«T» (720p - x265) با موفقیت دانلود شد");
+        QTest::newRow("blank quality") << QStringLiteral("  ") << QString::fromUtf8("«T» با موفقیت دانلود شد");
+        QTest::newRow("empty quality") << QString() << QString::fromUtf8("«T» با موفقیت دانلود شد");
+    }
+    void bodyText()
+    {
+        QFETCH(QString, quality);
+        QFETCH(QString, body);
+        QCOMPARE(DownloadCompletionNotifier::bodyFor(task(QStringLiteral("x"), DownloadTaskStatus::completed,
+                                                          QStringLiteral("T"), quality)),
+                 body);
+    }
+
+    void overlappingListsAnnounceOnce()
+    {
+        startService();
+        DownloadCompletionNotifier notifier;
+        QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active)}));
+        const QList<DownloadTask> done{task(QStringLiteral("a"), DownloadTaskStatus::completed)};
+        auto first = notifier.onTasksUpdated(done);
+        auto second = notifier.onTasksUpdated(done);
+        QCoro::waitFor(std::move(first));
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(m_fake->notices.size(), 1);
+    }
+
+    void missingServiceIsSwallowed()
+    {
+        DownloadCompletionNotifier notifier(QStringLiteral("not-connected"));
+        QCoro::waitFor(notifier.init());
+        QVERIFY(!notifier.isReady());
+        QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active)}));
+        QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::completed)}));
+        QVERIFY(!notifier.isReady());
+
+        // On the session bus without a service: set-up fails quietly, and a later service is used.
+        DownloadCompletionNotifier session;
+        QCoro::waitFor(session.init());
+        QVERIFY(!session.isReady());
+        QCoro::waitFor(session.onTasksUpdated({}));
+        startService();
+        QCoro::waitFor(session.onTasksUpdated({task(QStringLiteral("b"), DownloadTaskStatus::completed)}));
+        QCOMPARE(m_fake->notices.size(), 1);
+        QVERIFY(session.isReady());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadCompletionNotifier)
+#include "tst_download_completion_notifier.moc"
