@@ -1,6 +1,5 @@
 #include "repository/download/curl_download_worker.h"
 
-#include <QLibrary>
 #include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QTimer>
@@ -11,7 +10,7 @@
 
 namespace {
 
-// The few libcurl entry points used, resolved once from libcurl.so.4.
+// The few libcurl entry points used, checked once for a recent enough libcurl.
 struct CurlApi
 {
     bool ok = false;
@@ -37,22 +36,23 @@ const CurlApi &curl()
 {
     static const CurlApi api = [] {
         CurlApi a;
-        static QLibrary lib(QStringLiteral("curl"), 4);
-        if (!lib.load())
-            return a;
-        const auto get = [](auto &fn, const char *name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lib.resolve(name));
-            return fn != nullptr;
-        };
-        a.ok = get(a.globalInit, "curl_global_init") && get(a.easyInit, "curl_easy_init")
-               && get(a.easySetopt, "curl_easy_setopt") && get(a.easyGetinfo, "curl_easy_getinfo")
-               && get(a.easyCleanup, "curl_easy_cleanup") && get(a.easyStrerror, "curl_easy_strerror")
-               && get(a.multiInit, "curl_multi_init") && get(a.multiSetopt, "curl_multi_setopt")
-               && get(a.multiAdd, "curl_multi_add_handle") && get(a.multiRemove, "curl_multi_remove_handle")
-               && get(a.multiSocketAction, "curl_multi_socket_action")
-               && get(a.multiInfoRead, "curl_multi_info_read") && get(a.multiCleanup, "curl_multi_cleanup")
-               && get(a.slistAppend, "curl_slist_append") && get(a.slistFree, "curl_slist_free_all")
-               && get(a.versionInfo, "curl_version_info");
+        a.globalInit = &curl_global_init;
+        a.easyInit = &curl_easy_init;
+        a.easySetopt = &curl_easy_setopt;
+        a.easyGetinfo = &curl_easy_getinfo;
+        a.easyCleanup = &curl_easy_cleanup;
+        a.easyStrerror = &curl_easy_strerror;
+        a.multiInit = &curl_multi_init;
+        a.multiSetopt = &curl_multi_setopt;
+        a.multiAdd = &curl_multi_add_handle;
+        a.multiRemove = &curl_multi_remove_handle;
+        a.multiSocketAction = &curl_multi_socket_action;
+        a.multiInfoRead = &curl_multi_info_read;
+        a.multiCleanup = &curl_multi_cleanup;
+        a.slistAppend = &curl_slist_append;
+        a.slistFree = &curl_slist_free_all;
+        a.versionInfo = &curl_version_info;
+        a.ok = true;
         if (!a.ok)
             return a;
         // The protocol and CA-blob options used below need 7.85.
