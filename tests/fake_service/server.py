@@ -181,6 +181,33 @@ OPERATIONS = {
 }
 
 
+def load_operation_modules():
+    """Adds the operations of every ops_*.py beside this file. Each module defines
+    register(operations, helpers): it adds name -> (method, path, handler) entries; a path may hold
+    {placeholders}, whose decoded values the handler finds in request["params"]."""
+    import importlib.util
+    import types
+    helpers = types.SimpleNamespace(envelope=envelope, token_of=token_of, data_dir=os.path.join(HERE, "data"))
+    for file_name in sorted(os.listdir(HERE)):
+        if not (file_name.startswith("ops_") and file_name.endswith(".py")):
+            continue
+        spec = importlib.util.spec_from_file_location(file_name[:-3], os.path.join(HERE, file_name))
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        module.register(OPERATIONS, helpers)
+
+
+def path_pattern(path):
+    import re
+    parts = re.split(r"(\{[a-zA-Z_]+\})", path)
+    regex = "".join(f"(?P<{p[1:-1]}>[^/]+)" if p.startswith("{") else re.escape(p) for p in parts)
+    return re.compile(f"^{regex}$")
+
+
+load_operation_modules()
+ROUTES = [(name, method, path_pattern(path), handler) for name, (method, path, handler) in OPERATIONS.items()]
+
+
 # ---------------------------------------------------------------------------------------------
 # Request parsing and logging
 
@@ -303,8 +330,10 @@ class Handler(BaseHTTPRequestHandler):
     # --- API ---------------------------------------------------------------------------------
     def api(self, request):
         self.state.record(request)
-        for name, (method, path, handler) in OPERATIONS.items():
-            if method == request["method"] and path == request["path"]:
+        for name, method, pattern, handler in ROUTES:
+            match = pattern.match(request["path"]) if method == request["method"] else None
+            if match:
+                request["params"] = {k: urllib.parse.unquote(v) for k, v in match.groupdict().items()}
                 spec = self.state.next_failure(name)
                 if spec and self.apply_failure(spec):
                     return

@@ -180,7 +180,9 @@ QCoro::Task<void> DeepLinkHandler::processPending()
     if (!refreshed) {
         message = kRefreshFailed;
     } else {
-        const DeepLinkVipStatus vip = m_vipReader ? m_vipReader() : DeepLinkVipStatus{};
+        const DeepLinkVipStatus vip = m_vipReader
+            ? m_vipReader()
+            : DeepLinkVipStatus{TempDb::vipInfo.value().haveVip, TempDb::vipInfo.value().days};
         if (!vip.haveVip)
             message = kNotYetActive;
         else if (vip.days < 1)
