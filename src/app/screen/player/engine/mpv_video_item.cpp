@@ -78,7 +78,12 @@ public:
         ensureContext();
         if (!m_context)
             return;
-        const uint64_t flags = mpv_render_context_update(m_context);
+        mpv_render_context_update(m_context);
+        // Whether this render draws a decoded picture rather than an empty or repeated one.
+        mpv_render_frame_info next{};
+        mpv_render_param info{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &next};
+        const bool newPicture = mpv_render_context_get_info(m_context, info) >= 0
+            && (next.flags & MPV_RENDER_FRAME_INFO_PRESENT) && !(next.flags & MPV_RENDER_FRAME_INFO_REDRAW);
         QOpenGLFramebufferObject *fbo = framebufferObject();
         mpv_opengl_fbo target{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
         int flipY = 0;
@@ -91,7 +96,7 @@ public:
             qCWarning(lcMpvItem) << "mpv render failed:" << mpv_error_string(rendered);
             return;
         }
-        if (!m_firstFrameSeen && (flags & MPV_RENDER_UPDATE_FRAME) && m_link) {
+        if (!m_firstFrameSeen && newPicture) {
             m_firstFrameSeen = true;
             postToItem(&MpvVideoItem::onFirstFrame);
         }
