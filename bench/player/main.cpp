@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 
@@ -35,6 +37,8 @@ struct Settings
 {
     int runs = 5;
     int cpuSeconds = 30;
+    bool firstFrame = true;
+    bool cpu = true;
     QString cacheDir;
 };
 
@@ -44,6 +48,8 @@ QStringList cliOptions(const Settings &settings)
     return {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-api=opengl"),
             QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--opengl-sw=yes"), QStringLiteral("--hwdec=no"),
             QStringLiteral("--ao=null"), QStringLiteral("--sub-auto=no"), QStringLiteral("--load-scripts=no"),
+            QStringLiteral("--load-stats-overlay=no"), QStringLiteral("--load-osd-console=no"),
+            QStringLiteral("--load-auto-profiles=no"),
             QStringLiteral("--ytdl=no"), QStringLiteral("--osc=no"), QStringLiteral("--osd-level=0"),
             QStringLiteral("--sub-visibility=no"), QStringLiteral("--network-timeout=5"), QStringLiteral("--cache=yes"),
             QStringLiteral("--cache-on-disk=yes"), QStringLiteral("--cache-dir=") + settings.cacheDir,
@@ -90,6 +96,42 @@ double childCpuSeconds(qint64 pid)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
+
+// CPU seconds per thread name of a process (threads of one name added up).
+QMap<QString, double> threadCpu(const QString &process = QStringLiteral("self"))
+{
+    QMap<QString, double> result;
+    const QString taskDir = QStringLiteral("/proc/%1/task").arg(process);
+    const QStringList tasks = QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &task : tasks) {
+        QFile stat(taskDir + QLatin1Char('/') + task + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QString name = QString::fromUtf8(text.mid(text.indexOf('(') + 1, text.lastIndexOf(')') - text.indexOf('(') - 1));
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() >= 13)
+            result[name] += (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+    }
+    return result;
+}
+
+// CPU seconds of the software OpenGL rasteriser's threads between two samples.
+double rasteriserSeconds(const QMap<QString, double> &before, const QMap<QString, double> &after)
+{
+    double sum = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("llvmpipe")))
+            sum += it.value() - before.value(it.key());
+    }
+    return sum;
+}
+
+struct CpuUse
+{
+    double total = -1;
+    double rasteriser = 0;
+};
 
 void runEventLoop(std::chrono::milliseconds duration)
 {
@@ -159,7 +201,7 @@ std::optional<CliFrame> cliFirstFrame(const QString &source, const Settings &set
     return frame;
 }
 
-double appCpu(QQuickWindow &window, const QUrl &url, const Settings &settings)
+CpuUse appCpu(QQuickWindow &window, const QUrl &url, const Settings &settings)
 {
     auto engine = std::make_unique<MpvMediaEngine>(engineOptions(settings));
     auto *item = new MpvVideoItem(window.contentItem());
@@ -171,16 +213,25 @@ double appCpu(QQuickWindow &window, const QUrl &url, const Settings &settings)
     QTimer::singleShot(30s, &loop, &QEventLoop::quit);
     loop.exec();
     runEventLoop(1s); // past start-up
+    std::atomic<int> swaps{0};
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swaps] { ++swaps; }, Qt::DirectConnection);
     const double before = processCpuSeconds();
+    const QMap<QString, double> threadsBefore = threadCpu();
     runEventLoop(std::chrono::seconds(settings.cpuSeconds));
     const double used = processCpuSeconds() - before;
+    const QMap<QString, double> threadsAfter = threadCpu();
+    if (qEnvironmentVariableIsSet("BENCH_THREADS")) {
+        for (auto it = threadsAfter.cbegin(); it != threadsAfter.cend(); ++it)
+            std::printf("  app thread %-20s %6.2f s\n", qPrintable(it.key()), it.value() - threadsBefore.value(it.key()));
+        std::printf("  app frames swapped: %d\n", swaps.load());
+    }
     delete item;
     engine->dispose();
     runEventLoop(100ms);
-    return used;
+    return {used, rasteriserSeconds(threadsBefore, threadsAfter)};
 }
 
-double cliCpu(const QString &source, const Settings &settings)
+CpuUse cliCpu(const QString &source, const Settings &settings)
 {
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::MergedChannels);
@@ -193,12 +244,17 @@ double cliCpu(const QString &source, const Settings &settings)
     mpv.start(QStringLiteral("mpv"), cliOptions(settings) << source);
     loop.exec();
     runEventLoop(1s);
+    const QString pid = QString::number(mpv.processId());
     const double before = childCpuSeconds(mpv.processId());
+    const QMap<QString, double> threadsBefore = threadCpu(pid);
     runEventLoop(std::chrono::seconds(settings.cpuSeconds));
     const double used = childCpuSeconds(mpv.processId()) - before;
+    const QMap<QString, double> threadsAfter = threadCpu(pid);
     mpv.kill();
     mpv.waitForFinished(5000);
-    return before < 0 ? -1 : used;
+    if (before < 0)
+        return {};
+    return {used, rasteriserSeconds(threadsBefore, threadsAfter)};
 }
 
 void report(const char *what, double app, double cli, const char *unit)
@@ -223,6 +279,8 @@ int main(int argc, char **argv)
 
     Settings settings;
     const QStringList args = app.arguments();
+    settings.firstFrame = !args.contains(QLatin1String("--cpu-only"));
+    settings.cpu = !args.contains(QLatin1String("--first-frame-only"));
     for (qsizetype i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--runs"))
             settings.runs = std::max(1, args[i + 1].toInt());
@@ -267,6 +325,8 @@ int main(int argc, char **argv)
     } sources[] = {{"local file", QUrl::fromLocalFile(clip)}, {"loopback HTTP", server.url(QStringLiteral("clip.mp4"))}};
     int failures = 0;
     for (const auto &source : sources) {
+        if (!settings.firstFrame)
+            break;
         // One warm-up each, so both sides read the clip from the page cache.
         appFirstFrame(window, source.url, settings);
         cliFirstFrame(source.url.isLocalFile() ? source.url.toLocalFile() : source.url.toString(), settings);
@@ -288,10 +348,15 @@ int main(int argc, char **argv)
         report(QByteArray(label + " (mpv incl. exec)").constData(), median(appTimes), median(cliWallTimes), "ms");
     }
 
-    const double appSeconds = appCpu(window, QUrl::fromLocalFile(clip), settings);
-    const double cliSeconds = cliCpu(clip, settings);
-    const QByteArray label = "CPU over " + QByteArray::number(settings.cpuSeconds) + " s, local file";
-    report(label.constData(), appSeconds, cliSeconds, "s");
+    if (settings.cpu) {
+        const CpuUse appUse = appCpu(window, QUrl::fromLocalFile(clip), settings);
+        const CpuUse cliUse = qEnvironmentVariableIsSet("BENCH_APP_ONLY") ? CpuUse{} : cliCpu(clip, settings);
+        const QByteArray label = "CPU over " + QByteArray::number(settings.cpuSeconds) + " s, local file";
+        report(label.constData(), appUse.total, cliUse.total, "s");
+        // The software rasteriser stands in for a GPU here: its share is GPU work on a real machine.
+        report(QByteArray(label + " w/o llvmpipe").constData(), appUse.total - appUse.rasteriser,
+               cliUse.total - cliUse.rasteriser, "s");
+    }
     if (failures)
         std::printf("%d runs showed no frame within 30 s\n", failures);
     return failures ? 1 : 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the player benchmark under an X server with GLX (Xvfb unless DISPLAY is set).
 # Needs the `mpv` command-line player (scripts/setup.sh installs it).
-# usage: bench/player/run.sh [--runs N] [--cpu-seconds S]
+# usage: bench/player/run.sh [--runs N] [--cpu-seconds S] [--cpu-only | --first-frame-only]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build}
