@@ -301,7 +301,7 @@ void TestMpvMediaEngine::refusesOtherAddresses_data()
     QTest::newRow("edl") << QUrl(QStringLiteral("edl://%2Fetc%2Fpasswd"));
     QTest::newRow("av") << QUrl(QStringLiteral("av://lavfi:testsrc"));
     QTest::newRow("memory") << QUrl(QStringLiteral("memory://hello"));
-    QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/clip.mp4"));
+    QTest::newRow("ftp with a token") << QUrl(QStringLiteral("ftp://user:pw@127.0.0.1/clip.mp4?token=s3cr3t"));
     QTest::newRow("rtmp") << QUrl(QStringLiteral("rtmp://127.0.0.1/live"));
     QTest::newRow("data") << QUrl(QStringLiteral("data:video/mp4;base64,AAAA"));
     QTest::newRow("file on a host") << QUrl(QStringLiteral("file://remote/share/clip.mp4"));
@@ -320,6 +320,9 @@ void TestMpvMediaEngine::refusesOtherAddresses()
 
     QCOMPARE(waitOrThrow(engine->open(address)), MediaOpenResult::RefusedAddress);
     QCOMPARE(errors.size(), 1);
+    // The message never repeats the link, which may carry credentials.
+    const QString message = errors.at(0).at(0).toString();
+    QVERIFY(!message.contains(QLatin1String("s3cr3t")) && !message.contains(QLatin1String("pw@")));
     QVERIFY(!waitOrThrow(engine->addSubtitle(address, QStringLiteral("x"))));
     QCOMPARE(errors.size(), 2);
 

@@ -125,6 +125,14 @@ MediaTracks parseTracks(const mpv_node &list)
     return tracks;
 }
 
+// Names the scheme only: a link may carry an access token, and errors end up in logs.
+QString refusalMessage(const QUrl &address)
+{
+    const QString scheme = address.scheme();
+    return scheme.isEmpty() ? QStringLiteral("Refused address: not an absolute local path")
+                            : QStringLiteral("Refused address: scheme \"%1\" is not played").arg(scheme.left(32));
+}
+
 struct ReplyAwaiter
 {
     std::shared_ptr<mpv_detail::ReplySlot> slot;
@@ -426,10 +434,10 @@ bool MpvMediaEngine::acceptAddress(const QUrl &address, QByteArray *target)
 QCoro::Task<MediaOpenResult> MpvMediaEngine::open(QUrl address, Micros start, bool play)
 {
     if (!m_core)
-        co_return MediaOpenResult::Disposed;
+        co_return m_disposed ? MediaOpenResult::Disposed : MediaOpenResult::Failed;
     QByteArray target;
     if (!acceptAddress(address, &target)) {
-        Q_EMIT errorOccurred(QStringLiteral("Refused address: %1").arg(address.toDisplayString()));
+        Q_EMIT errorOccurred(refusalMessage(address));
         co_return MediaOpenResult::RefusedAddress;
     }
     auto slot = std::make_shared<mpv_detail::ReplySlot>();
@@ -529,7 +537,7 @@ QCoro::Task<bool> MpvMediaEngine::addSubtitle(QUrl address, QString title)
     QByteArray target;
     if (!m_core || !acceptAddress(address, &target)) {
         if (m_core)
-            Q_EMIT errorOccurred(QStringLiteral("Refused address: %1").arg(address.toDisplayString()));
+            Q_EMIT errorOccurred(refusalMessage(address));
         co_return false;
     }
     auto slot = std::make_shared<mpv_detail::ReplySlot>();
@@ -568,6 +576,9 @@ void MpvMediaEngine::applyFitMode()
         crop = videoTaller;
         break;
     }
+    if (m_appliedFit == std::pair(keepAspect, crop))
+        return;
+    m_appliedFit = std::pair(keepAspect, crop);
     setFlag("keepaspect", keepAspect);
     setDouble("panscan", crop ? 1.0 : 0.0);
 }

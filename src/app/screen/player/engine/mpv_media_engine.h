@@ -9,6 +9,7 @@
 #include <coroutine>
 #include <memory>
 #include <optional>
+#include <utility>
 
 struct mpv_handle;
 struct mpv_event;
@@ -154,4 +155,5 @@ private:
     qint64 m_videoHeight = 0;
     qint64 m_areaWidth = 0;
     qint64 m_areaHeight = 0;
+    std::optional<std::pair<bool, bool>> m_appliedFit; // keepaspect, panscan on
 };
