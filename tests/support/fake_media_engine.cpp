@@ -4,8 +4,19 @@
 
 QCoro::Task<MediaOpenResult> FakeMediaEngine::open(QUrl address, Micros start, bool play)
 {
-    opens.append({address, start, play});
+    recordOpen(std::move(address), start, play);
     co_return openResult;
+}
+
+// Kept out of the coroutines: g++ 12 mishandles aggregate temporaries in a coroutine frame.
+void FakeMediaEngine::recordOpen(QUrl address, Micros start, bool play)
+{
+    opens.append(OpenCall{std::move(address), start, play});
+}
+
+void FakeMediaEngine::recordSubtitle(QUrl address, QString title)
+{
+    subtitlesAdded.append(SubtitleCall{std::move(address), std::move(title)});
 }
 
 void FakeMediaEngine::play()
@@ -55,7 +66,7 @@ void FakeMediaEngine::selectSubtitleTrack(const QString &id)
 
 QCoro::Task<bool> FakeMediaEngine::addSubtitle(QUrl address, QString title)
 {
-    subtitlesAdded.append({address, title});
+    recordSubtitle(std::move(address), std::move(title));
     co_return addSubtitleResult;
 }
 

@@ -79,6 +79,9 @@ public:
     static MediaTracks makeTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitle);
 
 private:
+    void recordOpen(QUrl address, Micros start, bool play);
+    void recordSubtitle(QUrl address, QString title);
+
     Micros m_position{0};
     Micros m_duration{0};
     bool m_playing = false;

@@ -440,6 +440,17 @@ QCoro::Task<MediaOpenResult> MpvMediaEngine::open(QUrl address, Micros start, bo
         Q_EMIT errorOccurred(refusalMessage(address));
         co_return MediaOpenResult::RefusedAddress;
     }
+    // A named awaiter and no aggregate temporaries in this frame: g++ 12 released a shared_ptr
+    // twice when they were. Nothing of the engine is touched after the wait: it may be gone by then.
+    ReplyAwaiter reply{startLoad(target, start, play)};
+    const int code = co_await reply;
+    if (code >= 0)
+        co_return MediaOpenResult::Accepted;
+    co_return code == kDisposedCode ? MediaOpenResult::Disposed : MediaOpenResult::Failed;
+}
+
+std::shared_ptr<mpv_detail::ReplySlot> MpvMediaEngine::startLoad(const QByteArray &target, Micros start, bool play)
+{
     auto slot = std::make_shared<mpv_detail::ReplySlot>();
     PendingLoad load{target, start, play, slot};
     if (m_options.render && !m_renderReady) {
@@ -450,11 +461,7 @@ QCoro::Task<MediaOpenResult> MpvMediaEngine::open(QUrl address, Micros start, bo
     } else {
         issueLoad(load);
     }
-    // Nothing of the engine is touched after this wait: it may be gone by then.
-    const int code = co_await ReplyAwaiter{slot};
-    if (code >= 0)
-        co_return MediaOpenResult::Accepted;
-    co_return code == kDisposedCode ? MediaOpenResult::Disposed : MediaOpenResult::Failed;
+    return slot;
 }
 
 void MpvMediaEngine::issueLoad(const PendingLoad &load)
@@ -540,9 +547,9 @@ QCoro::Task<bool> MpvMediaEngine::addSubtitle(QUrl address, QString title)
             Q_EMIT errorOccurred(refusalMessage(address));
         co_return false;
     }
-    auto slot = std::make_shared<mpv_detail::ReplySlot>();
-    command({"sub-add", target, "select", title.toUtf8()}, slot);
-    const int code = co_await ReplyAwaiter{slot};
+    ReplyAwaiter reply{std::make_shared<mpv_detail::ReplySlot>()};
+    command({"sub-add", target, "select", title.toUtf8()}, reply.slot);
+    const int code = co_await reply;
     co_return code >= 0;
 }
 

@@ -114,6 +114,7 @@ private:
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const void *data, int format);
+    SlotPtr startLoad(const QByteArray &target, Micros start, bool play);
     void issueLoad(const PendingLoad &load);
     void command(std::initializer_list<QByteArray> args, const SlotPtr &slot = {});
     void setFlag(const char *name, bool value);
