@@ -349,8 +349,21 @@ int main(int argc, char **argv)
     }
 
     if (settings.cpu) {
-        const CpuUse appUse = appCpu(window, QUrl::fromLocalFile(clip), settings);
-        const CpuUse cliUse = qEnvironmentVariableIsSet("BENCH_APP_ONLY") ? CpuUse{} : cliCpu(clip, settings);
+        // Three alternating rounds per side, so a change in the machine's load hits both alike.
+        constexpr int kRounds = 3;
+        Settings round = settings;
+        round.cpuSeconds = std::max(1, settings.cpuSeconds / kRounds);
+        CpuUse appUse{0, 0};
+        CpuUse cliUse{0, 0};
+        for (int i = 0; i < kRounds; ++i) {
+            const CpuUse app = appCpu(window, QUrl::fromLocalFile(clip), round);
+            appUse.total += app.total;
+            appUse.rasteriser += app.rasteriser;
+            const CpuUse cli = qEnvironmentVariableIsSet("BENCH_APP_ONLY") ? CpuUse{} : cliCpu(clip, round);
+            cliUse.total += cli.total;
+            cliUse.rasteriser += cli.rasteriser;
+        }
+        settings.cpuSeconds = round.cpuSeconds * kRounds;
         const QByteArray label = "CPU over " + QByteArray::number(settings.cpuSeconds) + " s, local file";
         report(label.constData(), appUse.total, cliUse.total, "s");
         // The software rasteriser stands in for a GPU here: its share is GPU work on a real machine.
