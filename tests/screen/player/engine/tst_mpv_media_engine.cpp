@@ -209,6 +209,12 @@ void TestMpvMediaEngine::startsAtPositionThenSeeksAndSetsRateAndVolume()
     QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 3700ms, 10000);
     engine->playOrPause();
     QTRY_VERIFY(!engine->isPlaying());
+    // Two toggles in a row, before mpv reports the first, leave it paused.
+    engine->playOrPause();
+    engine->playOrPause();
+    engine->seek(3s); // a reply to wait for, behind both toggles
+    QTRY_VERIFY_WITH_TIMEOUT(near(engine->position(), 3s), 10000);
+    QVERIFY(!engine->isPlaying());
 }
 
 void TestMpvMediaEngine::switchesAudioTrack_data()

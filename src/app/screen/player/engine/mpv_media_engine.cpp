@@ -497,10 +497,12 @@ void MpvMediaEngine::pause()
 
 void MpvMediaEngine::playOrPause()
 {
-    if (m_playing)
-        pause();
-    else
+    if (m_completed) {
         play();
+        return;
+    }
+    // Toggled inside mpv, so two quick presses cancel out even before the first is reported.
+    command({"cycle", "pause"});
 }
 
 void MpvMediaEngine::stop()
