@@ -214,12 +214,14 @@ CpuUse appCpu(QQuickWindow &window, const QUrl &url, const Settings &settings)
     loop.exec();
     runEventLoop(1s); // past start-up
     std::atomic<int> swaps{0};
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&swaps] { ++swaps; }, Qt::DirectConnection);
+    const QMetaObject::Connection counting = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, [&swaps] { ++swaps; }, Qt::DirectConnection);
     const double before = processCpuSeconds();
     const QMap<QString, double> threadsBefore = threadCpu();
     runEventLoop(std::chrono::seconds(settings.cpuSeconds));
     const double used = processCpuSeconds() - before;
     const QMap<QString, double> threadsAfter = threadCpu();
+    QObject::disconnect(counting);
     if (qEnvironmentVariableIsSet("BENCH_THREADS")) {
         for (auto it = threadsAfter.cbegin(); it != threadsAfter.cend(); ++it)
             std::printf("  app thread %-20s %6.2f s\n", qPrintable(it.key()), it.value() - threadsBefore.value(it.key()));
@@ -250,6 +252,10 @@ CpuUse cliCpu(const QString &source, const Settings &settings)
     runEventLoop(std::chrono::seconds(settings.cpuSeconds));
     const double used = childCpuSeconds(mpv.processId()) - before;
     const QMap<QString, double> threadsAfter = threadCpu(pid);
+    if (qEnvironmentVariableIsSet("BENCH_THREADS")) {
+        for (auto it = threadsAfter.cbegin(); it != threadsAfter.cend(); ++it)
+            std::printf("  mpv thread %-20s %6.2f s\n", qPrintable(it.key()), it.value() - threadsBefore.value(it.key()));
+    }
     mpv.kill();
     mpv.waitForFinished(5000);
     if (before < 0)

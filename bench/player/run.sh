@@ -2,6 +2,7 @@
 # Builds and runs the player benchmark under an X server with GLX (Xvfb unless DISPLAY is set).
 # Needs the `mpv` command-line player (scripts/setup.sh installs it).
 # usage: bench/player/run.sh [--runs N] [--cpu-seconds S] [--cpu-only | --first-frame-only]
+# BENCH_THREADS=1 also prints the CPU time of each thread of both players.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build}
