@@ -20,6 +20,7 @@ PACKAGES=(
   nlohmann-json3-dev qcoro-qt6-dev libcurl4-openssl-dev
   # media
   libmpv-dev ffmpeg
+  mpv
   # headless runs, secure store, desktop integration
   xvfb xauth libgl1-mesa-dri dbus dbus-x11 gnome-keyring libsecret-tools xdg-utils
   # fake service

@@ -1,0 +1,25 @@
+#include "screen/player/engine/media_engine_init.h"
+
+#include <mpv/client.h>
+
+#include <clocale>
+
+std::optional<QString> MediaEngineInit::ensureInitialized()
+{
+    std::setlocale(LC_NUMERIC, "C");
+
+    const unsigned long version = mpv_client_api_version();
+    if ((version >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
+        return QStringLiteral("libmpv client API %1.%2 found, %3.%4 needed")
+            .arg(version >> 16)
+            .arg(version & 0xffff)
+            .arg(MPV_CLIENT_API_VERSION >> 16)
+            .arg(MPV_CLIENT_API_VERSION & 0xffff);
+    }
+    mpv_handle *probe = mpv_create();
+    if (!probe)
+        return QStringLiteral("libmpv could not create a player");
+    // Never initialised, so this frees it without starting any playback thread.
+    mpv_destroy(probe);
+    return std::nullopt;
+}

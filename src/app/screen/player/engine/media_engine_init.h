@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Start-up check of the media engine: run once after the application object exists (which resets
+// the C locale from the environment) and before any player opens.
+class MediaEngineInit
+{
+public:
+    // Sets LC_NUMERIC to "C" (libmpv refuses to start under a locale with another decimal point)
+    // and checks that libmpv can create a core. Returns the error, or nothing when usable.
+    static std::optional<QString> ensureInitialized();
+};

@@ -1,0 +1,202 @@
+#include "media_fixture.h"
+#include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_media_engine.h"
+#include "screen/player/engine/mpv_video_item.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Share of pixels in `area` of the image brighter than `threshold` (sum of red, green and blue).
+double litShare(const QImage &image, const QRect &area, int threshold = 48)
+{
+    int lit = 0;
+    int total = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            lit += qRed(pixel) + qGreen(pixel) + qBlue(pixel) > threshold ? 1 : 0;
+            ++total;
+        }
+    }
+    return total ? double(lit) / total : 0.0;
+}
+
+} // namespace
+
+class TestMpvVideoItem : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestMpvVideoItem(bool haveDisplay) : m_haveDisplay(haveDisplay) {}
+
+private Q_SLOTS:
+    void initTestCase();
+    void showsVideoFrames();
+    void fitModes_data();
+    void fitModes();
+    void itemOrEngineGoesFirst_data();
+    void itemOrEngineGoesFirst();
+
+private:
+    struct Player
+    {
+        std::unique_ptr<QQuickWindow> window;
+        std::unique_ptr<MpvMediaEngine> engine;
+        MpvVideoItem *item = nullptr;
+    };
+    Player makePlayer(QSize size);
+
+    bool m_haveDisplay;
+    std::unique_ptr<TestHome> m_home;
+    QTemporaryDir m_media;
+    QString m_clip;
+};
+
+void TestMpvVideoItem::initTestCase()
+{
+    if (!m_haveDisplay)
+        QSKIP("needs an X display with GLX for an OpenGL context (run under scripts/with-session.sh)");
+    QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
+    m_home = std::make_unique<TestHome>();
+    QVERIFY(!MediaEngineInit::ensureInitialized().has_value());
+    const QString srt = m_media.filePath(QStringLiteral("subs.srt"));
+    QVERIFY(media_fixture::writeFile(srt, "1\n00:00:00,500 --> 00:00:02,000\nline\n\n"));
+    m_clip = m_media.filePath(QStringLiteral("clip.mp4"));
+    const QString error = media_fixture::makeClip(m_clip, 5, srt, QStringLiteral("320x180"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+TestMpvVideoItem::Player TestMpvVideoItem::makePlayer(QSize size)
+{
+    Player player;
+    MpvEngineOptions options;
+    options.hwdec = QStringLiteral("no");
+    options.audioOutput = QStringLiteral("null");
+    options.cacheDir = m_home->path();
+    player.engine = std::make_unique<MpvMediaEngine>(options);
+    player.window = std::make_unique<QQuickWindow>();
+    player.window->setColor(Qt::black);
+    player.window->resize(size);
+    player.item = new MpvVideoItem(player.window->contentItem());
+    player.item->setSize(size);
+    player.item->setEngine(player.engine.get());
+    player.window->show();
+    return player;
+}
+
+void TestMpvVideoItem::showsVideoFrames()
+{
+    Player player = makePlayer(QSize(320, 180));
+    QSignalSpy firstFrame(player.item, &MpvVideoItem::firstFrameRendered);
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+
+    // Opened before the render context exists: the load waits for it.
+    auto opening = player.engine->open(QUrl::fromLocalFile(m_clip), 1s, true);
+    QTRY_VERIFY_WITH_TIMEOUT(player.item->hasRenderContext(), 10000);
+    QCOMPARE(waitOrThrow(std::move(opening)), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(!firstFrame.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 1200ms, 10000);
+
+    const QRect whole(0, 0, 320, 180);
+    QImage frame;
+    QTRY_VERIFY_WITH_TIMEOUT((frame = player.window->grabWindow(), litShare(frame, whole) > 0.5), 10000);
+    // Upright: testsrc2 draws its clock on a dark box in the top left corner.
+    const double topLeft = litShare(frame, QRect(4, 4, 90, 26), 240);
+    const double bottomLeft = litShare(frame, QRect(4, 150, 90, 26), 240);
+    QVERIFY2(topLeft < 0.5 && bottomLeft > 0.8,
+             qPrintable(QStringLiteral("upside down? bright share top %1, bottom %2").arg(topLeft).arg(bottomLeft)));
+
+    // Moving picture: a later frame differs.
+    QTRY_VERIFY_WITH_TIMEOUT(player.window->grabWindow() != frame, 10000);
+}
+
+void TestMpvVideoItem::fitModes_data()
+{
+    QTest::addColumn<VideoFitMode>("mode");
+    QTest::addColumn<bool>("fillsSquare");
+    // A 16:9 picture in a square area.
+    QTest::newRow("contain") << VideoFitMode::Contain << false;
+    QTest::newRow("cover") << VideoFitMode::Cover << true;
+    QTest::newRow("fill") << VideoFitMode::Fill << true;
+    QTest::newRow("fit height") << VideoFitMode::FitHeight << true;
+    QTest::newRow("fit width") << VideoFitMode::FitWidth << false;
+}
+
+void TestMpvVideoItem::fitModes()
+{
+    QFETCH(VideoFitMode, mode);
+    QFETCH(bool, fillsSquare);
+    Player player = makePlayer(QSize(240, 240));
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+    player.engine->setFitMode(mode);
+    QCOMPARE(waitOrThrow(player.engine->open(QUrl::fromLocalFile(m_clip), 1s, false)), MediaOpenResult::Accepted);
+    const QRect middle(20, 110, 200, 20);
+    const QRect top(20, 4, 200, 20);
+    QTRY_VERIFY_WITH_TIMEOUT(litShare(player.window->grabWindow(), middle) > 0.5, 10000);
+    if (fillsSquare)
+        QTRY_VERIFY_WITH_TIMEOUT(litShare(player.window->grabWindow(), top) > 0.5, 10000);
+    else
+        QCOMPARE(litShare(player.window->grabWindow(), top), 0.0);
+}
+
+void TestMpvVideoItem::itemOrEngineGoesFirst_data()
+{
+    QTest::addColumn<bool>("engineFirst");
+    QTest::newRow("item first") << false;
+    QTest::newRow("engine first") << true;
+}
+
+void TestMpvVideoItem::itemOrEngineGoesFirst()
+{
+    QFETCH(bool, engineFirst);
+    Player player = makePlayer(QSize(160, 90));
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+    QCOMPARE(waitOrThrow(player.engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 300ms, 10000);
+
+    if (engineFirst) {
+        // The render context still holds the core; the window keeps rendering.
+        player.engine.reset();
+        QVERIFY(player.item->engine() == nullptr);
+        player.item->update();
+        QTest::qWait(200);
+        player.window.reset();
+    } else {
+        // The render context goes on the render thread; the engine still works afterwards.
+        delete player.item;
+        QTest::qWait(100);
+        player.window.reset();
+        player.engine->seek(2s);
+        QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 2s, 10000);
+        player.engine->dispose();
+    }
+}
+
+int main(int argc, char **argv)
+{
+    // ctest runs every test offscreen with the software renderer: this one needs OpenGL on X.
+    const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (haveDisplay) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qunsetenv("QT_QUICK_BACKEND");
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestMpvVideoItem test(haveDisplay);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mpv_video_item.moc"
