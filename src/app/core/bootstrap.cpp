@@ -1,36 +1,29 @@
 #include "core/bootstrap.h"
 
 #include "core/setup_locator.h"
+#include "screen/player/engine/media_engine_init.h"
 #include "utils/deep_link_handler.h"
+#include "utils/download_completion_notifier.h"
 #include "utils/desktop_window.h"
 
 #include <QDebug>
 #include <QQuickWindow>
 
-#include <mpv/client.h>
 
-#include <clocale>
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
-// Until the player's media layer provides its own start-up, check that libmpv can make a core.
 void initMediaEngineDefault()
 {
-    // libmpv refuses to start under a locale whose decimal separator is not ".".
-    std::setlocale(LC_NUMERIC, "C");
-    mpv_handle *handle = mpv_create();
-    if (!handle)
-        throw std::runtime_error("libmpv could not be started");
-    mpv_destroy(handle);
+    if (const auto error = MediaEngineInit::ensureInitialized())
+        throw std::runtime_error(error->toStdString());
 }
 
 QCoro::Task<void> initCompletionNotifierDefault()
 {
-    // Registration point: `co_await DownloadCompletionNotifier::instance().init();` once the download
-    // engine lands.
-    co_return;
+    co_await DownloadCompletionNotifier::instance().init();
 }
 
 QCoro::Task<void> initDeepLinksDefault()

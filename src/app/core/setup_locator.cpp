@@ -9,7 +9,9 @@
 #include "data/local/preferences_store.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/api_service/url_api_service.h"
+#include "repository/download_repository.h"
 #include "repository/url_repository.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -68,6 +70,7 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton(std::make_shared<UrlRepository>(l.getShared<UrlApiService>(),
                                                         l.getShared<SharedPreferenceHelper>()));
     // 21. DownloadRepository(SharedPreferenceHelper)
+    l.registerSingleton(std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>()));
 
     // 22. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
     //     the removal of leftover update files without waiting.
@@ -75,6 +78,9 @@ QCoro::Task<void> setupLocator()
     [[maybe_unused]] auto starting = downloadConfigurationAndStart(
         l.get<UrlRepository>(), BaseApiService(l.getShared<NetworkHelper>()));
     // 23. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
+    auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>());
+    [[maybe_unused]] auto startedDownloads = downloads->add(DownloadManagerStarted{});
+    l.registerSingleton(downloads);
 
     // 24-41. Per-route factories; the route table is their only caller. Rows with a parameter use
     //        registerFactoryParam.
