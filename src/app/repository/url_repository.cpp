@@ -68,7 +68,7 @@ QCoro::Task<DataState<>> UrlRepository::getBaseUrl(int tryCount, int type)
     co_return DataError<>(failureText());
 }
 
-QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, const BaseApiService &api)
+QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, BaseApiService api)
 {
     const DataState<> configuration = co_await urlRepository.getBaseUrl();
     if (configuration.isError())

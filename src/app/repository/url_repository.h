@@ -38,4 +38,4 @@ private:
 };
 
 // The interim start-up: download the configuration, then GET "/startup" with the API headers.
-QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, const BaseApiService &api);
+QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, BaseApiService api);
