@@ -1,0 +1,63 @@
+// The real program, started against the fake service on a fresh profile: it must fetch the remote
+// configuration, make its start-up call with the API headers, and keep running.
+#include "support/fake_service.h"
+#include "support/test_home.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFirstStart : public QObject
+{
+    Q_OBJECT
+
+    static int count(const QJsonArray &log, const QString &path)
+    {
+        int n = 0;
+        for (const auto &entry : log)
+            n += entry.toObject().value(QStringLiteral("path")).toString() == path ? 1 : 0;
+        return n;
+    }
+
+private Q_SLOTS:
+    void fetchesConfigurationThenStartsUp()
+    {
+        TestHome home;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        FakeService service;
+        QVERIFY(service.isRunning());
+
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmora"), {});
+        QVERIFY(app.waitForStarted());
+
+        QTRY_VERIFY_WITH_TIMEOUT(count(service.requests(), QStringLiteral("/api/startup")) == 1, 30000);
+        const QJsonArray log = service.requests();
+        QCOMPARE(count(log, QStringLiteral("/config/zelmora.txt")), 1);
+        for (const auto &entry : log) {
+            const QJsonObject request = entry.toObject();
+            if (request.value(QStringLiteral("path")).toString() != QStringLiteral("/api/startup"))
+                continue;
+            const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
+            QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString(), QStringLiteral("Bearer "));
+            QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));
+        }
+        // Still running a moment later: nothing fell over once the answers came back.
+        QTest::qWait(500);
+        QCOMPARE(app.state(), QProcess::Running);
+        app.terminate();
+        QVERIFY(app.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirstStart)
+#include "tst_first_start.moc"
