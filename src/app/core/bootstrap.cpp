@@ -5,6 +5,7 @@
 #include "utils/deep_link_handler.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/desktop_window.h"
+#include "utils/error_text.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -29,17 +30,6 @@ QCoro::Task<void> initCompletionNotifierDefault()
 QCoro::Task<void> initDeepLinksDefault()
 {
     co_await DeepLinkHandler::instance().init();
-}
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -101,7 +91,7 @@ QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
         error = std::current_exception();
     }
     if (error) {
-        const QString text = describe(error);
+        const QString text = errorText(error);
         qDebug().noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
                 + QString::fromLatin1(step);
         if (!self)

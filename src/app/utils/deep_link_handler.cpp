@@ -2,6 +2,7 @@
 
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
+#include "utils/error_text.h"
 #include "utils/single_instance.h"
 
 #include <QCoreApplication>
@@ -16,17 +17,6 @@ const QString kVipActivePrefix = QStringLiteral("اشتراک شما با موف
 const QString kDaysLeftSuffix = QStringLiteral(" روز باقیمانده");
 const QString kNotYetActive = QStringLiteral("پرداخت ثبت شد؛ وضعیت اشتراک هنوز بهروز نشده است. کمی بعد دوباره بررسی کنید");
 const QString kRefreshFailed = QStringLiteral("خطا در دریافت اطلاعات اشتراک");
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -109,7 +99,7 @@ QCoro::Task<void> DeepLinkHandler::init()
         initialError = std::current_exception();
     }
     if (initialError)
-        qDebug().noquote() << QStringLiteral("DeepLink initial error: ") + describe(initialError);
+        qDebug().noquote() << QStringLiteral("DeepLink initial error: ") + errorText(initialError);
 
     disconnect(m_linkConnection);
     disconnect(m_errorConnection);
