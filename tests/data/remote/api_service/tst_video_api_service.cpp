@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -415,6 +416,37 @@ private Q_SLOTS:
         QVERIFY2(outcome.success, qPrintable(outcome.message));
         QCOMPARE(outcome.message, QString());
         QCOMPARE(outcome.digest, digest);
+    }
+
+    // A "result" of the wrong shape fails the reading (lists want an array, records an object);
+    // operations without a payload ignore it.
+    void resultOfWrongShape_data()
+    {
+        QTest::addColumn<QJsonValue>("result");
+        QTest::addColumn<bool>("success");
+        const QSet<QString> objects{QStringLiteral("getPostDetails"), QStringLiteral("likePost")};
+        const QSet<QString> noData{QStringLiteral("addComment"), QStringLiteral("updateWatchList"),
+                                   QStringLiteral("saveWatchStatus"), QStringLiteral("deleteRecentlyViewed"),
+                                   QStringLiteral("saveWatchStatusRemotely")};
+        for (const auto &[name, call] : calls()) {
+            Q_UNUSED(call);
+            const QJsonValue wrong = objects.contains(name) ? QJsonValue(QJsonArray{}) : QJsonValue(QJsonObject{});
+            QTest::newRow(qPrintable(name)) << wrong << noData.contains(name);
+        }
+    }
+
+    void resultOfWrongShape()
+    {
+        QFETCH(QJsonValue, result);
+        QFETCH(bool, success);
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        m_service->failNext(operationOf(name),
+                            {{QStringLiteral("json"),
+                              QJsonObject{{QStringLiteral("status"), true}, {QStringLiteral("result"), result}}}});
+        const Outcome outcome = calls().at(name)(*m_repository);
+        QCOMPARE(outcome.success, success);
+        if (!success)
+            QVERIFY(!outcome.message.isEmpty());
     }
 
     // Values placed in a path can not reach another operation: they stay one literal segment.
