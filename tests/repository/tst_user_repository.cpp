@@ -312,6 +312,9 @@ private Q_SLOTS:
         QTest::newRow("empty key") << answer(200, envelope(true, {}, QJsonObject{{u("api_key"), u("")}}))
                                    << u("پاسخ ورود خالی است");
         QTest::newRow("no result") << answer(200, envelope(true, {})) << u("پاسخ ورود خالی است");
+        // A key that is not a text fails the reader; its text is the message.
+        QTest::newRow("key of the wrong kind") << answer(200, envelope(true, {}, QJsonObject{{u("api_key"), 42}}))
+                                               << u("*");
         QTest::newRow("refused") << answer(422, envelope(false, u("این ایمیل قبلا ثبت شده است")))
                                  << u("این ایمیل قبلا ثبت شده است");
     }
@@ -323,7 +326,10 @@ private Q_SLOTS:
         m_service->failNext(u("user_register"), reply);
         const auto result = waitOrThrow(repo().registerUser(u("n@example.com"), u("nima"), u("a"), u("a"), u("0912")));
         QVERIFY(result.isError());
-        QCOMPARE(result.message, message);
+        if (message == u("*"))
+            QVERIFY(!result.message.isEmpty() && result.message != u("پاسخ ورود خالی است"));
+        else
+            QCOMPARE(result.message, message);
         QCOMPARE(TempDb::apiKey, QString());
         QCOMPARE(m_f->secure->log, QStringList());
         QCOMPARE(paths().size(), 1);
