@@ -116,6 +116,8 @@ private:
             return describe(waitOrThrow(repo.getWatchStatusPosts(u("watching"), 1)));
         if (op == u("getWatchStatusPostsEncoded"))
             return describe(waitOrThrow(repo.getWatchStatusPosts(u("watched/../x?y"), 2)));
+        if (op == u("getWatchStatusPostsDots"))
+            return describe(waitOrThrow(repo.getWatchStatusPosts(u(".."), 1)));
         if (op == u("deleteWatchStatusPost"))
             return describe(waitOrThrow(repo.deleteWatchStatusPost(u("watched"), 105)));
         if (op == u("getDashboard"))
@@ -259,6 +261,9 @@ private Q_SLOTS:
             QStringLiteral("ok||2"));
         row("shelf word is one path segment", QStringLiteral("getWatchStatusPostsEncoded"), QStringLiteral("GET"),
             QStringLiteral("/api/watch_status_posts/watched%2F..%2Fx%3Fy"), QStringLiteral("{'page':['2']}"), null, {},
+            QStringLiteral("error|قفسه پیدا نشد|"));
+        row("shelf word of dots stays literal", QStringLiteral("getWatchStatusPostsDots"), QStringLiteral("GET"),
+            QStringLiteral("/api/watch_status_posts/%252E%252E"), QStringLiteral("{'page':['1']}"), null, {},
             QStringLiteral("error|قفسه پیدا نشد|"));
         row("delete from shelf", QStringLiteral("deleteWatchStatusPost"), QStringLiteral("DELETE"),
             QStringLiteral("/api/watch_status_posts/watched/105/delete"), QStringLiteral("{'method':['delete']}"),
