@@ -207,18 +207,14 @@ QCoro::Task<bool> UserRepository::refreshUserData()
 QCoro::Task<void> UserRepository::_clearLocalSession()
 {
     // Every step runs even when an earlier one failed, so the run always ends signed out.
-    const auto episodes = co_await m_watchedEpisodeDao->deleteAll();
-    const auto watchData = co_await m_watchDao->deleteAll();
-    const auto watching = co_await m_watchingEpisodeDao->deleteAll();
-    const auto movies = co_await m_watchedMovieDao->deleteAll();
-    for (const DbError *error : {&episodes.error(), &watchData.error(), &watching.error(), &movies.error()}) {
-        if (error->code != 0)
-            qWarning("clearing the local account: watch progress not deleted: %s", qPrintable(error->message));
-    }
+    // A failed step is not reported: the application logs nothing of its own here.
+    [[maybe_unused]] const auto episodes = co_await m_watchedEpisodeDao->deleteAll();
+    [[maybe_unused]] const auto watchData = co_await m_watchDao->deleteAll();
+    [[maybe_unused]] const auto watching = co_await m_watchingEpisodeDao->deleteAll();
+    [[maybe_unused]] const auto movies = co_await m_watchedMovieDao->deleteAll();
     try {
         co_await m_preferences->clearAuthData();
-    } catch (const std::exception &error) {
-        qWarning("clearing the local account: preferences not cleared: %s", error.what());
+    } catch (const std::exception &) {
     }
     TempDb::apiKey.clear();
     TempDb::username.clear();
