@@ -126,6 +126,8 @@ private Q_SLOTS:
         QTest::newRow("kind is one segment") << call({"getTickets", "ticket/create?x=1#"}) << "GET"
                                              << "/api/ticket%2Fcreate%3Fx%3D1%23/list" << "<none>"
                                              << "error: not found";
+        QTest::newRow("dot-dot kind stays a segment") << call({"getTickets", ".."}) << "GET" << "/api/%252E%252E/list"
+                                                      << "<none>" << "error: not found";
         QTest::newRow("ticket details") << call({"getTicketDetails", "ticket", "7001"}) << "GET" << "/api/ticket/7001"
                                         << "<none>" << "7001 replies=2";
         QTest::newRow("report details") << call({"getTicketDetails", "report", "9101"}) << "GET" << "/api/report/9101"

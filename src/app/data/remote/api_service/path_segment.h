@@ -3,17 +3,14 @@
 #include <QString>
 #include <QUrl>
 
-// A value from data placed into a request path as exactly one segment. Everything outside the
-// unreserved characters is percent-encoded, so a "/", "?", "#" or "%" in the value cannot turn one
-// operation into another; "." and ".." are encoded too, so they cannot climb the path.
+// One path segment built from data, percent-encoded so that "/", "?", "#" or "%" in a value
+// cannot reach another operation. QUrl decodes "%2E" back to ".", so a segment made only of dots
+// (which a server would resolve as "." or "..") has its "%" encoded once more and stays literal.
 inline QString pathSegment(const QString &value)
 {
-    if (value == QLatin1String(".") || value == QLatin1String(".."))
-        return QString(value).replace(QLatin1Char('.'), QLatin1String("%2E"));
+    if (!value.isEmpty() && value.count(QLatin1Char('.')) == value.size())
+        return QStringLiteral("%252E").repeated(value.size());
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-inline QString pathSegment(qint64 value)
-{
-    return QString::number(value);
-}
+inline QString pathSegment(qint64 value) { return QString::number(value); }
