@@ -10,6 +10,8 @@
 #include "utils/connection_checker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -201,6 +203,30 @@ private Q_SLOTS:
         // Configuration and playback settings stay.
         QCOMPARE(m_prefs->getUrlData(), m_service->configText());
         QCOMPARE(waitOrThrow(m_prefs->getSubSize()), 44);
+    }
+
+    void unwritablePreferencesStillSignOut()
+    {
+        // The store's folder turns into a file after the account was saved: every write fails.
+        const QString folder = m_home.path() + QStringLiteral("/locked-%1").arg(m_run);
+        m_store = std::make_shared<PreferencesStore>(folder + QStringLiteral("/prefs.json"));
+        m_store->load();
+        m_prefs = std::make_shared<SharedPreferenceHelper>(m_store, std::make_shared<MemorySecureStore>());
+        waitOrThrow(m_prefs->init());
+        waitOrThrow(m_prefs->setUrlData(m_service->configText()));
+        storeAccount(QStringLiteral("expired-token"));
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY_THROWS_EXCEPTION(std::exception, waitOrThrow(m_prefs->setCity(QStringLiteral("x"))));
+
+        AppRepository repository(std::make_shared<AppApiService>(std::make_shared<NetworkHelper>()), m_prefs);
+        const DataState<StartupData> result = waitOrThrow(repository.getStartupData());
+        QVERIFY2(result.isSuccess(), qPrintable(result.message));
+        QVERIFY(!TempDb::isLoggedIn.value());
+        QCOMPARE(TempDb::apiKey, QString());
+        QCOMPARE(m_prefs->getApiKey(), QString());
     }
 
     void refusedStartUpKeepsTheRestoredAccount_data()
