@@ -70,9 +70,8 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
         // The server no longer accepts the stored sign-in (or there was none).
         try {
             co_await m_sharedPreferenceHelper->clearAuthData();
-        } catch (const std::exception &error) {
+        } catch (const std::exception &) {
             // The run still signs out; the server answers the same at the next launch.
-            qWarning() << "Could not remove the stored account:" << error.what();
         }
         TempDb::isLoggedIn.set(false);
         TempDb::apiKey.clear();
