@@ -227,15 +227,17 @@ private Q_SLOTS:
         TempDb::apiKey = QStringLiteral("test-token");
         auto repo = repository();
         const BaseApiService api(std::make_shared<NetworkHelper>());
-        const DataState<> result = QCoro::waitFor(downloadConfigurationAndStart(repo, api));
+        const DataState<> result = QCoro::waitFor(repo.getBaseUrl());
+        const auto startup = QCoro::waitFor(api.get(QStringLiteral("/startup"), ignoreResult));
         TempDb::apiKey.clear();
         ConnectionChecker::setOfflineOverride(std::nullopt);
         QVERIFY2(result.isSuccess(), qPrintable(result.message));
+        QVERIFY2(startup.status, qPrintable(startup.message));
         const QJsonArray log = m_service->requests();
         QCOMPARE(log.size(), 2);
-        const QJsonObject startup = log.at(1).toObject();
-        QCOMPARE(startup.value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
-        const QJsonObject headers = startup.value(QStringLiteral("headers")).toObject();
+        const QJsonObject startupRequest = log.at(1).toObject();
+        QCOMPARE(startupRequest.value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
+        const QJsonObject headers = startupRequest.value(QStringLiteral("headers")).toObject();
         QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString(), QStringLiteral("Bearer test-token"));
         QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));
     }

@@ -7,9 +7,17 @@
 #include "data/local/database/watching_episode_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "data/local/preferences_store.h"
-#include "data/remote/api_service/base_api_service.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "data/remote/api_service/root_api_service.h"
+#include "data/remote/api_service/ticket_api_service.h"
+#include "data/remote/api_service/user_api_service.h"
+#include "data/remote/api_service/video_api_service.h"
 #include "data/remote/api_service/url_api_service.h"
+#include "repository/app_repository.h"
 #include "repository/download_repository.h"
+#include "repository/ticket_repository.h"
+#include "repository/user_repository.h"
+#include "repository/video_repository.h"
 #include "repository/url_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "data/local/secure_store.h"
@@ -23,6 +31,21 @@
 // (the deep-link handler, for instance, may look up UserRepository once this has returned).
 // Services and state containers that do not exist yet have their registration point marked; until they
 // are registered, the routes that would use them show a placeholder page.
+namespace {
+
+QCoro::Task<void> interimStartup(std::shared_ptr<AppRepository> app, std::shared_ptr<UrlRepository> urls)
+{
+    const auto stored = co_await app->getStartupData();
+    if (stored.isSuccess())
+        co_return;
+    const auto downloaded = co_await urls->getBaseUrl();
+    if (downloaded.isError())
+        co_return;
+    [[maybe_unused]] const auto fresh = co_await app->getStartupData();
+}
+
+} // namespace
+
 QCoro::Task<void> setupLocator()
 {
     ServiceLocator &l = locator();
@@ -57,15 +80,29 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton(std::make_shared<NetworkHelper>());
     // 10-13. AppApiService, VideoApiService, UserApiService, TicketApiService: singletons built with
     //        NetworkHelper from the locator.
+    l.registerSingleton(std::make_shared<AppApiService>(l.getShared<NetworkHelper>()));
+    l.registerSingleton(std::make_shared<VideoApiService>(l.getShared<NetworkHelper>()));
+    l.registerSingleton(std::make_shared<UserApiService>(l.getShared<NetworkHelper>()));
+    l.registerSingleton(std::make_shared<TicketApiService>(l.getShared<NetworkHelper>()));
     // 14. UrlApiService.
     l.registerSingleton(std::make_shared<UrlApiService>(l.getShared<NetworkHelper>()));
     // 15. RootApiService (no arguments).
+    l.registerSingleton(std::make_shared<RootApiService>());
 
     // 16. AppRepository(AppApiService, SharedPreferenceHelper)
+    l.registerSingleton(std::make_shared<AppRepository>(l.getShared<AppApiService>(),
+                                                        l.getShared<SharedPreferenceHelper>()));
     // 17. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao)
+    l.registerSingleton(std::make_shared<VideoRepository>(
+        l.getShared<VideoApiService>(), l.getShared<WatchDao>(), l.getShared<WatchedEpisodeDao>(),
+        l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
     // 18. UserRepository(UserApiService, SharedPreferenceHelper, WatchDao, WatchedEpisodeDao,
     //                    WatchedMovieDao, WatchingEpisodeDao)
+    l.registerSingleton(std::make_shared<UserRepository>(
+        l.getShared<UserApiService>(), l.getShared<SharedPreferenceHelper>(), l.getShared<WatchDao>(),
+        l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
     // 19. TicketRepository(TicketApiService)
+    l.registerSingleton(std::make_shared<TicketRepository>(l.getShared<TicketApiService>()));
     // 20. UrlRepository(UrlApiService, SharedPreferenceHelper)
     l.registerSingleton(std::make_shared<UrlRepository>(l.getShared<UrlApiService>(),
                                                         l.getShared<SharedPreferenceHelper>()));
@@ -74,9 +111,9 @@ QCoro::Task<void> setupLocator()
 
     // 22. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
     //     the removal of leftover update files without waiting.
-    //     Until it lands: fetch the remote configuration and make the start-up call, not awaited.
-    [[maybe_unused]] auto starting = downloadConfigurationAndStart(
-        l.get<UrlRepository>(), BaseApiService(l.getShared<NetworkHelper>()));
+    //     Until it lands: the start-up call with the stored configuration, and only when that fails
+    //     a fresh download of the configuration and the call once more; not awaited.
+    [[maybe_unused]] auto starting = interimStartup(l.getShared<AppRepository>(), l.getShared<UrlRepository>());
     // 23. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
     auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>());
     [[maybe_unused]] auto startedDownloads = downloads->add(DownloadManagerStarted{});

@@ -67,14 +67,3 @@ QCoro::Task<DataState<>> UrlRepository::getBaseUrl(int tryCount, int type)
     }
     co_return DataError<>(failureText());
 }
-
-QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, BaseApiService api)
-{
-    const DataState<> configuration = co_await urlRepository.getBaseUrl();
-    if (configuration.isError())
-        co_return configuration;
-    const ApiResponse<std::monostate> startup = co_await api.get(QStringLiteral("/startup"), ignoreResult);
-    if (!startup.status)
-        co_return DataError<>(startup.message);
-    co_return DataSuccess<>();
-}

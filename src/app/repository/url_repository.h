@@ -37,5 +37,3 @@ private:
     UrlDataWriter m_writeUrlData;
 };
 
-// The interim start-up: download the configuration, then GET "/startup" with the API headers.
-QCoro::Task<DataState<>> downloadConfigurationAndStart(UrlRepository &urlRepository, BaseApiService api);
