@@ -135,12 +135,15 @@ Item {
                 Behavior on v { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
                 opacity: v
 
-                // Blurs what lies behind (nothing is drawn by it under the software renderer).
-                FastBlur {
+                // Blurs what lies behind (nothing is drawn by it under the software renderer). Made
+                // only while the layer shows, so a grid of cards carries no effect items.
+                Loader {
                     anchors.fill: parent
-                    source: posterBox
-                    radius: 10 * hoverLayer.v
-                    visible: hoverLayer.v > 0 && thumb.status === Image.Ready
+                    active: hoverLayer.v > 0 && thumb.status === Image.Ready
+                    sourceComponent: FastBlur {
+                        source: posterBox
+                        radius: 10 * hoverLayer.v
+                    }
                 }
                 Rectangle {
                     anchors.fill: parent
