@@ -264,6 +264,47 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("type -1"), QStringLiteral("type 1"), QStringLiteral("order ''")}));
     }
 
+    void watchingCardProgressFromTheRight()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("watching.qml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"QML(
+import QtQuick
+import Zelmora
+Row {
+    spacing: 10
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    WatchingCard { objectName: "full"; item: ({ post: { title: "Heat", faTitle: "" }, remainingTime: "", watchPercentage: 135 }) }
+    WatchingCard { objectName: "half"; item: ({ post: { title: "A", faTitle: "B" }, remainingTime: "20", watchPercentage: 50 }) }
+    WatchingCard { objectName: "none"; item: ({ post: {}, remainingTime: "", watchPercentage: -5 }) }
+}
+)QML");
+        file.close();
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setSource(QUrl::fromLocalFile(path));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+        QQuickItem *root = view.rootObject();
+        const auto fill = [&](const char *card) {
+            return child(child(root, QString::fromLatin1(card)), QStringLiteral("progressFill"));
+        };
+        QCOMPARE(fill("full")->width(), fill("full")->parentItem()->width());
+        QCOMPARE(fill("none")->width(), 0.0);
+        QQuickItem *half = fill("half");
+        QCOMPARE(half->width(), half->parentItem()->width() / 2);
+        // Mirrored: the filled part starts at the right edge.
+        QCOMPARE(half->x() + half->width(), half->parentItem()->width());
+        QQuickItem *full = child(root, QStringLiteral("full"));
+        QCOMPARE(child(full, QStringLiteral("watchingTitle"))->property("text").toString(), QStringLiteral("Heat"));
+        QVERIFY(!child(full, QStringLiteral("watchingRemaining"))->isVisible());
+        QQuickItem *halfCard = child(root, QStringLiteral("half"));
+        QCOMPARE(child(halfCard, QStringLiteral("watchingTitle"))->property("text").toString(), QStringLiteral("B"));
+        QCOMPARE(child(halfCard, QStringLiteral("watchingRemaining"))->property("text").toString(),
+                 QString::fromUtf8("20 مانده"));
+    }
+
     void devicesAlertReportsAfterClosing()
     {
         const QString path = m_dir.filePath(QStringLiteral("host.qml"));

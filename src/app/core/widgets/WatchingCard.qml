@@ -76,7 +76,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: "white"
-            font.pixelSize: 14.5
+            font.pixelSize: 15 // 14.5 rounded: pixel sizes are whole
             font.bold: true
         }
         Text {

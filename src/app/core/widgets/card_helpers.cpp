@@ -2,6 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/dashboard.h"
+#include "data/remote/model/user/play_status.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/main/bloc/main_layout_logic.h"
 
@@ -74,6 +75,13 @@ Post ZelmoraCards::postFromMap(const QVariantMap &map)
     post.years = intList(map.value(QStringLiteral("years")));
     post.summary = map.value(QStringLiteral("summary")).toString();
     return post;
+}
+
+QVariantMap ZelmoraCards::playStatusToMap(const PlayStatus &status)
+{
+    return {{QStringLiteral("post"), postToMap(status.post)},
+            {QStringLiteral("remainingTime"), status.remainingTime},
+            {QStringLiteral("watchPercentage"), status.watchPercentage}};
 }
 
 QString ZelmoraCards::cardTitle(const QVariantMap &post) const

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 struct Post;
+struct PlayStatus;
 
 // Texts and flags of the title card, the continue-watching card, the filter bar and the device-limit
 // dialog, for QML (ZelmoraCards). A post travels in QML as a map with the record's field names.
@@ -19,6 +20,8 @@ public:
 
     static QVariantMap postToMap(const Post &post);
     static Post postFromMap(const QVariantMap &map);
+    // WatchingCard's item: {post, remainingTime, watchPercentage}.
+    static QVariantMap playStatusToMap(const PlayStatus &status);
 
     Q_INVOKABLE QString cardTitle(const QVariantMap &post) const;
     // Uses TempDb's genres.
