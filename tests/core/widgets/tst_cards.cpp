@@ -6,6 +6,7 @@
 #include "support/test_home.h"
 
 #include <QFile>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -303,6 +304,24 @@ Row {
         QCOMPARE(child(halfCard, QStringLiteral("watchingTitle"))->property("text").toString(), QStringLiteral("B"));
         QCOMPARE(child(halfCard, QStringLiteral("watchingRemaining"))->property("text").toString(),
                  QString::fromUtf8("20 مانده"));
+    }
+
+    void componentsLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *file : {"core/widgets/WatchingCardShimmer.qml", "core/widgets/Shimmer.qml",
+                                 "screen/main/widgets/LogoutConfirmDialog.qml", "screen/main/widgets/SubscriptionCard.qml",
+                                 "screen/main/widgets/HeaderMenuItem.qml", "screen/main/widgets/HeaderAvatar.qml"})
+            QTest::newRow(file) << QString::fromLatin1(file);
+    }
+    void componentsLoad()
+    {
+        QFETCH(QString, file);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/") + file));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
     }
 
     void devicesAlertReportsAfterClosing()
