@@ -117,12 +117,14 @@ private Q_SLOTS:
         const int w = image.width();
         QCOMPARE(w, 1280);
         // Mirrored: the row starts at the right edge and its first box is the rightmost.
-        QVERIFY(isColour(image.pixel(w - 40, 20), 0xFFFF0000));
-        QVERIFY(isColour(image.pixel(w - 120, 20), 0xFF0000FF));
-        QVERIFY(isColour(image.pixel(40, 20), 0xFF0B0B0D));
+        // The main layout's page area: left of the 80-wide sidebar, under the 54-high top bar.
+        const int right = w - 80;
+        QVERIFY(isColour(image.pixel(right - 40, 54 + 20), 0xFFFF0000));
+        QVERIFY(isColour(image.pixel(right - 120, 54 + 20), 0xFF0000FF));
+        QVERIFY(isColour(image.pixel(40, 54 + 20), 0xFF0B0B0D));
         // The title sits at the right, bottom edge; nothing at the left.
         const int h = image.height();
-        QVERIFY(inkIn(image, QRect(w - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
+        QVERIFY(inkIn(image, QRect(right - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
         QCOMPARE(inkIn(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
     }
 
@@ -162,7 +164,8 @@ private Q_SLOTS:
         };
         QTRY_VERIFY(shownTitle());
         const QImage image = grab(QStringLiteral("route_placeholder.png"));
-        const QPoint centre(image.width() / 2, image.height() / 2);
+        // The middle of the main layout's page area (left of the sidebar, under the top bar).
+        const QPoint centre((image.width() - 80) / 2, 54 + (image.height() - 54) / 2);
         // The title is drawn in the middle, on the main layout's background.
         QVERIFY(inkIn(image, QRect(centre - QPoint(60, 12), QSize(120, 24)), 0xFF0B0B0D) > 50);
         QVERIFY(isColour(image.pixel(10, 10), 0xFF0B0B0D));

@@ -9,18 +9,11 @@ Item {
     id: app
     property Bootstrap bootstrap
 
-    Rectangle {
+    MainScreen {
         id: shell
         objectName: "shellFrame"
         anchors.fill: parent
-        color: Theme.desktopBgColor
         visible: Router.topInShell
-
-        // MainScreen (header, sidebar) wraps this content area once the main layout exists.
-        Item {
-            id: shellContent
-            anchors.fill: parent
-        }
     }
 
     Item {
@@ -35,7 +28,7 @@ Item {
             required property int index
 
             routePage: page
-            parent: page.inShell ? shellContent : fullWindow
+            parent: page.inShell ? shell.contentArea : fullWindow
             anchors.fill: parent
             visible: index === Router.depth - 1
         }

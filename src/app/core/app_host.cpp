@@ -2,6 +2,7 @@
 
 #include "config/fonts.h"
 #include "utils/desktop_window.h"
+#include "utils/image_cache_factory.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -61,6 +62,7 @@ QCoro::Task<void> AppHost::start()
         co_return;
 
     m_engine = std::make_unique<QQmlEngine>();
+    m_engine->setNetworkAccessManagerFactory(ImageCacheFactory::instance());
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(m_engine.get(), kRootView);
     QObject *object = component.beginCreate(m_engine->rootContext());

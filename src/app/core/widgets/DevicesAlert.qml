@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The device-limit dialog: pick one device to sign out of, or all of them (-1). It closes itself
+// before reporting; a click outside closes it and reports nothing.
+Popup {
+    id: root
+    objectName: "devicesAlert"
+
+    // Each device a map {name, type}.
+    property var devices: []
+    signal selected(int index)
+
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    padding: 20
+
+    function choose(index) {
+        root.close()
+        root.selected(index)
+    }
+
+    background: Rectangle {
+        color: "#1E1E22"
+        radius: 16
+    }
+
+    contentItem: Column {
+        width: 380
+        spacing: 14
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+
+        Text {
+            width: parent.width
+            text: "سقف مجاز استفاده"
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            color: "white"
+            font.pixelSize: Theme.titleLarge
+            font.bold: true
+        }
+        Text {
+            width: parent.width
+            text: "برای ورود به حساب کاربری خود باید از یکی از دستگاه های زیر خارج شوید"
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            lineHeight: 1.6
+            color: "white"
+            font.pixelSize: Theme.bodyMedium
+        }
+        Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+
+        ListView {
+            id: list
+            objectName: "deviceList"
+            width: parent.width
+            height: Math.min(contentHeight, 280)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.devices
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "deviceRow:" + index
+                width: list.width
+                height: 48
+                radius: 8
+                color: rowMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Image {
+                        objectName: "deviceIcon"
+                        property string kind: ZelmoraCards.deviceIcon(modelData)
+                        width: 22; height: 22; sourceSize: Qt.size(44, 44)
+                        source: ZelmoraAssets.image("ic_device_" + kind + ".svg")
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, 260)
+                        text: ZelmoraCards.deviceName(modelData)
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: "white"
+                        font.pixelSize: Theme.bodyLarge
+                    }
+                }
+                MouseArea {
+                    id: rowMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.choose(index)
+                }
+            }
+        }
+
+        Button {
+            objectName: "allDevices"
+            anchors.horizontalCenter: parent.horizontalCenter
+            flat: true
+            text: "خارج شوید از همه دستگاه ها"
+            palette.buttonText: Theme.failedColor
+            onClicked: root.choose(-1)
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// A drop-down field of the filter bar: label and current value; its menu lists entries {label, key,
+// value} and closes before reporting the chosen one.
+Rectangle {
+    id: root
+
+    property string label
+    property string value
+    property var entries: []
+    readonly property bool menuOpen: menu.opened
+    signal chosen(var entry)
+
+    height: 44
+    radius: 10
+    color: "#1A1A20"
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.right: arrow.visible ? arrow.left : parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+        clip: true
+        Text {
+            text: root.label
+            textFormat: Text.PlainText
+            color: Qt.rgba(1, 1, 1, 0.55)
+            font.pixelSize: 14
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "dropdownValue"
+            text: root.value
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
+    }
+
+    Image {
+        id: arrow
+        objectName: "dropdownArrow"
+        visible: root.enabled
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 18
+        height: 18
+        sourceSize: Qt.size(36, 36)
+        source: ZelmoraAssets.image(menu.opened ? "ic_arrow_up.svg" : "ic_arrow_down.svg")
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: menu.opened ? menu.close() : menu.open()
+    }
+
+    Popup {
+        id: menu
+        objectName: "dropdownMenu"
+        y: root.height + 4
+        width: root.width
+        height: Math.min(list.contentHeight + 8, 260)
+        padding: 4
+        closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
+        background: Rectangle { color: "#1E1E24"; radius: 10 }
+
+        contentItem: ListView {
+            id: list
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.entries
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "entry:" + index
+                width: list.width
+                height: 40
+                color: entryMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                radius: 6
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignRight
+                    text: parent.modelData.label
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                }
+                MouseArea {
+                    id: entryMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        menu.close()
+                        root.chosen(parent.modelData)
+                    }
+                }
+            }
+        }
+    }
+}

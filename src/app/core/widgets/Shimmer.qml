@@ -1,0 +1,11 @@
+import QtQuick
+
+// A placeholder block with a slow pulse.
+Rectangle {
+    color: "#24242B"
+    SequentialAnimation on opacity {
+        loops: Animation.Infinite
+        NumberAnimation { from: 1; to: 0.55; duration: 700; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 0.55; to: 1; duration: 700; easing.type: Easing.InOutQuad }
+    }
+}

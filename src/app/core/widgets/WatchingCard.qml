@@ -1,0 +1,99 @@
+import QtQuick
+import Zelmora
+
+// The continue-watching card: backdrop with a play mark and progress, then the title and the time left.
+// item: {post (map), remainingTime, watchPercentage}.
+Rectangle {
+    id: root
+
+    property var item: ({})
+    property var router: Router
+    readonly property var post: item.post || ({})
+    readonly property string backdrop: ZelmoraCards.backdrop(post)
+    readonly property real progress: ZelmoraCards.watchProgress(item.watchPercentage || 0)
+    readonly property string remaining: ZelmoraCards.remainingText(item.remainingTime || "")
+
+    implicitWidth: 260
+    implicitHeight: 200
+    radius: 12
+    color: "#16161B"
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+    clip: true
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Item {
+        id: picture
+        objectName: "watchingPicture"
+        width: parent.width
+        height: parent.height - texts.height - 20
+
+        Rectangle { anchors.fill: parent; color: "#101014" }
+        Shimmer { anchors.fill: parent; visible: root.backdrop !== "" && image.status === Image.Loading }
+        Image {
+            id: image
+            anchors.fill: parent
+            source: root.backdrop
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
+            sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), Math.ceil(height * Screen.devicePixelRatio))
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 42; height: 42; radius: 21
+            color: Qt.rgba(0, 0, 0, 0.55)
+            Image { anchors.centerIn: parent; width: 20; height: 20; sourceSize: Qt.size(40, 40); source: ZelmoraAssets.image("ic_play.svg") }
+        }
+        Rectangle {
+            objectName: "progressTrack"
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 4
+            color: Qt.rgba(1, 1, 1, 0.15)
+            Rectangle {
+                objectName: "progressFill"
+                // Starts at the reading direction's start edge (mirrored: the right).
+                anchors.left: parent.left
+                height: parent.height
+                width: parent.width * root.progress
+                color: Theme.blueColor
+            }
+        }
+    }
+
+    Column {
+        id: texts
+        anchors.top: picture.bottom
+        anchors.topMargin: 10
+        x: 12
+        width: parent.width - 24
+        spacing: 4
+        Text {
+            objectName: "watchingTitle"
+            width: parent.width
+            text: ZelmoraCards.cardTitle(root.post)
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: "white"
+            font.pixelSize: 15 // 14.5 rounded: pixel sizes are whole
+            font.bold: true
+        }
+        Text {
+            objectName: "watchingRemaining"
+            width: parent.width
+            visible: root.remaining !== ""
+            text: root.remaining
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Qt.rgba(1, 1, 1, 0.6)
+            font.pixelSize: 12
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.router.push("/post-details", root.post)
+    }
+}

@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The top bar: product name (home), three centre links, and at the far end search, notifications and
+// the account area. Every control replaces the main area's page.
+Rectangle {
+    id: root
+
+    color: Theme.desktopBgColor
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.desktopHeaderBorderColor
+    }
+
+    Text {
+        id: brand
+        objectName: "headerBrand"
+        anchors.left: parent.left
+        anchors.leftMargin: 24
+        anchors.verticalCenter: parent.verticalCenter
+        text: "زلمورا"
+        textFormat: Text.PlainText
+        color: Theme.desktopInkColor
+        font.pixelSize: 19
+        font.bold: true
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: MainLayout.go("/main")
+        }
+    }
+
+    Row {
+        objectName: "headerLinks"
+        anchors.centerIn: parent
+        spacing: 28
+        Repeater {
+            model: [
+                { label: "خانه", route: "/main" },
+                { label: "جستجو", route: "/search" },
+                { label: "دسته‌بندی", route: "/genres-list" }
+            ]
+            delegate: Text {
+                required property var modelData
+                objectName: "headerLink:" + modelData.route
+                readonly property bool selected: MainLayout.path === modelData.route
+                text: modelData.label
+                textFormat: Text.PlainText
+                color: selected ? Theme.desktopInkColor : Theme.desktopMutedColor
+                font.pixelSize: 15
+                font.weight: selected ? Font.DemiBold : Font.Normal
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: MainLayout.go(parent.modelData.route)
+                }
+            }
+        }
+    }
+
+    Row {
+        objectName: "headerActions"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        HeaderIconButton {
+            objectName: "headerSearch"
+            icon: "header_search.svg"
+            onClicked: MainLayout.go("/search")
+        }
+        HeaderIconButton {
+            objectName: "headerBell"
+            icon: "header_bell.svg"
+            onClicked: MainLayout.go("/notifications")
+            Rectangle {
+                objectName: "unreadDot"
+                visible: MainLayout.haveUnreadNotif
+                // Top-left corner, whatever the reading direction.
+                LayoutMirroring.enabled: false
+                x: 10
+                y: 10
+                width: 8
+                height: 8
+                radius: 4
+                color: Theme.blueColor
+            }
+        }
+        HeaderFilledButton {
+            objectName: "headerSignIn"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !MainLayout.signedIn
+            text: "ورود / ثبت‌نام"
+            onClicked: MainLayout.go("/auth")
+        }
+        HeaderFilledButton {
+            objectName: "headerSubscribe"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: MainLayout.signedIn
+            text: "خرید اشتراک"
+            onClicked: MainLayout.go("/subscription")
+        }
+        Loader {
+            objectName: "headerProfileLoader"
+            anchors.verticalCenter: parent.verticalCenter
+            active: MainLayout.signedIn
+            sourceComponent: HeaderProfileButton {}
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "data/remote/model/user/dashboard.h"
+#include "data/remote/model/user/vip_info.h"
+#include "data/remote/model/videos/post.h"
+#include "data/remote/model/videos/taxonomy.h"
+#include "data/local/post_type.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The main layout's rules (geometry, sidebar, header, cards, filter bar, device dialog) as plain
+// functions, so that views only draw what these say.
+namespace MainLayoutLogic {
+
+inline constexpr int kAnimationMs = 320;
+inline constexpr double kCollapsedSidebar = 80.0;
+inline constexpr double kSidebarGrowth = 186.0;
+inline constexpr int kHoverHideMs = 180;
+
+double clamp01(double value);
+double easeOutCubic(double x);
+
+struct Geometry
+{
+    double contentX = 0;     // left edge of the content column
+    double contentWidth = 0; // never depends on t
+    double sidebarWidth = 0;
+    double sidebarX = 0;     // left edge of the sidebar
+};
+Geometry geometry(double frameWidth, double t);
+
+// The top bar is left out only while the last replacing navigation reached "/post-details".
+bool showsHeader(const QString &baseLocation);
+
+struct SidebarItem
+{
+    QString label;
+    QString iconAsset;
+    QString route;
+    bool requiresLogin = false;
+};
+const QList<SidebarItem> &mainItems();
+const QList<SidebarItem> &accountItems();
+QList<SidebarItem> visibleItems(const QList<SidebarItem> &items, bool signedIn);
+bool isSelected(const QString &path, const QString &route);
+bool isAllowedRoute(const QString &route);
+
+double labelOpacity(double t);
+double logoMarkOpacity(double t);
+double openLogoOpacity(double t);
+double sidebarCornerRadius(double t);
+double sidebarHorizontalPadding(double t);
+
+// The avatar's initial: the name's first grapheme, else the product word's first letter.
+QString avatarInitial(const QString &username);
+QString displayUserName(const QString &username);
+QString subscriptionText(const VipInfo &info);
+QString subscriptionButtonText(const VipInfo &info);
+QString subscriptionChip(const VipInfo &info);
+
+// Title cards.
+QString cardTitle(const Post &post);
+QString genreLine(const QList<int> &genreIds, const QList<Genre> &genres);
+bool releaseYearShown(const Post &post);
+bool hasHoverLayer(const Post &post);
+double watchProgress(double percentage);
+QString remainingText(const QString &remainingTime);
+
+// Filter bar.
+struct FilterEntry
+{
+    QString label;
+    QString key;   // order key
+    int value = 0; // genre id, rating or post type index
+};
+QList<FilterEntry> orderEntries(); // the placeholder entry first
+QList<FilterEntry> imdbEntries();
+QList<FilterEntry> genreEntries(const QList<Genre> &genres);
+QString orderLabel(const QString &orderBy);
+QString imdbLabel(int imdb);
+QString genreValueLabel(int genreId, const QList<Genre> &genres);
+struct TypeChip
+{
+    QString label;
+    std::optional<PostType> type;
+};
+QList<TypeChip> typeChips();
+
+// Device-limit dialog.
+enum class DeviceIcon { Television, Browser, Laptop };
+DeviceIcon iconForDevice(const Device &device);
+QString deviceName(const Device &device);
+
+} // namespace MainLayoutLogic

@@ -1,0 +1,45 @@
+import QtQuick
+import Zelmora
+
+// A row of the profile panel's menu.
+Rectangle {
+    id: root
+
+    property string label
+    property string svgIcon
+    signal tap()
+
+    height: 38
+    radius: 8
+    color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0)
+    Behavior on color { ColorAnimation { duration: 120 } }
+
+    Row {
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 10
+        Image {
+            width: 20
+            height: 20
+            sourceSize: Qt.size(40, 40)
+            source: ZelmoraAssets.image(root.svgIcon)
+            opacity: 0.72
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.label
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tap()
+    }
+}

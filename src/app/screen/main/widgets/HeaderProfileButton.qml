@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The avatar of the top bar and its hover panel: subscription, user, account menu and sign-out.
+Item {
+    id: root
+    objectName: "headerProfileButton"
+
+    implicitWidth: 32
+    implicitHeight: 32
+
+    ProfileHoverController {
+        id: hover
+        onPanelShownChanged: {
+            if (panelShown)
+                panel.placeAndOpen()
+            else
+                panel.close()
+        }
+    }
+    readonly property alias hover: hover
+    readonly property alias panel: panel
+
+    HeaderAvatar {
+        id: avatar
+        objectName: "headerAvatar"
+        size: 32
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onEntered: hover.keepOpen()
+        onExited: hover.scheduleHide()
+        onClicked: {
+            hover.hide()
+            MainLayout.go("/profile")
+        }
+    }
+
+    Popup {
+        id: panel
+        objectName: "profilePanel"
+        parent: Overlay.overlay
+        modal: false
+        padding: 14
+        width: 280
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        onClosed: hover.hide()
+
+        function placeAndOpen() {
+            if (!root.visible || root.width <= 0 || !parent)
+                return
+            // Left edge 8 left of the avatar's, top 10 below its bottom, in the overlay's coordinates.
+            const p = root.mapToItem(parent, 0, 0)
+            x = p.x - 8
+            y = p.y + root.height + 10
+            open()
+        }
+
+        background: Rectangle {
+            color: "#17171C"
+            radius: 14
+            border.color: "#26262E"
+        }
+
+        contentItem: Column {
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            spacing: 12
+
+            HoverHandler {
+                onHoveredChanged: hovered ? hover.keepOpen() : hover.scheduleHide()
+            }
+
+            SubscriptionCard {
+                width: parent.width
+                onNavigate: route => root.navigate(route)
+            }
+
+            Row {
+                objectName: "userRow"
+                width: parent.width
+                spacing: 10
+                HeaderAvatar {
+                    size: 36
+                }
+                Text {
+                    objectName: "panelUserName"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 36 - chip.width - 20
+                    text: MainLayout.userName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+                Rectangle {
+                    id: chip
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: chipText.implicitWidth + 14
+                    height: 22
+                    radius: 11
+                    color: MainLayout.vipActive ? Qt.rgba(0.3, 0.8, 0.4, 0.18) : Qt.rgba(1, 1, 1, 0.08)
+                    Text {
+                        id: chipText
+                        anchors.centerIn: parent
+                        text: MainLayout.subscriptionChip
+                        textFormat: Text.PlainText
+                        color: MainLayout.vipActive ? "#5FD37A" : Theme.desktopMutedColor
+                        font.pixelSize: 11
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Qt.rgba(1, 1, 1, 0.08)
+            }
+
+            Column {
+                width: parent.width
+                spacing: 2
+                HeaderMenuItem { width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate("/profile") }
+                HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate("/watchlist") }
+                HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate("/recently-viewed") }
+                HeaderMenuItem { width: parent.width; label: "لیست های من"; svgIcon: "sidebar/ic_bookmark.svg"; onTap: root.navigate("/user-lists") }
+                HeaderMenuItem { width: parent.width; label: "پشتیبانی"; svgIcon: "sidebar/ic_support.svg"; onTap: root.navigate("/tickets") }
+                HeaderMenuItem { objectName: "menuSignOut"; width: parent.width; label: "خروج"; svgIcon: "ic_logout.svg"; onTap: root.signOut() }
+            }
+        }
+    }
+
+    function navigate(route) {
+        hover.hide()
+        MainLayout.go(route)
+    }
+
+    function signOut() {
+        hover.hide()
+        const dialog = confirmComponent.createObject(Overlay.overlay)
+        dialog.answered.connect(function (yes) {
+            // The avatar may be gone by now (signed out elsewhere).
+            if (yes && root)
+                MainLayout.startSignOut(root)
+        })
+        dialog.open()
+    }
+
+    Component {
+        id: confirmComponent
+        LogoutConfirmDialog {}
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import Zelmora
+
+// Subscription state at the top of the profile panel; its button always leads to the purchase page.
+Rectangle {
+    id: root
+    objectName: "subscriptionCard"
+
+    signal navigate(string route)
+
+    height: content.height + 24
+    radius: 12
+    color: Qt.rgba(1, 1, 1, 0.04)
+
+    Column {
+        id: content
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 10
+
+        Text {
+            objectName: "subscriptionText"
+            width: parent.width
+            text: MainLayout.subscriptionText
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: MainLayout.vipActive ? "#5FD37A" : Theme.desktopMutedColor
+            font.pixelSize: 13
+        }
+        Rectangle {
+            width: parent.width
+            height: 34
+            radius: 9
+            color: "transparent"
+            border.color: Theme.blueColor
+            Text {
+                anchors.centerIn: parent
+                text: MainLayout.subscriptionButtonText
+                textFormat: Text.PlainText
+                color: Theme.blueColor
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.navigate("/subscription")
+            }
+        }
+    }
+}

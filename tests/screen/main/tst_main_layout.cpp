@@ -1,0 +1,379 @@
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "screen/main/bloc/main_layout_logic.h"
+#include "screen/main/bloc/main_layout_model.h"
+#include "screen/main/bloc/profile_hover_controller.h"
+#include "screen/main/bloc/sidebar_animation.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <stdexcept>
+
+using namespace MainLayoutLogic;
+
+namespace {
+
+RouteBuild page()
+{
+    return RouteBuild{QUrl(QStringLiteral("qrc:/none.qml")), QString(), {}, {}, {}};
+}
+
+std::vector<RouteDef> testRoutes()
+{
+    std::vector<RouteDef> routes;
+    const auto add = [&routes](const char *path, bool inShell) {
+        routes.push_back({QString::fromLatin1(path), inShell, [](const QVariant &) -> std::optional<RouteBuild> { return page(); }});
+    };
+    add("/splash", false);
+    add("/auth", false);
+    add("/player", false);
+    add("/main", true);
+    add("/search", true);
+    add("/post-details", true);
+    add("/tickets", true);
+    return routes;
+}
+
+QStringList labels(const QList<SidebarItem> &items)
+{
+    QStringList out;
+    for (const SidebarItem &item : items)
+        out << item.route;
+    return out;
+}
+
+void signOutLocally()
+{
+    TempDb::isLoggedIn.set(false);
+    TempDb::vipInfo.set(VipInfo{});
+    TempDb::username.clear();
+    TempDb::avatar.clear();
+}
+
+} // namespace
+
+class TestMainLayout : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+
+private Q_SLOTS:
+    void geometryAtTheStatedPoints_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("contentX");
+        QTest::addColumn<double>("sidebarWidth");
+        QTest::newRow("collapsed") << 0.0 << 0.0 << 80.0;
+        QTest::newRow("half") << 0.5 << -93.0 << 173.0;
+        QTest::newRow("expanded") << 1.0 << -186.0 << 266.0;
+        QTest::newRow("beyond is kept within 1") << 1.7 << -186.0 << 266.0;
+    }
+    void geometryAtTheStatedPoints()
+    {
+        QFETCH(double, t);
+        QFETCH(double, contentX);
+        QFETCH(double, sidebarWidth);
+        const Geometry g = geometry(1280, t);
+        QCOMPARE(g.contentWidth, 1200.0); // the page never reflows with t
+        QCOMPARE(g.contentX, contentX);
+        QCOMPARE(g.sidebarWidth, sidebarWidth);
+        // The sidebar's left edge meets the content's right edge.
+        QCOMPARE(g.sidebarX, g.contentX + g.contentWidth);
+    }
+
+    void easedViewOfTheController()
+    {
+        QCOMPARE(easeOutCubic(0.0), 0.0);
+        QCOMPARE(easeOutCubic(1.0), 1.0);
+        QCOMPARE(easeOutCubic(0.5), 0.875);
+        SidebarAnimation anim;
+        anim.jumpTo(0.5);
+        QCOMPARE(anim.t(), 0.875);
+        QCOMPARE(anim.contentX(), -186.0 * 0.875);
+        QCOMPARE(anim.sidebarWidth(), 80.0 + 186.0 * 0.875);
+    }
+
+    void hoverRunsBothWaysIn320ms()
+    {
+        SidebarAnimation anim;
+        QElapsedTimer clock;
+        clock.start();
+        anim.setHovered(true);
+        QVERIFY(anim.running());
+        QCOMPARE(anim.remainingMs(), 320);
+        QTRY_COMPARE_WITH_TIMEOUT(anim.value(), 1.0, 2000);
+        QVERIFY(clock.elapsed() >= 300);
+        QCOMPARE(anim.sidebarWidth(), 266.0);
+        anim.setHovered(false);
+        QCOMPARE(anim.remainingMs(), 320);
+        QTRY_COMPARE_WITH_TIMEOUT(anim.value(), 0.0, 2000);
+        QCOMPARE(anim.sidebarWidth(), 80.0);
+    }
+
+    void hoverReversalContinuesFromTheCurrentValue()
+    {
+        SidebarAnimation anim;
+        QList<double> values;
+        connect(&anim, &SidebarAnimation::changed, this, [&] { values << anim.value(); });
+        anim.setHovered(true);
+        QTRY_VERIFY_WITH_TIMEOUT(anim.value() >= 0.4, 2000);
+        const double at = anim.value();
+        anim.setHovered(false);
+        // The way back is as long as the way run so far, not a full run.
+        QVERIFY(qAbs(anim.remainingMs() - 320 * at) <= 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(anim.value(), 0.0, 2000);
+        // Never a jump: up to the reversal the value only grew, after it it only shrank, starting
+        // from where it stood.
+        const qsizetype turn = values.indexOf(at);
+        QVERIFY(turn >= 0);
+        for (qsizetype i = 1; i <= turn; ++i)
+            QVERIFY(values[i] > values[i - 1]);
+        for (qsizetype i = turn + 1; i < values.size(); ++i)
+            QVERIFY2(values[i] < values[i - 1], qPrintable(QString::number(i - turn) + QLatin1Char(' ')
+                                                           + QString::number(values[i - 1]) + QLatin1Char(' ')
+                                                           + QString::number(values[i])));
+    }
+
+    void headerRule_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("main") << QStringLiteral("/main") << true;
+        QTest::newRow("search") << QStringLiteral("/search") << true;
+        QTest::newRow("details reached by go") << QStringLiteral("/post-details") << false;
+        QTest::newRow("details with a query") << QStringLiteral("/post-details?x=1") << true;
+    }
+    void headerRule()
+    {
+        QFETCH(QString, base);
+        QFETCH(bool, shown);
+        QCOMPARE(showsHeader(base), shown);
+    }
+
+    void visibleSidebarItems()
+    {
+        QCOMPARE(labels(visibleItems(mainItems(), false)),
+                 (QStringList{QStringLiteral("/main"), QStringLiteral("/search"), QStringLiteral("/top-250/movies"),
+                              QStringLiteral("/top-250/series"), QStringLiteral("/download-manager")}));
+        QVERIFY(visibleItems(accountItems(), false).isEmpty());
+        QCOMPARE(visibleItems(mainItems(), true).size(), 10);
+        QCOMPARE(visibleItems(accountItems(), true).size(), 2);
+        for (const auto &item : mainItems() + accountItems())
+            QVERIFY2(isAllowedRoute(item.route), qPrintable(item.route));
+        // Joined word parts keep their zero-width non-joiner.
+        QVERIFY(mainItems()[2].label.contains(QChar(0x200C)));
+        QVERIFY(!isAllowedRoute(QStringLiteral("/auth")));
+        QVERIFY(!isAllowedRoute(QStringLiteral("/post-details")));
+    }
+
+    void selectionTable_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("home on /main") << "/main" << "/main" << true;
+        QTest::newRow("home on /") << "/" << "/main" << true;
+        QTest::newRow("home on pushed details") << "/post-details" << "/main" << false;
+        QTest::newRow("tickets on ticket details") << "/ticket-details" << "/tickets" << true;
+        QTest::newRow("tickets on /tickets/x") << "/tickets/5" << "/tickets" << false;
+        QTest::newRow("top films on top films") << "/top-250/movies" << "/top-250/movies" << true;
+        QTest::newRow("top series on top films") << "/top-250/movies" << "/top-250/series" << false;
+        QTest::newRow("lists on list posts") << "/user-list-posts" << "/user-lists" << false;
+        QTest::newRow("lists on a sub path") << "/user-lists/3" << "/user-lists" << true;
+    }
+    void selectionTable()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, route);
+        QFETCH(bool, selected);
+        QCOMPARE(isSelected(path, route), selected);
+    }
+
+    void sidebarOpacities_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("label");
+        QTest::addColumn<double>("mark");
+        QTest::addColumn<double>("open");
+        QTest::newRow("0") << 0.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("0.45") << 0.45 << 0.1 / 0.45 << 0.0 << 0.125;
+        QTest::newRow("0.5") << 0.5 << 0.15 / 0.45 << 0.0 << 0.25;
+        QTest::newRow("0.8") << 0.8 << 1.0 << 0.0 << 1.0;
+        QTest::newRow("1") << 1.0 << 1.0 << 0.0 << 1.0;
+    }
+    void sidebarOpacities()
+    {
+        QFETCH(double, t);
+        QFETCH(double, label);
+        QFETCH(double, mark);
+        QFETCH(double, open);
+        QVERIFY(qAbs(labelOpacity(t) - label) < 1e-9);
+        QVERIFY(qAbs(logoMarkOpacity(t) - mark) < 1e-9);
+        QVERIFY(qAbs(openLogoOpacity(t) - open) < 1e-9);
+        QCOMPARE(sidebarCornerRadius(t), 32.0 * t);
+        QCOMPARE(sidebarHorizontalPadding(t), 8.0 + 24.0 * t);
+    }
+
+    void subscriptionAndUserTexts()
+    {
+        QCOMPARE(subscriptionText(VipInfo{true, 12, 40}),
+                 QString::fromUtf8("۱۲ روز از اشتراک شما باقیمانده است"));
+        QCOMPARE(subscriptionText(VipInfo{false, 12, 40}), QString::fromUtf8("اشتراک فعالی ندارید"));
+        QCOMPARE(subscriptionButtonText(VipInfo{true, 1, 0}), QString::fromUtf8("تمدید اشتراک"));
+        QCOMPARE(subscriptionButtonText(VipInfo{}), QString::fromUtf8("خرید اشتراک"));
+        QCOMPARE(displayUserName(QString()), QString::fromUtf8("کاربر"));
+        QCOMPARE(avatarInitial(QString()), QString::fromUtf8("ز"));
+        QCOMPARE(avatarInitial(QStringLiteral("sara")), QStringLiteral("s"));
+    }
+
+    void hoverPanelTimer()
+    {
+        ProfileHoverController hover;
+        QSignalSpy shown(&hover, &ProfileHoverController::panelShownChanged);
+        QCOMPARE(hover.hideDelay(), 180);
+        hover.keepOpen();
+        QVERIFY(hover.panelShown());
+        // Avatar left, panel entered within the grace period: stays open.
+        hover.scheduleHide();
+        QVERIFY(hover.hidePending());
+        QTest::qWait(60);
+        hover.keepOpen();
+        QVERIFY(!hover.hidePending());
+        QTest::qWait(250);
+        QVERIFY(hover.panelShown());
+        // Leaving both closes it 180 ms after the last leave.
+        QElapsedTimer clock;
+        hover.scheduleHide();
+        QTest::qWait(100);
+        clock.start();
+        hover.scheduleHide(); // restarts
+        QTRY_VERIFY_WITH_TIMEOUT(!hover.panelShown(), 1000);
+        QVERIFY(clock.elapsed() >= 170);
+        QCOMPARE(shown.size(), 2);
+        // A click on the avatar hides at once and cancels a pending hide.
+        hover.keepOpen();
+        hover.scheduleHide();
+        hover.hide();
+        QVERIFY(!hover.panelShown());
+        QVERIFY(!hover.hidePending());
+    }
+
+    void shellEntryPushesUnsentProgressOncePerEntry()
+    {
+        Router router(testRoutes());
+        MainScreenServices services;
+        int pushes = 0;
+        services.saveUnsavedRemotelyData = [&pushes] { ++pushes; };
+        MainLayoutModel model(router, services);
+        router.go(QStringLiteral("/splash"));
+        QCOMPARE(pushes, 0);
+        router.go(QStringLiteral("/main"));
+        QCOMPARE(pushes, 1);
+        router.go(QStringLiteral("/search"));
+        router.push(QStringLiteral("/post-details"));
+        QVERIFY(model.showsHeader()); // pushed: the base is still /search
+        router.push(QStringLiteral("/player"));
+        router.pop();
+        QCOMPARE(pushes, 1);
+        router.go(QStringLiteral("/post-details"));
+        QVERIFY(!model.showsHeader());
+        router.go(QStringLiteral("/auth"));
+        router.go(QStringLiteral("/main"));
+        QCOMPARE(pushes, 2);
+        QCOMPARE(model.shellEntries(), 2);
+    }
+
+    void itemTapsFollowTheAllowList()
+    {
+        Router router(testRoutes());
+        MainScreenServices services;
+        MainLayoutModel model(router, services);
+        router.go(QStringLiteral("/main"));
+        model.openItem(QStringLiteral("/search"));
+        QCOMPARE(router.path(), QStringLiteral("/search"));
+        model.openItem(QStringLiteral("/auth"));
+        QCOMPARE(router.path(), QStringLiteral("/search"));
+    }
+
+    void accountValuesDriveTheSidebar()
+    {
+        Router router(testRoutes());
+        MainScreenServices services;
+        MainLayoutModel model(router, services);
+        QSignalSpy account(&model, &MainLayoutModel::accountChanged);
+        QSignalSpy unread(&model, &MainLayoutModel::unreadChanged);
+        signOutLocally();
+        account.clear();
+        QCOMPARE(model.mainItems().size(), 5);
+        QCOMPARE(model.accountItems().size(), 0);
+        TempDb::isLoggedIn.set(true);
+        QCOMPARE(account.size(), 1);
+        QCOMPARE(model.mainItems().size(), 10);
+        QCOMPARE(model.accountItems().size(), 2);
+        TempDb::haveUnreadNotif.set(true);
+        QCOMPARE(unread.size(), 1);
+        QCOMPARE(account.size(), 1);
+        TempDb::haveUnreadNotif.set(false);
+        signOutLocally();
+    }
+
+    void signOutEndsOnMainEvenWithTheServerDown()
+    {
+        // A port with nobody listening: the server is out of reach.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+
+        Router router(testRoutes());
+        MainScreenServices services;
+        bool told = false;
+        services.logout = [port, &told]() -> QCoro::Task<void> {
+            // Like the repository: tell the server, then clear the local account whatever it answers.
+            QNetworkAccessManager nam;
+            QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/logout").arg(port)));
+            QNetworkReply *reply = nam.post(request, QByteArray());
+            co_await reply;
+            told = reply->error() != QNetworkReply::NoError;
+            reply->deleteLater();
+            signOutLocally();
+        };
+        MainLayoutModel model(router, services);
+        TempDb::isLoggedIn.set(true);
+        TempDb::username = QStringLiteral("sara");
+        router.go(QStringLiteral("/search"));
+        waitOrThrow(model.signOut(nullptr));
+        QVERIFY(told);
+        QVERIFY(!TempDb::isLoggedIn.value());
+        QCOMPARE(router.location(), QStringLiteral("/main"));
+        QCOMPARE(model.accountItems().size(), 0);
+    }
+
+    void failingSignOutDoesNotNavigate()
+    {
+        Router router(testRoutes());
+        MainScreenServices services;
+        services.logout = []() -> QCoro::Task<void> {
+            throw std::runtime_error("storage failed");
+            co_return;
+        };
+        MainLayoutModel model(router, services);
+        router.go(QStringLiteral("/search"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, waitOrThrow(model.signOut(nullptr)));
+        QCOMPARE(router.location(), QStringLiteral("/search"));
+    }
+};
+
+QTEST_MAIN(TestMainLayout)
+#include "tst_main_layout.moc"
