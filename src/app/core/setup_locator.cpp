@@ -20,6 +20,7 @@
 #include "repository/video_repository.h"
 #include "repository/url_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/main/bloc/main_screen_services.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -103,6 +104,19 @@ QCoro::Task<void> setupLocator()
         l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
     // 19. TicketRepository(TicketApiService)
     l.registerSingleton(std::make_shared<TicketRepository>(l.getShared<TicketApiService>()));
+    // What the main layout calls of them. Weak: the locator owns them, and this hook outlives it
+    // (a process-wide value destroyed after the event loop).
+    MainScreenServices::instance().saveUnsavedRemotelyData =
+        [video = std::weak_ptr<VideoRepository>(l.getShared<VideoRepository>())] {
+            if (const auto repository = video.lock())
+                [[maybe_unused]] auto pushing = repository->saveUnsavedRemotelyData();
+        };
+    MainScreenServices::instance().logout =
+        [user = std::weak_ptr<UserRepository>(l.getShared<UserRepository>())]() -> QCoro::Task<void> {
+        const auto repository = user.lock();
+        if (repository)
+            co_await repository->logout();
+    };
     // 20. UrlRepository(UrlApiService, SharedPreferenceHelper)
     l.registerSingleton(std::make_shared<UrlRepository>(l.getShared<UrlApiService>(),
                                                         l.getShared<SharedPreferenceHelper>()));
