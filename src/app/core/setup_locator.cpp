@@ -1,6 +1,7 @@
 #include "core/setup_locator.h"
 
 #include "config/network_helper.h"
+#include "core/router.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/watched_episode_dao.h"
 #include "data/local/database/watched_movie_dao.h"
@@ -37,12 +38,16 @@ namespace {
 QCoro::Task<void> interimStartup(std::shared_ptr<AppRepository> app, std::shared_ptr<UrlRepository> urls)
 {
     const auto stored = co_await app->getStartupData();
-    if (stored.isSuccess())
+    if (stored.isSuccess()) {
+        Router::instance().go(QStringLiteral("/main"));
         co_return;
+    }
     const auto downloaded = co_await urls->getBaseUrl();
     if (downloaded.isError())
         co_return;
-    [[maybe_unused]] const auto fresh = co_await app->getStartupData();
+    const auto fresh = co_await app->getStartupData();
+    if (fresh.isSuccess())
+        Router::instance().go(QStringLiteral("/main"));
 }
 
 } // namespace
