@@ -105,8 +105,8 @@ class State:
     def __init__(self, args):
         self.lock = threading.Lock()
         self.log = []
-        self.failures = {}        # operation name -> list of failure specs
-        self.config_failures = []  # failure specs for the configuration file, consumed in order
+        self.failures = {}        # operation name -> list of scripted failures
+        self.config_failures = []  # scripted failures of the configuration file, consumed in order
         self.config_override = None
         self.data = load_data()
         self.args = args
@@ -121,23 +121,23 @@ class State:
             queue = self.failures.get(name)
             if not queue:
                 return None
-            spec = queue[0]
-            times = spec.get("times", 1)
+            failure = queue[0]
+            times = failure.get("times", 1)
             if times > 0:
-                spec["times"] = times - 1
-                if spec["times"] == 0:
+                failure["times"] = times - 1
+                if failure["times"] == 0:
                     queue.pop(0)
-            return spec
+            return failure
 
     def next_config_failure(self):
         with self.lock:
             if not self.config_failures:
                 return None
-            spec = self.config_failures[0]
-            spec["times"] = spec.get("times", 1) - 1
-            if spec["times"] <= 0:
+            failure = self.config_failures[0]
+            failure["times"] = failure.get("times", 1) - 1
+            if failure["times"] <= 0:
                 self.config_failures.pop(0)
-            return spec
+            return failure
 
 
 # ---------------------------------------------------------------------------------------------
@@ -191,9 +191,9 @@ def load_operation_modules():
     for file_name in sorted(os.listdir(HERE)):
         if not (file_name.startswith("ops_") and file_name.endswith(".py")):
             continue
-        spec = importlib.util.spec_from_file_location(file_name[:-3], os.path.join(HERE, file_name))
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
+        loader = importlib.util.spec_from_file_location(file_name[:-3], os.path.join(HERE, file_name))
+        module = importlib.util.module_from_spec(loader)
+        loader.loader.exec_module(module)
         module.register(OPERATIONS, helpers)
 
 
@@ -287,11 +287,11 @@ class Handler(BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
-    def apply_failure(self, spec):
-        """Answers as the failure spec says; returns False when the spec only delays."""
-        if spec.get("delay"):
-            time.sleep(float(spec["delay"]))
-        if spec.get("drop"):
+    def apply_failure(self, failure):
+        """Answers as the scripted failure says; returns False when it only delays."""
+        if failure.get("delay"):
+            time.sleep(float(failure["delay"]))
+        if failure.get("drop"):
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
             self.send_header("Content-Length", "4096")
@@ -304,12 +304,12 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             return True
-        if "status" in spec or "body" in spec or "json" in spec:
-            status = int(spec.get("status", 200))
-            if "json" in spec:
-                self.send(status, spec["json"], spec.get("content_type", "application/json"))
+        if "status" in failure or "body" in failure or "json" in failure:
+            status = int(failure.get("status", 200))
+            if "json" in failure:
+                self.send(status, failure["json"], failure.get("content_type", "application/json"))
             else:
-                self.send(status, spec.get("body", ""), spec.get("content_type", "text/plain; charset=utf-8"))
+                self.send(status, failure.get("body", ""), failure.get("content_type", "text/plain; charset=utf-8"))
             return True
         return False
 
@@ -334,8 +334,8 @@ class Handler(BaseHTTPRequestHandler):
             match = pattern.match(request["path"]) if method == request["method"] else None
             if match:
                 request["params"] = {k: urllib.parse.unquote(v) for k, v in match.groupdict().items()}
-                spec = self.state.next_failure(name)
-                if spec and self.apply_failure(spec):
+                failure = self.state.next_failure(name)
+                if failure and self.apply_failure(failure):
                     return
                 answer = handler(self.state, request)
                 if len(answer) == 2:
@@ -351,8 +351,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send(404, "not found", "text/plain")
             return
         self.state.record(request)
-        spec = self.state.next_config_failure()
-        if spec and self.apply_failure(spec):
+        failure = self.state.next_config_failure()
+        if failure and self.apply_failure(failure):
             return
         args = self.state.args
         if request["path"].endswith("/uc"):

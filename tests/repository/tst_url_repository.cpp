@@ -124,7 +124,7 @@ private Q_SLOTS:
 
     void unusableAnswersAreFailedAttempts_data()
     {
-        QTest::addColumn<QJsonObject>("spec");
+        QTest::addColumn<QJsonObject>("failure");
         QTest::newRow("201 with a good text") << QJsonObject{}; // filled in the test: needs the real text
         QTest::newRow("200 JSON body") << QJsonObject{{QStringLiteral("status"), 200},
                                                       {QStringLiteral("json"), QJsonObject{{QStringLiteral("a"), 1}}}};
@@ -136,10 +136,10 @@ private Q_SLOTS:
 
     void unusableAnswersAreFailedAttempts()
     {
-        QFETCH(QJsonObject, spec);
-        if (spec.isEmpty())
-            spec = {{QStringLiteral("status"), 201}, {QStringLiteral("body"), m_service->configText()}};
-        m_service->failConfig(spec);
+        QFETCH(QJsonObject, failure);
+        if (failure.isEmpty())
+            failure = {{QStringLiteral("status"), 201}, {QStringLiteral("body"), m_service->configText()}};
+        m_service->failConfig(failure);
         auto repo = repository();
         const DataState<> result = QCoro::waitFor(repo.getBaseUrl());
         QVERIFY(result.isSuccess());

@@ -73,13 +73,13 @@ QJsonArray FakeService::requests() const { return control(QStringLiteral("reques
 void FakeService::clearRequests() { control(QStringLiteral("clear")); }
 void FakeService::reset() { control(QStringLiteral("reset")); }
 
-void FakeService::failNext(const QString &operation, QJsonObject spec)
+void FakeService::failNext(const QString &operation, QJsonObject failure)
 {
-    spec.insert(QStringLiteral("operation"), operation);
-    control(QStringLiteral("fail"), spec);
+    failure.insert(QStringLiteral("operation"), operation);
+    control(QStringLiteral("fail"), failure);
 }
 
-void FakeService::failConfig(QJsonObject spec) { control(QStringLiteral("config_fail"), spec); }
+void FakeService::failConfig(QJsonObject failure) { control(QStringLiteral("config_fail"), failure); }
 
 QString FakeService::setConfigPlainText(const QString &plain)
 {

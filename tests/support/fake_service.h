@@ -34,11 +34,11 @@ public:
     // Forgets scripted failures, the configuration override and the log.
     void reset();
 
-    // Scripts the next answers of an API operation (see OPERATIONS in server.py). `spec` may hold
+    // Scripts the next answers of an API operation (see OPERATIONS in server.py). `failure` may hold
     // status, body, json, content_type, delay (seconds), drop (bool), times (default 1, -1 = always).
-    void failNext(const QString &operation, QJsonObject spec);
+    void failNext(const QString &operation, QJsonObject failure);
     // Scripts the next answers of the configuration file, in order.
-    void failConfig(QJsonObject spec);
+    void failConfig(QJsonObject failure);
     // Serves the configuration file with this plain text enciphered; answers the enciphered text.
     QString setConfigPlainText(const QString &plain);
     // Serves this text as the configuration file, as is.

@@ -118,7 +118,7 @@ private Q_SLOTS:
 
     void failureRows_data()
     {
-        QTest::addColumn<QJsonObject>("spec");
+        QTest::addColumn<QJsonObject>("failure");
         QTest::addColumn<bool>("status");
         QTest::addColumn<QString>("message"); // empty: the HTTP client's own description is expected
         const QString invalid = QString::fromUtf8("پاسخ سرور نامعتبر است");
@@ -158,10 +158,10 @@ private Q_SLOTS:
 
     void failureRows()
     {
-        QFETCH(QJsonObject, spec);
+        QFETCH(QJsonObject, failure);
         QFETCH(bool, status);
         QFETCH(QString, message);
-        m_service->failNext(QStringLiteral("startup"), spec);
+        m_service->failNext(QStringLiteral("startup"), failure);
         int parserCalls = 0;
         const auto response = wait(api().get(QStringLiteral("/startup"), [&parserCalls](const nlohmann::json &j) {
             ++parserCalls;
