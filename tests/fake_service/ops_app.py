@@ -5,40 +5,15 @@ Demo: the discount code "ZELMORA20" is accepted for every plan; any other code i
 payment answers the address of a made-up payment page for the chosen plan and gateway.
 """
 
-import json
-import os
 import threading
+
+from fake_common import Refusal, check_headers, load
 
 DISCOUNT_CODE = "ZELMORA20"
 PAGE_SIZE = 10
 
 _lock = threading.Lock()
 _demo = {"reports": [], "payments": 0}
-
-
-def _load(helpers, name, default):
-    try:
-        with open(os.path.join(helpers.data_dir, name + ".json"), encoding="utf-8") as f:
-            return json.load(f)
-    except (OSError, ValueError):
-        return default
-
-
-class Refusal(Exception):
-    def __init__(self, status, message):
-        super().__init__(message)
-        self.status = status
-        self.message = message
-
-
-def _check_headers(request, helpers, signed_in=False):
-    headers = request["headers"]
-    if headers.get("zelmora-desktop") != "macOS":
-        raise Refusal(400, "missing ZELMORA-DESKTOP header")
-    if not headers.get("zelmora-api-key", "").startswith("Bearer "):
-        raise Refusal(400, "missing ZELMORA-API-KEY header")
-    if signed_in and not helpers.token_of(request):
-        raise Refusal(401, "ابتدا وارد حساب کاربری خود شوید")
 
 
 def _no_body(request):
@@ -78,13 +53,13 @@ def _positive(value, name):
 
 def register(operations, helpers):
     data = {
-        "search_taxonomies": _load(helpers, "search_taxonomies",
+        "search_taxonomies": load(helpers, "search_taxonomies",
                                    {"countries": [], "languages": [], "age_rates": [], "networks": []}),
-        "departments": _load(helpers, "departments", [{"ID": "1", "name": "مشکل پخش"}]),
-        "notifications": _load(helpers, "notifications", []),
-        "plans": _load(helpers, "plans", []),
-        "gateways": _load(helpers, "gateways", []),
-        "discount_prices": _load(helpers, "discount_prices", []),
+        "departments": load(helpers, "departments", [{"ID": "1", "name": "مشکل پخش"}]),
+        "notifications": load(helpers, "notifications", []),
+        "plans": load(helpers, "plans", []),
+        "gateways": load(helpers, "gateways", []),
+        "discount_prices": load(helpers, "discount_prices", []),
     }
     envelope = helpers.envelope
 
@@ -97,17 +72,17 @@ def register(operations, helpers):
         return handler
 
     def search_taxonomies(state, request):
-        _check_headers(request, helpers)
+        check_headers(request, helpers)
         _query(request, [])
         return 200, envelope(data["search_taxonomies"])
 
     def report_departments(state, request):
-        _check_headers(request, helpers)
+        check_headers(request, helpers)
         _query(request, [])
         return 200, envelope(data["departments"])
 
     def report_create(state, request):
-        _check_headers(request, helpers)
+        check_headers(request, helpers)
         fields = _form(request, ["department", "content", "title"])
         department = _positive(fields["department"], "department")
         if str(department) not in {str(d.get("ID")) for d in data["departments"]}:
@@ -120,30 +95,30 @@ def register(operations, helpers):
         return 200, envelope(None, message="گزارش شما ثبت شد")
 
     def notifications(state, request):
-        _check_headers(request, helpers, signed_in=True)
+        check_headers(request, helpers, signed_in=True)
         page = _positive(_query(request, ["page"])["page"], "page")
         items = data["notifications"]
         return 200, envelope(items[(page - 1) * PAGE_SIZE:page * PAGE_SIZE])
 
     def plans(state, request):
-        _check_headers(request, helpers)
+        check_headers(request, helpers)
         _query(request, [])
         return 200, envelope(data["plans"])
 
     def gateways(state, request):
-        _check_headers(request, helpers, signed_in=True)
+        check_headers(request, helpers, signed_in=True)
         _query(request, [])
         return 200, envelope(data["gateways"])
 
     def discount(state, request):
-        _check_headers(request, helpers, signed_in=True)
+        check_headers(request, helpers, signed_in=True)
         code = _query(request, ["discount_code"])["discount_code"]
         if code.strip().upper() != DISCOUNT_CODE:
             return 200, envelope(None, status=False, message="کد تخفیف معتبر نیست")
         return 200, envelope(data["discount_prices"])
 
     def create_payment(state, request):
-        _check_headers(request, helpers, signed_in=True)
+        check_headers(request, helpers, signed_in=True)
         fields = _form(request, ["plan_id", "discount_code", "gateway"])
         plan_id = _positive(fields["plan_id"], "plan_id")
         if plan_id not in {p.get("id") for p in data["plans"]}:

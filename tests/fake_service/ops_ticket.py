@@ -6,9 +6,9 @@ reports; created tickets and replies are kept for the run.
 """
 
 import copy
-import json
-import os
 import threading
+
+from fake_common import Refusal, check_headers, load
 
 KINDS = ("ticket", "report")
 
@@ -16,29 +16,8 @@ _lock = threading.Lock()
 _demo = {}
 
 
-def _load(helpers, name, default):
-    try:
-        with open(os.path.join(helpers.data_dir, name + ".json"), encoding="utf-8") as f:
-            return json.load(f)
-    except (OSError, ValueError):
-        return default
-
-
-class Refusal(Exception):
-    def __init__(self, status, message):
-        super().__init__(message)
-        self.status = status
-        self.message = message
-
-
 def _check(request, helpers):
-    headers = request["headers"]
-    if headers.get("zelmora-desktop") != "macOS":
-        raise Refusal(400, "missing ZELMORA-DESKTOP header")
-    if not headers.get("zelmora-api-key", "").startswith("Bearer "):
-        raise Refusal(400, "missing ZELMORA-API-KEY header")
-    if not helpers.token_of(request):
-        raise Refusal(401, "ابتدا وارد حساب کاربری خود شوید")
+    check_headers(request, helpers, signed_in=True)
     if request["query"]:
         raise Refusal(422, "no query was expected")
 
@@ -64,8 +43,8 @@ def _ticket(kind, ticket_id):
 
 
 def _init(helpers):
-    tickets = _load(helpers, "tickets", [])
-    details = _load(helpers, "ticket_details", {"ticket": {}, "replies": []})
+    tickets = load(helpers, "tickets", [])
+    details = load(helpers, "ticket_details", {"ticket": {}, "replies": []})
     reports = [
         {"ID": "9101", "title": "کیفیت پایین تصویر", "department": "1", "status_name": "در حال بررسی",
          "created_at": "۱۴۰۵/۰۹/۱۸", "updated_at": "۱۴۰۵/۰۹/۱۸"},
@@ -85,7 +64,7 @@ def _init(helpers):
     if first and int(first) in _demo["ticket"]:
         _demo["ticket"][int(first)]["replies"] = details.get("replies", [])
     _demo["next_id"] = 7100
-    _demo["departments"] = _load(helpers, "departments", [{"ID": "1", "name": "مشکل پخش"}])
+    _demo["departments"] = load(helpers, "departments", [{"ID": "1", "name": "مشکل پخش"}])
 
 
 def register(operations, helpers):
