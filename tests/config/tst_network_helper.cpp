@@ -49,8 +49,7 @@ private Q_SLOTS:
     void init()
     {
         m_service->reset();
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
     }
 
     void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }

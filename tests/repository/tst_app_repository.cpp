@@ -317,8 +317,7 @@ private Q_SLOTS:
 
     void searchTaxonomies()
     {
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         TempDb::languages = {Taxonomy{1, QStringLiteral("old")}};
         const DataState<> result = waitOrThrow(m_repository->getSearchTaxonomies());
         QVERIFY(result.isSuccess());
@@ -347,8 +346,7 @@ private Q_SLOTS:
     void standardOutcomeOnFailure()
     {
         // A server refusal carries the server's message; an unreachable server the client's.
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         m_service->failNext(QStringLiteral("subscription_plans"),
                             {{QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), false},
                                                                   {QStringLiteral("message"), QString::fromUtf8("فروش موقتا متوقف است")}}}});

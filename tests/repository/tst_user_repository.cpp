@@ -137,8 +137,7 @@ private Q_SLOTS:
     void init()
     {
         m_service->reset();
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         m_f = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>());
         m_events.clear();
         // Each account write is logged with what the rest of the account held at that moment.

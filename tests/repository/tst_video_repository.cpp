@@ -92,8 +92,7 @@ private Q_SLOTS:
     {
         m_service->reset();
         ConnectionChecker::setOfflineOverride(false);
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         TempDb::apiKey = QStringLiteral("test-token");
         TempDb::isLoggedIn.set(true);
         m_path = m_dir.filePath(QStringLiteral("zelmora-%1.db").arg(++m_dbCount));

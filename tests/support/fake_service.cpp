@@ -1,5 +1,7 @@
 #include "support/fake_service.h"
 
+#include "data/remote/url_helper.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -92,4 +94,10 @@ QString FakeService::setConfigPlainText(const QString &plain)
 void FakeService::setConfigRawText(const QString &text)
 {
     control(QStringLiteral("config_text"), {{QStringLiteral("text"), text}});
+}
+
+void FakeService::useAsApi() const
+{
+    UrlHelper::baseUrl = baseUrl();
+    UrlHelper::certificatePin = pin();
 }

@@ -31,6 +31,8 @@ public:
     // The request log: objects with method, path, raw_query, query, headers (lower-case names), body.
     QJsonArray requests() const;
     void clearRequests();
+    // Points the API client (UrlHelper's address and pin) at this service.
+    void useAsApi() const;
     // Forgets scripted failures, the configuration override and the log.
     void reset();
 

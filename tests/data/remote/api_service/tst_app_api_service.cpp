@@ -173,8 +173,7 @@ private Q_SLOTS:
         m_service->reset();
         waitOrThrow(m_prefs->setUrlData(m_service->configText()));
         waitOrThrow(m_prefs->setApiKey(QStringLiteral("test-token")));
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         TempDb::apiKey = QStringLiteral("test-token");
     }
 

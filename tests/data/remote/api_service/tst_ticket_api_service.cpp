@@ -100,8 +100,7 @@ private Q_SLOTS:
     void init()
     {
         m_service->reset();
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         TempDb::apiKey = QStringLiteral("test-token");
     }
 

@@ -133,8 +133,7 @@ private Q_SLOTS:
         m_service = std::make_unique<FakeService>();
         QVERIFY(m_service->isRunning());
         ConnectionChecker::setOfflineOverride(false);
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         m_avatarPath = m_home.path() + QStringLiteral("/portrait.png");
         QFile file(m_avatarPath);
         QVERIFY(file.open(QIODevice::WriteOnly));

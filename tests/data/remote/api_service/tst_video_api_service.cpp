@@ -238,8 +238,7 @@ private Q_SLOTS:
 
     void init()
     {
-        UrlHelper::baseUrl = m_service->baseUrl();
-        UrlHelper::certificatePin = m_service->pin();
+        m_service->useAsApi();
         TempDb::apiKey = QStringLiteral("test-token");
         m_service->clearRequests();
     }
