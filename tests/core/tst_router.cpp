@@ -1,6 +1,8 @@
 #include "core/route_extras.h"
 #include "core/router.h"
 #include "core/routes.h"
+#include "core/widgets/card_helpers.h"
+#include "data/remote/model/videos/post.h"
 #include "support/wait.h"
 
 #include <QCoro/QCoroTask>
@@ -74,6 +76,16 @@ private Q_SLOTS:
 
         // Wrong or missing arguments fall back to the route's placeholder title.
         QTest::newRow("post-details with a map") << u"/post-details"_s << QVariant(map({{u"id"_s, 5}})) << kDetails << QVariant();
+        {
+            Post post;
+            post.id = 5;
+            post.faTitle = u"فیلم"_s;
+            QTest::newRow("post-details with a Post") << u"/post-details"_s << QVariant::fromValue(post) << kDetails
+                                                      << QVariant::fromValue(post);
+            QTest::newRow("post-details from a card")
+                << u"/post-details"_s << ZelmoraCards().routePost(ZelmoraCards::postToMap(post)) << kDetails
+                << QVariant::fromValue(post);
+        }
         QTest::newRow("player with a map") << u"/player"_s << QVariant(map({{u"post"_s, 1}})) << kPlayer << QVariant();
 
         QTest::newRow("ticket id integer") << u"/ticket-details"_s << QVariant(42) << u"/ticket-details"_s

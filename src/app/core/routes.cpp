@@ -1,6 +1,7 @@
 #include "core/routes.h"
 
 #include "core/route_extras.h"
+#include "data/remote/model/videos/post.h"
 
 namespace {
 
@@ -106,8 +107,12 @@ std::vector<RouteDef> appRoutes()
                           return taxonomyRoute(QStringLiteral("/post-type-archive"), extra);
                       }});
     // "/post-details": PostDetailsScreen with a new PostDetailsBloc sent LoadPostDetailsEvent(post); only a
-    // Post is accepted, and until that record exists every argument falls back to the placeholder.
+    // Post is accepted (a map or anything else shows the bare placeholder and hands nothing on).
     routes.push_back({QStringLiteral("/post-details"), true,
-                      [detailsTitle](const QVariant &) -> std::optional<RouteBuild> { return placeholder(detailsTitle); }});
+                      [detailsTitle](const QVariant &extra) -> std::optional<RouteBuild> {
+                          if (extra.metaType() != QMetaType::fromType<Post>())
+                              return placeholder(detailsTitle);
+                          return placeholder(detailsTitle, extra);
+                      }});
     return routes;
 }

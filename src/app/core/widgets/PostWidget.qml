@@ -30,7 +30,7 @@ Item {
         if (typeof root.onTap === "function")
             root.onTap()
         else
-            root.router.push("/post-details", root.post)
+            root.router.push("/post-details", ZelmoraCards.routePost(root.post))
     }
 
     HoverHandler {

@@ -94,6 +94,6 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.router.push("/post-details", root.post)
+        onClicked: root.router.push("/post-details", ZelmoraCards.routePost(root.post))
     }
 }

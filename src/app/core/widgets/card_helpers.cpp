@@ -77,6 +77,11 @@ Post ZelmoraCards::postFromMap(const QVariantMap &map)
     return post;
 }
 
+QVariant ZelmoraCards::routePost(const QVariantMap &post) const
+{
+    return QVariant::fromValue(postFromMap(post));
+}
+
 QVariantMap ZelmoraCards::playStatusToMap(const PlayStatus &status)
 {
     return {{QStringLiteral("post"), postToMap(status.post)},

@@ -22,6 +22,8 @@ public:
     static Post postFromMap(const QVariantMap &map);
     // WatchingCard's item: {post, remainingTime, watchPercentage}.
     static QVariantMap playStatusToMap(const PlayStatus &status);
+    // The argument of "/post-details": the record itself, which is the only argument that route takes.
+    Q_INVOKABLE QVariant routePost(const QVariantMap &post) const;
 
     Q_INVOKABLE QString cardTitle(const QVariantMap &post) const;
     // Uses TempDb's genres.

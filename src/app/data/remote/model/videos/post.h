@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // A catalogue entry as lists, cards and rows show it.
@@ -30,3 +31,5 @@ struct Post
 
     bool operator==(const Post &) const = default;
 };
+
+Q_DECLARE_METATYPE(Post)
