@@ -46,12 +46,13 @@ Rectangle {
     LayoutMirroring.childrenInherit: true
 
     property var taps: []
+    property var extras: []
     property var removes: 0
     property var events: []
 
     QtObject {
         id: fakeRouter
-        function push(path, extra) { taps = taps.concat([path + " " + extra.id]) }
+        function push(path, extra) { taps = taps.concat([path]); extras = extras.concat([extra]) }
     }
 
     Row {
@@ -237,7 +238,11 @@ private Q_SLOTS:
         QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QStringLiteral("Heat"));
 
         clickCentre(&view, child(plain, QStringLiteral("poster")));
-        QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("/post-details 5")});
+        QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("/post-details")});
+        // The title route takes the record itself.
+        const QVariant extra = root->property("extras").toList().value(0);
+        QCOMPARE(extra.metaType(), QMetaType::fromType<Post>());
+        QCOMPARE(extra.value<Post>().id, 5);
         // Remove runs its action and does not open the title.
         clickCentre(&view, child(removable, QStringLiteral("removeButton")));
         QCOMPARE(root->property("removes").toInt(), 1);

@@ -53,13 +53,13 @@ const QList<SidebarItem> &mainItems()
     static const QList<SidebarItem> items{
         {u("خانه"), QStringLiteral("sidebar/ic_home.svg"), QStringLiteral("/main"), false},
         {u("جستجو"), QStringLiteral("sidebar/ic_search.svg"), QStringLiteral("/search"), false},
-        {u("علاقه\u200cمندی\u200cها"), QStringLiteral("sidebar/ic_heart.svg"), QStringLiteral("/watchlist"), true},
-        {u("مشاهده\u200cهای اخیر"), QStringLiteral("sidebar/ic_eye.svg"), QStringLiteral("/recently-viewed"), true},
-        {u("قفسه\u200cی زلمورا"), QStringLiteral("sidebar/ic_server.svg"), QStringLiteral("/watch-status-posts"), true},
-        {u("لیست\u200cهای من"), QStringLiteral("sidebar/ic_bookmark.svg"), QStringLiteral("/user-lists"), true},
+        {u("علاقهمندیها"), QStringLiteral("sidebar/ic_heart.svg"), QStringLiteral("/watchlist"), true},
+        {u("مشاهدههای اخیر"), QStringLiteral("sidebar/ic_eye.svg"), QStringLiteral("/recently-viewed"), true},
+        {u("قفسهی زلمورا"), QStringLiteral("sidebar/ic_server.svg"), QStringLiteral("/watch-status-posts"), true},
+        {u("لیستهای من"), QStringLiteral("sidebar/ic_bookmark.svg"), QStringLiteral("/user-lists"), true},
         {u("۲۵۰ فیلم برتر"), QStringLiteral("sidebar/ic_movies250.svg"), QStringLiteral("/top-250/movies"), false},
         {u("۲۵۰ سریال برتر"), QStringLiteral("sidebar/ic_series250.svg"), QStringLiteral("/top-250/series"), false},
-        {u("دانلود\u200cها"), QStringLiteral("sidebar/ic_download.svg"), QStringLiteral("/download-manager"), false},
+        {u("دانلودها"), QStringLiteral("sidebar/ic_download.svg"), QStringLiteral("/download-manager"), false},
         {u("پشتیبانی"), QStringLiteral("sidebar/ic_support.svg"), QStringLiteral("/tickets"), true},
     };
     return items;
@@ -206,12 +206,12 @@ QString remainingText(const QString &remainingTime)
 QList<FilterEntry> orderEntries()
 {
     return {
-        {u("مرتب\u200cسازی"), QString(), 0},
+        {u("مرتبسازی"), QString(), 0},
         {u("جدیدترین"), QStringLiteral("date"), 0},
-        {u("به\u200cروزترین"), QStringLiteral("modified"), 0},
+        {u("بهروزترین"), QStringLiteral("modified"), 0},
         {u("سال انتشار"), QStringLiteral("release"), 0},
         {u("امتیاز IMDb"), QStringLiteral("imdb_rate"), 0},
-        {u("محبوب\u200cترین"), QStringLiteral("popular"), 0},
+        {u("محبوبترین"), QStringLiteral("popular"), 0},
     };
 }
 
