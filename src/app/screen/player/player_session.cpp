@@ -216,6 +216,8 @@ QCoro::Task<void> PlayerSession::initPlayback()
     if (!self || m_disposed)
         co_return;
 
+    // The resume offer looks at the row found now, not at rows that ticks store while waiting.
+    std::optional<WatchData> resumeRow;
     if (!isLocalPlayback()) {
         const auto saved = co_await video->getWatchData(id, seasonForRows(), m_episodeIndex);
         if (!self)
@@ -225,6 +227,7 @@ QCoro::Task<void> PlayerSession::initPlayback()
             co_return;
         }
         m_savedWatchRow = saved.value();
+        resumeRow = saved.value();
         const WatchedMovie played(id, nowMs());
         co_await video->saveWatchedMovie(played);
         if (!self)
@@ -255,7 +258,7 @@ QCoro::Task<void> PlayerSession::initPlayback()
         co_return;
     }
 
-    if (!isLocalPlayback() && m_savedWatchRow && m_savedWatchRow->time > 0) {
+    if (!isLocalPlayback() && resumeRow && resumeRow->time > 0) {
         bool resume = m_args.autoResume;
         if (!resume) {
             m_awaitingResumeAnswer = true;
@@ -271,13 +274,13 @@ QCoro::Task<void> PlayerSession::initPlayback()
             co_return;
         }
         if (resume) {
-            const qint64 position = resumePositionFromWatchData(*m_savedWatchRow);
+            const qint64 position = resumePositionFromWatchData(*resumeRow);
             if (position > 0 && m_engine) {
                 m_engine->seek(std::chrono::milliseconds(position));
                 updateNewTime(position);
             }
         } else {
-            const WatchData &saved = *m_savedWatchRow;
+            const WatchData &saved = *resumeRow;
             WatchData fromStart(std::nullopt, id, movieTypeName(m_type), saved.quality, saved.qualityCode, 0,
                                 saved.duration, seasonForRows(), m_episodeIndex, saved.audioTrack,
                                 saved.subtitleTrack, 0);
