@@ -1031,6 +1031,44 @@ private Q_SLOTS:
         QVERIFY(m_session->controlsShown());
     }
 
+    void fitModeCyclesWithALabel()
+    {
+        makeSession(filmArgs(0));
+        const QList<VideoFitMode> order{VideoFitMode::Cover, VideoFitMode::Fill, VideoFitMode::FitHeight,
+                                        VideoFitMode::FitWidth, VideoFitMode::Contain};
+        for (VideoFitMode mode : order) {
+            m_session->cycleAspectRatio();
+            QCOMPARE(m_engine->fitMode, mode);
+            QVERIFY(!m_session->aspectLabel().isEmpty());
+        }
+        QCOMPARE(m_session->aspectLabel(), QString::fromUtf8("\u0628\u0647\u062a\u0631\u06cc\u0646 \u062a\u0646\u0627\u0633\u0628"));
+        m_clock->advance(4999ms);
+        QVERIFY(!m_session->aspectLabel().isEmpty());
+        m_clock->advance(1ms);
+        QVERIFY(m_session->aspectLabel().isEmpty());
+    }
+
+    void chosenRate_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("storedSpeed"); // -1: nothing stored
+        QTest::newRow("1.25x is a stored speed") << 1.25 << 2;
+        QTest::newRow("3.0x lasts this visit only") << 3.0 << -1;
+        QTest::newRow("0.5x lasts this visit only") << 0.5 << -1;
+    }
+
+    void chosenRate()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, storedSpeed);
+        makeSession(filmArgs(0));
+        m_session->chooseRate(rate);
+        QCOMPARE(m_engine->rate(), rate);
+        QCOMPARE(m_session->rate(), rate);
+        QCOMPARE(m_session->speedIndex(), storedSpeed == -1 ? 1 : storedSpeed);
+        QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), storedSpeed == -1 ? 1 : storedSpeed);
+    }
+
     void storedSpeedSetsTheRate()
     {
         PlayerSetSubDefaultsEvent set;

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -155,6 +156,7 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
     m_streamTimer = m_timerSource->createTimer(this);
     m_seekLabelTimer = m_timerSource->createTimer(this);
     m_autoHideTimer = m_timerSource->createTimer(this);
+    m_aspectLabelTimer = m_timerSource->createTimer(this);
 
     connect(m_progressTimer, &PlayerTimer::timeout, this, [this] { tickWatchProgress(); });
     connect(m_streamTimer, &PlayerTimer::timeout, this, [this] {
@@ -168,6 +170,12 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
             return;
         m_seekLabel.clear();
         Q_EMIT seekLabelChanged();
+    });
+    connect(m_aspectLabelTimer, &PlayerTimer::timeout, this, [this] {
+        if (m_aspectLabel.isEmpty())
+            return;
+        m_aspectLabel.clear();
+        Q_EMIT aspectLabelChanged();
     });
     connect(m_autoHideTimer, &PlayerTimer::timeout, this, [this] {
         if (!m_disposed && m_playing && !m_settingsPanelOpen && !m_nextEpisodeShown)
@@ -913,6 +921,58 @@ void PlayerSession::setVolume(double volume)
     Q_EMIT volumeChanged();
 }
 
+void PlayerSession::cycleAspectRatio()
+{
+    if (m_disposed)
+        return;
+    struct FitEntry
+    {
+        VideoFitMode mode;
+        const char *label;
+    };
+    static const FitEntry cycle[] = {
+    {VideoFitMode::Contain, "بهترین تناسب"},
+    {VideoFitMode::Cover, "برش"},
+    {VideoFitMode::Fill, "کشیده"},
+    {VideoFitMode::FitHeight, "ارتفاع تمامصفحه"},
+    {VideoFitMode::FitWidth, "عرض تمامصفحه"},
+    };
+    constexpr int count = int(sizeof(cycle) / sizeof(cycle[0]));
+    m_aspectLabelTimer->stop();
+    int current = 0;
+    while (current < count && cycle[current].mode != m_fitMode)
+        ++current;
+    const FitEntry &next = cycle[(current + 1) % count];
+    m_fitMode = next.mode;
+    if (m_engine)
+        m_engine->setFitMode(m_fitMode);
+    m_aspectLabel = QString::fromUtf8(next.label);
+    Q_EMIT aspectLabelChanged();
+    m_aspectLabelTimer->start(aspectLabelLife, false);
+}
+
+void PlayerSession::chooseRate(double rate)
+{
+    if (m_disposed)
+        return;
+    for (int i = 0; i < 5; ++i) {
+        if (std::abs(kSpeeds[i] - rate) <= 0.01) {
+            if (m_bloc) {
+                PlayerSetSubDefaultsEvent event;
+                event.videoSpeed = i;
+                m_bloc->add(event);
+            }
+            m_speedIndex = i;
+            Q_EMIT subDefaultsChanged();
+            break;
+        }
+    }
+    if (m_engine)
+        m_engine->setRate(rate);
+    m_rate = rate;
+    Q_EMIT rateChanged();
+}
+
 void PlayerSession::updateNewTime(qint64 targetMs)
 {
     m_seekLabel = formatPlayerDuration(targetMs);
@@ -971,6 +1031,7 @@ void PlayerSession::dispose()
     m_streamTimer->stop();
     m_seekLabelTimer->stop();
     m_autoHideTimer->stop();
+    m_aspectLabelTimer->stop();
     // Steps waiting on the screen wake up, see it gone and stop.
     if (m_waitingForStream) {
         m_waitingForStream = false;

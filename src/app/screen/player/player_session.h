@@ -106,6 +106,7 @@ class PlayerSession : public QObject
     Q_PROPERTY(int typeIndex READ typeIndex NOTIFY episodeChanged)
     Q_PROPERTY(bool nextEpisodeShown READ nextEpisodeShown NOTIFY nextEpisodeShownChanged)
     Q_PROPERTY(QString seekLabel READ seekLabel NOTIFY seekLabelChanged)
+    Q_PROPERTY(QString aspectLabel READ aspectLabel NOTIFY aspectLabelChanged)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     Q_PROPERTY(bool settingsPanelOpen READ settingsPanelOpen WRITE setSettingsPanelOpen NOTIFY
@@ -124,6 +125,7 @@ public:
     static constexpr std::chrono::milliseconds streamWait{30000};
     static constexpr std::chrono::milliseconds qualitySwitchStreamWait{20000};
     static constexpr std::chrono::milliseconds seekLabelLife{3000};
+    static constexpr std::chrono::milliseconds aspectLabelLife{5000};
     static constexpr std::chrono::milliseconds autoHideDelay{5000};
     // The next-episode pill shows from this much time left.
     static constexpr qint64 nextEpisodeLeadMs = 300000;
@@ -146,6 +148,10 @@ public:
     Q_INVOKABLE void onPointerActivity();
     Q_INVOKABLE void changeLockState();
     Q_INVOKABLE void setVolume(double volume);
+    // Next fit mode; its name shows for 5 s.
+    Q_INVOKABLE void cycleAspectRatio();
+    // The speed menu's choice: a stored speed is kept as the preference, others last this visit.
+    Q_INVOKABLE void chooseRate(double rate);
     // Episode chooser: whether the watched rows hold that episode (of any type).
     Q_INVOKABLE bool isEpisodeWatched(int season, int episode) const;
     // Episode chooser's choice; `typeIndex` is a MovieType index.
@@ -213,6 +219,8 @@ public:
     int typeIndex() const { return static_cast<int>(m_type); }
     bool nextEpisodeShown() const { return m_nextEpisodeShown; }
     QString seekLabel() const { return m_seekLabel; }
+    QString aspectLabel() const { return m_aspectLabel; }
+    VideoFitMode fitMode() const { return m_fitMode; }
     bool controlsShown() const { return m_controlsShown; }
     bool locked() const { return m_locked; }
     bool settingsPanelOpen() const { return m_settingsPanelOpen; }
@@ -244,6 +252,7 @@ Q_SIGNALS:
     void episodeChanged();
     void nextEpisodeShownChanged();
     void seekLabelChanged();
+    void aspectLabelChanged();
     void controlsShownChanged();
     void lockedChanged();
     void settingsPanelOpenChanged();
@@ -301,6 +310,7 @@ private:
     PlayerTimer *m_streamTimer = nullptr;
     PlayerTimer *m_seekLabelTimer = nullptr;
     PlayerTimer *m_autoHideTimer = nullptr;
+    PlayerTimer *m_aspectLabelTimer = nullptr;
     QList<QMetaObject::Connection> m_engineConnections;
     int m_blocListener = 0;
 
@@ -338,4 +348,6 @@ private:
     double m_volume = 100.0;
     double m_rate = 1.0;
     QString m_seekLabel;
+    QString m_aspectLabel;
+    VideoFitMode m_fitMode = VideoFitMode::Contain;
 };
