@@ -917,10 +917,10 @@ private Q_SLOTS:
         QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
         m_clock->advance(10s); // a tick starts saving
         m_session->leave();
-        m_session->leave(); // a second back press waits for the same flush
+        m_session->leave(); // a second back press closes nothing more
         QCOMPARE(closed.count(), 0);
-        QTRY_COMPARE(closed.count(), 2);
-        QCOMPARE(atClose, (QStringList{QStringLiteral("42000 sent"), QStringLiteral("42000 sent")}));
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(atClose, QStringList{QStringLiteral("42000 sent")});
         QCOMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 42, 6000)});
     }
 

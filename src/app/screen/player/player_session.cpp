@@ -1016,6 +1016,10 @@ void PlayerSession::leave()
 QCoro::Task<void> PlayerSession::leavePlayer()
 {
     QPointer<PlayerSession> self(this);
+    // A second back press while leaving must not close a second route.
+    if (m_leaving)
+        co_return;
+    m_leaving = true;
     co_await flushWatchProgress();
     if (self && !m_disposed)
         Q_EMIT closeRequested();

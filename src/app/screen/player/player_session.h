@@ -315,6 +315,7 @@ private:
     int m_blocListener = 0;
 
     bool m_started = false;
+    bool m_leaving = false;
     bool m_disposed = false;
     int m_seasonIndex = 0;
     int m_episodeIndex = 0;
