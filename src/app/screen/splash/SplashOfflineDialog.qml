@@ -66,7 +66,6 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                lineHeight: 1.3
                 text: "میتوانید محتوای از قبل دانلود شده را تماشا\nیا برای رفع مشکل با پشتیبانی در ارتباط باشید!"
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.7)

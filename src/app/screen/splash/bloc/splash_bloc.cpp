@@ -328,3 +328,18 @@ QString SplashBloc::sizeText() const
     return QString::number(percent()) + QStringLiteral("% (") + AppUpdateHelper::formatBytes(got) + ofText()
         + AppUpdateHelper::formatBytes(all) + QLatin1Char(')');
 }
+
+QString SplashBloc::sizeDisplayText() const
+{
+    // Right-to-left mark first, and each size embedded left to right, so that "A of B" reads from
+    // the right and "384.0 KB" does not split into "KB 384.0".
+    const QChar rlm(0x200F);
+    const QChar lre(0x202A);
+    const QChar pdf(0x202C);
+    auto size = [&](qint64 bytes) -> QString { return lre + AppUpdateHelper::formatBytes(bytes) + pdf; };
+    const qint64 got = received();
+    const qint64 all = total();
+    if (all < 1)
+        return rlm + size(got);
+    return rlm + QString::number(percent()) + QStringLiteral("% (") + size(got) + ofText() + size(all) + QLatin1Char(')');
+}

@@ -40,6 +40,8 @@ class SplashBloc : public Bloc<SplashState>
     Q_PROPERTY(int percent READ percent NOTIFY stateChanged)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY stateChanged)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY stateChanged)
+    // sizeText laid out for a right-to-left line: each size kept whole, number before unit.
+    Q_PROPERTY(QString sizeDisplayText READ sizeDisplayText NOTIFY stateChanged)
 
 public:
     enum StateKind { StateInitial, StateLoading, StateError, StateSuccess };
@@ -90,6 +92,7 @@ public:
     int percent() const;
     double progressFraction() const;
     QString sizeText() const;
+    QString sizeDisplayText() const;
 
 Q_SIGNALS:
     void installerOpenFailed(const QString &message);

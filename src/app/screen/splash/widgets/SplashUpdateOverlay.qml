@@ -45,6 +45,6 @@ Rectangle {
         total: root.bloc ? root.bloc.total : 0
         percent: root.bloc ? root.bloc.percent : 0
         fraction: root.bloc ? root.bloc.progressFraction : 0
-        sizeText: root.bloc ? root.bloc.sizeText : ""
+        sizeText: root.bloc ? root.bloc.sizeDisplayText : ""
     }
 }
