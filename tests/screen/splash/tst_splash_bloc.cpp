@@ -24,6 +24,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -271,6 +273,38 @@ private Q_SLOTS:
         QCOMPARE(h->bloc->updateAvailable(), available);
         QCOMPARE(h->bloc->updateRequired(), required);
         QCOMPARE(h->bloc->versionName(), QStringLiteral("2.0.0"));
+    }
+
+    void startsOnceAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("gone before the frame") << false;
+    }
+
+    void startsOnceAfterTheFirstFrame()
+    {
+        QFETCH(bool, shown);
+        storeConfiguration();
+        h->makeBloc();
+        QQuickWindow window;
+        QQuickItem screen;
+        screen.setParentItem(window.contentItem());
+        h->bloc->startAfterFirstFrame(&screen);
+        QVERIFY(h->states.isEmpty());
+        screen.setVisible(shown);
+        // A threaded render loop can queue several frames before the first one is handled.
+        for (int i = 0; i < 3; ++i)
+            Q_EMIT window.frameSwapped();
+        if (!shown) {
+            QTest::qWait(100);
+            QVERIFY(h->states.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(h->bloc->state().isSuccess());
+        QTest::qWait(100);
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Success}));
+        QCOMPARE(apiPaths().count(QStringLiteral("/api/startup")), 1);
     }
 
     void downloadNeedsALink()
