@@ -245,6 +245,26 @@ private Q_SLOTS:
         QCOMPARE(Router::instance().path(), QStringLiteral("/splash"));
     }
 
+    void installerThatCannotBeOpenedKeepsTheApplicationRunning()
+    {
+        AppUpdateHelper::setOpener([](const QString &) { return false; });
+        offerUpdate(150, m_updatesBase + QStringLiteral("/files/zelmora-2.0.0.dmg"));
+        openSplash();
+        QTRY_VERIFY(shown(find("updateButtonAlone")));
+        click(find("updateButtonAlone"));
+        // The failure's text in a plain snack bar, then back to the offer; no exit.
+        QTRY_VERIFY(shown(find("splashSnackbar")));
+        QVERIFY(!find("splashSnackbarText")->property("text").toString().isEmpty());
+        QTRY_COMPARE(h->bloc->state().download.kind, UpdateDownloadState::Kind::Idle);
+        QTRY_VERIFY(shown(find("updateAlertDialog")));
+        QVERIFY(m_exits.isEmpty());
+        QVERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
+        AppUpdateHelper::setOpener([this](const QString &path) {
+            m_opened.append(path);
+            return true;
+        });
+    }
+
     void progressDialogRightToLeft()
     {
         offerUpdate(150, m_updatesBase + QStringLiteral("/slow/app.dmg"));
