@@ -142,7 +142,7 @@ private Q_SLOTS:
         QCOMPARE(m_window->title(), QStringLiteral("Zelmora"));
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
         QTRY_VERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
-        QTRY_VERIFY(findItem(host->rootItem(), "placeholderTitle"));
+        QTRY_VERIFY(findItem(host->rootItem(), "splashScreen"));
     }
 
     void failureAfterTheViewLeftOnlyPrints()

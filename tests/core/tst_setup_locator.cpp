@@ -1,9 +1,11 @@
 #include "core/setup_locator.h"
 #include "data/local/preferences_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "screen/splash/bloc/splash_bloc.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 #include "utils/locator.h"
+#include "utils/update_helper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +29,8 @@ private Q_SLOTS:
             seed.load();
             seed.setString(QStringLiteral("username"), QStringLiteral("sara"));
         }
+        // A leftover of an earlier self-update.
+        QVERIFY(QDir().mkpath(AppUpdateHelper::updateDir()));
         waitOrThrow(setupLocator());
 
         ServiceLocator &l = locator();
@@ -36,6 +40,10 @@ private Q_SLOTS:
         QCOMPARE(&l.get<SharedPreferenceHelper>(), &l.get<SharedPreferenceHelper>());
         QCOMPARE(l.get<SharedPreferenceHelper>().getUsername(), QStringLiteral("sara"));
         QVERIFY(l.get<PreferencesStore>().filePath().startsWith(m_home.path()));
+        // The splash's state holder waits for its screen; its creation removed the update folder.
+        QVERIFY(l.isRegistered<SplashBloc>());
+        QCOMPARE(l.get<SplashBloc>().state().kind, SplashState::Kind::Initial);
+        QTRY_VERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
     }
 
     void databasePathCreatesTheSupportFolder()

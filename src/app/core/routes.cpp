@@ -2,6 +2,8 @@
 
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
+#include "screen/splash/bloc/splash_bloc.h"
+#include "utils/locator.h"
 
 namespace {
 
@@ -47,8 +49,15 @@ std::vector<RouteDef> appRoutes()
 
     std::vector<RouteDef> routes;
     // Top level, outside the main layout.
-    // "/splash": SplashScreen; SplashBloc is provided above the router.
-    routes.push_back(plain(QStringLiteral("/splash"), false));
+    // "/splash": SplashScreen with the locator's SplashBloc, lent (never closed by the route).
+    routes.push_back({QStringLiteral("/splash"), false, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/splash/SplashScreen.qml")),
+                                            QString(), {}, {}, []() -> BlocBase * {
+                                                if (!locator().isRegistered<SplashBloc>())
+                                                    return nullptr;
+                                                return &locator().get<SplashBloc>();
+                                            }};
+                      }});
     // "/auth": AuthScreen with a new AuthBloc.
     routes.push_back(plain(QStringLiteral("/auth"), false));
     // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc; only a PlayerArgs is accepted, and

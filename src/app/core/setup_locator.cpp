@@ -22,6 +22,7 @@
 #include "repository/url_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/main/bloc/main_screen_services.h"
+#include "screen/splash/bloc/splash_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -33,25 +34,6 @@
 // (the deep-link handler, for instance, may look up UserRepository once this has returned).
 // Services and state containers that do not exist yet have their registration point marked; until they
 // are registered, the routes that would use them show a placeholder page.
-namespace {
-
-QCoro::Task<void> interimStartup(std::shared_ptr<AppRepository> app, std::shared_ptr<UrlRepository> urls)
-{
-    const auto stored = co_await app->getStartupData();
-    if (stored.isSuccess()) {
-        Router::instance().go(QStringLiteral("/main"));
-        co_return;
-    }
-    const auto downloaded = co_await urls->getBaseUrl();
-    if (downloaded.isError())
-        co_return;
-    const auto fresh = co_await app->getStartupData();
-    if (fresh.isSuccess())
-        Router::instance().go(QStringLiteral("/main"));
-}
-
-} // namespace
-
 QCoro::Task<void> setupLocator()
 {
     ServiceLocator &l = locator();
@@ -130,9 +112,8 @@ QCoro::Task<void> setupLocator()
 
     // 22. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
     //     the removal of leftover update files without waiting.
-    //     Until it lands: the start-up call with the stored configuration, and only when that fails
-    //     a fresh download of the configuration and the call once more; not awaited.
-    [[maybe_unused]] auto starting = interimStartup(l.getShared<AppRepository>(), l.getShared<UrlRepository>());
+    l.registerSingleton(std::make_shared<SplashBloc>(l.getShared<AppRepository>(), l.getShared<VideoRepository>(),
+                                                     l.getShared<UrlRepository>(), l.getShared<UserRepository>()));
     // 23. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
     auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>());
     [[maybe_unused]] auto startedDownloads = downloads->add(DownloadManagerStarted{});

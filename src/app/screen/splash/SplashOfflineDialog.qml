@@ -1,0 +1,142 @@
+import QtQuick
+import Zelmora
+
+// The offline notice over the dimmed splash. No retry and no close: the user leaves through one of
+// its two buttons or quits.
+Rectangle {
+    id: root
+
+    signal supportRequested()
+    signal downloadsRequested()
+
+    color: Qt.rgba(0, 0, 0, 0.55)
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    // Nothing under the notice can be reached.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onWheel: (wheel) => { wheel.accepted = true }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "offlineCard"
+        anchors.centerIn: parent
+        width: 455
+        height: content.implicitHeight + 48
+        radius: 16
+        color: "#1E1E22"
+        border.color: Qt.rgba(1, 1, 1, 0.08)
+
+        Column {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 24
+            spacing: 14
+
+            Image {
+                objectName: "offlineIcon"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 110
+                height: 110
+                sourceSize.width: 110
+                sourceSize.height: 110
+                source: ZelmoraAssets.image("download/ic_cloud_offline.svg")
+            }
+
+            Text {
+                objectName: "offlineTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "شما آفلاین هستید!"
+                textFormat: Text.PlainText
+                color: "white"
+                font.family: Theme.danaFamily
+                font.pixelSize: 18
+                font.bold: true
+            }
+
+            Text {
+                objectName: "offlineText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "میتوانید محتوای از قبل دانلود شده را تماشا\nیا برای رفع مشکل با پشتیبانی در ارتباط باشید!"
+                textFormat: Text.PlainText
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font.family: Theme.vazirFamily
+                font.pixelSize: 14
+            }
+
+            Item {
+                width: 1
+                height: 4
+            }
+
+            Row {
+                id: buttons
+                width: parent.width
+                spacing: 12
+
+                Rectangle {
+                    objectName: "offlineSupportButton"
+                    width: (buttons.width - buttons.spacing) / 2
+                    height: 42
+                    radius: 10
+                    color: supportArea.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                    border.color: Qt.rgba(1, 1, 1, 0.5)
+                    border.width: 1
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: "ارتباط با پشتیبانی"
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.family: Theme.danaFamily
+                        font.pixelSize: 14
+                        font.bold: true
+                    }
+                    MouseArea {
+                        id: supportArea
+                        objectName: "offlineSupportArea"
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.supportRequested()
+                    }
+                }
+
+                Rectangle {
+                    objectName: "offlineDownloadsButton"
+                    width: (buttons.width - buttons.spacing) / 2
+                    height: 42
+                    radius: 10
+                    color: downloadsArea.containsMouse ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: "دانلود ها"
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.family: Theme.danaFamily
+                        font.pixelSize: 14
+                        font.bold: true
+                    }
+                    MouseArea {
+                        id: downloadsArea
+                        objectName: "offlineDownloadsArea"
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.downloadsRequested()
+                    }
+                }
+            }
+        }
+    }
+}

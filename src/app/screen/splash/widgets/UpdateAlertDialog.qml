@@ -1,0 +1,75 @@
+import QtQuick
+import Zelmora
+
+// The update offer. A required update has no way past it.
+UpdateDialogCard {
+    id: root
+
+    property string versionName
+    property string description
+    property bool updateRequired: false
+
+    signal updateRequested()
+    signal skipRequested()
+
+    UpdateHeaderTitle {}
+
+    UpdateHeaderBody {
+        versionName: root.versionName
+    }
+
+    UpdateBodyText {
+        objectName: "updateDescription"
+        visible: root.description.trim().length > 0
+        text: root.description
+    }
+
+    UpdateBodyText {
+        objectName: "updateRequiredText"
+        visible: root.updateRequired
+        text: "این بروز رسانی اجباریست."
+    }
+
+    UpdatePrimaryButton {
+        objectName: "updateButtonAlone"
+        visible: root.updateRequired
+        text: "بروزرسانی"
+        onClicked: root.updateRequested()
+    }
+
+    Row {
+        id: actions
+        visible: !root.updateRequired
+        width: parent ? parent.width : 0
+        spacing: 10
+
+        UpdatePrimaryButton {
+            objectName: "updateButton"
+            width: (actions.width - actions.spacing) / 2
+            text: "بروزرسانی"
+            onClicked: root.updateRequested()
+        }
+
+        Item {
+            width: (actions.width - actions.spacing) / 2
+            height: 38
+
+            Text {
+                objectName: "skipButton"
+                anchors.centerIn: parent
+                text: "بی خیالش!"
+                textFormat: Text.PlainText
+                color: Theme.blueColor
+                font.family: Theme.danaFamily
+                font.pixelSize: 14
+                font.bold: true
+            }
+            MouseArea {
+                objectName: "skipArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.skipRequested()
+            }
+        }
+    }
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import Zelmora
+
+Text {
+    width: parent ? parent.width : implicitWidth
+    horizontalAlignment: Text.AlignHCenter
+    wrapMode: Text.WordWrap
+    textFormat: Text.PlainText
+    color: Qt.rgba(1, 1, 1, 0.6)
+    font.family: Theme.vazirFamily
+    font.pixelSize: 14
+}

@@ -1,0 +1,508 @@
+#include "screen/splash/bloc/splash_bloc.h"
+
+#include "config/network_helper.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "data/remote/api_service/url_api_service.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "data/remote/url_helper.h"
+#include "repository/app_repository.h"
+#include "repository/url_repository.h"
+#include "repository/video_repository.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "screen/splash/splash_harness.h"
+#include "utils/connection_checker.h"
+#include "utils/update_helper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+using Kind = SplashState::Kind;
+using DKind = UpdateDownloadState::Kind;
+
+QJsonObject serverError()
+{
+    return {{QStringLiteral("status"), 500}};
+}
+
+} // namespace
+
+class TestSplashBloc : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    QProcess m_updates;
+    QString m_updatesBase;
+    std::unique_ptr<Harness> h;
+
+    QStringList apiPaths() const
+    {
+        QStringList out;
+        for (const QJsonValue &entry : m_service->requests()) {
+            const QString path = entry[QStringLiteral("path")].toString();
+            if (path.startsWith(QLatin1String("/api/")))
+                out.append(path);
+        }
+        return out;
+    }
+    int configRequests() const
+    {
+        int n = 0;
+        for (const QJsonValue &entry : m_service->requests())
+            n += entry[QStringLiteral("path")].toString().startsWith(QLatin1String("/config/")) ? 1 : 0;
+        return n;
+    }
+
+    void storeConfiguration() { waitOrThrow(h->user.preferences->setUrlData(m_service->configText())); }
+
+    // Runs the start-up with an answer that offers `link` as the installer, and checks it succeeded.
+    void reachSuccess(const QString &link)
+    {
+        storeConfiguration();
+        m_service->failNext(QStringLiteral("startup"),
+                            startupAnswer({{QStringLiteral("version"), 200},
+                                           {QStringLiteral("requires_version"), 0},
+                                           {QStringLiteral("version_name"), QStringLiteral("2.0.0")},
+                                           {QStringLiteral("direct_download_link"), link}}));
+        h->makeBloc();
+        waitOrThrow(h->bloc->add(GetStartupData{}));
+        QVERIFY(h->bloc->state().isSuccess());
+        QVERIFY(h->bloc->state().appVersion.updateAvailable);
+        h->states.clear();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        ConnectionChecker::setOfflineOverride(false);
+
+        m_updates.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/utils/update_server.py")});
+        QVERIFY(m_updates.waitForStarted());
+        QVERIFY(m_updates.waitForReadyRead(10000));
+        const int port = m_updates.readLine().trimmed().toInt();
+        QVERIFY(port > 0);
+        m_updatesBase = QStringLiteral("http://127.0.0.1:") + QString::number(port);
+    }
+
+    void cleanupTestCase()
+    {
+        h.reset();
+        m_updates.kill();
+        m_updates.waitForFinished();
+        ConnectionChecker::setOfflineOverride(std::nullopt);
+        SplashBloc::setUrlOpener({});
+    }
+
+    void init()
+    {
+        m_service->reset();
+        UrlHelper::reset();
+        // Newer than the fake service's default version: no update unless a test scripts one.
+        QCoreApplication::setApplicationVersion(QStringLiteral("100"));
+        h = std::make_unique<Harness>();
+        TempDb::supportLink.clear();
+        TempDb::departments.clear();
+    }
+
+    void cleanup()
+    {
+        if (h && h->bloc)
+            waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+        h.reset();
+    }
+
+    void creationRemovesLeftoverUpdates()
+    {
+        QVERIFY(QDir().mkpath(AppUpdateHelper::updateDir()));
+        QFile leftover(AppUpdateHelper::updateDir() + QStringLiteral("/old.dmg"));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        h->makeBloc();
+        QTRY_VERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
+        QCOMPARE(h->bloc->state().kind, Kind::Initial);
+    }
+
+    void configurationSequence_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<int>("startupFailures");
+        QTest::addColumn<int>("configFailures");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("startupRequests");
+        QTest::addColumn<int>("configDownloads");
+
+        QTest::newRow("stored configuration works") << true << 0 << 0 << true << 1 << 0;
+        QTest::newRow("none stored: first call sends nothing") << false << 0 << 0 << true << 1 << 1;
+        QTest::newRow("stored fails, fresh one works") << true << 1 << 0 << true << 2 << 1;
+        QTest::newRow("second call decides: fails") << true << 2 << 0 << false << 2 << 1;
+        QTest::newRow("download fails") << false << 0 << 10 << false << 0 << 10;
+    }
+
+    void configurationSequence()
+    {
+        QFETCH(bool, stored);
+        QFETCH(int, startupFailures);
+        QFETCH(int, configFailures);
+        QFETCH(bool, succeeds);
+        QFETCH(int, startupRequests);
+        QFETCH(int, configDownloads);
+
+        if (stored)
+            storeConfiguration();
+        if (startupFailures > 0)
+            m_service->failNext(QStringLiteral("startup"),
+                                {{QStringLiteral("status"), 500}, {QStringLiteral("times"), startupFailures}});
+        if (configFailures > 0)
+            m_service->failConfig({{QStringLiteral("status"), 500}, {QStringLiteral("times"), configFailures}});
+
+        h->makeBloc();
+        waitOrThrow(h->bloc->add(GetStartupData{}));
+
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, succeeds ? Kind::Success : Kind::Error}));
+        const QStringList paths = apiPaths();
+        QCOMPARE(paths.count(QStringLiteral("/api/startup")), startupRequests);
+        QCOMPARE(configRequests(), configDownloads);
+        // Nothing after a failed start-up call.
+        QCOMPARE(paths.contains(QStringLiteral("/api/home/sections")), succeeds);
+        if (succeeds) {
+            QVERIFY(!h->bloc->state().appVersion.updateAvailable);
+            QCOMPARE(h->bloc->state().download.kind, DKind::Idle);
+        }
+    }
+
+    void callsAfterStartup_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QStringList>("paths");
+
+        const QString startup = QStringLiteral("/api/startup");
+        const QString user = QStringLiteral("/api/user/data");
+        const QString departments = QStringLiteral("/api/report/departments");
+        const QString home = QStringLiteral("/api/home/sections");
+        const QString taxonomies = QStringLiteral("/api/search_taxonomies");
+
+        QTest::newRow("signed out") << QString() << QString() << true << QStringList{startup, home, taxonomies};
+        QTest::newRow("signed in") << QStringLiteral("test-token") << QString() << true
+                                   << QStringList{startup, user, departments, home, taxonomies};
+        QTest::newRow("sign-in no longer valid") << QStringLiteral("expired-token") << QString() << true
+                                                 << QStringList{startup, home, taxonomies};
+        QTest::newRow("user data fails: ignored") << QStringLiteral("test-token") << QStringLiteral("user_data") << true
+                                                  << QStringList{startup, user, departments, home, taxonomies};
+        QTest::newRow("report categories fail") << QStringLiteral("test-token") << QStringLiteral("report_departments")
+                                                << false << QStringList{startup, user, departments};
+        QTest::newRow("home sections fail") << QString() << QStringLiteral("getHomeSections") << false
+                                            << QStringList{startup, home};
+        QTest::newRow("taxonomies fail") << QString() << QStringLiteral("search_taxonomies") << false
+                                         << QStringList{startup, home, taxonomies};
+    }
+
+    void callsAfterStartup()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, failing);
+        QFETCH(bool, succeeds);
+        QFETCH(QStringList, paths);
+
+        storeConfiguration();
+        if (!token.isEmpty()) {
+            waitOrThrow(h->user.preferences->setApiKey(token));
+            waitOrThrow(h->user.preferences->setUsername(QStringLiteral("sara_m")));
+        }
+        if (!failing.isEmpty())
+            m_service->failNext(failing, serverError());
+
+        h->makeBloc();
+        waitOrThrow(h->bloc->add(GetStartupData{}));
+
+        QCOMPARE(apiPaths(), paths);
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, succeeds ? Kind::Success : Kind::Error}));
+        if (succeeds && paths.contains(QStringLiteral("/api/report/departments")))
+            QVERIFY(!TempDb::departments.isEmpty());
+        if (token == QStringLiteral("expired-token"))
+            QVERIFY(!TempDb::isLoggedIn.value());
+    }
+
+    void updateFlagsComeFromTheStartupAnswer_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("requiredVersion");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<bool>("required");
+        QTest::newRow("none") << 100 << 0 << false << false;
+        QTest::newRow("available") << 101 << 100 << true << false;
+        QTest::newRow("required") << 120 << 110 << true << true;
+    }
+
+    void updateFlagsComeFromTheStartupAnswer()
+    {
+        QFETCH(int, version);
+        QFETCH(int, requiredVersion);
+        QFETCH(bool, available);
+        QFETCH(bool, required);
+        storeConfiguration();
+        m_service->failNext(QStringLiteral("startup"),
+                            startupAnswer({{QStringLiteral("version"), version},
+                                           {QStringLiteral("requires_version"), requiredVersion},
+                                           {QStringLiteral("version_name"), QStringLiteral("2.0.0")}}));
+        h->makeBloc();
+        waitOrThrow(h->bloc->add(GetStartupData{}));
+        QVERIFY(h->bloc->state().isSuccess());
+        QCOMPARE(h->bloc->updateAvailable(), available);
+        QCOMPARE(h->bloc->updateRequired(), required);
+        QCOMPARE(h->bloc->versionName(), QStringLiteral("2.0.0"));
+    }
+
+    void startsOnceAfterTheFirstFrame_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("gone before the frame") << false;
+    }
+
+    void startsOnceAfterTheFirstFrame()
+    {
+        QFETCH(bool, shown);
+        storeConfiguration();
+        h->makeBloc();
+        QQuickWindow window;
+        QQuickItem screen;
+        screen.setParentItem(window.contentItem());
+        h->bloc->startAfterFirstFrame(&screen);
+        QVERIFY(h->states.isEmpty());
+        screen.setVisible(shown);
+        // A threaded render loop can queue several frames before the first one is handled.
+        for (int i = 0; i < 3; ++i)
+            Q_EMIT window.frameSwapped();
+        if (!shown) {
+            QTest::qWait(100);
+            QVERIFY(h->states.isEmpty());
+            return;
+        }
+        QTRY_VERIFY(h->bloc->state().isSuccess());
+        QTest::qWait(100);
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Success}));
+        QCOMPARE(apiPaths().count(QStringLiteral("/api/startup")), 1);
+    }
+
+    void downloadNeedsALink()
+    {
+        reachSuccess(QStringLiteral("   "));
+        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        QCOMPARE(h->downloadKinds(), QList<DKind>{DKind::Error});
+        QCOMPARE(h->bloc->state().download.message, QString::fromUtf8("لینک دانلود معتبر نیست"));
+    }
+
+    void downloadReachesReady()
+    {
+        reachSuccess(m_updatesBase + QStringLiteral("/files/zelmora-2.0.0.dmg"));
+        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+
+        const QList<DKind> kinds = h->downloadKinds();
+        QCOMPARE(kinds.first(), DKind::Downloading);
+        QCOMPARE(kinds.last(), DKind::Ready);
+        QCOMPARE(h->states.first().download.received, 0);
+        // Progress keyed by whole percent: never more than one state per percent, plus start and end.
+        QVERIFY2(kinds.size() <= 103, qPrintable(QString::number(kinds.size())));
+        QVERIFY(kinds.size() > 3);
+        const SplashState &last = h->states.last();
+        QCOMPARE(last.download.filePath,
+                 QDir(AppUpdateHelper::updateDir()).filePath(QStringLiteral("zelmora-2.0.0.dmg")));
+        QCOMPARE(QFileInfo(last.download.filePath).size(), 300000);
+        // The progress dialog's figures once ready: the file's length and 100 %.
+        QCOMPARE(h->bloc->received(), 300000);
+        QCOMPARE(h->bloc->total(), 300000);
+        QCOMPARE(h->bloc->percent(), 100);
+        QCOMPARE(h->bloc->sizeText(), QString::fromUtf8("100% (293.0 KB از 293.0 KB)"));
+        // The downloading states before it carried growing figures.
+        const SplashState &beforeLast = h->states.at(h->states.size() - 2);
+        QCOMPARE(beforeLast.download.kind, DKind::Downloading);
+        QCOMPARE(beforeLast.download.received, 300000);
+        QCOMPARE(beforeLast.download.total, 300000);
+    }
+
+    void failedDownloadShowsAMessageAndCleansUp_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("status below 400") << QStringLiteral("/status/304")
+                                          << QString::fromUtf8("دانلود با خطا مواجه شد (304)");
+        QTest::newRow("status 203 is no failure: 2xx")
+            << QStringLiteral("/status/203") << QString();
+        QTest::newRow("not http(s)") << QStringLiteral("file:///etc/passwd")
+                                     << QString::fromUtf8("لینک دانلود معتبر نیست");
+    }
+
+    void failedDownloadShowsAMessageAndCleansUp()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        const QString link = path.startsWith(QLatin1Char('/')) ? m_updatesBase + path : path;
+        reachSuccess(link);
+        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        if (message.isEmpty()) {
+            QCOMPARE(h->downloadKinds().last(), DKind::Ready);
+            return;
+        }
+        QCOMPARE(h->downloadKinds(), (QList<DKind>{DKind::Downloading, DKind::Error}));
+        QCOMPARE(h->bloc->state().download.message, message);
+        QVERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
+    }
+
+    void resetCancelsARunningDownload()
+    {
+        reachSuccess(m_updatesBase + QStringLiteral("/slow/app.dmg"));
+        [[maybe_unused]] auto running = h->bloc->add(StartAppUpdateDownload{});
+        QTRY_VERIFY(h->bloc->state().download.received > 0);
+
+        // A second start while downloading is ignored.
+        const int before = int(h->states.size());
+        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        QVERIFY(h->states.size() - before <= 1); // at most a progress state came in between
+        QCOMPARE(h->bloc->state().download.kind, DKind::Downloading);
+
+        waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+        QTRY_VERIFY(running.isReady());
+        // Cancelled: back to idle, never an error, and nothing left on disk.
+        QCOMPARE(h->bloc->state().download.kind, DKind::Idle);
+        QVERIFY(!h->downloadKinds().contains(DKind::Error));
+        int zeroStarts = 0;
+        for (const auto &s : h->states)
+            zeroStarts += s.download.kind == DKind::Downloading && s.download.received == 0 ? 1 : 0;
+        QCOMPARE(zeroStarts, 1);
+        QVERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
+    }
+
+    void progressOnlyWhileIdleOrDownloading()
+    {
+        // Before the start-up: ignored.
+        h->makeBloc();
+        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{10, 100}));
+        QVERIFY(h->states.isEmpty());
+        h.reset();
+        h = std::make_unique<Harness>();
+
+        reachSuccess(QString());
+        // Idle: taken.
+        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{10, 100}));
+        QCOMPARE(h->bloc->state().download.kind, DKind::Downloading);
+        QCOMPARE(h->bloc->percent(), 10);
+        QCOMPARE(h->bloc->sizeText(), QStringLiteral("10% (10 B ") + QString::fromUtf8("از") + QStringLiteral(" 100 B)"));
+        // Error: ignored.
+        waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+        waitOrThrow(h->bloc->add(StartAppUpdateDownload{})); // empty link: error
+        QCOMPARE(h->bloc->state().download.kind, DKind::Error);
+        const int before = int(h->states.size());
+        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{20, 100}));
+        QCOMPARE(int(h->states.size()), before);
+        QCOMPARE(h->bloc->state().download.kind, DKind::Error);
+        // Reset: idle again.
+        waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+        QCOMPARE(h->bloc->state().download.kind, DKind::Idle);
+    }
+
+    void progressFigures_data()
+    {
+        QTest::addColumn<qint64>("received");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing yet") << qint64(0) << qint64(0) << 0 << 0.0 << QStringLiteral("0 B");
+        QTest::newRow("unknown total") << qint64(2048) << qint64(0) << 0 << 0.02 << QStringLiteral("2.0 KB");
+        QTest::newRow("tiny share shows") << qint64(1) << qint64(1000) << 0 << 0.02
+                                          << QStringLiteral("0% (1 B ") + QString::fromUtf8("از") + QStringLiteral(" 1000 B)");
+        QTest::newRow("half") << qint64(512) << qint64(1024) << 50 << 0.5
+                              << QStringLiteral("50% (512 B ") + QString::fromUtf8("از") + QStringLiteral(" 1.0 KB)");
+        QTest::newRow("more than announced") << qint64(3000) << qint64(1000) << 100 << 1.0
+                                             << QStringLiteral("100% (2.9 KB ") + QString::fromUtf8("از")
+                                                    + QStringLiteral(" 1000 B)");
+    }
+
+    void progressFigures()
+    {
+        QFETCH(qint64, received);
+        QFETCH(qint64, total);
+        QFETCH(int, percent);
+        QFETCH(double, fraction);
+        QFETCH(QString, text);
+        reachSuccess(QString());
+        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{received, total}));
+        QCOMPARE(h->bloc->percent(), percent);
+        QCOMPARE(h->bloc->progressFraction(), fraction);
+        QCOMPARE(h->bloc->sizeText(), text);
+    }
+
+    void missingInstallerIsReported()
+    {
+        h->makeBloc();
+        const QString missing = m_home.path() + QStringLiteral("/nothing.dmg");
+        try {
+            waitOrThrow(h->bloc->openInstallerAndExit(missing));
+            QFAIL("no failure");
+        } catch (const UpdateError &e) {
+            QCOMPARE(e.message(), QString::fromUtf8("فایل نصب پیدا نشد"));
+        }
+        QSignalSpy failed(h->bloc.get(), &SplashBloc::installerOpenFailed);
+        h->bloc->openInstaller(missing);
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(QString::fromUtf8("فایل نصب پیدا نشد")));
+    }
+
+    void supportLinkOpensOnlyHttpAddresses_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https, trimmed") << QStringLiteral("  https://t.me/zelmora_support \n")
+                                        << QStringLiteral("https://t.me/zelmora_support");
+        QTest::newRow("http") << QStringLiteral("http://support.example/chat") << QStringLiteral("http://support.example/chat");
+        QTest::newRow("none yet") << QString() << QString();
+        QTest::newRow("blank") << QStringLiteral("   ") << QString();
+        QTest::newRow("no scheme") << QStringLiteral("t.me/zelmora_support") << QString();
+        QTest::newRow("file") << QStringLiteral("file:///etc/passwd") << QString();
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << QString();
+        QTest::newRow("other scheme") << QStringLiteral("tg://resolve?domain=zelmora") << QString();
+        QTest::newRow("no host") << QStringLiteral("https://") << QString();
+    }
+
+    void supportLinkOpensOnlyHttpAddresses()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, opened);
+        QStringList seen;
+        SplashBloc::setUrlOpener([&seen](const QUrl &url) {
+            seen.append(url.toString());
+            return true;
+        });
+        h->makeBloc();
+        TempDb::supportLink = link;
+        QCOMPARE(h->bloc->openSupport(), !opened.isEmpty());
+        QCOMPARE(seen, opened.isEmpty() ? QStringList() : QStringList{opened});
+        SplashBloc::setUrlOpener({});
+    }
+};
+
+QTEST_MAIN(TestSplashBloc)
+#include "tst_splash_bloc.moc"
