@@ -67,7 +67,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<QQuickWindow> window(host::createMainWindow());
     host::HostContext context{&app, window.get(), QGuiApplication::arguments(),
-                              QStringLiteral(ZELMORA_VERSION)};
+                              QStringLiteral(ZELMORA_VERSION), QStringLiteral(ZELMORA_BUILD_NUMBER)};
     host::registerPlatformServices(context);
 
     void *library = loadApplicationLibrary();

@@ -19,7 +19,8 @@ struct HostContext
     QGuiApplication *app;
     QQuickWindow *window;
     QStringList arguments;
-    QString version;
+    QString version;     // the version name people see
+    QString buildNumber; // the whole number updates are decided by
 };
 
 struct PlatformService
@@ -55,6 +56,7 @@ inline void registerPackageInfo(HostContext &context)
     QCoreApplication::setApplicationName(QStringLiteral("zelmora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zelmora"));
     QCoreApplication::setApplicationVersion(context.version);
+    context.app->setProperty("zelmoraBuildNumber", context.buildNumber);
 }
 
 // The window stays hidden until the application shows it; the host never shows it itself.

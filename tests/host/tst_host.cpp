@@ -2,6 +2,7 @@
 // to the application library's entry routine.
 #include "../../src/host/platform_services.h"
 #include "core/router.h"
+#include "repository/app_repository.h"
 #include "support/test_home.h"
 
 #include <QSignalSpy>
@@ -25,7 +26,7 @@ private Q_SLOTS:
         host::HostContext context{qGuiApp, window.get(),
                                   {QStringLiteral("zelmora"), QStringLiteral("--verbose"),
                                    QStringLiteral("zelmora://payment.verify?id=3"), QStringLiteral("https://x.test/")},
-                                  QStringLiteral("1.2.3")};
+                                  QStringLiteral("1.2.3"), QStringLiteral("57")};
         const QStringList registered = host::registerPlatformServices(context);
 
         const QStringList requested = qGuiApp->property("zelmoraRequestedPlatformServices").toStringList();
@@ -47,6 +48,9 @@ private Q_SLOTS:
         QCOMPARE(qGuiApp->property("zelmoraLaunchLinks").toStringList(),
                  QStringList{QStringLiteral("zelmora://payment.verify?id=3")});
         QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("1.2.3"));
+        // Updates are decided by the build number, not by the version name.
+        QCOMPARE(qGuiApp->property("zelmoraBuildNumber").toString(), QStringLiteral("57"));
+        QCOMPARE(AppRepository::buildNumber(), 57);
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("zelmora"));
         // Registration shows nothing.
         QVERIFY(!window->isVisible());

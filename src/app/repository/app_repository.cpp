@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QVariant>
 
 #include <exception>
 
@@ -36,7 +37,12 @@ QString AppRepository::failureText()
 
 int AppRepository::buildNumber()
 {
-    return json_reader::parseDecimalInt(QCoreApplication::applicationVersion()).value_or(0);
+    // The host gives the build number apart from the version name; without a host (tests, tools)
+    // the application version stands for it.
+    const QVariant build = QCoreApplication::instance() ? QCoreApplication::instance()->property("zelmoraBuildNumber")
+                                                        : QVariant();
+    const QString text = build.isValid() ? build.toString() : QCoreApplication::applicationVersion();
+    return json_reader::parseDecimalInt(text).value_or(0);
 }
 
 QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()

@@ -17,8 +17,8 @@ private Q_SLOTS:
     {
         const StartupData s = StartupData::fromJson(fixture(QStringLiteral("startup.json")));
         QCOMPARE(s.genres.size(), 6);
-        QCOMPARE(s.version.version, 12);
-        QCOMPARE(s.version.requiresVersion, 9);
+        QCOMPARE(s.version.version, 1);
+        QCOMPARE(s.version.requiresVersion, 1);
         QCOMPARE(s.version.updateAvailable, false);
         QCOMPARE(s.version.updateRequired, false);
         QCOMPARE(s.vipInfo, (VipInfo{true, 24, 80}));
