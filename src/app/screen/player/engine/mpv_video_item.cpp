@@ -285,6 +285,8 @@ MpvVideoItem::MpvVideoItem(QQuickItem *parent)
     m_link->item = this;
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &MpvVideoItem::onApplicationStateChanged);
+    // Made with a parent already in a window: itemChange() was not ours yet when it was told.
+    watchWindow(window());
 }
 
 MpvVideoItem::~MpvVideoItem()
@@ -376,13 +378,18 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 void MpvVideoItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change == ItemSceneChange) {
-        disconnect(m_windowWidth);
-        disconnect(m_windowHeight);
-        if (value.window) {
-            m_windowWidth = connect(value.window, &QWindow::widthChanged, this, [this] { update(); });
-            m_windowHeight = connect(value.window, &QWindow::heightChanged, this, [this] { update(); });
-        }
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
+}
+
+void MpvVideoItem::watchWindow(QQuickWindow *win)
+{
+    // A resized window can start or stop being covered by the item.
+    disconnect(m_windowWidth);
+    disconnect(m_windowHeight);
+    if (win) {
+        m_windowWidth = connect(win, &QWindow::widthChanged, this, [this] { update(); });
+        m_windowHeight = connect(win, &QWindow::heightChanged, this, [this] { update(); });
     }
 }
 

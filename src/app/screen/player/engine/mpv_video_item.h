@@ -50,6 +50,7 @@ private:
     // Whether mpv may draw over the whole render target: the item is the window's full, opaque,
     // unrotated and unclipped content.
     bool coversWindow() const;
+    void watchWindow(QQuickWindow *win);
 
     QPointer<MpvMediaEngine> m_engine;
     std::shared_ptr<mpv_detail::ItemLink> m_link;
