@@ -47,6 +47,7 @@ private Q_SLOTS:
     void initTestCase();
     void showsVideoFrames();
     void itemsAboveStayVisible();
+    void effectSourceIsUpright();
     void smallerItemKeepsItsPlace();
     void fitModes_data();
     void fitModes();
@@ -147,6 +148,30 @@ void TestMpvVideoItem::itemsAboveStayVisible()
     QCOMPARE(frame.pixel(270, 140), qRgb(255, 0, 255));
     QCOMPARE(frame.pixel(241, 121), qRgb(255, 0, 255));
     QCOMPARE(frame.pixel(298, 158), qRgb(255, 0, 255));
+}
+
+void TestMpvVideoItem::effectSourceIsUpright()
+{
+    // An effect that takes the full-window video as its source (a blurred backdrop, say) gets the
+    // picture the right way up.
+    Player player = makePlayer(QSize(320, 180));
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nShaderEffectSource { x: 160; y: 90; width: 160; height: 90; live: true }", QUrl());
+    std::unique_ptr<QQuickItem> effect(qobject_cast<QQuickItem *>(component.create()));
+    QVERIFY2(effect, qPrintable(component.errorString()));
+    effect->setProperty("sourceItem", QVariant::fromValue<QQuickItem *>(player.item));
+    effect->setParentItem(player.window->contentItem());
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+    QCOMPARE(waitOrThrow(player.engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 500ms, 10000);
+
+    QImage frame;
+    QTRY_VERIFY_WITH_TIMEOUT((frame = player.window->grabWindow(), litShare(frame, QRect(160, 90, 160, 90)) > 0.5), 10000);
+    const double topLeft = litShare(frame, QRect(162, 92, 45, 13), 240);
+    const double bottomLeft = litShare(frame, QRect(162, 165, 45, 13), 240);
+    QVERIFY2(topLeft < 0.5 && bottomLeft > 0.8,
+             qPrintable(QStringLiteral("upside down? bright share top %1, bottom %2").arg(topLeft).arg(bottomLeft)));
 }
 
 void TestMpvVideoItem::smallerItemKeepsItsPlace()

@@ -111,7 +111,7 @@ public:
     }
 
     // Draws the whole of framebuffer `fbo` (`size` pixels). `flipY` for a target whose rows run
-    // bottom up, as Qt Quick's own OpenGL targets do.
+    // bottom up, as a window's do.
     void render(GLuint fbo, QSize size, bool flipY)
     {
         if (!m_context || size.isEmpty())
@@ -175,14 +175,16 @@ public:
         QOpenGLContext *context = QOpenGLContext::currentContext();
         if (!m_renderer || !context)
             return;
-        // Qt Quick has bound the window's framebuffer (or, for an effect that takes the item as its
-        // source, a texture of the item's, and so the window's, size).
+        // Qt Quick has bound the window's framebuffer, or, for an effect that takes the item as its
+        // source, a texture of the item's (and so the window's) size. The window's rows run bottom
+        // up, a texture's top down.
         GLint fbo = 0;
         context->functions()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        const bool window = GLuint(fbo) == context->defaultFramebufferObject();
         // mpv expects OpenGL's defaults; the scene graph may have left depth testing or a scissor on.
         QQuickOpenGLUtils::resetOpenGLState();
         m_renderer->hasNewFrame();
-        m_renderer->render(GLuint(fbo), m_targetSize, true);
+        m_renderer->render(GLuint(fbo), m_targetSize, window);
     }
     StateFlags changedStates() const override
     {
