@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +46,9 @@ public:
 private Q_SLOTS:
     void initTestCase();
     void showsVideoFrames();
+    void itemsAboveStayVisible();
+    void effectSourceIsUpright();
+    void smallerItemKeepsItsPlace();
     void fitModes_data();
     void fitModes();
     void itemOrEngineGoesFirst_data();
@@ -56,7 +61,7 @@ private:
         std::unique_ptr<MpvMediaEngine> engine;
         MpvVideoItem *item = nullptr;
     };
-    Player makePlayer(QSize size);
+    Player makePlayer(QSize size, QColor background = Qt::black);
 
     bool m_haveDisplay;
     std::unique_ptr<TestHome> m_home;
@@ -78,7 +83,7 @@ void TestMpvVideoItem::initTestCase()
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
-TestMpvVideoItem::Player TestMpvVideoItem::makePlayer(QSize size)
+TestMpvVideoItem::Player TestMpvVideoItem::makePlayer(QSize size, QColor background)
 {
     Player player;
     MpvEngineOptions options;
@@ -87,7 +92,7 @@ TestMpvVideoItem::Player TestMpvVideoItem::makePlayer(QSize size)
     options.cacheDir = m_home->path();
     player.engine = std::make_unique<MpvMediaEngine>(options);
     player.window = std::make_unique<QQuickWindow>();
-    player.window->setColor(Qt::black);
+    player.window->setColor(background);
     player.window->resize(size);
     player.item = new MpvVideoItem(player.window->contentItem());
     player.item->setSize(size);
@@ -120,6 +125,96 @@ void TestMpvVideoItem::showsVideoFrames()
 
     // Moving picture: a later frame differs.
     QTRY_VERIFY_WITH_TIMEOUT(player.window->grabWindow() != frame, 10000);
+}
+
+void TestMpvVideoItem::itemsAboveStayVisible()
+{
+    // The video fills the window; a control drawn after it must not be painted over.
+    Player player = makePlayer(QSize(320, 180));
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nRectangle { x: 240; y: 120; width: 60; height: 40; color: \"#ff00ff\" }", QUrl());
+    std::unique_ptr<QQuickItem> overlay(qobject_cast<QQuickItem *>(component.create()));
+    QVERIFY2(overlay, qPrintable(component.errorString()));
+    overlay->setParentItem(player.window->contentItem());
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+    QSignalSpy firstFrame(player.item, &MpvVideoItem::firstFrameRendered);
+    QCOMPARE(waitOrThrow(player.engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(!firstFrame.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 500ms, 10000);
+
+    const QImage frame = player.window->grabWindow();
+    QVERIFY(litShare(frame, QRect(0, 0, 200, 100)) > 0.5);
+    QCOMPARE(frame.pixel(270, 140), qRgb(255, 0, 255));
+    QCOMPARE(frame.pixel(241, 121), qRgb(255, 0, 255));
+    QCOMPARE(frame.pixel(298, 158), qRgb(255, 0, 255));
+}
+
+void TestMpvVideoItem::effectSourceIsUpright()
+{
+    // An effect that takes the full-window video as its source (a blurred backdrop, say) gets the
+    // picture the right way up.
+    Player player = makePlayer(QSize(320, 180));
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData("import QtQuick\nShaderEffectSource { x: 160; y: 90; width: 160; height: 90; live: true }", QUrl());
+    std::unique_ptr<QQuickItem> effect(qobject_cast<QQuickItem *>(component.create()));
+    QVERIFY2(effect, qPrintable(component.errorString()));
+    effect->setProperty("sourceItem", QVariant::fromValue<QQuickItem *>(player.item));
+    effect->setParentItem(player.window->contentItem());
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+    QCOMPARE(waitOrThrow(player.engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 500ms, 10000);
+
+    QImage frame;
+    QTRY_VERIFY_WITH_TIMEOUT((frame = player.window->grabWindow(), litShare(frame, QRect(160, 90, 160, 90)) > 0.5), 10000);
+    const double topLeft = litShare(frame, QRect(162, 92, 45, 13), 240);
+    const double bottomLeft = litShare(frame, QRect(162, 165, 45, 13), 240);
+    QVERIFY2(topLeft < 0.5 && bottomLeft > 0.8,
+             qPrintable(QStringLiteral("upside down? bright share top %1, bottom %2").arg(topLeft).arg(bottomLeft)));
+}
+
+void TestMpvVideoItem::smallerItemKeepsItsPlace()
+{
+    // An item smaller than its window shows the picture in its own place only; it may grow to fill
+    // the window and shrink again while the video plays on.
+    const QColor blue(0, 0, 160);
+    Player player = makePlayer(QSize(400, 260), blue);
+    player.item->setPosition(QPointF(40, 40));
+    player.item->setSize(QSizeF(320, 180));
+    QVERIFY(QTest::qWaitForWindowExposed(player.window.get()));
+    QCOMPARE(waitOrThrow(player.engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 500ms, 10000);
+
+    const auto checkSmall = [&] {
+        QImage frame;
+        QTRY_VERIFY_WITH_TIMEOUT((frame = player.window->grabWindow(), litShare(frame, QRect(40, 40, 320, 180)) > 0.5),
+                                 10000);
+        // The window's colour around the item is untouched.
+        for (const QPoint &outside : {QPoint(10, 10), QPoint(380, 130), QPoint(200, 245), QPoint(20, 200)})
+            QCOMPARE(frame.pixel(outside), blue.rgb());
+        // Upright, in the item's place.
+        const double topLeft = litShare(frame, QRect(44, 44, 90, 26), 240);
+        const double bottomLeft = litShare(frame, QRect(44, 190, 90, 26), 240);
+        QVERIFY2(topLeft < 0.5 && bottomLeft > 0.8,
+                 qPrintable(QStringLiteral("bright share top %1, bottom %2").arg(topLeft).arg(bottomLeft)));
+        QTRY_VERIFY_WITH_TIMEOUT(player.window->grabWindow() != frame, 10000);
+    };
+    checkSmall();
+    if (QTest::currentTestFailed())
+        return;
+
+    player.item->setPosition(QPointF(0, 0));
+    player.item->setSize(QSizeF(400, 260));
+    QImage whole;
+    // Letterboxed 16:9 in 400x260: the middle rows carry the picture, and it keeps moving.
+    QTRY_VERIFY_WITH_TIMEOUT((whole = player.window->grabWindow(), litShare(whole, QRect(0, 60, 400, 140)) > 0.5), 10000);
+    QCOMPARE(whole.pixel(200, 2), qRgb(0, 0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(player.window->grabWindow() != whole, 10000);
+
+    player.item->setPosition(QPointF(40, 40));
+    player.item->setSize(QSizeF(320, 180));
+    checkSmall();
 }
 
 void TestMpvVideoItem::fitModes_data()

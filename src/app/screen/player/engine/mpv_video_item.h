@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 
 #include <memory>
 
@@ -11,10 +11,13 @@ namespace mpv_detail {
 struct ItemLink;
 }
 
-// The picture of an MpvMediaEngine made with `render` on, drawn through mpv's OpenGL render API
-// into the item's framebuffer. The window must use the OpenGL graphics API. The render context is
-// created and freed on the render thread; until it exists the engine holds back any load.
-class MpvVideoItem : public QQuickFramebufferObject
+// The picture of an MpvMediaEngine made with `render` on, drawn through mpv's OpenGL render API.
+// The window must use the OpenGL graphics API. When the item exactly covers the window (the
+// player's case) mpv draws straight into the window's framebuffer, in the item's place in the
+// stacking order; otherwise it draws into a framebuffer of the item's size that the scene graph
+// then shows as a texture. The render context is created and freed on the render thread and
+// survives a change between the two ways; until it exists the engine holds back any load.
+class MpvVideoItem : public QQuickItem
 {
     Q_OBJECT
     Q_PROPERTY(MpvMediaEngine *engine READ engine WRITE setEngine NOTIFY engineChanged)
@@ -22,8 +25,6 @@ class MpvVideoItem : public QQuickFramebufferObject
 public:
     explicit MpvVideoItem(QQuickItem *parent = nullptr);
     ~MpvVideoItem() override;
-
-    Renderer *createRenderer() const override;
 
     MpvMediaEngine *engine() const { return m_engine; }
     // Set once, before the item is first rendered.
@@ -36,13 +37,24 @@ Q_SIGNALS:
     // The first video frame of the render context has been drawn.
     void firstFrameRendered();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
-    friend class MpvItemRenderer;
+    friend class MpvFrameRenderer;
     void onRenderContextCreated();
     void onFirstFrame();
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // Whether mpv may draw over the whole render target: the item is the window's full, opaque,
+    // unrotated and unclipped content.
+    bool coversWindow() const;
+    void watchWindow(QQuickWindow *win);
 
     QPointer<MpvMediaEngine> m_engine;
     std::shared_ptr<mpv_detail::ItemLink> m_link;
+    QMetaObject::Connection m_windowWidth;
+    QMetaObject::Connection m_windowHeight;
     bool m_contextReady = false;
 };
