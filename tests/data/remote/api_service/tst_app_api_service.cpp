@@ -157,7 +157,7 @@ private Q_SLOTS:
         m_service = std::make_unique<FakeService>();
         QVERIFY(m_service->isRunning());
         ConnectionChecker::setOfflineOverride(false);
-        QCoreApplication::setApplicationVersion(QStringLiteral("1"));
+        QCoreApplication::setApplicationVersion(QStringLiteral("0"));
         auto store = std::make_shared<PreferencesStore>(m_home.path() + QStringLiteral("/prefs.json"));
         store->load();
         m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
