@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <stdexcept>
@@ -143,6 +144,23 @@ private Q_SLOTS:
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
         QTRY_VERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
         QTRY_VERIFY(findItem(host->rootItem(), "splashScreen"));
+    }
+
+    void afterNextFrameRunsOnceForFramesQueuedTogether()
+    {
+        QObject context;
+        int runs = 0;
+        afterNextFrame(m_window.get(), &context, [&runs] { ++runs; });
+        // The render thread may swap several frames before the first queued call is handled.
+        std::unique_ptr<QThread> renderer(QThread::create([window = m_window.get()] {
+            Q_EMIT window->frameSwapped();
+            Q_EMIT window->frameSwapped();
+        }));
+        renderer->start();
+        QVERIFY(renderer->wait(5000));
+        QTRY_COMPARE(runs, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
     }
 
     void failureAfterTheViewLeftOnlyPrints()

@@ -115,9 +115,15 @@ void afterNextFrame(QQuickWindow *window, QObject *context, std::function<void()
     if (!window)
         return;
     auto connection = std::make_shared<QMetaObject::Connection>();
+    // Frames swapped on the render thread queue one call each before the first one disconnects;
+    // only the first runs the callback.
+    auto fired = std::make_shared<bool>(false);
     *connection = QObject::connect(window, &QQuickWindow::frameSwapped, context,
-                                   [connection, callback = std::move(callback)] {
+                                   [connection, fired, callback = std::move(callback)] {
                                        QObject::disconnect(*connection);
+                                       if (*fired)
+                                           return;
+                                       *fired = true;
                                        callback();
                                    },
                                    Qt::QueuedConnection);
