@@ -66,6 +66,7 @@ Rectangle {
             objectName: "removableCard"
             router: fakeRouter
             post: ({ id: 6, title: "A", faTitle: "\u0641\u06cc\u0644\u0645", imdbRate: "7.5", hasDubbed: true, genresId: [1], years: [2001], summary: "s" })
+            showHoverDetails: true
             onRemove: function () { removes = removes + 1 }
         }
     }
@@ -247,6 +248,20 @@ private Q_SLOTS:
         clickCentre(&view, child(removable, QStringLiteral("removeButton")));
         QCOMPARE(root->property("removes").toInt(), 1);
         QCOMPARE(root->property("taps").toStringList().size(), 1);
+        // A click on the title below the poster opens the title too.
+        clickCentre(&view, child(plain, QStringLiteral("cardTitle")));
+        QCOMPARE(root->property("taps").toStringList().size(), 2);
+
+        // The hover layer's summary and year are made on hover only.
+        QVERIFY(!child(removable, QStringLiteral("hoverSummary")));
+        QQuickItem *removablePoster = child(removable, QStringLiteral("poster"));
+        QTest::mouseMove(&view, removablePoster->mapToScene(QPointF(removablePoster->width() / 2, 120)).toPoint());
+        QTRY_VERIFY(child(removable, QStringLiteral("hoverSummary")));
+        QCOMPARE(child(removable, QStringLiteral("hoverSummary"))->property("text").toString(), QStringLiteral("s"));
+        QCOMPARE(child(removable, QStringLiteral("hoverYear"))->property("text").toString(), QStringLiteral("2001"));
+        QTRY_VERIFY(child(removable, QStringLiteral("hoverLayer"))->isVisible());
+        QTest::mouseMove(&view, QPoint(view.width() - 2, view.height() - 2));
+        QTRY_VERIFY(!child(removable, QStringLiteral("hoverLayer"))->isVisible());
 
         QQuickItem *filters = child(root, QStringLiteral("filters"));
         QCOMPARE(child(filters, QStringLiteral("typeChip:-1"))->property("selected").toBool(), true);

@@ -18,10 +18,12 @@ Item {
     property var router: Router
     readonly property bool hovered: hoverHandler.hovered
 
-    readonly property string titleText: ZelmoraCards.cardTitle(post)
-    readonly property string genreText: showGenres ? ZelmoraCards.genreLine(post) : ""
-    readonly property bool yearShown: ZelmoraCards.releaseYearShown(post)
-    readonly property bool hasHoverLayer: ZelmoraCards.hasHoverLayer(post)
+    // Derived in one call: a grid makes many cards while it scrolls.
+    readonly property var info: ZelmoraCards.cardInfo(post, showGenres)
+    readonly property string titleText: info.title
+    readonly property string genreText: info.genre
+    readonly property bool yearShown: info.yearShown
+    readonly property bool hasHoverLayer: info.hasHoverLayer
 
     width: posterWidth
     implicitHeight: column.height
@@ -36,6 +38,12 @@ Item {
     HoverHandler {
         id: hoverHandler
         cursorShape: Qt.PointingHandCursor
+    }
+
+    // Poster, title and genre line open the title; one area under everything else.
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.handleTap()
     }
 
     Column {
@@ -135,71 +143,79 @@ Item {
                 Behavior on v { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
                 opacity: v
 
-                // Blurs what lies behind (nothing is drawn by it under the software renderer). Made
-                // only while the layer shows, so a grid of cards carries no effect items.
+                // Made only while the layer shows, so a grid of cards carries none of these items.
                 Loader {
                     anchors.fill: parent
-                    active: hoverLayer.v > 0 && thumb.status === Image.Ready
-                    sourceComponent: FastBlur {
-                        source: posterBox
-                        radius: 10 * hoverLayer.v
-                    }
+                    active: hoverLayer.v > 0
+                    sourceComponent: hoverContent
                 }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 10
-                    color: Qt.rgba(0, 0, 0, 0.55)
-                }
-                Column {
-                    anchors.centerIn: parent
-                    width: parent.width - 20
-                    spacing: 8
-                    Text {
-                        objectName: "hoverSummary"
-                        width: parent.width
-                        visible: (root.post.summary || "") !== ""
-                        text: root.post.summary || ""
-                        textFormat: Text.PlainText
-                        color: "white"
-                        font.pixelSize: 11
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignJustify
-                        maximumLineCount: 6
-                        elide: Text.ElideRight
+            }
+
+            Component {
+                id: hoverContent
+                Item {
+                    // Blurs what lies behind (nothing is drawn by it under the software renderer).
+                    Loader {
+                        anchors.fill: parent
+                        active: thumb.status === Image.Ready
+                        sourceComponent: FastBlur {
+                            source: posterBox
+                            radius: 10 * hoverLayer.v
+                        }
                     }
-                    Text {
-                        objectName: "hoverYear"
-                        width: parent.width
-                        visible: root.yearShown
-                        text: ZelmoraCards.releaseYear(root.post)
-                        textFormat: Text.PlainText
-                        color: "white"
-                        font.pixelSize: 12
-                        horizontalAlignment: Text.AlignHCenter
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 10
+                        color: Qt.rgba(0, 0, 0, 0.55)
+                    }
+                    Column {
+                        anchors.centerIn: parent
+                        width: parent.width - 20
+                        spacing: 8
+                        Text {
+                            objectName: "hoverSummary"
+                            width: parent.width
+                            visible: (root.post.summary || "") !== ""
+                            text: root.post.summary || ""
+                            textFormat: Text.PlainText
+                            color: "white"
+                            font.pixelSize: 11
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignJustify
+                            maximumLineCount: 6
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            objectName: "hoverYear"
+                            width: parent.width
+                            visible: root.yearShown
+                            text: root.info.year
+                            textFormat: Text.PlainText
+                            color: "white"
+                            font.pixelSize: 12
+                            horizontalAlignment: Text.AlignHCenter
+                        }
                     }
                 }
             }
 
-            MouseArea {
-                anchors.fill: parent
-                onClicked: root.handleTap()
-            }
-
-            Rectangle {
+            Loader {
                 objectName: "removeButton"
                 LayoutMirroring.enabled: false
-                visible: typeof root.onRemove === "function"
+                active: typeof root.onRemove === "function"
+                visible: active
                 x: 6
                 y: 6
-                width: 28
-                height: 28
-                radius: 14
-                color: Theme.redColor
-                Image { anchors.centerIn: parent; width: 16; height: 16; sourceSize: Qt.size(32, 32); source: ZelmoraAssets.image("ic_close.svg") }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: parent.visible
-                    onClicked: root.onRemove()
+                sourceComponent: Rectangle {
+                    width: 28
+                    height: 28
+                    radius: 14
+                    color: Theme.redColor
+                    Image { anchors.centerIn: parent; width: 16; height: 16; sourceSize: Qt.size(32, 32); source: ZelmoraAssets.image("ic_close.svg") }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.onRemove()
+                    }
                 }
             }
         }
@@ -217,7 +233,6 @@ Item {
             color: Theme.desktopInkColor
             font.pixelSize: 14
             font.weight: Font.Medium
-            MouseArea { anchors.fill: parent; onClicked: root.handleTap() }
         }
 
         Text {
@@ -231,7 +246,6 @@ Item {
             maximumLineCount: 1
             color: Qt.rgba(1, 1, 1, 0.45)
             font.pixelSize: 12
-            MouseArea { anchors.fill: parent; onClicked: root.handleTap() }
         }
     }
 }

@@ -94,6 +94,16 @@ QString ZelmoraCards::cardTitle(const QVariantMap &post) const
     return MainLayoutLogic::cardTitle(postFromMap(post));
 }
 
+QVariantMap ZelmoraCards::cardInfo(const QVariantMap &map, bool withGenres) const
+{
+    const Post post = postFromMap(map);
+    return {{QStringLiteral("title"), MainLayoutLogic::cardTitle(post)},
+            {QStringLiteral("genre"), withGenres ? MainLayoutLogic::genreLine(post.genresId, TempDb::genres) : QString()},
+            {QStringLiteral("year"), post.releaseYear()},
+            {QStringLiteral("yearShown"), MainLayoutLogic::releaseYearShown(post)},
+            {QStringLiteral("hasHoverLayer"), MainLayoutLogic::hasHoverLayer(post)}};
+}
+
 QString ZelmoraCards::genreLine(const QVariantMap &post) const
 {
     return MainLayoutLogic::genreLine(intList(post.value(QStringLiteral("genresId"))), TempDb::genres);

@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE QVariant routePost(const QVariantMap &post) const;
 
     Q_INVOKABLE QString cardTitle(const QVariantMap &post) const;
+    // Everything the title card derives from its post, read in one pass: "title", "genre" (when
+    // withGenres), "year", "yearShown", "hasHoverLayer".
+    Q_INVOKABLE QVariantMap cardInfo(const QVariantMap &post, bool withGenres) const;
     // Uses TempDb's genres.
     Q_INVOKABLE QString genreLine(const QVariantMap &post) const;
     Q_INVOKABLE QString releaseYear(const QVariantMap &post) const;
