@@ -1,0 +1,296 @@
+#pragma once
+
+#include "data/local/database/model/watch_data.h"
+#include "data/local/database/model/watched_episode.h"
+#include "data/local/database/model/watching_episode.h"
+#include "screen/player/bloc/player_bloc.h"
+#include "screen/player/engine/media_engine.h"
+#include "screen/player/player_args.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class AppRepository;
+class VideoRepository;
+
+// A cancellable timer of the player. Started again, it restarts with the new interval.
+class PlayerTimer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~PlayerTimer() override = default;
+
+    virtual void start(std::chrono::milliseconds interval, bool periodic) = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+
+Q_SIGNALS:
+    void timeout();
+};
+
+// Where the player gets its timers; tests hand in a clock they advance by hand.
+class PlayerTimerSource
+{
+public:
+    virtual ~PlayerTimerSource() = default;
+    // The timer belongs to `parent`.
+    virtual PlayerTimer *createTimer(QObject *parent) = 0;
+
+    // Timers of the event loop.
+    static std::shared_ptr<PlayerTimerSource> system();
+};
+
+// The player screen's state and logic: start, the engine's streams, the choice of link and
+// quality, resume, tracks, quality and episode switches, the next-episode rule, leaving and
+// disposal, and the recording of watch progress. The view only draws it and forwards input.
+class PlayerSession : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player screen host")
+
+    Q_PROPERTY(qint64 positionMs READ positionMs NOTIFY positionMsChanged)
+    Q_PROPERTY(qint64 durationMs READ durationMs NOTIFY durationMsChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
+    Q_PROPERTY(bool videoReady READ videoReady NOTIFY videoReadyChanged)
+    Q_PROPERTY(QString qualityCode READ qualityCode NOTIFY qualityCodeChanged)
+    Q_PROPERTY(int qualityIndex READ qualityIndex NOTIFY qualityCodeChanged)
+    Q_PROPERTY(bool isSeries READ isSeries CONSTANT)
+    Q_PROPERTY(bool isLocalPlayback READ isLocalPlayback CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString displayTitle READ displayTitle CONSTANT)
+    Q_PROPERTY(QString displaySubtitle READ displaySubtitle NOTIFY episodeChanged)
+    Q_PROPERTY(int seasonIndex READ seasonIndex NOTIFY episodeChanged)
+    Q_PROPERTY(int episodeIndex READ episodeIndex NOTIFY episodeChanged)
+    Q_PROPERTY(int typeIndex READ typeIndex NOTIFY episodeChanged)
+    Q_PROPERTY(bool nextEpisodeShown READ nextEpisodeShown NOTIFY nextEpisodeShownChanged)
+    Q_PROPERTY(QString seekLabel READ seekLabel NOTIFY seekLabelChanged)
+    Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
+    Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
+    Q_PROPERTY(bool settingsPanelOpen READ settingsPanelOpen WRITE setSettingsPanelOpen NOTIFY
+                   settingsPanelOpenChanged)
+    Q_PROPERTY(bool tracksLoaded READ tracksLoaded NOTIFY tracksChanged)
+    Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
+
+public:
+    using Micros = std::chrono::microseconds;
+
+    static constexpr std::chrono::milliseconds progressInterval{10000};
+    static constexpr std::chrono::milliseconds streamWait{30000};
+    static constexpr std::chrono::milliseconds qualitySwitchStreamWait{20000};
+    static constexpr std::chrono::milliseconds seekLabelLife{3000};
+    static constexpr std::chrono::milliseconds autoHideDelay{5000};
+    // The next-episode pill shows from this much time left.
+    static constexpr qint64 nextEpisodeLeadMs = 300000;
+
+    PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<AppRepository> app,
+                  std::shared_ptr<VideoRepository> video, MediaEngine *engine, QObject *parent = nullptr,
+                  std::shared_ptr<PlayerTimerSource> timers = {});
+    ~PlayerSession() override;
+
+    // --- what the view calls -------------------------------------------------------------------
+    // The start sequence: preferences, playback, streams, timers. Runs once.
+    Q_INVOKABLE void start();
+    // The resume dialog's answer; closing the dialog outside answers false.
+    Q_INVOKABLE void answerResume(bool resume);
+    // Back button and back navigation: flush the progress, then ask the view to close.
+    Q_INVOKABLE void leave();
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void forward10();
+    Q_INVOKABLE void replay10();
+    Q_INVOKABLE void onPointerActivity();
+    Q_INVOKABLE void changeLockState();
+    Q_INVOKABLE void setVolume(double volume);
+    // Episode chooser: whether the watched rows hold that episode (of any type).
+    Q_INVOKABLE bool isEpisodeWatched(int season, int episode) const;
+    // Episode chooser's choice; `typeIndex` is a MovieType index.
+    Q_INVOKABLE void selectEpisode(int season, int episode, int typeIndex);
+    Q_INVOKABLE void selectQuality(int index, bool wasPlaying);
+    Q_INVOKABLE void skipNextEpisode();
+    // One label per item of the played episode (or film type): quality, " - ", encoder.
+    Q_INVOKABLE QStringList qualityLabels() const;
+    // Usable tracks as maps with "id", "title", "language" and "isDefault".
+    Q_INVOKABLE QVariantList audioTrackList() const;
+    Q_INVOKABLE QVariantList subtitleTrackList() const;
+    Q_INVOKABLE void selectAudioTrack(const QString &id);
+    Q_INVOKABLE void selectSubtitleTrack(const QString &id);
+    Q_INVOKABLE QString formatDuration(qint64 ms) const { return formatPlayerDuration(ms); }
+
+    // Disposal: stops listening, cancels the timers, then flushes the progress without waiting
+    // and disposes the engine after it. Idempotent; the destructor runs it when not done yet.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
+
+    // --- the screen's operations ---------------------------------------------------------------
+    QUrl getPlayLink();
+    QCoro::Task<void> onQualityChosen(int index, bool wasPlaying);
+    QCoro::Task<void> onEpisodeSelected(int season, int episode, MovieType type);
+    bool hasNextEpisode() const;
+    void skipToNextEpisode();
+    QCoro::Task<void> leavePlayer();
+    QList<MediaTrack> usableAudioTracks() const;
+    QList<MediaTrack> usableSubtitleTracks() const;
+    int currentAudioTrackIndex() const;
+    int currentSubtitleTrackIndex() const;
+    void setDefaultTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitle);
+    static qint64 resumePositionFromWatchData(const WatchData &row); // milliseconds
+    static QString formatPlayerDuration(qint64 ms);
+    static QString clearTitle(const QString &title);
+    void updateNewTime(qint64 targetMs);
+
+    // Watch progress.
+    void saveWatchingEpisode(); // (re)starts the 10 s progress timer
+    QCoro::Task<void> tickWatchProgress();
+    bool isAtWatchThreshold() const;
+    QCoro::Task<void> saveWatchData(bool isSavedRemotely = false);
+    QCoro::Task<void> onReachedWatchThreshold();
+    QCoro::Task<void> onVideoReady();
+    QCoro::Task<void> saveWatchedEpisode();
+    QCoro::Task<void> loadWatchedEpisodes();
+    QCoro::Task<void> flushWatchProgress();
+
+    // --- state ---------------------------------------------------------------------------------
+    qint64 positionMs() const { return m_positionMs; }
+    qint64 durationMs() const { return m_durationMs; }
+    bool playing() const { return m_playing; }
+    bool buffering() const { return m_buffering; }
+    bool videoReady() const { return m_videoReady; }
+    QString qualityCode() const { return m_qualityCode; }
+    int qualityIndex() const { return m_qualityIndex; }
+    bool isSeries() const;
+    bool isLocalPlayback() const { return m_args.isLocalPlayback(); }
+    QString title() const { return m_args.post.title; }
+    QString displayTitle() const { return clearTitle(m_args.post.title); }
+    QString displaySubtitle() const;
+    int seasonIndex() const { return m_seasonIndex; }
+    int episodeIndex() const { return m_episodeIndex; }
+    MovieType type() const { return m_type; }
+    int typeIndex() const { return static_cast<int>(m_type); }
+    bool nextEpisodeShown() const { return m_nextEpisodeShown; }
+    QString seekLabel() const { return m_seekLabel; }
+    bool controlsShown() const { return m_controlsShown; }
+    bool locked() const { return m_locked; }
+    bool settingsPanelOpen() const { return m_settingsPanelOpen; }
+    void setSettingsPanelOpen(bool open);
+    bool tracksLoaded() const { return m_tracksLoaded; }
+    double volume() const { return m_volume; }
+    double rate() const { return m_rate; }
+    int defaultQualityPreference() const { return m_defaultQualityPreference; }
+    bool thresholdReached() const { return m_thresholdReached; }
+    bool flushed() const { return m_flushed; }
+    const std::optional<WatchData> &savedWatchRow() const { return m_savedWatchRow; }
+    const std::optional<WatchingEpisode> &watchingEpisodeRow() const { return m_watchingEpisode; }
+    const QList<WatchedEpisode> &watchedEpisodes() const { return m_watchedEpisodes; }
+    // The stored subtitle and speed values, once the bloc has answered.
+    const std::optional<PlayerGetSubDefaultsSuccess> &subDefaults() const { return m_subDefaults; }
+    const PlayerArgs &args() const { return m_args; }
+
+Q_SIGNALS:
+    void resumeOfferRequested();
+    void closeRequested();
+    void positionMsChanged();
+    void durationMsChanged();
+    void playingChanged();
+    void bufferingChanged();
+    void videoReadyChanged();
+    void qualityCodeChanged();
+    void episodeChanged();
+    void nextEpisodeShownChanged();
+    void seekLabelChanged();
+    void controlsShownChanged();
+    void lockedChanged();
+    void settingsPanelOpenChanged();
+    void tracksChanged();
+    void volumeChanged();
+    void rateChanged();
+    void subDefaultsChanged();
+    // The start sequence ended (played, or gave up).
+    void startFinished();
+    // Internal wake-ups of waiting steps.
+    void streamWaitEnded();
+    void resumeAnswered(bool resume);
+    void flushFinished();
+
+private:
+    QCoro::Task<void> initPlayback();
+    QCoro::Task<void> waitForStream(std::chrono::milliseconds limit);
+    void listenToEngine();
+    void stopListening();
+    void onEnginePosition(Micros position);
+    void onEngineDuration(Micros duration);
+    void onEnginePlaying(bool playing);
+    void onEngineCompleted(bool completed);
+    void onEngineTracks(const MediaTracks &tracks);
+    void onBlocState(const PlayerBlocState &state);
+    void updateNextEpisodeShown();
+    void hideController();
+    void setControlsShown(bool shown);
+    void setQuality(int index, QString code);
+    bool isSameEpisodeWatched(int season, int episode) const;
+    const Season *currentSeason() const;
+    int currentEpisodesCount() const;
+    QStringList currentItemInfo() const;
+    WatchData buildWatchData() const;
+    qint64 enginePositionMs() const;
+    qint64 engineDurationMs() const;
+
+    PlayerArgs m_args;
+    QPointer<PlayerBloc> m_bloc;
+    std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<VideoRepository> m_video;
+    QPointer<MediaEngine> m_engine;
+    std::shared_ptr<PlayerTimerSource> m_timerSource;
+
+    PlayerTimer *m_progressTimer = nullptr;
+    PlayerTimer *m_streamTimer = nullptr;
+    PlayerTimer *m_seekLabelTimer = nullptr;
+    PlayerTimer *m_autoHideTimer = nullptr;
+    QList<QMetaObject::Connection> m_engineConnections;
+    int m_blocListener = 0;
+
+    bool m_started = false;
+    bool m_disposed = false;
+    int m_seasonIndex = 0;
+    int m_episodeIndex = 0;
+    MovieType m_type = MovieType::subtitle;
+    int m_qualityIndex = -1;
+    int m_defaultQualityPreference = 3;
+    QString m_qualityCode;
+    qint64 m_positionMs = 0;
+    qint64 m_durationMs = 0;
+    bool m_playing = false;
+    bool m_buffering = false;
+    MediaTracks m_tracks;
+    bool m_tracksLoaded = false;
+    bool m_videoReady = false;
+    bool m_waitingForStream = false;
+    bool m_awaitingResumeAnswer = false;
+    bool m_thresholdReached = false;
+    bool m_flushed = false;
+    bool m_flushDone = false;
+    std::optional<WatchData> m_savedWatchRow;
+    std::optional<WatchingEpisode> m_watchingEpisode;
+    QList<WatchedEpisode> m_watchedEpisodes;
+    std::optional<PlayerGetSubDefaultsSuccess> m_subDefaults;
+    bool m_controlsShown = true;
+    bool m_locked = false;
+    bool m_settingsPanelOpen = false;
+    bool m_nextEpisodeShown = false;
+    double m_volume = 100.0;
+    double m_rate = 1.0;
+    QString m_seekLabel;
+};
