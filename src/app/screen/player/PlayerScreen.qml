@@ -11,7 +11,7 @@ Rectangle {
 
     property RoutePage routePage
     readonly property PlayerSession session: host.session
-    property Item resumeAlert: null
+    property var resumeAlert: null
 
     color: "black"
     focus: true

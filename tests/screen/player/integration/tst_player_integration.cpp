@@ -406,7 +406,7 @@ void TestPlayerIntegration::resumeOfferClosedOutsideStartsOver()
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(!resumeAlert());
     QTRY_VERIFY_WITH_TIMEOUT(session->playing(), 5000);
-    QTest::qWait(1000);
+    QTRY_VERIFY(session->positionMs() > 500);
     QVERIFY2(session->positionMs() < 4000, qPrintable(QString::number(session->positionMs())));
 
     // Back (the platform's back key) leaves like Escape.
@@ -420,9 +420,11 @@ void TestPlayerIntegration::resumeOfferClosedOutsideStartsOver()
 
 void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
 {
-    QVERIFY(waitOrThrow(m_video->deleteWatchDataWithId(kFilmId)).ok());
-    const int watchedEpisodes = rowCount(QStringLiteral("WatchedEpisode"));
-    const int watchedMovies = rowCount(QStringLiteral("WatchedMovie"));
+    const QStringList tables{QStringLiteral("WatchData"), QStringLiteral("WatchingEpisode"),
+                             QStringLiteral("WatchedEpisode"), QStringLiteral("WatchedMovie")};
+    QList<int> before;
+    for (const QString &table : tables)
+        before.append(rowCount(table));
     QQuickItem *screen = openPlayer(PlayerArgs::localFile(m_clip, QString(), QStringLiteral("clip")));
     PlayerSession *session = sessionOf(screen);
     QVERIFY(session);
@@ -433,10 +435,8 @@ void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
 
     press(Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
-    QCOMPARE(rowCount(QStringLiteral("WatchData")), 0);
-    QCOMPARE(rowCount(QStringLiteral("WatchingEpisode")), 0);
-    QCOMPARE(rowCount(QStringLiteral("WatchedEpisode")), watchedEpisodes);
-    QCOMPARE(rowCount(QStringLiteral("WatchedMovie")), watchedMovies);
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        QCOMPARE(rowCount(tables.at(i)), before.at(i));
     QVERIFY(uploads(*m_service).isEmpty());
 }
 
