@@ -94,6 +94,7 @@ Rectangle {
             screen.resumeAlert = alert
             alert.answered.connect(resume => {
                 screen.resumeAlert = null
+                alert.destroy()
                 screen.forceActiveFocus()
                 if (screen.session)
                     screen.session.answerResume(resume)

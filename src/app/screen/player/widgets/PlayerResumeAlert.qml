@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Zelmora
 
 // Offers to go on from the saved position. answered(true) for "go on", answered(false) for "from the
-// start"; closing it any other way (a click outside, Escape) answers false. Answers once.
+// start"; closing it any other way (a click outside, Escape) answers false. Answers once; whoever
+// made it destroys it.
 Popup {
     id: root
     objectName: "playerResumeAlert"
@@ -21,13 +22,11 @@ Popup {
 
     anchors.centerIn: parent
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     width: 380
     padding: 24
-    onClosed: {
-        root.answer(false)
-        root.destroy()
-    }
+    onClosed: root.answer(false)
 
     background: Rectangle {
         color: "#1E1E22"
