@@ -1,11 +1,20 @@
 #include "screen/player/player_session.h"
 
+#include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 
+#include <QCoro/QCoroSignal>
+#include <QDateTime>
 #include <QTimer>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
+
+using std::chrono::milliseconds;
 
 class SystemTimer final : public PlayerTimer
 {
@@ -14,7 +23,7 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, &PlayerTimer::timeout);
     }
-    void start(std::chrono::milliseconds interval, bool periodic) override
+    void start(milliseconds interval, bool periodic) override
     {
         m_timer.setSingleShot(!periodic);
         m_timer.start(interval);
@@ -31,6 +40,99 @@ class SystemTimerSource final : public PlayerTimerSource
 public:
     PlayerTimer *createTimer(QObject *parent) override { return new SystemTimer(parent); }
 };
+
+constexpr double kSpeeds[] = {0.75, 1.0, 1.25, 1.5, 2.0};
+
+double rateOfSpeedIndex(int index)
+{
+    return kSpeeds[std::clamp(index, 0, 4)];
+}
+
+// Milliseconds to whole seconds, halves away from zero.
+qint64 roundedSeconds(qint64 ms)
+{
+    return ms >= 0 ? (ms + 500) / 1000 : -((-ms + 500) / 1000);
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+bool isPseudoTrack(const MediaTrack &track)
+{
+    return track.id == QLatin1String("auto") || track.id == QLatin1String("no");
+}
+
+QList<MediaTrack> usable(const QList<MediaTrack> &tracks)
+{
+    QList<MediaTrack> out;
+    for (const MediaTrack &track : tracks) {
+        if (!isPseudoTrack(track))
+            out.append(track);
+    }
+    return out;
+}
+
+int currentTrackIndex(const QList<MediaTrack> &usableTracks, const QString &currentId)
+{
+    if (currentId == QLatin1String("auto")) {
+        for (int i = 0; i < usableTracks.size(); ++i) {
+            if (usableTracks[i].isDefault)
+                return i;
+        }
+        return -1;
+    }
+    for (int i = 0; i < usableTracks.size(); ++i) {
+        if (usableTracks[i].id == currentId)
+            return i;
+    }
+    return -1;
+}
+
+// The track to select by default: the first with the default flag, else the first in Persian.
+std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks)
+{
+    for (const MediaTrack &track : tracks) {
+        if (!isPseudoTrack(track) && track.isDefault)
+            return track.id;
+    }
+    for (const MediaTrack &track : tracks) {
+        if (!isPseudoTrack(track)
+            && (track.language == QLatin1String("fa") || track.language == QLatin1String("per")))
+            return track.id;
+    }
+    return std::nullopt;
+}
+
+QVariantList trackList(const QList<MediaTrack> &tracks)
+{
+    QVariantList out;
+    for (const MediaTrack &track : tracks) {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("id"), track.id);
+        entry.insert(QStringLiteral("title"), track.title);
+        entry.insert(QStringLiteral("language"), track.language);
+        entry.insert(QStringLiteral("isDefault"), track.isDefault);
+        out.append(entry);
+    }
+    return out;
+}
+
+struct SaveLockRelease
+{
+    std::shared_ptr<PlayerSaveLock> lock;
+    ~SaveLockRelease()
+    {
+        lock->busy = false;
+        Q_EMIT lock->released();
+    }
+};
+
+QString episodeKey(qint64 season, qint64 episode)
+{
+    return QString::number(season) + QLatin1Char(':') + QString::number(episode);
+}
 
 } // namespace
 
@@ -49,6 +151,36 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
     m_seasonIndex = m_args.seasonIndex;
     m_episodeIndex = m_args.episodeIndex;
     m_type = m_args.type;
+
+    m_progressTimer = m_timerSource->createTimer(this);
+    m_streamTimer = m_timerSource->createTimer(this);
+    m_seekLabelTimer = m_timerSource->createTimer(this);
+    m_autoHideTimer = m_timerSource->createTimer(this);
+    m_aspectLabelTimer = m_timerSource->createTimer(this);
+
+    connect(m_progressTimer, &PlayerTimer::timeout, this, [this] { tickWatchProgress(); });
+    connect(m_streamTimer, &PlayerTimer::timeout, this, [this] {
+        if (m_waitingForStream) {
+            m_waitingForStream = false;
+            Q_EMIT streamWaitEnded();
+        }
+    });
+    connect(m_seekLabelTimer, &PlayerTimer::timeout, this, [this] {
+        if (m_seekLabel.isEmpty())
+            return;
+        m_seekLabel.clear();
+        Q_EMIT seekLabelChanged();
+    });
+    connect(m_aspectLabelTimer, &PlayerTimer::timeout, this, [this] {
+        if (m_aspectLabel.isEmpty())
+            return;
+        m_aspectLabel.clear();
+        Q_EMIT aspectLabelChanged();
+    });
+    connect(m_autoHideTimer, &PlayerTimer::timeout, this, [this] {
+        if (!m_disposed && m_playing && !m_settingsPanelOpen && !m_nextEpisodeShown)
+            setControlsShown(false);
+    });
 }
 
 PlayerSession::~PlayerSession()
@@ -56,127 +188,1134 @@ PlayerSession::~PlayerSession()
     dispose();
 }
 
-void PlayerSession::start() {}
-void PlayerSession::answerResume(bool resume) { Q_UNUSED(resume) }
-void PlayerSession::leave() {}
-void PlayerSession::togglePlayPause() {}
-void PlayerSession::forward10() {}
-void PlayerSession::replay10() {}
-void PlayerSession::onPointerActivity() {}
-void PlayerSession::changeLockState() {}
-void PlayerSession::setVolume(double volume) { Q_UNUSED(volume) }
-bool PlayerSession::isEpisodeWatched(int season, int episode) const
+// --- start ---------------------------------------------------------------------------------------
+
+void PlayerSession::start()
 {
-    Q_UNUSED(season)
-    Q_UNUSED(episode)
-    return false;
+    if (m_started || m_disposed)
+        return;
+    m_started = true;
+    if (m_bloc) {
+        m_blocListener = m_bloc->listen([this](const PlayerBlocState &state) { onBlocState(state); });
+        m_bloc->add(PlayerGetSubDefaultsEvent{});
+    }
+    listenToEngine();
+    initPlayback();
+    loadWatchedEpisodes();
+    saveWatchingEpisode();
+    hideController();
 }
-void PlayerSession::selectEpisode(int season, int episode, int typeIndex)
+
+QCoro::Task<void> PlayerSession::initPlayback()
 {
-    Q_UNUSED(season)
-    Q_UNUSED(episode)
-    Q_UNUSED(typeIndex)
+    QPointer<PlayerSession> self(this);
+    const auto app = m_app;
+    const auto video = m_video;
+    const qint64 id = m_args.post.id;
+
+    try {
+        const int preference = co_await app->getDefaultPlaybackQuality();
+        if (!self)
+            co_return;
+        m_defaultQualityPreference = preference;
+    } catch (...) {
+        // The default order serves when the preference cannot be read.
+    }
+    if (!self || m_disposed)
+        co_return;
+
+    // The resume offer looks at the row found now, not at rows that ticks store while waiting.
+    std::optional<WatchData> resumeRow;
+    if (!isLocalPlayback()) {
+        const auto saved = co_await video->getWatchData(id, seasonForRows(), m_episodeIndex);
+        if (!self)
+            co_return;
+        if (!saved.ok()) {
+            Q_EMIT startFinished();
+            co_return;
+        }
+        m_savedWatchRow = saved.value();
+        resumeRow = saved.value();
+        const WatchedMovie played(id, nowMs());
+        co_await video->saveWatchedMovie(played);
+        if (!self)
+            co_return;
+    }
+
+    QPointer<MediaEngine> engine = m_engine;
+    if (!engine || m_disposed) {
+        Q_EMIT startFinished();
+        co_return;
+    }
+    const QUrl link = getPlayLink();
+    if (!m_videoReady)
+        m_waitingForStream = true;
+    const MediaOpenResult opened = co_await engine->open(link, Micros{0}, false);
+    if (!self)
+        co_return;
+    if (opened == MediaOpenResult::Disposed || m_disposed) {
+        Q_EMIT startFinished();
+        co_return;
+    }
+
+    co_await waitForStream(streamWait);
+    if (!self)
+        co_return;
+    if (m_disposed) {
+        Q_EMIT startFinished();
+        co_return;
+    }
+
+    if (!isLocalPlayback() && resumeRow && resumeRow->time > 0) {
+        bool resume = m_args.autoResume;
+        if (!resume) {
+            m_awaitingResumeAnswer = true;
+            Q_EMIT resumeOfferRequested();
+            const bool answer = co_await qCoro(this, &PlayerSession::resumeAnswered);
+            if (!self)
+                co_return;
+            m_awaitingResumeAnswer = false;
+            resume = answer;
+        }
+        if (m_disposed) {
+            Q_EMIT startFinished();
+            co_return;
+        }
+        if (resume) {
+            const qint64 position = resumePositionFromWatchData(*resumeRow);
+            if (position > 0 && m_engine) {
+                m_engine->seek(std::chrono::milliseconds(position));
+                updateNewTime(position);
+            }
+        } else {
+            const WatchData &saved = *resumeRow;
+            WatchData fromStart(std::nullopt, id, movieTypeName(m_type), saved.quality, saved.qualityCode, 0,
+                                saved.duration, seasonForRows(), m_episodeIndex, saved.audioTrack,
+                                saved.subtitleTrack, 0);
+            m_savedWatchRow.reset();
+            co_await video->saveWatchData(fromStart);
+            if (!self)
+                co_return;
+        }
+    }
+
+    if (!m_disposed && m_engine)
+        m_engine->play();
+    Q_EMIT startFinished();
 }
-void PlayerSession::selectQuality(int index, bool wasPlaying)
+
+void PlayerSession::answerResume(bool resume)
 {
-    Q_UNUSED(index)
-    Q_UNUSED(wasPlaying)
+    if (m_awaitingResumeAnswer) {
+        m_awaitingResumeAnswer = false;
+        Q_EMIT resumeAnswered(resume);
+    }
 }
-void PlayerSession::skipNextEpisode() {}
-QStringList PlayerSession::qualityLabels() const { return {}; }
-QVariantList PlayerSession::audioTrackList() const { return {}; }
-QVariantList PlayerSession::subtitleTrackList() const { return {}; }
-void PlayerSession::selectAudioTrack(const QString &id) { Q_UNUSED(id) }
-void PlayerSession::selectSubtitleTrack(const QString &id) { Q_UNUSED(id) }
-void PlayerSession::dispose()
-{
-    m_disposed = true;
-}
-QUrl PlayerSession::getPlayLink() { return {}; }
-QCoro::Task<void> PlayerSession::onQualityChosen(int index, bool wasPlaying)
-{
-    Q_UNUSED(index)
-    Q_UNUSED(wasPlaying)
-    co_return;
-}
-QCoro::Task<void> PlayerSession::onEpisodeSelected(int season, int episode, MovieType type)
-{
-    Q_UNUSED(season)
-    Q_UNUSED(episode)
-    Q_UNUSED(type)
-    co_return;
-}
-bool PlayerSession::hasNextEpisode() const { return false; }
-void PlayerSession::skipToNextEpisode() {}
-QCoro::Task<void> PlayerSession::leavePlayer() { co_return; }
-QList<MediaTrack> PlayerSession::usableAudioTracks() const { return {}; }
-QList<MediaTrack> PlayerSession::usableSubtitleTracks() const { return {}; }
-int PlayerSession::currentAudioTrackIndex() const { return -1; }
-int PlayerSession::currentSubtitleTrackIndex() const { return -1; }
-void PlayerSession::setDefaultTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitle)
-{
-    Q_UNUSED(audio)
-    Q_UNUSED(subtitle)
-}
-qint64 PlayerSession::resumePositionFromWatchData(const WatchData &row)
-{
-    Q_UNUSED(row)
-    return 0;
-}
-QString PlayerSession::formatPlayerDuration(qint64 ms)
-{
-    Q_UNUSED(ms)
-    return {};
-}
-QString PlayerSession::clearTitle(const QString &title) { return title; }
-void PlayerSession::updateNewTime(qint64 targetMs) { Q_UNUSED(targetMs) }
-void PlayerSession::saveWatchingEpisode() {}
-QCoro::Task<void> PlayerSession::tickWatchProgress() { co_return; }
-bool PlayerSession::isAtWatchThreshold() const { return false; }
-QCoro::Task<void> PlayerSession::saveWatchData(bool isSavedRemotely)
-{
-    Q_UNUSED(isSavedRemotely)
-    co_return;
-}
-QCoro::Task<void> PlayerSession::onReachedWatchThreshold() { co_return; }
-QCoro::Task<void> PlayerSession::onVideoReady() { co_return; }
-QCoro::Task<void> PlayerSession::saveWatchedEpisode() { co_return; }
-QCoro::Task<void> PlayerSession::loadWatchedEpisodes() { co_return; }
-QCoro::Task<void> PlayerSession::flushWatchProgress() { co_return; }
-bool PlayerSession::isSeries() const { return m_args.post.isSeries(); }
-QString PlayerSession::displaySubtitle() const { return {}; }
-void PlayerSession::setSettingsPanelOpen(bool open) { Q_UNUSED(open) }
-QCoro::Task<void> PlayerSession::initPlayback() { co_return; }
+
 QCoro::Task<void> PlayerSession::waitForStream(std::chrono::milliseconds limit)
 {
-    Q_UNUSED(limit)
-    co_return;
+    // Armed before the link was opened; a duration that came in the meantime already ended it.
+    if (m_disposed || !m_waitingForStream)
+        co_return;
+    m_streamTimer->start(limit, false);
+    co_await qCoro(this, &PlayerSession::streamWaitEnded);
 }
-void PlayerSession::listenToEngine() {}
-void PlayerSession::stopListening() {}
-void PlayerSession::onEnginePosition(Micros position) { Q_UNUSED(position) }
-void PlayerSession::onEngineDuration(Micros duration) { Q_UNUSED(duration) }
-void PlayerSession::onEnginePlaying(bool playing) { Q_UNUSED(playing) }
-void PlayerSession::onEngineCompleted(bool completed) { Q_UNUSED(completed) }
-void PlayerSession::onEngineTracks(const MediaTracks &tracks) { Q_UNUSED(tracks) }
-void PlayerSession::onBlocState(const PlayerBlocState &state) { Q_UNUSED(state) }
-void PlayerSession::updateNextEpisodeShown() {}
-void PlayerSession::hideController() {}
-void PlayerSession::setControlsShown(bool shown) { Q_UNUSED(shown) }
+
+qint64 PlayerSession::resumePositionFromWatchData(const WatchData &row)
+{
+    if (row.time < 1)
+        return 0;
+    // Rows of this player hold milliseconds; a value below the duration in seconds is seconds.
+    if (row.duration > 0 && row.time < row.duration / 1000)
+        return row.time * 1000;
+    return row.time;
+}
+
+// --- link and quality ----------------------------------------------------------------------------
+
+bool PlayerSession::isSeries() const
+{
+    return m_args.post.isSeries();
+}
+
+const Season *PlayerSession::currentSeason() const
+{
+    if (!isSeries() || !m_args.post.seriesDlbox)
+        return nullptr;
+    const QList<Season> &seasons = *m_args.post.seriesDlbox;
+    if (m_seasonIndex < 0 || m_seasonIndex >= seasons.size())
+        return nullptr;
+    return &seasons[m_seasonIndex];
+}
+
+QUrl PlayerSession::getPlayLink()
+{
+    if (isLocalPlayback())
+        return QUrl::fromLocalFile(*m_args.filePath);
+
+    QString link;
+    QString code;
+    if (isSeries()) {
+        const Season *season = currentSeason();
+        if (!season)
+            return {};
+        const SeriesDownloadBox &box = season->items;
+        if (m_qualityIndex == -1)
+            m_qualityIndex = box.getDefaultQualityIndex(m_type, m_episodeIndex, m_defaultQualityPreference);
+        code = box.getEpisodeInfo(m_type, m_episodeIndex, m_qualityIndex).value(1);
+        link = box.getLink(m_type, m_episodeIndex, m_qualityIndex);
+    } else {
+        if (!m_args.post.moviesDlbox)
+            return {};
+        const MovieDownloadBox &box = *m_args.post.moviesDlbox;
+        if (m_qualityIndex == -1) {
+            m_qualityIndex = m_args.seasonIndex >= 0
+                                 ? m_args.seasonIndex
+                                 : box.getDefaultQualityIndex(m_type, m_defaultQualityPreference);
+        }
+        code = box.getItemInfo(m_type, m_qualityIndex).value(1);
+        link = box.getLink(m_type, m_qualityIndex);
+    }
+    setQuality(m_qualityIndex, code);
+    return link.isEmpty() ? QUrl() : QUrl(link);
+}
+
 void PlayerSession::setQuality(int index, QString code)
 {
-    Q_UNUSED(index)
-    Q_UNUSED(code)
+    const bool changed = index != m_qualityIndex || code != m_qualityCode;
+    m_qualityIndex = index;
+    m_qualityCode = std::move(code);
+    if (changed)
+        Q_EMIT qualityCodeChanged();
 }
-bool PlayerSession::isSameEpisodeWatched(int season, int episode) const
+
+QStringList PlayerSession::currentItemInfo() const
 {
-    Q_UNUSED(season)
-    Q_UNUSED(episode)
+    if (isLocalPlayback())
+        return {};
+    if (isSeries()) {
+        const Season *season = currentSeason();
+        return season ? season->items.getEpisodeInfo(m_type, m_episodeIndex, m_qualityIndex) : QStringList();
+    }
+    return m_args.post.moviesDlbox ? m_args.post.moviesDlbox->getItemInfo(m_type, m_qualityIndex) : QStringList();
+}
+
+QStringList PlayerSession::qualityLabels() const
+{
+    if (isLocalPlayback())
+        return {};
+    if (isSeries()) {
+        const Season *season = currentSeason();
+        return season ? season->items.getAllQualities(m_type, m_episodeIndex) : QStringList();
+    }
+    return m_args.post.moviesDlbox ? m_args.post.moviesDlbox->getQualities(m_type) : QStringList();
+}
+
+void PlayerSession::selectQuality(int index, bool wasPlaying)
+{
+    onQualityChosen(index, wasPlaying);
+}
+
+QCoro::Task<void> PlayerSession::onQualityChosen(int index, bool wasPlaying)
+{
+    QPointer<PlayerSession> self(this);
+    QPointer<MediaEngine> engine = m_engine;
+    if (m_disposed || !engine)
+        co_return;
+    if (index == m_qualityIndex) {
+        if (wasPlaying)
+            engine->play();
+        co_return;
+    }
+
+    qint64 kept = enginePositionMs();
+    if (kept == 0)
+        kept = m_positionMs;
+    const double rate = engine->rate();
+
+    QString link;
+    QString code;
+    if (isSeries()) {
+        const Season *season = currentSeason();
+        if (season) {
+            code = season->items.getEpisodeInfo(m_type, m_episodeIndex, index).value(1);
+            link = season->items.getLink(m_type, m_episodeIndex, index);
+        }
+    } else if (m_args.post.moviesDlbox) {
+        code = m_args.post.moviesDlbox->getItemInfo(m_type, index).value(1);
+        link = m_args.post.moviesDlbox->getLink(m_type, index);
+    }
+    setQuality(index, code);
+
+    const QUrl address = link.isEmpty() ? QUrl() : QUrl(link);
+    if (kept > 0)
+        m_waitingForStream = true;
+    co_await engine->open(address, std::chrono::milliseconds(kept), false);
+    if (!self || !engine || m_disposed)
+        co_return;
+
+    if (kept > 0) {
+        co_await waitForStream(qualitySwitchStreamWait);
+        if (!self || !engine || m_disposed)
+            co_return;
+        engine->seek(std::chrono::milliseconds(kept));
+        updateNewTime(kept);
+    }
+    engine->setRate(rate);
+    if (wasPlaying)
+        engine->play();
+}
+
+// --- episodes ------------------------------------------------------------------------------------
+
+int PlayerSession::episodesCount(int season, MovieType type) const
+{
+    if (!isSeries() || !m_args.post.seriesDlbox)
+        return 0;
+    const QList<Season> &seasons = *m_args.post.seriesDlbox;
+    if (season < 0 || season >= seasons.size())
+        return 0;
+    const SeriesDownloadBox &box = seasons[season].items;
+    const qsizetype named = box.canonicalEpisodeNames(type).size();
+    if (named > 0)
+        return static_cast<int>(named);
+    qsizetype longest = 0;
+    for (const QualityInfo &quality : box.listByType(type))
+        longest = std::max(longest, quality.episodes.size());
+    return static_cast<int>(longest);
+}
+
+bool PlayerSession::typeHasEpisode(int season, int episode, MovieType type) const
+{
+    if (!isSeries() || !m_args.post.seriesDlbox)
+        return false;
+    const QList<Season> &seasons = *m_args.post.seriesDlbox;
+    if (season < 0 || season >= seasons.size() || episode < 0)
+        return false;
+    return !seasons[season].items.getAllEpisodeItems(type, episode).isEmpty();
+}
+
+// Within the current type: the next episode of this season, else the first episode of the next
+// season that has any in this type.
+std::optional<std::pair<int, int>> PlayerSession::nextEpisode() const
+{
+    if (!isSeries() || !m_args.post.seriesDlbox || m_args.post.seriesDlbox->isEmpty())
+        return std::nullopt;
+    if (m_episodeIndex + 1 < episodesCount(m_seasonIndex, m_type))
+        return std::make_pair(m_seasonIndex, m_episodeIndex + 1);
+    const int seasons = static_cast<int>(m_args.post.seriesDlbox->size());
+    for (int s = std::max(m_seasonIndex + 1, 0); s < seasons; ++s) {
+        if (episodesCount(s, m_type) > 0)
+            return std::make_pair(s, 0);
+    }
+    return std::nullopt;
+}
+
+bool PlayerSession::hasNextEpisode() const
+{
+    return nextEpisode().has_value();
+}
+
+void PlayerSession::skipToNextEpisode()
+{
+    const auto next = nextEpisode();
+    if (next)
+        onEpisodeSelected(next->first, next->second, m_type);
+}
+
+void PlayerSession::skipNextEpisode()
+{
+    skipToNextEpisode();
+}
+
+void PlayerSession::selectEpisode(int season, int episode, int typeIndex)
+{
+    onEpisodeSelected(season, episode, movieTypeFromIndex(typeIndex));
+}
+
+bool PlayerSession::isEpisodeWatched(int season, int episode) const
+{
+    for (const WatchedEpisode &row : m_watchedEpisodes) {
+        if (row.season == season && row.episode == episode)
+            return true;
+    }
     return false;
 }
-const Season *PlayerSession::currentSeason() const { return nullptr; }
-int PlayerSession::currentEpisodesCount() const { return 0; }
-QStringList PlayerSession::currentItemInfo() const { return {}; }
-WatchData PlayerSession::buildWatchData() const { return {}; }
-qint64 PlayerSession::enginePositionMs() const { return 0; }
-qint64 PlayerSession::engineDurationMs() const { return 0; }
+
+QCoro::Task<void> PlayerSession::onEpisodeSelected(int season, int episode, MovieType type)
+{
+    QPointer<PlayerSession> self(this);
+    if (m_disposed || isLocalPlayback())
+        co_return;
+    if (season == m_seasonIndex && episode == m_episodeIndex && type == m_type)
+        co_return;
+    // An episode that this type does not have is never opened.
+    if (!typeHasEpisode(season, episode, type))
+        co_return;
+
+    m_seasonIndex = season;
+    m_episodeIndex = episode;
+    m_type = type;
+    ++m_item;
+    setQuality(-1, m_qualityCode);
+    setNextEpisodeShown(false);
+    if (m_videoReady) {
+        m_videoReady = false;
+        Q_EMIT videoReadyChanged();
+    }
+    m_thresholdReached = false;
+    m_watchingEpisode.reset();
+    m_savedWatchRow.reset();
+    Q_EMIT episodeChanged();
+
+    saveWatchingEpisode();
+
+    QPointer<MediaEngine> engine = m_engine;
+    if (!engine)
+        co_return;
+    engine->stop();
+    const QUrl link = getPlayLink();
+    co_await engine->open(link, Micros{0}, true);
+}
+
+QString PlayerSession::displaySubtitle() const
+{
+    if (!isSeries() || !m_args.post.seriesDlbox || m_args.post.seriesDlbox->isEmpty())
+        return {};
+    const QList<Season> &seasons = *m_args.post.seriesDlbox;
+    const Season &season = seasons[std::clamp(m_seasonIndex, 0, static_cast<int>(seasons.size()) - 1)];
+    return QString::fromUtf8("فصل ") + season.name + QString::fromUtf8(" - قسمت ")
+           + season.items.getName(m_type, m_episodeIndex);
+}
+
+QString PlayerSession::clearTitle(const QString &title)
+{
+    static const QString persian = QString::fromUtf8("اآبپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیئ");
+    QString out;
+    for (const QChar c : title.trimmed()) {
+        if (!persian.contains(c))
+            out.append(c);
+    }
+    return out.trimmed();
+}
+
+// --- tracks --------------------------------------------------------------------------------------
+
+QList<MediaTrack> PlayerSession::usableAudioTracks() const
+{
+    return usable(m_tracks.audio);
+}
+
+QList<MediaTrack> PlayerSession::usableSubtitleTracks() const
+{
+    return usable(m_tracks.subtitle);
+}
+
+int PlayerSession::currentAudioTrackIndex() const
+{
+    return m_engine ? currentTrackIndex(usableAudioTracks(), m_engine->currentAudioTrack()) : -1;
+}
+
+int PlayerSession::currentSubtitleTrackIndex() const
+{
+    return m_engine ? currentTrackIndex(usableSubtitleTracks(), m_engine->currentSubtitleTrack()) : -1;
+}
+
+void PlayerSession::setDefaultTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitle)
+{
+    if (!m_engine)
+        return;
+    if (const auto id = defaultTrackId(subtitle))
+        m_engine->selectSubtitleTrack(*id);
+    if (const auto id = defaultTrackId(audio))
+        m_engine->selectAudioTrack(*id);
+}
+
+QVariantList PlayerSession::audioTrackList() const
+{
+    return trackList(usableAudioTracks());
+}
+
+QVariantList PlayerSession::subtitleTrackList() const
+{
+    return trackList(usableSubtitleTracks());
+}
+
+void PlayerSession::selectAudioTrack(const QString &id)
+{
+    if (!m_disposed && m_engine)
+        m_engine->selectAudioTrack(id);
+}
+
+void PlayerSession::selectSubtitleTrack(const QString &id)
+{
+    if (!m_disposed && m_engine)
+        m_engine->selectSubtitleTrack(id);
+}
+
+// --- engine streams ------------------------------------------------------------------------------
+
+void PlayerSession::listenToEngine()
+{
+    if (!m_engine)
+        return;
+    MediaEngine *engine = m_engine;
+    m_engineConnections = {
+        connect(engine, &MediaEngine::positionChanged, this, &PlayerSession::onEnginePosition),
+        connect(engine, &MediaEngine::durationChanged, this, &PlayerSession::onEngineDuration),
+        connect(engine, &MediaEngine::playingChanged, this, &PlayerSession::onEnginePlaying),
+        connect(engine, &MediaEngine::bufferingChanged, this,
+                [this](bool buffering) {
+                    if (m_disposed || buffering == m_buffering)
+                        return;
+                    m_buffering = buffering;
+                    Q_EMIT bufferingChanged();
+                }),
+        connect(engine, &MediaEngine::completedChanged, this, &PlayerSession::onEngineCompleted),
+        connect(engine, &MediaEngine::tracksChanged, this, &PlayerSession::onEngineTracks),
+        connect(engine, &MediaEngine::volumeChanged, this,
+                [this](double volume) {
+                    if (m_disposed)
+                        return;
+                    m_volume = std::clamp(volume, 0.0, 100.0);
+                    Q_EMIT volumeChanged();
+                }),
+        connect(engine, &MediaEngine::rateChanged, this,
+                [this](double rate) {
+                    if (m_disposed)
+                        return;
+                    m_rate = rate;
+                    Q_EMIT rateChanged();
+                }),
+        connect(engine, &MediaEngine::currentAudioTrackChanged, this,
+                [this] {
+                    if (!m_disposed)
+                        Q_EMIT tracksChanged();
+                }),
+        connect(engine, &MediaEngine::currentSubtitleTrackChanged, this,
+                [this] {
+                    if (!m_disposed)
+                        Q_EMIT tracksChanged();
+                }),
+    };
+}
+
+void PlayerSession::stopListening()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_engineConnections))
+        disconnect(connection);
+    m_engineConnections.clear();
+    if (m_bloc && m_blocListener)
+        m_bloc->unlisten(m_blocListener);
+    m_blocListener = 0;
+}
+
+void PlayerSession::onEnginePosition(Micros position)
+{
+    if (m_disposed)
+        return;
+    const qint64 ms = position.count() / 1000;
+    if (ms != m_positionMs) {
+        m_positionMs = ms;
+        Q_EMIT positionMsChanged();
+    }
+    updateNextEpisodeShown();
+}
+
+void PlayerSession::onEngineDuration(Micros duration)
+{
+    if (m_disposed)
+        return;
+    const qint64 ms = duration.count() / 1000;
+    if (ms != m_durationMs) {
+        m_durationMs = ms;
+        Q_EMIT durationMsChanged();
+    }
+    updateNextEpisodeShown();
+    if (ms > 0) {
+        if (m_waitingForStream) {
+            m_waitingForStream = false;
+            m_streamTimer->stop();
+            Q_EMIT streamWaitEnded();
+        }
+        if (!m_disposed && !m_videoReady) {
+            m_videoReady = true;
+            Q_EMIT videoReadyChanged();
+            onVideoReady();
+        }
+    }
+}
+
+void PlayerSession::onEnginePlaying(bool playing)
+{
+    if (m_disposed)
+        return;
+    if (playing != m_playing) {
+        m_playing = playing;
+        Q_EMIT playingChanged();
+    }
+    updateNextEpisodeShown();
+    if (playing)
+        hideController();
+    else
+        m_autoHideTimer->stop();
+}
+
+void PlayerSession::onEngineCompleted(bool completed)
+{
+    if (m_disposed || !completed)
+        return;
+    onReachedWatchThreshold();
+}
+
+void PlayerSession::onEngineTracks(const MediaTracks &tracks)
+{
+    if (m_disposed)
+        return;
+    if (m_tracksLoaded && tracks == m_tracks)
+        return;
+    setDefaultTracks(tracks.audio, tracks.subtitle);
+    m_tracks = tracks;
+    m_tracksLoaded = true;
+    Q_EMIT tracksChanged();
+}
+
+void PlayerSession::onBlocState(const PlayerBlocState &state)
+{
+    if (m_disposed)
+        return;
+    if (const auto *defaults = std::get_if<PlayerGetSubDefaultsSuccess>(&state)) {
+        m_subDefaults = *defaults;
+        m_speedIndex = defaults->videoSpeed;
+        m_rate = rateOfSpeedIndex(defaults->videoSpeed);
+        if (m_engine)
+            m_engine->setRate(m_rate);
+        Q_EMIT subDefaultsChanged();
+        Q_EMIT rateChanged();
+    } else if (const auto *saved = std::get_if<PlayerSaveWatchingEpisodeSuccess>(&state)) {
+        // An answer for an episode that is no longer playing is not this episode's row.
+        const WatchingEpisode &row = saved->watchingEpisode;
+        if (row.id == m_args.post.id && row.season == m_seasonIndex && row.episode == m_episodeIndex)
+            m_watchingEpisode = row;
+    }
+}
+
+QVariantMap PlayerSession::subtitleStyle() const
+{
+    QVariantMap style;
+    style.insert(QStringLiteral("textColor"), m_subDefaults ? m_subDefaults->subTextColor : 0);
+    style.insert(QStringLiteral("bgColor"), m_subDefaults ? m_subDefaults->subBgColor : 0);
+    style.insert(QStringLiteral("font"), m_subDefaults ? m_subDefaults->subFont : 0);
+    style.insert(QStringLiteral("size"), m_subDefaults ? m_subDefaults->subSize : 30);
+    style.insert(QStringLiteral("margin"), m_subDefaults ? m_subDefaults->subMargin : 69);
+    return style;
+}
+
+// --- next-episode pill and controls --------------------------------------------------------------
+
+void PlayerSession::updateNextEpisodeShown()
+{
+    const qint64 left = m_durationMs - m_positionMs;
+    const bool shown = isSeries() && !m_locked && m_playing && m_durationMs > 0 && left > 0
+                       && left <= nextEpisodeLeadMs && hasNextEpisode();
+    setNextEpisodeShown(shown);
+}
+
+void PlayerSession::setNextEpisodeShown(bool shown)
+{
+    if (shown == m_nextEpisodeShown)
+        return;
+    m_nextEpisodeShown = shown;
+    Q_EMIT nextEpisodeShownChanged();
+    if (shown) {
+        setControlsShown(true);
+        m_autoHideTimer->stop();
+    } else {
+        hideController();
+    }
+}
+
+void PlayerSession::setControlsShown(bool shown)
+{
+    if (shown == m_controlsShown)
+        return;
+    m_controlsShown = shown;
+    Q_EMIT controlsShownChanged();
+}
+
+void PlayerSession::hideController()
+{
+    m_autoHideTimer->stop();
+    if (!m_disposed && !m_nextEpisodeShown)
+        m_autoHideTimer->start(autoHideDelay, false);
+}
+
+void PlayerSession::onPointerActivity()
+{
+    if (m_locked || m_disposed)
+        return;
+    setControlsShown(true);
+    hideController();
+}
+
+void PlayerSession::changeLockState()
+{
+    if (m_disposed)
+        return;
+    m_locked = !m_locked;
+    Q_EMIT lockedChanged();
+    setControlsShown(false);
+    if (m_locked)
+        setNextEpisodeShown(false);
+    setSettingsPanelOpen(false);
+    if (!m_locked)
+        updateNextEpisodeShown();
+}
+
+void PlayerSession::setSettingsPanelOpen(bool open)
+{
+    if (open == m_settingsPanelOpen)
+        return;
+    m_settingsPanelOpen = open;
+    Q_EMIT settingsPanelOpenChanged();
+}
+
+void PlayerSession::togglePlayPause()
+{
+    if (m_locked || m_disposed || !m_engine)
+        return;
+    if (m_settingsPanelOpen) {
+        setSettingsPanelOpen(false);
+        return;
+    }
+    m_engine->playOrPause();
+    onPointerActivity();
+}
+
+void PlayerSession::forward10()
+{
+    if (m_locked || m_disposed || !m_engine)
+        return;
+    const qint64 target = std::min(enginePositionMs() + 10000, engineDurationMs());
+    updateNewTime(target);
+    m_engine->seek(std::chrono::milliseconds(target));
+    onPointerActivity();
+}
+
+void PlayerSession::replay10()
+{
+    if (m_locked || m_disposed || !m_engine)
+        return;
+    const qint64 target = std::max<qint64>(enginePositionMs() - 10000, 0);
+    updateNewTime(target);
+    m_engine->seek(std::chrono::milliseconds(target));
+    onPointerActivity();
+}
+
+void PlayerSession::setVolume(double volume)
+{
+    if (m_disposed || !m_engine)
+        return;
+    m_volume = std::clamp(volume, 0.0, 100.0);
+    m_engine->setVolume(m_volume);
+    Q_EMIT volumeChanged();
+}
+
+void PlayerSession::cycleAspectRatio()
+{
+    if (m_disposed)
+        return;
+    struct FitEntry
+    {
+        VideoFitMode mode;
+        const char *label;
+    };
+    static const FitEntry cycle[] = {
+    {VideoFitMode::Contain, "بهترین تناسب"},
+    {VideoFitMode::Cover, "برش"},
+    {VideoFitMode::Fill, "کشیده"},
+    {VideoFitMode::FitHeight, "ارتفاع تمامصفحه"},
+    {VideoFitMode::FitWidth, "عرض تمامصفحه"},
+    };
+    constexpr int count = int(sizeof(cycle) / sizeof(cycle[0]));
+    m_aspectLabelTimer->stop();
+    int current = 0;
+    while (current < count && cycle[current].mode != m_fitMode)
+        ++current;
+    const FitEntry &next = cycle[(current + 1) % count];
+    m_fitMode = next.mode;
+    if (m_engine)
+        m_engine->setFitMode(m_fitMode);
+    m_aspectLabel = QString::fromUtf8(next.label);
+    Q_EMIT aspectLabelChanged();
+    m_aspectLabelTimer->start(aspectLabelLife, false);
+}
+
+void PlayerSession::chooseRate(double rate)
+{
+    if (m_disposed)
+        return;
+    for (int i = 0; i < 5; ++i) {
+        if (std::abs(kSpeeds[i] - rate) <= 0.01) {
+            if (m_bloc) {
+                PlayerSetSubDefaultsEvent event;
+                event.videoSpeed = i;
+                m_bloc->add(event);
+            }
+            m_speedIndex = i;
+            Q_EMIT subDefaultsChanged();
+            break;
+        }
+    }
+    if (m_engine)
+        m_engine->setRate(rate);
+    m_rate = rate;
+    Q_EMIT rateChanged();
+}
+
+void PlayerSession::updateNewTime(qint64 targetMs)
+{
+    m_seekLabel = formatPlayerDuration(targetMs);
+    Q_EMIT seekLabelChanged();
+    m_seekLabelTimer->stop();
+    if (!m_disposed)
+        m_seekLabelTimer->start(seekLabelLife, false);
+}
+
+QString PlayerSession::formatPlayerDuration(qint64 ms)
+{
+    if (ms < 0)
+        return QStringLiteral("00:00");
+    const qint64 totalSeconds = ms / 1000;
+    const qint64 hours = totalSeconds / 3600;
+    const qint64 minutes = totalSeconds / 60 - hours * 60;
+    const qint64 seconds = totalSeconds - (totalSeconds / 60) * 60;
+    const QString mmss = QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    if (hours < 1)
+        return mmss;
+    return QString::number(hours) + QLatin1Char(':') + mmss;
+}
+
+qint64 PlayerSession::enginePositionMs() const
+{
+    return m_engine ? m_engine->position().count() / 1000 : m_positionMs;
+}
+
+qint64 PlayerSession::engineDurationMs() const
+{
+    return m_engine ? m_engine->duration().count() / 1000 : m_durationMs;
+}
+
+// --- leaving -------------------------------------------------------------------------------------
+
+void PlayerSession::leave()
+{
+    leavePlayer();
+}
+
+QCoro::Task<void> PlayerSession::leavePlayer()
+{
+    QPointer<PlayerSession> self(this);
+    // A second back press while leaving must not close a second route.
+    if (m_leaving)
+        co_return;
+    m_leaving = true;
+    co_await flushWatchProgress();
+    if (self && !m_disposed)
+        Q_EMIT closeRequested();
+}
+
+void PlayerSession::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    stopListening();
+    m_progressTimer->stop();
+    m_streamTimer->stop();
+    m_seekLabelTimer->stop();
+    m_autoHideTimer->stop();
+    m_aspectLabelTimer->stop();
+    // Steps waiting on the screen wake up, see it gone and stop.
+    if (m_waitingForStream) {
+        m_waitingForStream = false;
+        Q_EMIT streamWaitEnded();
+    }
+    if (m_awaitingResumeAnswer) {
+        m_awaitingResumeAnswer = false;
+        Q_EMIT resumeAnswered(false);
+    }
+    disposeAfterFlush();
+}
+
+QCoro::Task<void> PlayerSession::disposeAfterFlush()
+{
+    QPointer<MediaEngine> engine = m_engine;
+    co_await flushWatchProgress();
+    if (engine)
+        engine->dispose();
+}
+
+// --- watch progress ------------------------------------------------------------------------------
+
+void PlayerSession::saveWatchingEpisode()
+{
+    m_progressTimer->stop();
+    if (!m_disposed)
+        m_progressTimer->start(progressInterval, true);
+}
+
+bool PlayerSession::isAtWatchThreshold() const
+{
+    const qint64 duration = engineDurationMs();
+    if (duration < 1)
+        return false;
+    // duration × 0.8 rounded half away from zero; 8 × duration is even, so no half occurs.
+    return enginePositionMs() >= (duration * 8 + 5) / 10;
+}
+
+WatchData PlayerSession::buildWatchData() const
+{
+    const QStringList info = currentItemInfo();
+    std::optional<qint64> pk;
+    if (m_savedWatchRow && m_savedWatchRow->id == m_args.post.id && m_savedWatchRow->season == seasonForRows()
+        && m_savedWatchRow->episode == m_episodeIndex)
+        pk = m_savedWatchRow->pk;
+    WatchData row(pk, m_args.post.id, movieTypeName(m_type), info.value(0), info.value(1), enginePositionMs(),
+                  engineDurationMs(), seasonForRows(), m_episodeIndex, currentAudioTrackIndex(),
+                  currentSubtitleTrackIndex(), 0);
+    return row;
+}
+
+QCoro::Task<void> PlayerSession::tickWatchProgress()
+{
+    QPointer<PlayerSession> self(this);
+    if (m_disposed || isLocalPlayback())
+        co_return;
+    if (m_thresholdReached) {
+        m_progressTimer->stop();
+        co_return;
+    }
+    const int item = m_item;
+    try {
+        if (isAtWatchThreshold()) {
+            co_await onReachedWatchThreshold();
+            if (self && m_item == item)
+                m_progressTimer->stop();
+            co_return;
+        }
+        const bool saved = co_await storeWatchData(false);
+        if (!saved || !self || m_disposed || m_item != item)
+            co_return;
+        if (isSeries())
+            sendWatchingEpisode();
+    } catch (...) {
+        // A failed tick is followed by the next one.
+    }
+}
+
+void PlayerSession::sendWatchingEpisode()
+{
+    if (!m_bloc)
+        return;
+    std::optional<qint64> pk;
+    if (m_watchingEpisode)
+        pk = m_watchingEpisode->pk;
+    const WatchingEpisode row(pk, m_args.post.id, m_seasonIndex, m_episodeIndex, enginePositionMs(),
+                              engineDurationMs(), movieTypeName(m_type));
+    PlayerSaveWatchingEpisodeEvent event;
+    event.watchingEpisode = row;
+    event.isNew = !m_watchingEpisode.has_value();
+    m_bloc->add(event);
+}
+
+QCoro::Task<void> PlayerSession::saveWatchData(bool isSavedRemotely)
+{
+    co_await storeWatchData(isSavedRemotely);
+}
+
+QCoro::Task<bool> PlayerSession::storeWatchData(bool isSavedRemotely)
+{
+    QPointer<PlayerSession> self(this);
+    if (isLocalPlayback())
+        co_return true;
+    if (m_thresholdReached && !isSavedRemotely)
+        co_return true;
+    if (enginePositionMs() < 1)
+        co_return true;
+
+    WatchData row = buildWatchData();
+    row.isSavedRemotely = isSavedRemotely;
+    const auto video = m_video;
+    const int item = m_item;
+    const qint64 id = row.id;
+    const qint64 season = row.season;
+    const qint64 episode = row.episode;
+
+    const auto lock = m_saveLock;
+    while (lock->busy)
+        co_await qCoro(lock.get(), &PlayerSaveLock::released);
+    lock->busy = true;
+    const SaveLockRelease release{lock};
+
+    const auto saved = co_await video->saveWatchData(row);
+    if (!saved.ok())
+        co_return false;
+    const auto readBack = co_await video->getWatchData(id, season, episode);
+    if (!readBack.ok())
+        co_return false;
+    // A row read after another item started belongs to the earlier item.
+    if (self && m_item == item)
+        m_savedWatchRow = readBack.value();
+    co_return true;
+}
+
+QCoro::Task<void> PlayerSession::onReachedWatchThreshold()
+{
+    QPointer<PlayerSession> self(this);
+    if (isLocalPlayback() || m_thresholdReached)
+        co_return;
+    m_thresholdReached = true;
+    m_progressTimer->stop();
+
+    const qint64 position = enginePositionMs();
+    const qint64 duration = engineDurationMs();
+    const auto video = m_video;
+    const qint64 id = m_args.post.id;
+    const qint64 season = seasonForRows();
+    const qint64 episode = m_episodeIndex;
+    const int item = m_item;
+    const bool signedIn = TempDb::isLoggedIn.value();
+
+    try {
+        if (signedIn)
+            co_await video->saveWatchStatusRemotely(id, season, episode, roundedSeconds(position),
+                                                    roundedSeconds(duration));
+        if (!self || m_item != item)
+            co_return;
+        const bool saved = co_await storeWatchData(true);
+        if (!saved)
+            co_return;
+        const auto deleted = co_await video->deleteWatchDataWithId(id);
+        if (!deleted.ok() || !self)
+            co_return;
+        if (m_item == item)
+            m_savedWatchRow.reset();
+        co_await markEpisodeWatched(season, episode);
+    } catch (...) {
+        // The upload is made once and not retried; nothing is shown.
+    }
+}
+
+QCoro::Task<void> PlayerSession::onVideoReady()
+{
+    co_await saveWatchedEpisode();
+}
+
+QCoro::Task<void> PlayerSession::saveWatchedEpisode()
+{
+    co_await markEpisodeWatched(m_seasonIndex, m_episodeIndex);
+}
+
+QCoro::Task<bool> PlayerSession::markEpisodeWatched(qint64 season, qint64 episode)
+{
+    QPointer<PlayerSession> self(this);
+    if (!isSeries() || isLocalPlayback())
+        co_return true;
+    if (isEpisodeWatched(static_cast<int>(season), static_cast<int>(episode)))
+        co_return true;
+
+    const auto video = m_video;
+    const qint64 id = m_args.post.id;
+    WatchedEpisode row(std::nullopt, id, season, episode, QStringLiteral("subtitle"), nowMs());
+    // Held before the write, so the start of playback and the threshold never store it twice.
+    m_watchedEpisodes.append(row);
+    const auto stored = co_await video->saveWatchedEpisode(row);
+    if (!stored.ok()) {
+        if (self) {
+            for (qsizetype i = m_watchedEpisodes.size() - 1; i >= 0; --i) {
+                if (m_watchedEpisodes[i].season == season && m_watchedEpisodes[i].episode == episode) {
+                    m_watchedEpisodes.removeAt(i);
+                    break;
+                }
+            }
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+
+    std::optional<WatchingEpisode> watching;
+    if (m_watchingEpisode && m_watchingEpisode->season == season && m_watchingEpisode->episode == episode)
+        watching = m_watchingEpisode;
+    if (!watching) {
+        const auto read = co_await video->getWatchingEpisode(id, season, episode);
+        if (!read.ok())
+            co_return false;
+        watching = read.value();
+    }
+    if (!watching)
+        co_return true;
+    const auto deleted = co_await video->deleteWatchingEpisode(*watching);
+    if (!deleted.ok())
+        co_return false;
+    if (self && m_watchingEpisode && m_watchingEpisode->season == watching->season
+        && m_watchingEpisode->episode == watching->episode)
+        m_watchingEpisode.reset();
+    co_return true;
+}
+
+QCoro::Task<void> PlayerSession::loadWatchedEpisodes()
+{
+    QPointer<PlayerSession> self(this);
+    if (!isSeries() || isLocalPlayback())
+        co_return;
+    const auto video = m_video;
+    const auto read = co_await video->getWatchedEpisodes(m_args.post.id);
+    if (!self || m_disposed || !read.ok())
+        co_return;
+
+    QList<WatchedEpisode> merged;
+    QHash<QString, qsizetype> positions;
+    const auto add = [&](const WatchedEpisode &row) {
+        const QString key = episodeKey(row.season, row.episode);
+        const auto found = positions.constFind(key);
+        if (found != positions.constEnd()) {
+            merged[*found] = row;
+        } else {
+            positions.insert(key, merged.size());
+            merged.append(row);
+        }
+    };
+    for (const WatchedEpisode &row : read.value())
+        add(row);
+    for (const WatchedEpisode &row : std::as_const(m_watchedEpisodes))
+        add(row);
+    m_watchedEpisodes = merged;
+}
+
+QCoro::Task<void> PlayerSession::flushWatchProgress()
+{
+    const std::shared_ptr<PlayerFlushWatch> watch = m_flushWatch;
+    if (watch->started) {
+        // A second leave waits for the running flush instead of closing before it ends.
+        if (!watch->done)
+            co_await qCoro(watch.get(), &PlayerFlushWatch::finished);
+        co_return;
+    }
+    watch->started = true;
+    m_progressTimer->stop();
+
+    if (!isLocalPlayback()) {
+        const auto video = m_video;
+        try {
+            if (!m_thresholdReached)
+                co_await storeWatchData(false);
+            co_await video->saveUnsavedRemotelyData();
+        } catch (...) {
+            // Leaving never fails on the progress.
+        }
+    }
+    watch->done = true;
+    Q_EMIT watch->finished();
+}

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
@@ -52,6 +53,33 @@ public:
     static std::shared_ptr<PlayerTimerSource> system();
 };
 
+// Tells whoever waits that a session's progress flush has ended; outlives the session so a flush
+// started by the disposal can still report.
+class PlayerFlushWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool started = false;
+    bool done = false;
+
+Q_SIGNALS:
+    void finished();
+};
+
+// Lets one progress write of a session run at a time, so two writes of a new item never both
+// insert a row.
+class PlayerSaveLock : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool busy = false;
+
+Q_SIGNALS:
+    void released();
+};
+
 // The player screen's state and logic: start, the engine's streams, the choice of link and
 // quality, resume, tracks, quality and episode switches, the next-episode rule, leaving and
 // disposal, and the recording of watch progress. The view only draws it and forwards input.
@@ -78,6 +106,7 @@ class PlayerSession : public QObject
     Q_PROPERTY(int typeIndex READ typeIndex NOTIFY episodeChanged)
     Q_PROPERTY(bool nextEpisodeShown READ nextEpisodeShown NOTIFY nextEpisodeShownChanged)
     Q_PROPERTY(QString seekLabel READ seekLabel NOTIFY seekLabelChanged)
+    Q_PROPERTY(QString aspectLabel READ aspectLabel NOTIFY aspectLabelChanged)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY controlsShownChanged)
     Q_PROPERTY(bool locked READ locked NOTIFY lockedChanged)
     Q_PROPERTY(bool settingsPanelOpen READ settingsPanelOpen WRITE setSettingsPanelOpen NOTIFY
@@ -85,6 +114,9 @@ class PlayerSession : public QObject
     Q_PROPERTY(bool tracksLoaded READ tracksLoaded NOTIFY tracksChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
+    Q_PROPERTY(int speedIndex READ speedIndex NOTIFY subDefaultsChanged)
+    // "textColor", "bgColor", "font", "size", "margin": the subtitle style indexes and values.
+    Q_PROPERTY(QVariantMap subtitleStyle READ subtitleStyle NOTIFY subDefaultsChanged)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -93,6 +125,7 @@ public:
     static constexpr std::chrono::milliseconds streamWait{30000};
     static constexpr std::chrono::milliseconds qualitySwitchStreamWait{20000};
     static constexpr std::chrono::milliseconds seekLabelLife{3000};
+    static constexpr std::chrono::milliseconds aspectLabelLife{5000};
     static constexpr std::chrono::milliseconds autoHideDelay{5000};
     // The next-episode pill shows from this much time left.
     static constexpr qint64 nextEpisodeLeadMs = 300000;
@@ -115,6 +148,10 @@ public:
     Q_INVOKABLE void onPointerActivity();
     Q_INVOKABLE void changeLockState();
     Q_INVOKABLE void setVolume(double volume);
+    // Next fit mode; its name shows for 5 s.
+    Q_INVOKABLE void cycleAspectRatio();
+    // The speed menu's choice: a stored speed is kept as the preference, others last this visit.
+    Q_INVOKABLE void chooseRate(double rate);
     // Episode chooser: whether the watched rows hold that episode (of any type).
     Q_INVOKABLE bool isEpisodeWatched(int season, int episode) const;
     // Episode chooser's choice; `typeIndex` is a MovieType index.
@@ -182,6 +219,8 @@ public:
     int typeIndex() const { return static_cast<int>(m_type); }
     bool nextEpisodeShown() const { return m_nextEpisodeShown; }
     QString seekLabel() const { return m_seekLabel; }
+    QString aspectLabel() const { return m_aspectLabel; }
+    VideoFitMode fitMode() const { return m_fitMode; }
     bool controlsShown() const { return m_controlsShown; }
     bool locked() const { return m_locked; }
     bool settingsPanelOpen() const { return m_settingsPanelOpen; }
@@ -189,9 +228,11 @@ public:
     bool tracksLoaded() const { return m_tracksLoaded; }
     double volume() const { return m_volume; }
     double rate() const { return m_rate; }
+    int speedIndex() const { return m_speedIndex; }
+    QVariantMap subtitleStyle() const;
     int defaultQualityPreference() const { return m_defaultQualityPreference; }
     bool thresholdReached() const { return m_thresholdReached; }
-    bool flushed() const { return m_flushed; }
+    bool flushed() const { return m_flushWatch->started; }
     const std::optional<WatchData> &savedWatchRow() const { return m_savedWatchRow; }
     const std::optional<WatchingEpisode> &watchingEpisodeRow() const { return m_watchingEpisode; }
     const QList<WatchedEpisode> &watchedEpisodes() const { return m_watchedEpisodes; }
@@ -211,6 +252,7 @@ Q_SIGNALS:
     void episodeChanged();
     void nextEpisodeShownChanged();
     void seekLabelChanged();
+    void aspectLabelChanged();
     void controlsShownChanged();
     void lockedChanged();
     void settingsPanelOpenChanged();
@@ -223,10 +265,20 @@ Q_SIGNALS:
     // Internal wake-ups of waiting steps.
     void streamWaitEnded();
     void resumeAnswered(bool resume);
-    void flushFinished();
 
 private:
     QCoro::Task<void> initPlayback();
+    QCoro::Task<void> openAndPlay(QUrl link);
+    QCoro::Task<void> disposeAfterFlush();
+    // saveWatchData's body: false when the store failed.
+    QCoro::Task<bool> storeWatchData(bool isSavedRemotely);
+    QCoro::Task<bool> markEpisodeWatched(qint64 season, qint64 episode);
+    void sendWatchingEpisode();
+    void setNextEpisodeShown(bool shown);
+    std::optional<std::pair<int, int>> nextEpisode() const;
+    int episodesCount(int season, MovieType type) const;
+    bool typeHasEpisode(int season, int episode, MovieType type) const;
+    qint64 seasonForRows() const { return isSeries() ? m_seasonIndex : -1; }
     QCoro::Task<void> waitForStream(std::chrono::milliseconds limit);
     void listenToEngine();
     void stopListening();
@@ -240,7 +292,6 @@ private:
     void hideController();
     void setControlsShown(bool shown);
     void setQuality(int index, QString code);
-    bool isSameEpisodeWatched(int season, int episode) const;
     const Season *currentSeason() const;
     int currentEpisodesCount() const;
     QStringList currentItemInfo() const;
@@ -259,10 +310,12 @@ private:
     PlayerTimer *m_streamTimer = nullptr;
     PlayerTimer *m_seekLabelTimer = nullptr;
     PlayerTimer *m_autoHideTimer = nullptr;
+    PlayerTimer *m_aspectLabelTimer = nullptr;
     QList<QMetaObject::Connection> m_engineConnections;
     int m_blocListener = 0;
 
     bool m_started = false;
+    bool m_leaving = false;
     bool m_disposed = false;
     int m_seasonIndex = 0;
     int m_episodeIndex = 0;
@@ -280,8 +333,11 @@ private:
     bool m_waitingForStream = false;
     bool m_awaitingResumeAnswer = false;
     bool m_thresholdReached = false;
-    bool m_flushed = false;
-    bool m_flushDone = false;
+    std::shared_ptr<PlayerFlushWatch> m_flushWatch = std::make_shared<PlayerFlushWatch>();
+    std::shared_ptr<PlayerSaveLock> m_saveLock = std::make_shared<PlayerSaveLock>();
+    // Counts the items played; a step that waited drops its result when another item started.
+    int m_item = 0;
+    int m_speedIndex = 1;
     std::optional<WatchData> m_savedWatchRow;
     std::optional<WatchingEpisode> m_watchingEpisode;
     QList<WatchedEpisode> m_watchedEpisodes;
@@ -293,4 +349,6 @@ private:
     double m_volume = 100.0;
     double m_rate = 1.0;
     QString m_seekLabel;
+    QString m_aspectLabel;
+    VideoFitMode m_fitMode = VideoFitMode::Contain;
 };

@@ -3,6 +3,8 @@
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 
+#include <QPointer>
+
 PlayerBloc::PlayerBloc(std::shared_ptr<AppRepository> appRepository,
                        std::shared_ptr<VideoRepository> videoRepository, QObject *parent)
     : Bloc(PlayerInitial{}, parent), m_appRepository(std::move(appRepository)),
@@ -12,23 +14,73 @@ PlayerBloc::PlayerBloc(std::shared_ptr<AppRepository> appRepository,
 
 QCoro::Task<void> PlayerBloc::add(PlayerEvent event)
 {
-    Q_UNUSED(event)
-    co_return;
+    if (std::holds_alternative<PlayerGetSubDefaultsEvent>(event)) {
+        co_await onGetSubDefaults();
+    } else if (auto *e = std::get_if<PlayerSetSubDefaultsEvent>(&event)) {
+        co_await onSetSubDefaults(*e);
+    } else if (auto *e = std::get_if<PlayerSaveWatchingEpisodeEvent>(&event)) {
+        co_await onSaveWatchingEpisode(*e);
+    }
 }
 
 QCoro::Task<void> PlayerBloc::onGetSubDefaults()
 {
-    co_return;
+    QPointer<PlayerBloc> self(this);
+    const auto app = m_appRepository;
+    PlayerGetSubDefaultsSuccess values;
+    try {
+        values.subTextColor = co_await app->getSubTextColor();
+        values.subBgColor = co_await app->getSubBgColor();
+        values.subFont = co_await app->getSubFont();
+        values.subSize = co_await app->getSubSize();
+        values.subMargin = co_await app->getSubMargin();
+        values.videoSpeed = co_await app->getVideoSpeed();
+    } catch (...) {
+        // The screen keeps the values it has.
+        co_return;
+    }
+    if (self)
+        emitState(values);
 }
 
 QCoro::Task<void> PlayerBloc::onSetSubDefaults(PlayerSetSubDefaultsEvent event)
 {
-    Q_UNUSED(event)
-    co_return;
+    const auto app = m_appRepository;
+    try {
+        if (event.subTextColor)
+            co_await app->setSubTextColor(*event.subTextColor);
+        if (event.subBgColor)
+            co_await app->setSubBgColor(*event.subBgColor);
+        if (event.subFont)
+            co_await app->setSubFont(*event.subFont);
+        if (event.subSize)
+            co_await app->setSubSize(*event.subSize);
+        if (event.subMargin)
+            co_await app->setSubMargin(*event.subMargin);
+        co_await app->setVideoSpeed(event.videoSpeed);
+    } catch (...) {
+        // A failed write ends the handler; later changes are stored as usual.
+    }
 }
 
 QCoro::Task<void> PlayerBloc::onSaveWatchingEpisode(PlayerSaveWatchingEpisodeEvent event)
 {
-    Q_UNUSED(event)
-    co_return;
+    QPointer<PlayerBloc> self(this);
+    const auto video = m_videoRepository;
+    const WatchingEpisode row = event.watchingEpisode;
+
+    DbResult<void> written;
+    if (event.isNew)
+        written = co_await video->saveWatchingEpisode(row);
+    else
+        written = co_await video->updateWatchingEpisode(row);
+    if (!written.ok())
+        co_return;
+
+    const auto readBack = co_await video->getWatchingEpisode(row.id, row.season, row.episode);
+    if (!self || !readBack.ok())
+        co_return;
+    PlayerSaveWatchingEpisodeSuccess success;
+    success.watchingEpisode = readBack.value().value_or(row);
+    emitState(success);
 }

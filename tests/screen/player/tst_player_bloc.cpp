@@ -1,0 +1,165 @@
+#include "screen/player/bloc/player_bloc.h"
+
+#include "data/local/database/db_test_support.h"
+#include "data/local/database/watching_episode_dao.h"
+#include "data/local/database/zelmora_db.h"
+#include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "config/network_helper.h"
+#include "repository/app_repository.h"
+#include "repository/video_repository.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPlayerBloc : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHome m_home;
+    QTemporaryDir m_dir;
+    int m_run = 0;
+    QString m_dbPath;
+    std::shared_ptr<PreferencesStore> m_store;
+    std::shared_ptr<ZelmoraDB> m_db;
+    std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<VideoRepository> m_video;
+    std::unique_ptr<PlayerBloc> m_bloc;
+
+    // The preferences as they are on disk.
+    std::shared_ptr<PreferencesStore> reread() const
+    {
+        auto fresh = std::make_shared<PreferencesStore>(m_store->filePath());
+        fresh->load();
+        return fresh;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ++m_run;
+        m_store = std::make_shared<PreferencesStore>(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_run)));
+        m_store->load();
+        auto prefs = std::make_shared<SharedPreferenceHelper>(m_store, std::make_shared<MemorySecureStore>());
+        waitOrThrow(prefs->init());
+        auto network = std::make_shared<NetworkHelper>();
+        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), prefs);
+        m_dbPath = m_dir.filePath(QStringLiteral("zelmora-%1.db").arg(m_run));
+        auto built = waitOrThrow(ZelmoraDB::databaseBuilder(m_dbPath).build());
+        QVERIFY2(built.ok(), qPrintable(built.error().message));
+        m_db = built.value();
+        m_video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), m_db->watchDao(),
+                                                    m_db->watchedEpisodeDao(), m_db->watchedMovieDao(),
+                                                    m_db->watchingEpisodeDao());
+        m_bloc = std::make_unique<PlayerBloc>(m_app, m_video);
+    }
+
+    void cleanup()
+    {
+        m_bloc.reset();
+        m_video.reset();
+        m_db.reset();
+    }
+
+    void startsInitial() { QVERIFY(std::holds_alternative<PlayerInitial>(m_bloc->state())); }
+
+    void defaultsFromAnEmptyStore()
+    {
+        waitOrThrow(m_bloc->add(PlayerGetSubDefaultsEvent{}));
+        const auto *success = std::get_if<PlayerGetSubDefaultsSuccess>(&m_bloc->state());
+        QVERIFY(success);
+        QCOMPARE(success->subTextColor, 0);
+        QCOMPARE(success->subBgColor, 2);
+        QCOMPARE(success->subFont, 1);
+        QCOMPARE(success->subSize, 30);
+        QCOMPARE(success->subMargin, 69);
+        QCOMPARE(success->videoSpeed, 1);
+    }
+
+    void storedValuesComeBackAsStored()
+    {
+        PlayerSetSubDefaultsEvent set;
+        set.subTextColor = 1;
+        set.subBgColor = 0;
+        set.subFont = 2;
+        set.subSize = 44;
+        set.subMargin = 120;
+        set.videoSpeed = 9; // out of range values are kept; the screen clamps when it applies them
+        waitOrThrow(m_bloc->add(set));
+        QVERIFY(std::holds_alternative<PlayerInitial>(m_bloc->state())); // setting emits nothing
+
+        const auto disk = reread();
+        QCOMPARE(disk->getInt(QStringLiteral("subtitleTextColor")), std::optional<int>(1));
+        QCOMPARE(disk->getInt(QStringLiteral("subtitleBgColor")), std::optional<int>(0));
+        QCOMPARE(disk->getInt(QStringLiteral("subtitleFont")), std::optional<int>(2));
+        QCOMPARE(disk->getInt(QStringLiteral("subtitleSize")), std::optional<int>(44));
+        QCOMPARE(disk->getInt(QStringLiteral("subtitleMargin")), std::optional<int>(120));
+        QCOMPARE(disk->getInt(QStringLiteral("videoSpeed")), std::optional<int>(9));
+
+        waitOrThrow(m_bloc->add(PlayerGetSubDefaultsEvent{}));
+        const auto *success = std::get_if<PlayerGetSubDefaultsSuccess>(&m_bloc->state());
+        QVERIFY(success);
+        QCOMPARE(*success, (PlayerGetSubDefaultsSuccess{1, 0, 2, 44, 120, 9}));
+    }
+
+    void speedOnlyWritesTheSpeedAlone()
+    {
+        PlayerSetSubDefaultsEvent set;
+        set.videoSpeed = 3;
+        waitOrThrow(m_bloc->add(set));
+        const auto disk = reread();
+        QCOMPARE(disk->getInt(QStringLiteral("videoSpeed")), std::optional<int>(3));
+        for (const char *key : {"subtitleTextColor", "subtitleBgColor", "subtitleFont", "subtitleSize",
+                                "subtitleMargin"})
+            QVERIFY2(!disk->contains(QString::fromLatin1(key)), key);
+    }
+
+    void isNewOnAnExistingRowUpdatesIt()
+    {
+        const WatchingEpisode first(std::nullopt, 7, 1, 2, 10000, 3000000, QStringLiteral("subtitle"));
+        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{first, true}));
+        const auto *saved = std::get_if<PlayerSaveWatchingEpisodeSuccess>(&m_bloc->state());
+        QVERIFY(saved);
+        QVERIFY(saved->watchingEpisode.pk.has_value());
+        const qint64 pk = *saved->watchingEpisode.pk;
+
+        const WatchingEpisode again(std::nullopt, 7, 1, 2, 20000, 3000000, QStringLiteral("dubbed"));
+        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{again, true}));
+        saved = std::get_if<PlayerSaveWatchingEpisodeSuccess>(&m_bloc->state());
+        QVERIFY(saved);
+        QCOMPARE(saved->watchingEpisode.pk, std::optional<qint64>(pk));
+        QCOMPARE(saved->watchingEpisode.time, 20000);
+        QCOMPARE(saved->watchingEpisode.type, QStringLiteral("dubbed"));
+
+        SqlPeek peek(m_dbPath);
+        QCOMPARE(peek.value(QStringLiteral("SELECT COUNT(*) FROM WatchingEpisode")).toInt(), 1);
+    }
+
+    void updateWritesUnderTheRowsOwnKey()
+    {
+        const WatchingEpisode first(std::nullopt, 7, 0, 0, 10000, 3000000, QStringLiteral("subtitle"));
+        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{first, true}));
+        WatchingEpisode stored = std::get<PlayerSaveWatchingEpisodeSuccess>(m_bloc->state()).watchingEpisode;
+        stored.time = 55000;
+        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{stored, false}));
+        const auto &saved = std::get<PlayerSaveWatchingEpisodeSuccess>(m_bloc->state()).watchingEpisode;
+        QCOMPARE(saved.pk, stored.pk);
+        QCOMPARE(saved.time, 55000);
+    }
+
+    void nothingIsEmittedAfterClose()
+    {
+        m_bloc->close();
+        waitOrThrow(m_bloc->add(PlayerGetSubDefaultsEvent{}));
+        QVERIFY(std::holds_alternative<PlayerInitial>(m_bloc->state()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerBloc)
+#include "tst_player_bloc.moc"

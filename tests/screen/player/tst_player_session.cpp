@@ -1,0 +1,1086 @@
+#include "screen/player/player_session.h"
+
+#include "config/network_helper.h"
+#include "data/local/database/db_test_support.h"
+#include "data/local/database/zelmora_db.h"
+#include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/app_repository.h"
+#include "repository/video_repository.h"
+#include "support/fake_media_engine.h"
+#include "support/fake_player_clock.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr qint64 kFilmId = 101;
+constexpr qint64 kSeriesId = 202;
+
+MovieInfo item(const QString &name, const QString &height, const QString &encoder, const QString &link)
+{
+    MovieInfo info;
+    info.name = name;
+    info.link = link;
+    info.quality = height + QStringLiteral("p");
+    info.mainQuality = height + QStringLiteral("p ") + encoder;
+    info.qualityCode = height + encoder;
+    info.encoder = encoder;
+    return info;
+}
+
+PostDetails film()
+{
+    PostDetails post;
+    post.id = kFilmId;
+    post.title = QString::fromUtf8("Arrival ورود");
+    post.type = QStringLiteral("movie");
+    MovieDownloadBox box;
+    box.subtitle = {item({}, QStringLiteral("480"), QStringLiteral("x264"), QStringLiteral("https://cdn.test/film-480.mp4")),
+                    item({}, QStringLiteral("720"), QStringLiteral("x265"), QStringLiteral("https://cdn.test/film-720.mp4")),
+                    item({}, QStringLiteral("1080"), QStringLiteral("x264"), QStringLiteral("https://cdn.test/film-1080.mp4"))};
+    box.dubbed = {item({}, QStringLiteral("720"), QStringLiteral("x264"), QStringLiteral("https://cdn.test/film-dub-720.mp4"))};
+    post.moviesDlbox = box;
+    return post;
+}
+
+// Episodes "1".."count" of one quality; links name season, episode, kind and height.
+QualityInfo quality(int season, int count, const QString &kind, const QString &height)
+{
+    QualityInfo q;
+    q.quality = height + QStringLiteral("p");
+    q.qualityCode = height + QStringLiteral("x264");
+    q.mainQuality = height + QStringLiteral("p x264");
+    for (int e = 0; e < count; ++e)
+        q.episodes.append(item(QString::number(e + 1), height, QStringLiteral("x264"),
+                               QStringLiteral("https://cdn.test/s%1e%2-%3-%4.mp4").arg(season).arg(e).arg(kind, height)));
+    return q;
+}
+
+// Three seasons. Subtitled: 3, 3 and 1 episodes (season 0 in 720 and 1080). Dubbed: 2 episodes in
+// season 0, none in season 1, 1 in season 2.
+PostDetails series()
+{
+    PostDetails post;
+    post.id = kSeriesId;
+    post.title = QString::fromUtf8("Dark دارک");
+    post.type = QStringLiteral("series");
+    QList<Season> seasons;
+    Season s0;
+    s0.name = QStringLiteral("1");
+    s0.items.subtitle = {quality(0, 3, QStringLiteral("sub"), QStringLiteral("720")),
+                         quality(0, 3, QStringLiteral("sub"), QStringLiteral("1080"))};
+    s0.items.dubbed = {quality(0, 2, QStringLiteral("dub"), QStringLiteral("720"))};
+    Season s1;
+    s1.name = QStringLiteral("2");
+    s1.items.subtitle = {quality(1, 3, QStringLiteral("sub"), QStringLiteral("720"))};
+    Season s2;
+    s2.name = QStringLiteral("3");
+    s2.items.subtitle = {quality(2, 1, QStringLiteral("sub"), QStringLiteral("720"))};
+    s2.items.dubbed = {quality(2, 1, QStringLiteral("dub"), QStringLiteral("720"))};
+    seasons = {s0, s1, s2};
+    post.seriesDlbox = seasons;
+    return post;
+}
+
+PlayerArgs filmArgs(int qualityIndex = -1, bool autoResume = false)
+{
+    PlayerArgs args;
+    args.post = film();
+    args.type = MovieType::subtitle;
+    args.seasonIndex = qualityIndex;
+    args.episodeIndex = -1;
+    args.autoResume = autoResume;
+    return args;
+}
+
+PlayerArgs seriesArgs(int season, int episode, MovieType type = MovieType::subtitle, bool autoResume = false)
+{
+    PlayerArgs args;
+    args.post = series();
+    args.type = type;
+    args.seasonIndex = season;
+    args.episodeIndex = episode;
+    args.autoResume = autoResume;
+    return args;
+}
+
+std::chrono::microseconds ms(qint64 value)
+{
+    return std::chrono::milliseconds(value);
+}
+
+} // namespace
+
+class TestPlayerSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHome m_home;
+    QTemporaryDir m_dir;
+    int m_run = 0;
+    QString m_dbPath;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<SharedPreferenceHelper> m_prefs;
+    std::shared_ptr<ZelmoraDB> m_db;
+    std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<VideoRepository> m_video;
+    std::unique_ptr<PlayerBloc> m_bloc;
+    std::unique_ptr<FakeMediaEngine> m_engine;
+    std::shared_ptr<FakePlayerClock> m_clock;
+    std::unique_ptr<PlayerSession> m_session;
+
+    PlayerSession *makeSession(PlayerArgs args)
+    {
+        m_session = std::make_unique<PlayerSession>(std::move(args), m_bloc.get(), m_app, m_video, m_engine.get(),
+                                                    nullptr, m_clock);
+        return m_session.get();
+    }
+
+    // Starts the session and lets the engine report `durationMs` once the link is open.
+    void startPlaying(qint64 durationMs)
+    {
+        QSignalSpy finished(m_session.get(), &PlayerSession::startFinished);
+        m_session->start();
+        QTRY_COMPARE(m_engine->opens.size(), 1);
+        m_engine->emitDuration(ms(durationMs));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(m_engine->calls.contains(QStringLiteral("play")));
+        m_engine->emitPlaying(true);
+    }
+
+    // Leaves through the back button and waits until the view is asked to close.
+    void leaveAndWait()
+    {
+        QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        m_session->leave();
+        QTRY_COMPARE(closed.count(), 1);
+    }
+
+    void store(WatchData row) { QVERIFY(waitOrThrow(m_video->saveWatchData(row)).ok()); }
+
+    QList<WatchData> watchRows() const
+    {
+        SqlPeek peek(m_dbPath);
+        return peek.watchRows().values();
+    }
+
+    int count(const char *table) const
+    {
+        SqlPeek peek(m_dbPath);
+        return peek.value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    }
+
+    // "post_id=…&season_id=…&episode_id=…&current_time=…&duration=…" of every upload, in order.
+    QStringList uploads() const
+    {
+        QStringList out;
+        for (const QJsonValue &entry : m_service->requests()) {
+            const QJsonObject request = entry.toObject();
+            if (request.value(QStringLiteral("path")).toString() != QStringLiteral("/api/save-play-status-data"))
+                continue;
+            QStringList fields;
+            const QJsonArray form =
+                request.value(QStringLiteral("body")).toObject().value(QStringLiteral("form")).toArray();
+            for (const QJsonValue &field : form) {
+                const QJsonObject f = field.toObject();
+                fields.append(f.value(QStringLiteral("name")).toString() + QLatin1Char('=')
+                              + f.value(QStringLiteral("value")).toString());
+            }
+            out.append(fields.join(QLatin1Char('&')));
+        }
+        return out;
+    }
+
+    static QString upload(qint64 id, qint64 season, qint64 episode, qint64 current, qint64 duration)
+    {
+        return QStringLiteral("post_id=%1&season_id=%2&episode_id=%3&current_time=%4&duration=%5")
+            .arg(id)
+            .arg(season)
+            .arg(episode)
+            .arg(current)
+            .arg(duration);
+    }
+
+    static void signIn(bool signedIn)
+    {
+        TempDb::apiKey = signedIn ? QStringLiteral("test-token") : QString();
+        TempDb::isLoggedIn.set(signedIn);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        ConnectionChecker::setOfflineOverride(false);
+    }
+
+    void cleanupTestCase()
+    {
+        ConnectionChecker::setOfflineOverride(std::nullopt);
+        signIn(false);
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        signIn(true);
+        ++m_run;
+        auto store = std::make_shared<PreferencesStore>(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_run)));
+        store->load();
+        m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
+        waitOrThrow(m_prefs->init());
+        auto network = std::make_shared<NetworkHelper>();
+        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), m_prefs);
+        m_dbPath = m_dir.filePath(QStringLiteral("zelmora-%1.db").arg(m_run));
+        auto built = waitOrThrow(ZelmoraDB::databaseBuilder(m_dbPath).build());
+        QVERIFY2(built.ok(), qPrintable(built.error().message));
+        m_db = built.value();
+        m_video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), m_db->watchDao(),
+                                                    m_db->watchedEpisodeDao(), m_db->watchedMovieDao(),
+                                                    m_db->watchingEpisodeDao());
+        m_bloc = std::make_unique<PlayerBloc>(m_app, m_video);
+        m_engine = std::make_unique<FakeMediaEngine>();
+        m_clock = std::make_shared<FakePlayerClock>();
+    }
+
+    void cleanup()
+    {
+        // The disposal's flush may still upload; let it end before the next test.
+        if (m_session) {
+            m_session->dispose();
+            QTRY_VERIFY(m_engine->disposed);
+        }
+        m_session.reset();
+        m_engine.reset();
+        m_bloc.reset();
+        m_video.reset();
+        m_app.reset();
+        m_db.reset();
+    }
+
+    // --- start, link and quality ------------------------------------------------------------------
+
+    void filmQualityChoice_data()
+    {
+        QTest::addColumn<int>("preference");
+        QTest::addColumn<int>("argsIndex");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("code");
+        // Items: 480 x264, 720 x265, 1080 x264.
+        QTest::newRow("default order picks 1080 x264") << 3 << -1 << QStringLiteral("https://cdn.test/film-1080.mp4")
+                                                       << QStringLiteral("1080x264");
+        QTest::newRow("480 first") << 2 << -1 << QStringLiteral("https://cdn.test/film-480.mp4")
+                                   << QStringLiteral("480x264");
+        QTest::newRow("chosen item 1 wins over the preference")
+            << 2 << 1 << QStringLiteral("https://cdn.test/film-720.mp4") << QStringLiteral("720x265");
+        QTest::newRow("chosen item 2") << 3 << 2 << QStringLiteral("https://cdn.test/film-1080.mp4")
+                                       << QStringLiteral("1080x264");
+    }
+
+    void filmQualityChoice()
+    {
+        QFETCH(int, preference);
+        QFETCH(int, argsIndex);
+        QFETCH(QString, link);
+        QFETCH(QString, code);
+        waitOrThrow(m_app->setDefaultPlaybackQuality(preference));
+        makeSession(filmArgs(argsIndex));
+        startPlaying(6000000);
+        QCOMPARE(m_engine->opens.first().address, QUrl(link));
+        QCOMPARE(m_engine->opens.first().play, false);
+        QCOMPARE(m_engine->opens.first().start, 0us);
+        QCOMPARE(m_session->qualityCode(), code);
+        QCOMPARE(count("WatchedMovie"), 1);
+    }
+
+    void seriesLinkFollowsTheEpisodeAndType()
+    {
+        waitOrThrow(m_app->setDefaultPlaybackQuality(1)); // 1080 first
+        makeSession(seriesArgs(0, 2));
+        startPlaying(3000000);
+        QCOMPARE(m_engine->opens.first().address, QUrl(QStringLiteral("https://cdn.test/s0e2-sub-1080.mp4")));
+        QCOMPARE(m_session->qualityIndex(), 1);
+        QCOMPARE(m_session->qualityCode(), QStringLiteral("1080x264"));
+        QCOMPARE(m_session->displaySubtitle(), QString::fromUtf8("فصل 1 - قسمت 3"));
+        QCOMPARE(m_session->displayTitle(), QStringLiteral("Dark"));
+    }
+
+    void playsAfterThirtySecondsWithoutADuration()
+    {
+        makeSession(filmArgs());
+        QSignalSpy finished(m_session.get(), &PlayerSession::startFinished);
+        m_session->start();
+        QTRY_COMPARE(m_engine->opens.size(), 1);
+        m_clock->advance(29999ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!m_engine->calls.contains(QStringLiteral("play")));
+        m_clock->advance(1ms);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(m_engine->calls.contains(QStringLiteral("play")));
+    }
+
+    void sameQualityOnlyResumes()
+    {
+        makeSession(filmArgs(1));
+        startPlaying(6000000);
+        m_engine->calls.clear();
+        waitOrThrow(m_session->onQualityChosen(1, true));
+        QCOMPARE(m_engine->opens.size(), 1);
+        QCOMPARE(m_engine->calls, QStringList{QStringLiteral("play")});
+    }
+
+    void qualitySwitch_data()
+    {
+        QTest::addColumn<qint64>("positionMs");
+        QTest::addColumn<bool>("wasPlaying");
+        QTest::newRow("at 00:00 no seek") << qint64(0) << true;
+        QTest::newRow("at 02:00 seeks back") << qint64(120000) << true;
+        QTest::newRow("paused stays paused") << qint64(120000) << false;
+    }
+
+    void qualitySwitch()
+    {
+        QFETCH(qint64, positionMs);
+        QFETCH(bool, wasPlaying);
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(positionMs));
+        m_engine->setRate(1.5);
+        m_engine->calls.clear();
+
+        auto task = m_session->onQualityChosen(2, wasPlaying);
+        QCOMPARE(m_engine->opens.size(), 2);
+        QCOMPARE(m_engine->opens.last().address, QUrl(QStringLiteral("https://cdn.test/film-1080.mp4")));
+        QCOMPARE(m_engine->opens.last().start, ms(positionMs));
+        QCOMPARE(m_engine->opens.last().play, false);
+        QCOMPARE(m_session->qualityCode(), QStringLiteral("1080x264"));
+        if (positionMs > 0)
+            m_engine->emitDuration(ms(6000000));
+        waitOrThrow(std::move(task));
+
+        if (positionMs > 0) {
+            QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(positionMs)});
+            QCOMPARE(m_session->seekLabel(), QStringLiteral("02:00"));
+        } else {
+            QVERIFY(m_engine->seeks.isEmpty());
+        }
+        QCOMPARE(m_engine->rate(), 1.5);
+        QCOMPARE(m_engine->calls.contains(QStringLiteral("play")), wasPlaying);
+    }
+
+    void qualitySwitchGivesUpWaitingAfterTwentySeconds()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(120000));
+        auto task = m_session->onQualityChosen(2, true);
+        m_clock->advance(20s);
+        waitOrThrow(std::move(task));
+        QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(120000)});
+    }
+
+    // --- resume -----------------------------------------------------------------------------------
+
+    void autoResumePosition_data()
+    {
+        QTest::addColumn<qint64>("time");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<qint64>("seekMs");
+        QTest::newRow("seconds below the duration in seconds") << qint64(600) << qint64(3600000) << qint64(600000);
+        QTest::newRow("milliseconds") << qint64(600000) << qint64(3600000) << qint64(600000);
+        QTest::newRow("no duration: milliseconds") << qint64(5000) << qint64(0) << qint64(5000);
+    }
+
+    void autoResumePosition()
+    {
+        QFETCH(qint64, time);
+        QFETCH(qint64, duration);
+        QFETCH(qint64, seekMs);
+        store(WatchData(std::nullopt, kFilmId, QStringLiteral("subtitle"), QStringLiteral("720p"),
+                        QStringLiteral("720x265"), time, duration, -1, -1, 0, 0, 0));
+        makeSession(filmArgs(1, true));
+        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        startPlaying(3600000);
+        QCOMPARE(offers.count(), 0);
+        QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(seekMs)});
+        QCOMPARE(m_session->seekLabel(), PlayerSession::formatPlayerDuration(seekMs));
+        QCOMPARE(PlayerSession::resumePositionFromWatchData(*m_session->savedWatchRow()), seekMs);
+    }
+
+    void resumeOffer_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("continue") << true;
+        QTest::newRow("from the start, or closed outside") << false;
+    }
+
+    void resumeOffer()
+    {
+        QFETCH(bool, answer);
+        store(WatchData(std::nullopt, kSeriesId, QStringLiteral("subtitle"), QStringLiteral("720p"),
+                        QStringLiteral("720x264"), 90000, 3000000, 1, 2, 1, 0, 0));
+        makeSession(seriesArgs(1, 2));
+        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        QSignalSpy finished(m_session.get(), &PlayerSession::startFinished);
+        m_session->start();
+        QTRY_COMPARE(m_engine->opens.size(), 1);
+        m_engine->emitDuration(ms(3000000));
+        QTRY_COMPARE(offers.count(), 1);
+        QVERIFY(!m_engine->calls.contains(QStringLiteral("play")));
+        m_session->answerResume(answer);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(m_engine->calls.contains(QStringLiteral("play")));
+
+        const QList<WatchData> rows = watchRows();
+        QCOMPARE(rows.size(), 1);
+        if (answer) {
+            QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(90000)});
+            QCOMPARE(rows.first().time, 90000);
+            QVERIFY(m_session->savedWatchRow().has_value());
+        } else {
+            QVERIFY(m_engine->seeks.isEmpty());
+            QCOMPARE(rows.first().time, 0);
+            QCOMPARE(rows.first().duration, 3000000);
+            QCOMPARE(rows.first().audioTrack, 1);
+            QCOMPARE(rows.first().qualityCode, QStringLiteral("720x264"));
+            QVERIFY(!m_session->savedWatchRow().has_value());
+        }
+    }
+
+    void leavingDuringTheOfferStopsTheStart()
+    {
+        store(WatchData(std::nullopt, kFilmId, QStringLiteral("subtitle"), QStringLiteral("720p"),
+                        QStringLiteral("720x265"), 90000, 3000000, -1, -1, 0, 0, 0));
+        makeSession(filmArgs(1));
+        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        m_session->start();
+        QTRY_COMPARE(m_engine->opens.size(), 1);
+        m_engine->emitDuration(ms(3000000));
+        QTRY_COMPARE(offers.count(), 1);
+        m_session->dispose();
+        QVERIFY(!m_engine->calls.contains(QStringLiteral("play")));
+        QTRY_VERIFY(m_engine->disposed);
+        QCOMPARE(watchRows().first().time, 90000); // the row is not reset to the start
+    }
+
+    void localFileRecordsNothing()
+    {
+        // A row that would match the minimal record (title 0) is never offered.
+        store(WatchData(std::nullopt, 0, QStringLiteral("subtitle"), {}, {}, 90000, 3000000, -1, 0, 0, 0, 0));
+        makeSession(PlayerArgs::localFile(QStringLiteral("/downloads/film.mkv"), {}, QStringLiteral("Film")));
+        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        startPlaying(3000000);
+        QCOMPARE(m_engine->opens.first().address, QUrl::fromLocalFile(QStringLiteral("/downloads/film.mkv")));
+        QCOMPARE(offers.count(), 0);
+        QVERIFY(m_engine->seeks.isEmpty());
+        QVERIFY(m_session->qualityLabels().isEmpty());
+
+        m_engine->emitPosition(ms(2900000));
+        m_clock->advance(30s);
+        m_engine->emitCompleted(true);
+        leaveAndWait();
+        QCOMPARE(watchRows().size(), 1); // only the row stored above
+        QCOMPARE(count("WatchingEpisode"), 0);
+        QCOMPARE(count("WatchedEpisode"), 0);
+        QCOMPARE(count("WatchedMovie"), 0);
+        QVERIFY(uploads().isEmpty());
+    }
+
+    // --- tracks -----------------------------------------------------------------------------------
+
+    void defaultTracks_data()
+    {
+        QTest::addColumn<QList<MediaTrack>>("tracks");
+        QTest::addColumn<QString>("selected");
+        const MediaTrack en{QStringLiteral("1"), QStringLiteral("English"), QStringLiteral("en"), false};
+        const MediaTrack fa{QStringLiteral("2"), {}, QStringLiteral("per"), false};
+        const MediaTrack def{QStringLiteral("3"), QStringLiteral("Main"), QStringLiteral("en"), true};
+        QTest::newRow("default flag first") << QList<MediaTrack>{en, fa, def} << QStringLiteral("3");
+        QTest::newRow("else Persian") << QList<MediaTrack>{en, fa} << QStringLiteral("2");
+        QTest::newRow("else untouched") << QList<MediaTrack>{en} << QStringLiteral("auto");
+    }
+
+    void defaultTracks()
+    {
+        QFETCH(QList<MediaTrack>, tracks);
+        QFETCH(QString, selected);
+        makeSession(filmArgs());
+        startPlaying(3000000);
+        m_engine->emitTracks(FakeMediaEngine::makeTracks(tracks, tracks));
+        QCOMPARE(m_engine->currentAudioTrack(), selected);
+        QCOMPARE(m_engine->currentSubtitleTrack(), selected);
+        QVERIFY(m_session->tracksLoaded());
+        QCOMPARE(m_session->usableAudioTracks(), tracks);
+        QCOMPARE(m_session->usableSubtitleTracks().size(), tracks.size());
+        const int expected = selected == QLatin1String("auto") ? -1 : int(tracks.size()) - 1;
+        QCOMPARE(m_session->currentAudioTrackIndex(), expected);
+    }
+
+    void currentTrackIndex()
+    {
+        makeSession(filmArgs());
+        const MediaTrack a{QStringLiteral("1"), {}, QStringLiteral("en"), false};
+        const MediaTrack b{QStringLiteral("2"), {}, QStringLiteral("en"), true};
+        m_session->start();
+        m_engine->emitTracks(FakeMediaEngine::makeTracks({a, b}, {}));
+        m_engine->emitCurrentAudioTrack(QStringLiteral("auto"));
+        QCOMPARE(m_session->currentAudioTrackIndex(), 1); // "auto": the default track
+        m_engine->emitCurrentAudioTrack(QStringLiteral("1"));
+        QCOMPARE(m_session->currentAudioTrackIndex(), 0);
+        m_engine->emitCurrentAudioTrack(QStringLiteral("no"));
+        QCOMPARE(m_session->currentAudioTrackIndex(), -1);
+        QCOMPARE(m_session->currentSubtitleTrackIndex(), -1);
+    }
+
+    // --- next episode and episode switch ----------------------------------------------------------
+
+    void nextEpisodePill_data()
+    {
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<qint64>("positionMs");
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("300 s left") << 0 << 0 << qint64(3300000) << true << true;
+        QTest::newRow("301 s left") << 0 << 0 << qint64(3299000) << true << false;
+        QTest::newRow("at the end") << 0 << 0 << qint64(3600000) << true << false;
+        QTest::newRow("paused") << 0 << 0 << qint64(3300000) << false << false;
+        QTest::newRow("season's last episode") << 0 << 2 << qint64(3500000) << true << true;
+        QTest::newRow("last episode of the last season") << 2 << 0 << qint64(3500000) << true << false;
+    }
+
+    void nextEpisodePill()
+    {
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(qint64, positionMs);
+        QFETCH(bool, playing);
+        QFETCH(bool, shown);
+        makeSession(seriesArgs(season, episode));
+        startPlaying(3600000);
+        m_engine->emitPlaying(playing);
+        m_engine->emitPosition(ms(positionMs));
+        QCOMPARE(m_session->nextEpisodeShown(), shown);
+        if (shown) {
+            QVERIFY(m_session->controlsShown());
+            m_clock->advance(6s); // the controls stay while the pill is shown
+            QVERIFY(m_session->controlsShown());
+            m_session->changeLockState();
+            QVERIFY(!m_session->nextEpisodeShown());
+        }
+    }
+
+    void nextEpisodeStaysInTheType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<QString>("next"); // "season:episode", empty for none
+        QTest::addColumn<QString>("link");
+        const int sub = int(MovieType::subtitle);
+        const int dub = int(MovieType::dubbed);
+        QTest::newRow("same season") << sub << 0 << 0 << QStringLiteral("0:1")
+                                     << QStringLiteral("https://cdn.test/s0e1-sub-720.mp4");
+        QTest::newRow("season's end") << sub << 0 << 2 << QStringLiteral("1:0")
+                                      << QStringLiteral("https://cdn.test/s1e0-sub-720.mp4");
+        QTest::newRow("last of all") << sub << 2 << 0 << QString() << QString();
+        // Dubbed has 2 episodes in season 0 (subtitled has 3) and none in season 1.
+        QTest::newRow("dubbed season end skips a season without dubbed")
+            << dub << 0 << 1 << QStringLiteral("2:0") << QStringLiteral("https://cdn.test/s2e0-dub-720.mp4");
+        QTest::newRow("dubbed last") << dub << 2 << 0 << QString() << QString();
+    }
+
+    void nextEpisodeStaysInTheType()
+    {
+        QFETCH(int, type);
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(QString, next);
+        QFETCH(QString, link);
+        makeSession(seriesArgs(season, episode, movieTypeFromIndex(type)));
+        QCOMPARE(m_session->hasNextEpisode(), !next.isEmpty());
+        m_session->skipToNextEpisode();
+        if (next.isEmpty()) {
+            QVERIFY(m_engine->opens.isEmpty());
+            return;
+        }
+        QCOMPARE(QStringLiteral("%1:%2").arg(m_session->seasonIndex()).arg(m_session->episodeIndex()), next);
+        QCOMPARE(m_session->typeIndex(), type);
+        QCOMPARE(m_engine->calls, QStringList{QStringLiteral("stop")});
+        QCOMPARE(m_engine->opens.size(), 1);
+        QCOMPARE(m_engine->opens.first().address, QUrl(link));
+        QCOMPARE(m_engine->opens.first().play, true);
+    }
+
+    void episodeChooser_data()
+    {
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("link"); // empty: nothing changes
+        const int sub = int(MovieType::subtitle);
+        const int dub = int(MovieType::dubbed);
+        QTest::newRow("the playing one") << 0 << 1 << sub << QString();
+        QTest::newRow("same episode, other type") << 0 << 1 << dub << QStringLiteral("https://cdn.test/s0e1-dub-720.mp4");
+        QTest::newRow("other episode") << 1 << 2 << sub << QStringLiteral("https://cdn.test/s1e2-sub-720.mp4");
+        QTest::newRow("a type without that episode") << 0 << 2 << dub << QString();
+        QTest::newRow("a season without that type") << 1 << 0 << dub << QString();
+    }
+
+    void episodeChooser()
+    {
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(int, type);
+        QFETCH(QString, link);
+        makeSession(seriesArgs(0, 1));
+        startPlaying(3600000);
+        m_engine->emitPosition(ms(3400000));
+        QVERIFY(m_session->nextEpisodeShown());
+        m_engine->calls.clear();
+
+        m_session->selectEpisode(season, episode, type);
+        if (link.isEmpty()) {
+            QCOMPARE(m_engine->opens.size(), 1);
+            QVERIFY(m_engine->calls.isEmpty());
+            QCOMPARE(m_session->seasonIndex(), 0);
+            QCOMPARE(m_session->episodeIndex(), 1);
+            QVERIFY(m_session->videoReady());
+            return;
+        }
+        QCOMPARE(m_engine->opens.size(), 2);
+        QCOMPARE(m_engine->opens.last().address, QUrl(link));
+        QCOMPARE(m_engine->opens.last().play, true);
+        QCOMPARE(m_engine->calls, QStringList{QStringLiteral("stop")});
+        QCOMPARE(m_session->seasonIndex(), season);
+        QCOMPARE(m_session->episodeIndex(), episode);
+        QCOMPARE(m_session->typeIndex(), type);
+        QVERIFY(!m_session->nextEpisodeShown());
+        QVERIFY(!m_session->videoReady());
+        QVERIFY(!m_session->thresholdReached());
+        QVERIFY(!m_session->savedWatchRow().has_value());
+    }
+
+    // --- watch progress ---------------------------------------------------------------------------
+
+    void tickSavesEveryTenSeconds()
+    {
+        makeSession(seriesArgs(1, 2));
+        startPlaying(3000000);
+        const MediaTrack fa{QStringLiteral("7"), {}, QStringLiteral("fa"), false};
+        m_engine->emitTracks(FakeMediaEngine::makeTracks({fa}, {}));
+        m_engine->emitPosition(ms(9999));
+        m_clock->advance(9999ms);
+        QCoreApplication::processEvents();
+        QCOMPARE(watchRows().size(), 0);
+
+        m_clock->advance(1ms);
+        QTRY_COMPARE(watchRows().size(), 1);
+        WatchData row = watchRows().first();
+        QCOMPARE(row.id, kSeriesId);
+        QCOMPARE(row.type, QStringLiteral("subtitle"));
+        QCOMPARE(row.quality, QStringLiteral("720p"));
+        QCOMPARE(row.qualityCode, QStringLiteral("720x264"));
+        QCOMPARE(row.time, 9999);
+        QCOMPARE(row.duration, 3000000);
+        QCOMPARE(row.season, 1);
+        QCOMPARE(row.episode, 2);
+        QCOMPARE(row.audioTrack, 0);
+        QCOMPARE(row.subtitleTrack, -1);
+        QVERIFY(!row.isSavedRemotely);
+        QTRY_VERIFY(m_session->watchingEpisodeRow().has_value());
+        QCOMPARE(m_session->watchingEpisodeRow()->time, 9999);
+
+        m_engine->emitPosition(ms(19999));
+        m_clock->advance(10s);
+        QTRY_COMPARE(watchRows().first().time, 19999);
+        QCOMPARE(watchRows().size(), 1);
+        QTRY_COMPARE(m_session->watchingEpisodeRow()->time, 19999);
+        QCOMPARE(count("WatchingEpisode"), 1);
+    }
+
+    void positionZeroStoresNoRow()
+    {
+        makeSession(filmArgs());
+        startPlaying(3000000);
+        m_clock->advance(20s);
+        leaveAndWait();
+        QCOMPARE(watchRows().size(), 0);
+        QVERIFY(uploads().isEmpty());
+    }
+
+    void threshold_data()
+    {
+        QTest::addColumn<qint64>("positionMs");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("80:00 of 100:00") << qint64(4800000) << true;
+        QTest::newRow("79:59.999") << qint64(4799999) << false;
+    }
+
+    void threshold()
+    {
+        QFETCH(qint64, positionMs);
+        QFETCH(bool, reached);
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(positionMs));
+        QCOMPARE(m_session->isAtWatchThreshold(), reached);
+        m_clock->advance(10s);
+        if (reached) {
+            QTRY_COMPARE(uploads().size(), 1);
+            QCOMPARE(uploads().first(), upload(kFilmId, 0, 0, 4800, 6000));
+            QTRY_VERIFY(m_session->thresholdReached());
+            QTRY_COMPARE(watchRows().size(), 0);
+            // Recording stops for this item.
+            m_engine->emitPosition(ms(5000000));
+            m_clock->advance(20s);
+            QCoreApplication::processEvents();
+            QCOMPARE(watchRows().size(), 0);
+        } else {
+            QTRY_COMPARE(watchRows().size(), 1);
+            QCOMPARE(watchRows().first().time, 4799999);
+            QVERIFY(uploads().isEmpty());
+        }
+    }
+
+    void thresholdUpload_data()
+    {
+        QTest::addColumn<bool>("isSeries");
+        QTest::addColumn<int>("season");
+        QTest::addColumn<int>("episode");
+        QTest::addColumn<qint64>("positionMs");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("series counts from 1") << true << 1 << 2 << qint64(2400000) << qint64(3000000)
+                                              << upload(kSeriesId, 2, 3, 2400, 3000);
+        QTest::newRow("film sends 0 and 0") << false << 0 << -1 << qint64(4800000) << qint64(6000000)
+                                            << upload(kFilmId, 0, 0, 4800, 6000);
+        QTest::newRow("125.499 s rounds down") << false << 0 << -1 << qint64(125499) << qint64(150000)
+                                               << upload(kFilmId, 0, 0, 125, 150);
+        QTest::newRow("125.500 s rounds up") << false << 0 << -1 << qint64(125500) << qint64(150000)
+                                             << upload(kFilmId, 0, 0, 126, 150);
+    }
+
+    void thresholdUpload()
+    {
+        QFETCH(bool, isSeries);
+        QFETCH(int, season);
+        QFETCH(int, episode);
+        QFETCH(qint64, positionMs);
+        QFETCH(qint64, durationMs);
+        QFETCH(QString, expected);
+        makeSession(isSeries ? seriesArgs(season, episode) : filmArgs(0));
+        startPlaying(durationMs);
+        m_engine->emitPosition(ms(positionMs));
+        m_clock->advance(10s);
+        QTRY_COMPARE(uploads(), QStringList{expected});
+        QTRY_COMPARE(watchRows().size(), 0);
+    }
+
+    void completedAtThirtyPercentCounts()
+    {
+        makeSession(seriesArgs(0, 0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(1800000));
+        m_clock->advance(10s);
+        QTRY_COMPARE(watchRows().size(), 1);
+        m_engine->emitCompleted(true);
+        QTRY_COMPARE(uploads(), QStringList{upload(kSeriesId, 1, 1, 1800, 6000)});
+        QTRY_COMPARE(watchRows().size(), 0);
+        QVERIFY(m_session->thresholdReached());
+        // A later tick and the completed event again do nothing more.
+        m_engine->emitCompleted(false);
+        m_engine->emitCompleted(true);
+        m_clock->advance(10s);
+        leaveAndWait();
+        QCOMPARE(uploads().size(), 1);
+    }
+
+    void durationNeverReported()
+    {
+        makeSession(filmArgs(0));
+        m_session->start();
+        QTRY_COMPARE(m_engine->opens.size(), 1);
+        m_engine->emitPosition(ms(5900000));
+        m_clock->advance(10s);
+        QTRY_COMPARE(watchRows().size(), 1);
+        m_clock->advance(20s); // two more ticks and the end of the stream wait
+        QTRY_VERIFY(m_engine->calls.contains(QStringLiteral("play")));
+        QVERIFY(!m_session->thresholdReached());
+        QCOMPARE(watchRows().first().duration, 0);
+        QVERIFY(uploads().isEmpty());
+
+        m_engine->emitCompleted(true);
+        QTRY_COMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 5900, 0)});
+        QTRY_COMPARE(watchRows().size(), 0);
+    }
+
+    void signedOutReachesTheThresholdWithoutUpload()
+    {
+        signIn(false);
+        makeSession(seriesArgs(0, 1));
+        startPlaying(3000000);
+        m_engine->emitPosition(ms(100000));
+        m_clock->advance(10s);
+        QTRY_COMPARE(watchRows().size(), 1);
+        m_engine->emitPosition(ms(2500000));
+        m_clock->advance(10s);
+        QTRY_VERIFY(m_session->thresholdReached());
+        QTRY_COMPARE(watchRows().size(), 0);
+        leaveAndWait();
+        QVERIFY(uploads().isEmpty());
+    }
+
+    void episodeIsWatchedWhenItStarts()
+    {
+        // A watching row from an earlier visit goes when the episode counts as watched.
+        QVERIFY(waitOrThrow(m_video->saveWatchingEpisode(
+                                WatchingEpisode(std::nullopt, kSeriesId, 0, 1, 5000, 3000000, QStringLiteral("dubbed"))))
+                    .ok());
+        QVERIFY(waitOrThrow(m_video->saveWatchedEpisode(
+                                WatchedEpisode(std::nullopt, kSeriesId, 2, 0, QStringLiteral("subtitle"), 0)))
+                    .ok());
+        makeSession(seriesArgs(0, 1, MovieType::dubbed));
+        startPlaying(3000000);
+        QTRY_COMPARE(count("WatchedEpisode"), 2);
+        QTRY_COMPARE(count("WatchingEpisode"), 0);
+        QCOMPARE(count("WatchedMovie"), 1);
+        SqlPeek peek(m_dbPath);
+        QCOMPARE(peek.value(QStringLiteral("SELECT type FROM WatchedEpisode WHERE season = 0 AND episode = 1")).toString(),
+                 QStringLiteral("subtitle"));
+        QTRY_VERIFY(m_session->isEpisodeWatched(2, 0));
+        QVERIFY(m_session->isEpisodeWatched(0, 1));
+        QVERIFY(!m_session->isEpisodeWatched(0, 0));
+
+        m_engine->emitPosition(ms(5000));
+        leaveAndWait();
+        QCOMPARE(count("WatchedEpisode"), 2);
+        QCOMPARE(uploads(), QStringList{upload(kSeriesId, 1, 2, 5, 3000)});
+    }
+
+    void leavingFiveSecondsIntoAFilm_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+
+    void leavingFiveSecondsIntoAFilm()
+    {
+        QFETCH(bool, signedIn);
+        signIn(signedIn);
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(5000));
+        leaveAndWait();
+        const QList<WatchData> rows = watchRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().time, 5000);
+        QCOMPARE(rows.first().season, -1);
+        QCOMPARE(rows.first().episode, -1);
+        QCOMPARE(rows.first().isSavedRemotely, signedIn);
+        QCOMPARE(uploads(), signedIn ? QStringList{upload(kFilmId, 0, 0, 5, 6000)} : QStringList());
+        QVERIFY(m_session->flushed());
+    }
+
+    void leavingWhileASaveRunsClosesAfterTheFlush()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(42000));
+        QStringList atClose;
+        connect(m_session.get(), &PlayerSession::closeRequested, this, [&] {
+            for (const WatchData &row : watchRows())
+                atClose.append(QStringLiteral("%1 %2").arg(row.time).arg(row.isSavedRemotely ? QStringLiteral("sent") : QStringLiteral("unsent")));
+        });
+        QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        m_clock->advance(10s); // a tick starts saving
+        m_session->leave();
+        m_session->leave(); // a second back press closes nothing more
+        QCOMPARE(closed.count(), 0);
+        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(atClose, QStringList{QStringLiteral("42000 sent")});
+        QCOMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 42, 6000)});
+    }
+
+    void disposalFlushesThenDisposesTheEngine()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(7000));
+        m_session->dispose();
+        m_session->dispose();
+        QVERIFY(!m_engine->disposed);
+        QTRY_VERIFY(m_engine->disposed);
+        QCOMPARE(m_engine->calls.count(QStringLiteral("dispose")), 1);
+        QCOMPARE(watchRows().size(), 1);
+        QCOMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 7, 6000)});
+
+        // Nothing reacts once disposed; leaving no longer asks to close.
+        QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        m_engine->emitPosition(ms(9000));
+        QCOMPARE(m_session->positionMs(), 7000);
+        waitOrThrow(m_session->leavePlayer());
+        QCOMPARE(closed.count(), 0);
+    }
+
+    void destroyingTheSessionMidFlushIsSafe()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(6000000);
+        m_engine->emitPosition(ms(8000));
+        m_session.reset();
+        QTRY_VERIFY(m_engine->disposed);
+        QTRY_COMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 8, 6000)});
+    }
+
+    // --- controls ---------------------------------------------------------------------------------
+
+    void formatPlayerDuration_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("negative") << qint64(-1) << QStringLiteral("00:00");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("00:00");
+        QTest::newRow("under a minute") << qint64(59999) << QStringLiteral("00:59");
+        QTest::newRow("minutes") << qint64(754000) << QStringLiteral("12:34");
+        QTest::newRow("an hour") << qint64(3600000) << QStringLiteral("1:00:00");
+        QTest::newRow("two hours") << qint64(7200000) << QStringLiteral("2:00:00");
+        QTest::newRow("long") << qint64(36061000) << QStringLiteral("10:01:01");
+    }
+
+    void formatPlayerDuration()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(PlayerSession::formatPlayerDuration(ms), text);
+    }
+
+    void arrowsSeekAndShowTheLabel()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(7200000);
+        m_engine->emitPosition(ms(7195000));
+        m_session->forward10();
+        QCOMPARE(m_engine->seeks.last(), ms(7200000));
+        QCOMPARE(m_session->seekLabel(), QStringLiteral("2:00:00"));
+        m_clock->advance(2999ms);
+        QCOMPARE(m_session->seekLabel(), QStringLiteral("2:00:00"));
+        m_clock->advance(1ms);
+        QCOMPARE(m_session->seekLabel(), QString());
+
+        m_engine->emitPosition(ms(4000));
+        m_session->replay10();
+        QCOMPARE(m_engine->seeks.last(), ms(0));
+        QCOMPARE(m_session->seekLabel(), QStringLiteral("00:00"));
+
+        m_session->changeLockState(); // locked: the arrows and Space do nothing
+        m_session->forward10();
+        m_session->togglePlayPause();
+        QCOMPARE(m_engine->seeks.size(), 2);
+        QVERIFY(!m_engine->calls.contains(QStringLiteral("playOrPause")));
+    }
+
+    void spaceClosesAnOpenSettingsPanelOnly()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(7200000);
+        m_session->setSettingsPanelOpen(true);
+        m_session->togglePlayPause();
+        QVERIFY(!m_session->settingsPanelOpen());
+        QVERIFY(!m_engine->calls.contains(QStringLiteral("playOrPause")));
+        m_session->togglePlayPause();
+        QVERIFY(m_engine->calls.contains(QStringLiteral("playOrPause")));
+    }
+
+    void controlsHideAfterFiveSecondsOfPlaying()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(7200000);
+        QVERIFY(m_session->controlsShown());
+        m_clock->advance(4999ms);
+        QVERIFY(m_session->controlsShown());
+        m_clock->advance(1ms);
+        QVERIFY(!m_session->controlsShown());
+
+        m_session->onPointerActivity();
+        QVERIFY(m_session->controlsShown());
+        m_engine->emitPlaying(false); // paused playback keeps them
+        m_clock->advance(10s);
+        QVERIFY(m_session->controlsShown());
+    }
+
+    void fitModeCyclesWithALabel()
+    {
+        makeSession(filmArgs(0));
+        const QList<VideoFitMode> order{VideoFitMode::Cover, VideoFitMode::Fill, VideoFitMode::FitHeight,
+                                        VideoFitMode::FitWidth, VideoFitMode::Contain};
+        for (VideoFitMode mode : order) {
+            m_session->cycleAspectRatio();
+            QCOMPARE(m_engine->fitMode, mode);
+            QVERIFY(!m_session->aspectLabel().isEmpty());
+        }
+        QCOMPARE(m_session->aspectLabel(), QString::fromUtf8("\u0628\u0647\u062a\u0631\u06cc\u0646 \u062a\u0646\u0627\u0633\u0628"));
+        m_clock->advance(4999ms);
+        QVERIFY(!m_session->aspectLabel().isEmpty());
+        m_clock->advance(1ms);
+        QVERIFY(m_session->aspectLabel().isEmpty());
+    }
+
+    void chosenRate_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("storedSpeed"); // -1: nothing stored
+        QTest::newRow("1.25x is a stored speed") << 1.25 << 2;
+        QTest::newRow("3.0x lasts this visit only") << 3.0 << -1;
+        QTest::newRow("0.5x lasts this visit only") << 0.5 << -1;
+    }
+
+    void chosenRate()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, storedSpeed);
+        makeSession(filmArgs(0));
+        m_session->chooseRate(rate);
+        QCOMPARE(m_engine->rate(), rate);
+        QCOMPARE(m_session->rate(), rate);
+        QCOMPARE(m_session->speedIndex(), storedSpeed == -1 ? 1 : storedSpeed);
+        QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), storedSpeed == -1 ? 1 : storedSpeed);
+    }
+
+    void storedSpeedSetsTheRate()
+    {
+        PlayerSetSubDefaultsEvent set;
+        set.videoSpeed = 3;
+        waitOrThrow(m_bloc->add(set));
+        makeSession(filmArgs(0));
+        startPlaying(7200000);
+        QTRY_COMPARE(m_engine->rate(), 1.5);
+        QCOMPARE(m_session->speedIndex(), 3);
+        QCOMPARE(m_session->rate(), 1.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlayerSession)
+#include "tst_player_session.moc"
