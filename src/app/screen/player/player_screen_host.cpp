@@ -14,8 +14,9 @@
 #include <chrono>
 
 namespace {
-// A session whose last flush never reports its end is freed after this long all the same.
-constexpr std::chrono::seconds kFlushGrace{60};
+// The session disposes its engine once its last progress flush has run; the engine object is freed
+// this long after the screen went.
+constexpr std::chrono::seconds kEngineGrace{60};
 } // namespace
 
 PlayerScreenHost::PlayerScreenHost(QObject *parent) : QObject(parent) {}
@@ -48,8 +49,6 @@ void PlayerScreenHost::setRoutePage(RoutePage *page)
     m_engine = new MpvMediaEngine(engineOptions());
     m_session = new PlayerSession(argument.value<PlayerArgs>(), bloc, l.getShared<AppRepository>(),
                                   l.getShared<VideoRepository>(), m_engine, this);
-    // The engine lives as long as the session, which disposes it at the end of its disposal.
-    m_engine->setParent(m_session);
     QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_engine, QQmlEngine::CppOwnership);
     connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRoute);
@@ -63,13 +62,17 @@ void PlayerScreenHost::dispose()
         return;
     m_disposed = true;
     PlayerSession *session = m_session;
+    MpvMediaEngine *engine = m_engine;
     if (!session)
         return;
-    // The session's last flush runs after the screen is gone: it must outlive this host.
-    session->setParent(nullptr);
-    connect(session, &PlayerSession::flushFinished, session, &QObject::deleteLater);
-    QTimer::singleShot(kFlushGrace, session, &QObject::deleteLater);
     session->dispose();
+    // The session's last flush runs on after the screen is gone and ends by disposing the engine,
+    // so the engine must not go with this host.
+    session->deleteLater();
+    if (engine) {
+        engine->setParent(nullptr);
+        QTimer::singleShot(kEngineGrace, engine, &QObject::deleteLater);
+    }
 }
 
 void PlayerScreenHost::closeRoute()

@@ -51,8 +51,8 @@ public:
     MpvMediaEngine *engine() const { return m_engine; }
     PlayerSession *session() const { return m_session; }
 
-    // Disposes the session (idempotent). The session and its engine are freed once its last
-    // progress flush has run.
+    // Disposes the session (idempotent); its last progress flush runs on and then disposes the
+    // engine, which is freed a while later.
     Q_INVOKABLE void dispose();
 
 Q_SIGNALS:
