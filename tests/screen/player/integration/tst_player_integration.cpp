@@ -25,6 +25,7 @@
 #include "screen/player/engine/media_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -375,10 +376,14 @@ void TestPlayerIntegration::episodeResumesAndTheKeysDriveIt()
     auto *yes = content->findChild<QQuickItem *>(QStringLiteral("resumeYes"));
     QVERIFY(yes);
     QTRY_VERIFY(alert->property("opened").toBool());
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
     clickItem(yes);
     QTRY_VERIFY(!resumeAlert());
     // From 6 s: sooner than playing from the start could get there.
-    QTRY_VERIFY_WITH_TIMEOUT(session->positionMs() >= 5500, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(session->positionMs() >= 5500, 15000);
+    QVERIFY2(sinceAnswer.elapsed() < session->positionMs(),
+             qPrintable(QStringLiteral("%1 ms after the answer at %2 ms").arg(sinceAnswer.elapsed()).arg(session->positionMs())));
     QTRY_VERIFY(session->playing());
     QVERIFY(framesAreLit());
 
@@ -429,9 +434,10 @@ void TestPlayerIntegration::resumeOfferClosedOutsideStartsOver()
     QTRY_VERIFY(screen->hasFocus());
     press(screen, Qt::Key_Back);
     QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
-    // Left before 80 %: the row was kept and is the start-over one, sent on leaving.
-    QTRY_VERIFY_WITH_TIMEOUT(uploads(*m_service, kFilmId).size() == 1, 10000);
-    QVERIFY(uploads(*m_service, kFilmId).first().value(QStringLiteral("current_time")).toInt() < 6);
+    // Left before 80 %: the title's row, started over, is sent on leaving. (An earlier screen's late
+    // flush may have sent the 7 s row before it was replaced; the last one sent is the new one.)
+    QTRY_VERIFY_WITH_TIMEOUT(!uploads(*m_service, kFilmId).isEmpty(), 10000);
+    QVERIFY(uploads(*m_service, kFilmId).last().value(QStringLiteral("current_time")).toInt() < 6);
 }
 
 void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
