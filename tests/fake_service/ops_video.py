@@ -134,6 +134,22 @@ def imdb_of(post):
         return 0.0
 
 
+def with_media_base(record, base):
+    """Puts `base` before every root-relative source link of a title record (films and episodes)."""
+    def visit(node):
+        if isinstance(node, dict):
+            link = node.get("link")
+            if isinstance(link, str) and link.startswith("/"):
+                node["link"] = base + link
+            for value in node.values():
+                visit(value)
+        elif isinstance(node, list):
+            for value in node:
+                visit(value)
+    for key in ("movies_dlbox", "series_dlbox"):
+        visit(record.get(key))
+
+
 def register(operations, helpers):
     cat = Catalogue(helpers)
     envelope = helpers.envelope
@@ -264,13 +280,20 @@ def register(operations, helpers):
         return record
 
     @op()
-    def post_details(request, token):
+    def post_details_record(request, token):
         if request["raw_query"]:
             raise BadRequest("no query expected")
         record = details_of(integer(request["params"]["id"], "post id"), token)
         if record is None:
             return 404, envelope(None, False, NOT_FOUND)
         return 200, envelope(record)
+
+    def post_details(state, request):
+        answer = post_details_record(state, request)
+        base = getattr(state, "media_base", "")
+        if base and answer[0] == 200:
+            with_media_base(answer[1]["result"], base)
+        return answer
 
     @op()
     def comments(request, token):

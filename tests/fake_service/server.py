@@ -108,6 +108,8 @@ class State:
         self.failures = {}        # operation name -> list of scripted failures
         self.config_failures = []  # scripted failures of the configuration file, consumed in order
         self.config_override = None
+        # Address put before the catalogue's root-relative media links ("/media/..."); empty: as is.
+        self.media_base = (getattr(args, "media_base", "") or "").rstrip("/")
         self.data = load_data()
         self.args = args
         self.stop = threading.Event()
@@ -399,11 +401,17 @@ class Handler(BaseHTTPRequestHandler):
             with state.lock:
                 state.config_override = text
             self.send(200, {"ok": True, "text": text})
+        elif action == "media_base":
+            # {"base": "http://127.0.0.1:<port>"} points the catalogue's media links there; {} undoes it.
+            with state.lock:
+                state.media_base = str(body.get("base") or "").rstrip("/")
+            self.send(200, {"ok": True})
         elif action == "reset":
             with state.lock:
                 state.failures.clear()
                 state.config_failures.clear()
                 state.config_override = None
+                state.media_base = (state.args.media_base or "").rstrip("/")
                 state.log.clear()
             self.send(200, {"ok": True})
         elif action == "shutdown":
@@ -434,6 +442,8 @@ def main():
     parser.add_argument("--file-id", required=True)
     parser.add_argument("--socket-url", default="")
     parser.add_argument("--pin", default=None, help="pin to put in the configuration (default: the real one)")
+    parser.add_argument("--media-base", default="",
+                        help="address put before the catalogue's root-relative media links, e.g. http://127.0.0.1:8080")
     args = parser.parse_args()
     if len(args.aes_key.encode()) != 32 or len(args.aes_iv.encode()) != 16:
         parser.error("the key must be 32 bytes and the IV 16 bytes")

@@ -3,6 +3,8 @@
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/player/bloc/player_bloc.h"
+#include "screen/player/player_args.h"
 #include "utils/locator.h"
 
 namespace {
@@ -16,6 +18,16 @@ RouteBuild placeholder(const QString &title, QVariant argument = {})
 RouteDef plain(const QString &path, bool inShell)
 {
     return {path, inShell, [path](const QVariant &) -> std::optional<RouteBuild> { return placeholder(path); }};
+}
+
+// "/player": only a PlayerArgs plays; its page gets a new PlayerBloc from the locator, closed with
+// the page. Anything else shows the placeholder and makes no bloc.
+std::optional<RouteBuild> playerRoute(const QString &title, const QVariant &extra)
+{
+    if (extra.metaType() != QMetaType::fromType<PlayerArgs>())
+        return placeholder(title);
+    return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/player/PlayerScreen.qml")), title, extra,
+                      []() -> std::unique_ptr<BlocBase> { return locator().create<PlayerBloc>(); }, {}};
 }
 
 std::optional<RouteBuild> taxonomyRoute(const QString &path, const QVariant &extra)
@@ -60,10 +72,9 @@ std::vector<RouteDef> appRoutes()
                       }});
     // "/auth": AuthScreen with a new AuthBloc.
     routes.push_back(plain(QStringLiteral("/auth"), false));
-    // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc; only a PlayerArgs is accepted, and
-    // until that record exists every argument falls back to the placeholder.
+    // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc.
     routes.push_back({QStringLiteral("/player"), false,
-                      [playerTitle](const QVariant &) -> std::optional<RouteBuild> { return placeholder(playerTitle); }});
+                      [playerTitle](const QVariant &extra) { return playerRoute(playerTitle, extra); }});
 
     // Inside the main layout.
     routes.push_back(plain(QStringLiteral("/main"), true)); // HomeScreen, no container

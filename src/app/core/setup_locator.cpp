@@ -23,6 +23,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/main/bloc/main_screen_services.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/player/bloc/player_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -135,6 +136,10 @@ QCoro::Task<void> setupLocator()
     // 35. RecentlyViewedBloc(VideoRepository)
     // 36. Top250Bloc(VideoRepository, Top250Type)                                    [parameter]
     // 37. PlayerBloc(AppRepository, VideoRepository)
+    l.registerFactory<PlayerBloc>([]() {
+        const ServiceLocator &services = locator();
+        return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
+    });
     // 38. TaxonomyPostsBloc(VideoRepository, TaxonomyPostsArgs)                      [parameter]
     // 39. TicketsBloc(TicketRepository)
     // 40. TicketDetailsBloc(TicketRepository)

@@ -1,0 +1,19 @@
+#include "screen/download_manager/router_download_navigator.h"
+
+#include "core/router.h"
+#include "core/widgets/zelmora_snackbar.h"
+#include "screen/player/player_args.h"
+
+void RouterDownloadNavigator::openLocalFile(const QString &filePath, const QString &posterUrl, const QString &title)
+{
+    Router::instance().push(QStringLiteral("/player"),
+                            QVariant::fromValue(PlayerArgs::localFile(filePath, posterUrl, title)));
+}
+
+void RouterDownloadNavigator::showPlainSnackBar(const QString &text, std::chrono::milliseconds duration)
+{
+    // The messenger shows every bar for its own time.
+    Q_UNUSED(duration)
+    if (SnackbarMessenger *messenger = nearestSnackbarMessenger(m_view.data()))
+        messenger->showSnackBar(text);
+}

@@ -1,0 +1,83 @@
+#include "screen/player/player_screen_host.h"
+
+#include "core/router.h"
+#include "repository/app_repository.h"
+#include "repository/video_repository.h"
+#include "screen/player/bloc/player_bloc.h"
+#include "screen/player/player_args.h"
+#include "screen/player/player_session.h"
+#include "utils/locator.h"
+
+#include <QQmlEngine>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+// The session disposes its engine once its last progress flush has run; the engine object is freed
+// this long after the screen went.
+constexpr std::chrono::seconds kEngineGrace{60};
+} // namespace
+
+PlayerScreenHost::PlayerScreenHost(QObject *parent) : QObject(parent) {}
+
+PlayerScreenHost::~PlayerScreenHost()
+{
+    dispose();
+}
+
+MpvEngineOptions &PlayerScreenHost::engineOptions()
+{
+    static MpvEngineOptions options;
+    return options;
+}
+
+void PlayerScreenHost::setRoutePage(RoutePage *page)
+{
+    if (m_page || !page)
+        return;
+    m_page = page;
+    Q_EMIT routePageChanged();
+
+    const QVariant argument = page->argument();
+    if (argument.metaType() != QMetaType::fromType<PlayerArgs>())
+        return;
+    auto *bloc = qobject_cast<PlayerBloc *>(page->bloc());
+    if (!bloc)
+        return;
+    const ServiceLocator &l = locator();
+    m_engine = new MpvMediaEngine(engineOptions());
+    m_session = new PlayerSession(argument.value<PlayerArgs>(), bloc, l.getShared<AppRepository>(),
+                                  l.getShared<VideoRepository>(), m_engine, this);
+    QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(m_engine, QQmlEngine::CppOwnership);
+    connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRoute);
+    connect(page, &RoutePage::left, this, &PlayerScreenHost::dispose);
+    Q_EMIT sessionChanged();
+}
+
+void PlayerScreenHost::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    PlayerSession *session = m_session;
+    MpvMediaEngine *engine = m_engine;
+    if (!session)
+        return;
+    session->dispose();
+    // The session's last flush runs on after the screen is gone and ends by disposing the engine,
+    // so the engine must not go with this host.
+    session->deleteLater();
+    if (engine) {
+        engine->setParent(nullptr);
+        QTimer::singleShot(kEngineGrace, engine, &QObject::deleteLater);
+    }
+}
+
+void PlayerScreenHost::closeRoute()
+{
+    Router &router = Router::instance();
+    if (m_page && !m_disposed && router.top() == m_page)
+        router.pop();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/router.h"
+#include "screen/player/engine/mpv_media_engine.h"
+#include "screen/player/engine/mpv_video_item.h"
+#include "screen/player/player_session.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+// The picture item and its engine, as QML sees them.
+struct MpvVideoItemForeign
+{
+    Q_GADGET
+    QML_FOREIGN(MpvVideoItem)
+    QML_NAMED_ELEMENT(MpvVideoItem)
+};
+
+struct MpvMediaEngineForeign
+{
+    Q_GADGET
+    QML_FOREIGN(MpvMediaEngine)
+    QML_NAMED_ELEMENT(MpvMediaEngine)
+    QML_UNCREATABLE("made by the player screen host")
+};
+
+// What PlayerScreen.qml stands on: given its route page, it reads the PlayerArgs argument and the
+// page's PlayerBloc, makes the media engine that the picture item renders and the PlayerSession
+// that drives it. The session is disposed when the page leaves or the host goes, whichever is first;
+// a close the session asks for pops the route when this page is still on top.
+class PlayerScreenHost : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(RoutePage *routePage READ routePage WRITE setRoutePage NOTIFY routePageChanged)
+    Q_PROPERTY(MpvMediaEngine *engine READ engine NOTIFY sessionChanged)
+    Q_PROPERTY(PlayerSession *session READ session NOTIFY sessionChanged)
+
+public:
+    explicit PlayerScreenHost(QObject *parent = nullptr);
+    ~PlayerScreenHost() override;
+
+    // Options of every player's engine from now on (tests turn the audio output off).
+    static MpvEngineOptions &engineOptions();
+
+    RoutePage *routePage() const { return m_page; }
+    // Set once; a page without a PlayerArgs argument or without a PlayerBloc makes no session.
+    void setRoutePage(RoutePage *page);
+    MpvMediaEngine *engine() const { return m_engine; }
+    PlayerSession *session() const { return m_session; }
+
+    // Disposes the session (idempotent); its last progress flush runs on and then disposes the
+    // engine, which is freed a while later.
+    Q_INVOKABLE void dispose();
+
+Q_SIGNALS:
+    void routePageChanged();
+    void sessionChanged();
+
+private:
+    void closeRoute();
+
+    QPointer<RoutePage> m_page;
+    QPointer<PlayerSession> m_session;
+    QPointer<MpvMediaEngine> m_engine;
+    bool m_disposed = false;
+};

@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Offers to go on from the saved position. answered(true) for "go on", answered(false) for "from the
+// start"; closing it any other way (a click outside, Escape) answers false. Answers once; whoever
+// made it destroys it.
+Popup {
+    id: root
+    objectName: "playerResumeAlert"
+
+    signal answered(bool resume)
+    property bool _answered: false
+
+    function answer(resume) {
+        if (root._answered)
+            return
+        root._answered = true
+        root.close()
+        root.answered(resume)
+    }
+
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    width: 380
+    padding: 24
+    onClosed: root.answer(false)
+
+    background: Rectangle {
+        color: "#1E1E22"
+        radius: 16
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+        spacing: 22
+
+        Text {
+            objectName: "resumeText"
+            width: parent.width
+            text: "قبلا در حال تماشای این ویدئو بوده اید. آیا ادامه می دهید؟"
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            lineHeight: 1.5
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+        }
+
+        Row {
+            width: parent.width
+            spacing: 12
+            Button {
+                objectName: "resumeYes"
+                width: (parent.width - 12) / 2
+                text: "پخش از ادامه"
+                focusPolicy: Qt.NoFocus
+                font.family: Theme.fontFamily
+                palette.button: Theme.blueColor
+                palette.buttonText: "white"
+                onClicked: root.answer(true)
+            }
+            Button {
+                objectName: "resumeNo"
+                width: (parent.width - 12) / 2
+                text: "پخش از ابتدا"
+                flat: true
+                focusPolicy: Qt.NoFocus
+                font.family: Theme.fontFamily
+                palette.buttonText: "white"
+                onClicked: root.answer(false)
+            }
+        }
+    }
+}
