@@ -9,15 +9,7 @@
 #include "utils/locator.h"
 
 #include <QQmlEngine>
-#include <QTimer>
 
-#include <chrono>
-
-namespace {
-// The session disposes its engine once its last progress flush has run; the engine object is freed
-// this long after the screen went.
-constexpr std::chrono::seconds kEngineGrace{60};
-} // namespace
 
 PlayerScreenHost::PlayerScreenHost(QObject *parent) : QObject(parent) {}
 
@@ -65,14 +57,19 @@ void PlayerScreenHost::dispose()
     MpvMediaEngine *engine = m_engine;
     if (!session)
         return;
+    const std::shared_ptr<PlayerFlushWatch> watch = session->flushWatch();
     session->dispose();
     // The session's last flush runs on after the screen is gone and ends by disposing the engine,
-    // so the engine must not go with this host.
+    // so the engine goes only once that flush has ended.
     session->deleteLater();
-    if (engine) {
-        engine->setParent(nullptr);
-        QTimer::singleShot(kEngineGrace, engine, &QObject::deleteLater);
+    if (!engine)
+        return;
+    engine->setParent(nullptr);
+    if (watch->done) {
+        engine->deleteLater();
+        return;
     }
+    connect(watch.get(), &PlayerFlushWatch::finished, engine, [engine, watch] { engine->deleteLater(); });
 }
 
 void PlayerScreenHost::closeRoute()

@@ -171,6 +171,9 @@ public:
     // and disposes the engine after it. Idempotent; the destructor runs it when not done yet.
     void dispose();
     bool isDisposed() const { return m_disposed; }
+    // Outlives the session: tells when the last progress flush (after which the engine is
+    // disposed) has ended.
+    std::shared_ptr<PlayerFlushWatch> flushWatch() const { return m_flushWatch; }
 
     // --- the screen's operations ---------------------------------------------------------------
     QUrl getPlayLink();

@@ -36,6 +36,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -352,9 +353,13 @@ void TestPlayerIntegration::filmPlaysAndUploadsAtTheThreshold()
     QTRY_COMPARE(rowCount(QStringLiteral("WatchData")), 0);
 
     // Escape leaves: the route pops.
+    QPointer<QObject> engine = screen->findChild<QQuickItem *>(QStringLiteral("playerVideo"))->property("engine").value<QObject *>();
+    QVERIFY(engine);
     QTRY_VERIFY(screen->hasFocus());
     press(screen, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
+    // The engine goes once the last progress flush has ended, not with the screen.
+    QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
 }
 
 void TestPlayerIntegration::episodeResumesAndTheKeysDriveIt()
