@@ -31,22 +31,7 @@ WatchData watchRow(qint64 id, qint64 season, qint64 episode, qint64 time, qint64
 // "post_id=…&season_id=…" of every play-status upload the fake received, in order.
 QStringList uploads(const QJsonArray &log)
 {
-    QStringList out;
-    for (const QJsonValue &entry : log) {
-        const QJsonObject request = entry.toObject();
-        if (request.value(QStringLiteral("path")).toString() != QStringLiteral("/api/save-play-status-data"))
-            continue;
-        QStringList fields;
-        const QJsonArray form =
-            request.value(QStringLiteral("body")).toObject().value(QStringLiteral("form")).toArray();
-        for (const QJsonValue &field : form) {
-            const QJsonObject f = field.toObject();
-            fields.append(f.value(QStringLiteral("name")).toString() + QLatin1Char('=')
-                          + f.value(QStringLiteral("value")).toString());
-        }
-        out.append(fields.join(QLatin1Char('&')));
-    }
-    return out;
+    return FakeService::sentForms(log, QStringLiteral("/api/save-play-status-data"));
 }
 
 } // namespace

@@ -72,6 +72,25 @@ QJsonValue FakeService::control(const QString &action, const QJsonObject &body) 
 }
 
 QJsonArray FakeService::requests() const { return control(QStringLiteral("requests")).toArray(); }
+QStringList FakeService::sentForms(const QJsonArray &log, const QString &path)
+{
+    QStringList out;
+    for (const QJsonValue &entry : log) {
+        const QJsonObject request = entry.toObject();
+        if (request.value(QStringLiteral("path")).toString() != path)
+            continue;
+        QStringList fields;
+        const QJsonArray form = request.value(QStringLiteral("body")).toObject().value(QStringLiteral("form")).toArray();
+        for (const QJsonValue &field : form) {
+            const QJsonObject f = field.toObject();
+            fields.append(f.value(QStringLiteral("name")).toString() + QLatin1Char('=')
+                          + f.value(QStringLiteral("value")).toString());
+        }
+        out.append(fields.join(QLatin1Char('&')));
+    }
+    return out;
+}
+
 void FakeService::clearRequests() { control(QStringLiteral("clear")); }
 void FakeService::reset() { control(QStringLiteral("reset")); }
 

@@ -190,22 +190,7 @@ private:
     // "post_id=…&season_id=…&episode_id=…&current_time=…&duration=…" of every upload, in order.
     QStringList uploads() const
     {
-        QStringList out;
-        for (const QJsonValue &entry : m_service->requests()) {
-            const QJsonObject request = entry.toObject();
-            if (request.value(QStringLiteral("path")).toString() != QStringLiteral("/api/save-play-status-data"))
-                continue;
-            QStringList fields;
-            const QJsonArray form =
-                request.value(QStringLiteral("body")).toObject().value(QStringLiteral("form")).toArray();
-            for (const QJsonValue &field : form) {
-                const QJsonObject f = field.toObject();
-                fields.append(f.value(QStringLiteral("name")).toString() + QLatin1Char('=')
-                              + f.value(QStringLiteral("value")).toString());
-            }
-            out.append(fields.join(QLatin1Char('&')));
-        }
-        return out;
+        return FakeService::sentForms(m_service->requests(), QStringLiteral("/api/save-play-status-data"));
     }
 
     static QString upload(qint64 id, qint64 season, qint64 episode, qint64 current, qint64 duration)
