@@ -1,7 +1,6 @@
 #include "core/setup_locator.h"
 
 #include "config/network_helper.h"
-#include "core/router.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/watched_episode_dao.h"
 #include "data/local/database/watched_movie_dao.h"
