@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -146,6 +147,16 @@ private:
     void storeRow(qint64 id, qint64 season, qint64 episode, qint64 timeMs, qint64 durationMs);
     int rowCount(const QString &table);
     bool framesAreLit();
+    void waitForFrames(int count)
+    {
+        // Frames are swapped on the render thread.
+        auto swapped = std::make_shared<std::atomic<int>>(0);
+        const auto connection = connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
+                                        [swapped] { ++*swapped; }, Qt::DirectConnection);
+        m_window->update();
+        QTRY_VERIFY_WITH_TIMEOUT(swapped->load() >= count, 10000);
+        disconnect(connection);
+    }
 
     bool m_haveDisplay;
     std::unique_ptr<TestHome> m_home;
@@ -381,6 +392,9 @@ void TestPlayerIntegration::episodeResumesAndTheKeysDriveIt()
     auto *yes = content->findChild<QQuickItem *>(QStringLiteral("resumeYes"));
     QVERIFY(yes);
     QTRY_VERIFY(alert->property("opened").toBool());
+    // Click only once the dialog has been laid out and drawn where it is: on a loaded machine the
+    // first frames after opening can come late, and a click aimed before then lands outside it.
+    waitForFrames(2);
     QElapsedTimer sinceAnswer;
     sinceAnswer.start();
     clickItem(yes);
