@@ -1,11 +1,11 @@
 #include "support/test_home.h"
+#include "support/update_server.h"
 #include "support/wait.h"
 #include "utils/update_helper.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -48,7 +48,7 @@ class TestUpdateHelper : public QObject
 
 private:
     std::unique_ptr<TestHome> m_home;
-    QProcess m_server;
+    UpdateServer m_server;
     QString m_base;
 
     QString url(const QString &path) const { return m_base + path; }
@@ -68,19 +68,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_home = std::make_unique<TestHome>();
-        m_server.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/utils/update_server.py")});
-        QVERIFY(m_server.waitForStarted());
-        QVERIFY(m_server.waitForReadyRead(10000));
-        const int port = m_server.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_base = QStringLiteral("http://127.0.0.1:") + QString::number(port);
-    }
-
-    void cleanupTestCase()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
+        QVERIFY(m_server.start());
+        m_base = m_server.base();
     }
 
     void init() { waitOrThrow(AppUpdateHelper::cleanupLeftoverUpdates()); }

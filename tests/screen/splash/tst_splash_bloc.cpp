@@ -11,6 +11,7 @@
 #include "repository/video_repository.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
+#include "support/update_server.h"
 #include "support/user_fixture.h"
 #include "support/wait.h"
 #include "screen/splash/splash_harness.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -49,7 +49,7 @@ class TestSplashBloc : public QObject
 
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
-    QProcess m_updates;
+    UpdateServer m_updates;
     QString m_updatesBase;
     std::unique_ptr<Harness> h;
 
@@ -96,20 +96,13 @@ private Q_SLOTS:
         QVERIFY(m_service->isRunning());
         ConnectionChecker::setOfflineOverride(false);
 
-        m_updates.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/utils/update_server.py")});
-        QVERIFY(m_updates.waitForStarted());
-        QVERIFY(m_updates.waitForReadyRead(10000));
-        const int port = m_updates.readLine().trimmed().toInt();
-        QVERIFY(port > 0);
-        m_updatesBase = QStringLiteral("http://127.0.0.1:") + QString::number(port);
+        QVERIFY(m_updates.start());
+        m_updatesBase = m_updates.base();
     }
 
     void cleanupTestCase()
     {
         h.reset();
-        m_updates.kill();
-        m_updates.waitForFinished();
         ConnectionChecker::setOfflineOverride(std::nullopt);
         SplashBloc::setUrlOpener({});
     }

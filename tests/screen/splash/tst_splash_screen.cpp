@@ -7,6 +7,7 @@
 #include "screen/splash/splash_harness.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
+#include "support/update_server.h"
 #include "support/wait.h"
 #include "utils/connection_checker.h"
 #include "utils/deep_link_handler.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -71,7 +71,7 @@ class TestSplashScreen : public QObject
 
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
-    QProcess m_updates;
+    UpdateServer m_updates;
     QString m_updatesBase;
     std::unique_ptr<QQuickWindow> m_window;
     AppHost *m_host = nullptr;
@@ -124,11 +124,8 @@ private Q_SLOTS:
         m_service = std::make_unique<FakeService>();
         QVERIFY(m_service->isRunning());
         ConnectionChecker::setOfflineOverride(false);
-        m_updates.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/utils/update_server.py")});
-        QVERIFY(m_updates.waitForStarted());
-        QVERIFY(m_updates.waitForReadyRead(10000));
-        m_updatesBase = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(m_updates.readLine().trimmed());
+        QVERIFY(m_updates.start());
+        m_updatesBase = m_updates.base();
 
         AppUpdateHelper::setOpener([this](const QString &path) {
             m_opened.append(path);
@@ -153,8 +150,6 @@ private Q_SLOTS:
     {
         locator().reset();
         h.reset();
-        m_updates.kill();
-        m_updates.waitForFinished();
         ConnectionChecker::setOfflineOverride(std::nullopt);
     }
 
