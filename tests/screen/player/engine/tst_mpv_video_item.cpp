@@ -2,6 +2,7 @@
 #include "screen/player/engine/media_engine_init.h"
 #include "screen/player/engine/mpv_media_engine.h"
 #include "screen/player/engine/mpv_video_item.h"
+#include "support/gl_test_main.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -279,19 +280,6 @@ void TestMpvVideoItem::itemOrEngineGoesFirst()
     }
 }
 
-int main(int argc, char **argv)
-{
-    // ctest runs every test offscreen with the software renderer: this one needs OpenGL on X.
-    const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (haveDisplay) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qunsetenv("QT_QUICK_BACKEND");
-    }
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    TestMpvVideoItem test(haveDisplay);
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ZELMORA_OPENGL_TEST_MAIN(TestMpvVideoItem)
 
 #include "tst_mpv_video_item.moc"

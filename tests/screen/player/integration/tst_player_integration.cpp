@@ -15,6 +15,7 @@
 #include "screen/player/player_screen_host.h"
 #include "screen/player/player_session.h"
 #include "support/fake_service.h"
+#include "support/gl_test_main.h"
 #include "support/media_server.h"
 #include "support/test_home.h"
 #include "support/user_fixture.h"
@@ -481,19 +482,6 @@ void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
     QVERIFY(uploads(*m_service, 0).isEmpty());
 }
 
-int main(int argc, char **argv)
-{
-    // ctest runs every test offscreen with the software renderer: this one needs OpenGL on X.
-    const bool haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (haveDisplay) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qunsetenv("QT_QUICK_BACKEND");
-    }
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    TestPlayerIntegration test(haveDisplay);
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ZELMORA_OPENGL_TEST_MAIN(TestPlayerIntegration)
 
 #include "tst_player_integration.moc"
