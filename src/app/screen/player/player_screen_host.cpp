@@ -10,7 +10,6 @@
 
 #include <QQmlEngine>
 
-
 PlayerScreenHost::PlayerScreenHost(QObject *parent) : QObject(parent) {}
 
 PlayerScreenHost::~PlayerScreenHost()

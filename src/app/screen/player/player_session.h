@@ -271,7 +271,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> initPlayback();
-    QCoro::Task<void> openAndPlay(QUrl link);
     QCoro::Task<void> disposeAfterFlush();
     // saveWatchData's body: false when the store failed.
     QCoro::Task<bool> storeWatchData(bool isSavedRemotely);
@@ -296,7 +295,6 @@ private:
     void setControlsShown(bool shown);
     void setQuality(int index, QString code);
     const Season *currentSeason() const;
-    int currentEpisodesCount() const;
     QStringList currentItemInfo() const;
     WatchData buildWatchData() const;
     qint64 enginePositionMs() const;

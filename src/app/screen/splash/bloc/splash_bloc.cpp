@@ -211,12 +211,7 @@ void SplashBloc::startAfterFirstFrame(QQuickItem *screen)
         return;
     QPointer<SplashBloc> self(this);
     QPointer<QQuickItem> page(screen);
-    // With a threaded render loop several frames may be queued before the first one is handled.
-    auto fired = std::make_shared<bool>(false);
-    auto start = [self, page, fired] {
-        if (*fired)
-            return;
-        *fired = true;
+    auto start = [self, page] {
         if (self && page && page->isVisible())
             self->getStartupData();
     };
