@@ -34,7 +34,7 @@ QVariantMap map(std::initializer_list<std::pair<const QString, QVariant>> entrie
 
 const QString kDetails = QString::fromUtf8("جزئیات");
 const QString kTicketDetails = QString::fromUtf8("جزئیات تیکت");
-const QString kPlayer = QString::fromUtf8("پخشکننده");
+const QString kPlayer = QString::fromUtf8("پخش‌کننده");
 const QString kList = QString::fromUtf8("لیست");
 const QString kMyList = QString::fromUtf8("لیست من");
 const QString kArchive = QString::fromUtf8("آرشیو");

@@ -13,8 +13,8 @@ namespace {
 
 const QString kVipActive = QString::fromUtf8("اشتراک شما با موفقیت فعال شد");
 const QString kVipActivePrefix = QString::fromUtf8("اشتراک شما با موفقیت فعال شد · ");
-const QString kDaysLeftSuffix = QString::fromUtf8(" روز باقیمانده");
-const QString kNotYetActive = QString::fromUtf8("پرداخت ثبت شد؛ وضعیت اشتراک هنوز بهروز نشده است. کمی بعد دوباره بررسی کنید");
+const QString kDaysLeftSuffix = QString::fromUtf8(" روز باقی‌مانده");
+const QString kNotYetActive = QString::fromUtf8("پرداخت ثبت شد؛ وضعیت اشتراک هنوز به‌روز نشده است. کمی بعد دوباره بررسی کنید");
 const QString kRefreshFailed = QString::fromUtf8("خطا در دریافت اطلاعات اشتراک");
 
 // Links of the test: an initial one (or a failure to read it) and later ones pushed by hand.

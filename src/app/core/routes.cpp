@@ -54,7 +54,7 @@ QUrl routeErrorPageSource()
 
 std::vector<RouteDef> appRoutes()
 {
-    const QString playerTitle = QString::fromUtf8("پخشکننده");
+    const QString playerTitle = QString::fromUtf8("پخش‌کننده");
     const QString listTitle = QString::fromUtf8("لیست");
     const QString ticketTitle = QString::fromUtf8("جزئیات تیکت");
     const QString detailsTitle = QString::fromUtf8("جزئیات");

@@ -14,8 +14,8 @@ namespace {
 
 const QString kVipActive = QStringLiteral("اشتراک شما با موفقیت فعال شد");
 const QString kVipActivePrefix = QStringLiteral("اشتراک شما با موفقیت فعال شد · ");
-const QString kDaysLeftSuffix = QStringLiteral(" روز باقیمانده");
-const QString kNotYetActive = QStringLiteral("پرداخت ثبت شد؛ وضعیت اشتراک هنوز بهروز نشده است. کمی بعد دوباره بررسی کنید");
+const QString kDaysLeftSuffix = QStringLiteral(" روز باقی‌مانده");
+const QString kNotYetActive = QStringLiteral("پرداخت ثبت شد؛ وضعیت اشتراک هنوز به‌روز نشده است. کمی بعد دوباره بررسی کنید");
 const QString kRefreshFailed = QStringLiteral("خطا در دریافت اطلاعات اشتراک");
 
 } // namespace

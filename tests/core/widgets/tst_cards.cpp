@@ -160,7 +160,7 @@ private Q_SLOTS:
     void filterLabels()
     {
         const auto list = genres({{1, "کمدی"}});
-        QCOMPARE(genreValueLabel(0, list), QString::fromUtf8("همه ژانرها"));
+        QCOMPARE(genreValueLabel(0, list), QString::fromUtf8("همه ژانر‌ها"));
         QCOMPARE(genreValueLabel(1, list), QString::fromUtf8("کمدی"));
         QCOMPARE(genreValueLabel(9, list), QString::fromUtf8("ژانر"));
         QCOMPARE(genreValueLabel(1, {}), QString::fromUtf8("ژانر"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(orderLabel(QStringLiteral("title")), orderEntries().front().label);
         QCOMPARE(orderLabel(QStringLiteral("release")), QString::fromUtf8("سال انتشار"));
         QVERIFY(orderEntries().front().key.isEmpty());
-        QCOMPARE(imdbLabel(0), QString::fromUtf8("همه امتیازها"));
+        QCOMPARE(imdbLabel(0), QString::fromUtf8("همه امتیاز‌ها"));
         QCOMPARE(imdbLabel(8), QString::fromUtf8("بالای ۸"));
         QCOMPARE(imdbLabel(4), QString::fromUtf8("امتیاز IMDb"));
         QCOMPARE(genreEntries({}).size(), 1);
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QQuickItem *filters = child(root, QStringLiteral("filters"));
         QCOMPARE(child(filters, QStringLiteral("typeChip:-1"))->property("selected").toBool(), true);
         QQuickItem *genre = child(filters, QStringLiteral("genreDropdown"));
-        QCOMPARE(child(genre, QStringLiteral("dropdownValue"))->property("text").toString(), QString::fromUtf8("همه ژانرها"));
+        QCOMPARE(child(genre, QStringLiteral("dropdownValue"))->property("text").toString(), QString::fromUtf8("همه ژانر‌ها"));
         QVERIFY(!child(genre, QStringLiteral("dropdownArrow"))->isVisible());
         clickCentre(&view, genre);
         QVERIFY(!genre->property("menuOpen").toBool());

@@ -55,7 +55,7 @@ private Q_SLOTS:
     {
         QMetaObject::invokeMethod(m_dialog, "open");
         QTRY_VERIFY(m_dialog->property("opened").toBool());
-        QCOMPARE(child("question")->property("text").toString(), QString::fromUtf8("میخواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"));
+        QCOMPARE(child("question")->property("text").toString(), QString::fromUtf8("می‌خواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"));
         QCOMPARE(child("downloadButton")->findChildren<QQuickItem *>().first()->property("text").toString(),
                  QString::fromUtf8("دانلود"));
         QCOMPARE(child("copyButton")->findChildren<QQuickItem *>().first()->property("text").toString(),

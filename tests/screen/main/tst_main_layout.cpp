@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(visibleItems(accountItems(), true).size(), 2);
         for (const auto &item : mainItems() + accountItems())
             QVERIFY2(isAllowedRoute(item.route), qPrintable(item.route));
-        QCOMPARE(mainItems()[2].label, QString::fromUtf8("علاقهمندیها"));
+        QCOMPARE(mainItems()[2].label, QString::fromUtf8("علاقه‌مندی‌ها"));
         QVERIFY(!isAllowedRoute(QStringLiteral("/auth")));
         QVERIFY(!isAllowedRoute(QStringLiteral("/post-details")));
     }
@@ -227,7 +227,7 @@ private Q_SLOTS:
     void subscriptionAndUserTexts()
     {
         QCOMPARE(subscriptionText(VipInfo{true, 12, 40}),
-                 QString::fromUtf8("۱۲ روز از اشتراک شما باقیمانده است"));
+                 QString::fromUtf8("۱۲ روز از اشتراک شما باقی‌مانده است"));
         QCOMPARE(subscriptionText(VipInfo{false, 12, 40}), QString::fromUtf8("اشتراک فعالی ندارید"));
         QCOMPARE(subscriptionButtonText(VipInfo{true, 1, 0}), QString::fromUtf8("تمدید اشتراک"));
         QCOMPARE(subscriptionButtonText(VipInfo{}), QString::fromUtf8("خرید اشتراک"));

@@ -45,7 +45,7 @@ Rectangle {
             model: [
                 { label: "خانه", route: "/main" },
                 { label: "جستجو", route: "/search" },
-                { label: "دستهبندی", route: "/genres-list" }
+                { label: "دسته‌بندی", route: "/genres-list" }
             ]
             delegate: Text {
                 required property var modelData
@@ -98,7 +98,7 @@ Rectangle {
             objectName: "headerSignIn"
             anchors.verticalCenter: parent.verticalCenter
             visible: !MainLayout.signedIn
-            text: "ورود / ثبتنام"
+            text: "ورود / ثبت‌نام"
             onClicked: MainLayout.go("/auth")
         }
         HeaderFilledButton {

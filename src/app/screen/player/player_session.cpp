@@ -934,8 +934,8 @@ void PlayerSession::cycleAspectRatio()
     {VideoFitMode::Contain, "بهترین تناسب"},
     {VideoFitMode::Cover, "برش"},
     {VideoFitMode::Fill, "کشیده"},
-    {VideoFitMode::FitHeight, "ارتفاع تمامصفحه"},
-    {VideoFitMode::FitWidth, "عرض تمامصفحه"},
+    {VideoFitMode::FitHeight, "ارتفاع تمام‌صفحه"},
+    {VideoFitMode::FitWidth, "عرض تمام‌صفحه"},
     };
     constexpr int count = int(sizeof(cycle) / sizeof(cycle[0]));
     m_aspectLabelTimer->stop();

@@ -66,7 +66,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                text: "میتوانید محتوای از قبل دانلود شده را تماشا\nیا برای رفع مشکل با پشتیبانی در ارتباط باشید!"
+                text: "می‌توانید محتوای از قبل دانلود شده را تماشا\nیا برای رفع مشکل با پشتیبانی در ارتباط باشید!"
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.family: Theme.vazirFamily

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kPlayer = QString::fromUtf8("پخشکننده");
+const QString kPlayer = QString::fromUtf8("پخش‌کننده");
 const QUrl kPlayerScreen(u"qrc:/qt/qml/Zelmora/screen/player/PlayerScreen.qml"_s);
 
 PlayerArgs filmArgs()

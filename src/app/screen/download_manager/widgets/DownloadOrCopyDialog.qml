@@ -67,7 +67,7 @@ Popup {
         Text {
             objectName: "question"
             Layout.fillWidth: true
-            text: "میخواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"
+            text: "می‌خواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter

@@ -53,13 +53,13 @@ const QList<SidebarItem> &mainItems()
     static const QList<SidebarItem> items{
         {u("خانه"), QStringLiteral("sidebar/ic_home.svg"), QStringLiteral("/main"), false},
         {u("جستجو"), QStringLiteral("sidebar/ic_search.svg"), QStringLiteral("/search"), false},
-        {u("علاقهمندیها"), QStringLiteral("sidebar/ic_heart.svg"), QStringLiteral("/watchlist"), true},
-        {u("مشاهدههای اخیر"), QStringLiteral("sidebar/ic_eye.svg"), QStringLiteral("/recently-viewed"), true},
-        {u("قفسهی زلمورا"), QStringLiteral("sidebar/ic_server.svg"), QStringLiteral("/watch-status-posts"), true},
-        {u("لیستهای من"), QStringLiteral("sidebar/ic_bookmark.svg"), QStringLiteral("/user-lists"), true},
+        {u("علاقه‌مندی‌ها"), QStringLiteral("sidebar/ic_heart.svg"), QStringLiteral("/watchlist"), true},
+        {u("مشاهده‌های اخیر"), QStringLiteral("sidebar/ic_eye.svg"), QStringLiteral("/recently-viewed"), true},
+        {u("قفسه‌ی زلمورا"), QStringLiteral("sidebar/ic_server.svg"), QStringLiteral("/watch-status-posts"), true},
+        {u("لیست‌های من"), QStringLiteral("sidebar/ic_bookmark.svg"), QStringLiteral("/user-lists"), true},
         {u("۲۵۰ فیلم برتر"), QStringLiteral("sidebar/ic_movies250.svg"), QStringLiteral("/top-250/movies"), false},
         {u("۲۵۰ سریال برتر"), QStringLiteral("sidebar/ic_series250.svg"), QStringLiteral("/top-250/series"), false},
-        {u("دانلودها"), QStringLiteral("sidebar/ic_download.svg"), QStringLiteral("/download-manager"), false},
+        {u("دانلود‌ها"), QStringLiteral("sidebar/ic_download.svg"), QStringLiteral("/download-manager"), false},
         {u("پشتیبانی"), QStringLiteral("sidebar/ic_support.svg"), QStringLiteral("/tickets"), true},
     };
     return items;
@@ -144,7 +144,7 @@ QString displayUserName(const QString &username)
 QString subscriptionText(const VipInfo &info)
 {
     if (info.haveVip)
-        return toPersianDigits(qint64(info.days)) + u(" روز از اشتراک شما باقیمانده است");
+        return toPersianDigits(qint64(info.days)) + u(" روز از اشتراک شما باقی‌مانده است");
     return u("اشتراک فعالی ندارید");
 }
 
@@ -206,26 +206,26 @@ QString remainingText(const QString &remainingTime)
 QList<FilterEntry> orderEntries()
 {
     return {
-        {u("مرتبسازی"), QString(), 0},
-        {u("جدیدترین"), QStringLiteral("date"), 0},
-        {u("بهروزترین"), QStringLiteral("modified"), 0},
+        {u("مرتب‌سازی"), QString(), 0},
+        {u("جدید‌ترین"), QStringLiteral("date"), 0},
+        {u("به‌روز‌ترین"), QStringLiteral("modified"), 0},
         {u("سال انتشار"), QStringLiteral("release"), 0},
         {u("امتیاز IMDb"), QStringLiteral("imdb_rate"), 0},
-        {u("محبوبترین"), QStringLiteral("popular"), 0},
+        {u("محبوب‌ترین"), QStringLiteral("popular"), 0},
     };
 }
 
 QList<FilterEntry> imdbEntries()
 {
     return {
-        {u("همه امتیازها"), QString(), 0}, {u("بالای ۹"), QString(), 9}, {u("بالای ۸"), QString(), 8},
+        {u("همه امتیاز‌ها"), QString(), 0}, {u("بالای ۹"), QString(), 9}, {u("بالای ۸"), QString(), 8},
         {u("بالای ۷"), QString(), 7},      {u("بالای ۶"), QString(), 6}, {u("بالای ۵"), QString(), 5},
     };
 }
 
 QList<FilterEntry> genreEntries(const QList<Genre> &genres)
 {
-    QList<FilterEntry> out{{u("همه ژانرها"), QString(), 0}};
+    QList<FilterEntry> out{{u("همه ژانر‌ها"), QString(), 0}};
     for (const Genre &genre : genres)
         out.append({genre.name, QString(), genre.id});
     return out;
@@ -253,7 +253,7 @@ QString imdbLabel(int imdb)
 QString genreValueLabel(int genreId, const QList<Genre> &genres)
 {
     if (genreId == 0)
-        return u("همه ژانرها");
+        return u("همه ژانر‌ها");
     for (const Genre &genre : genres) {
         if (genre.id == genreId)
             return genre.name;

@@ -29,7 +29,7 @@ Popup {
 
         Text {
             width: parent.width
-            text: "آیا میخواهید از حساب کاربری خود خارج شوید؟"
+            text: "آیا می‌خواهید از حساب کاربری خود خارج شوید؟"
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
