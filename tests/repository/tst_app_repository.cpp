@@ -47,8 +47,8 @@ void resetTempDb()
     TempDb::languages.clear();
     TempDb::ageRates.clear();
     TempDb::apiKey.clear();
-    TempDb::username.clear();
-    TempDb::avatar.clear();
+    TempDb::username.set(QString());
+    TempDb::avatar.set(QString());
     TempDb::supportLink.clear();
 }
 
@@ -145,8 +145,8 @@ private Q_SLOTS:
 
         QVERIFY(TempDb::isLoggedIn.value());
         QCOMPARE(TempDb::apiKey, QStringLiteral("test-token"));
-        QCOMPARE(TempDb::username, QStringLiteral("sara_m"));
-        QCOMPARE(TempDb::avatar, QStringLiteral("/media/avatars/sara.jpg"));
+        QCOMPARE(TempDb::username.value(), QStringLiteral("sara_m"));
+        QCOMPARE(TempDb::avatar.value(), QStringLiteral("/media/avatars/sara.jpg"));
         QCOMPARE(TempDb::genres.size(), 6);
         QCOMPARE(TempDb::genres, result.data->genres);
         QCOMPARE(TempDb::vipInfo.value(), (VipInfo{true, 24, 80}));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(apiRequests().at(0)[QStringLiteral("headers")][QStringLiteral("zelmora-api-key")].toString(),
                  QStringLiteral("Bearer "));
         QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::username, QString());
+        QCOMPARE(TempDb::username.value(), QString());
     }
 
     void rejectedSignInClearsTheAccount_data()
@@ -193,8 +193,8 @@ private Q_SLOTS:
 
         QVERIFY(!TempDb::isLoggedIn.value());
         QCOMPARE(TempDb::apiKey, QString());
-        QCOMPARE(TempDb::username, QString());
-        QCOMPARE(TempDb::avatar, QString());
+        QCOMPARE(TempDb::username.value(), QString());
+        QCOMPARE(TempDb::avatar.value(), QString());
         QCOMPARE(m_prefs->getApiKey(), QString());
         QCOMPARE(m_prefs->getUsername(), QString());
         QCOMPARE(m_prefs->getCity(), QString());
@@ -267,7 +267,7 @@ private Q_SLOTS:
             QCOMPARE(result.message, message);
         QVERIFY(TempDb::isLoggedIn.value());
         QCOMPARE(TempDb::apiKey, QStringLiteral("test-token"));
-        QCOMPARE(TempDb::username, QStringLiteral("sara_m"));
+        QCOMPARE(TempDb::username.value(), QStringLiteral("sara_m"));
         QCOMPARE(m_prefs->getApiKey(), QStringLiteral("test-token"));
         QVERIFY(TempDb::genres.isEmpty());
     }

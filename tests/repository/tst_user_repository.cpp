@@ -111,8 +111,8 @@ private:
     {
         QVERIFY(!TempDb::isLoggedIn.value());
         QCOMPARE(TempDb::apiKey, QString());
-        QCOMPARE(TempDb::username, QString());
-        QCOMPARE(TempDb::avatar, QString());
+        QCOMPARE(TempDb::username.value(), QString());
+        QCOMPARE(TempDb::avatar.value(), QString());
         QCOMPARE(TempDb::vipInfo.value(), VipInfo{});
         QCOMPARE(storedProfileValues(), 0);
         QCOMPARE(m_f->preferences->getApiKey(), QString());
@@ -151,13 +151,13 @@ private Q_SLOTS:
             m_events.append(QStringLiteral("vip %1/%2 | username %3, profile stored %4")
                                 .arg(vip.haveVip)
                                 .arg(vip.days)
-                                .arg(TempDb::username)
+                                .arg(TempDb::username.value())
                                 .arg(storedProfileValues()));
         });
         m_loggedInListener = TempDb::isLoggedIn.listen([this](bool loggedIn) {
             m_events.append(QStringLiteral("logged in %1 | username %2, avatar %3, profile stored %4")
                                 .arg(loggedIn)
-                                .arg(TempDb::username, TempDb::avatar)
+                                .arg(TempDb::username.value(), TempDb::avatar.value())
                                 .arg(storedProfileValues()));
         });
     }
@@ -429,7 +429,7 @@ private Q_SLOTS:
             UrlHelper::baseUrl = u("https://127.0.0.1:1");
         QCOMPARE(waitOrThrow(repo().refreshUserData()), expected);
         QCOMPARE(TempDb::vipInfo.value(), vip);
-        QCOMPARE(TempDb::username, expected ? u("sara_m") : QString());
+        QCOMPARE(TempDb::username.value(), expected ? u("sara_m") : QString());
         QCOMPARE(repo().getUsername(), expected ? u("sara_m") : QString());
         QVERIFY(!TempDb::isLoggedIn.value()); // a refresh never signs in
     }
@@ -454,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(stored->getString(u("city")), std::optional<QString>(u("تبریز")));
         QCOMPARE(stored->getString(u("phone")), std::optional<QString>(u("09125555555")));
         QCOMPARE(stored->getString(u("description")), std::optional<QString>(u("سلام")));
-        QCOMPARE(TempDb::username, u("sara_m")); // not a profile field here
+        QCOMPARE(TempDb::username.value(), u("sara_m")); // not a profile field here
         QCOMPARE(repo().getEmail(), u("mina@example.com"));
     }
 
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QFETCH(QStringList, paths);
         QFETCH(QString, avatar);
         TempDb::apiKey = u("demo-token");
-        TempDb::avatar = u("old.jpg");
+        TempDb::avatar.set(u("old.jpg"));
         QString path = m_f->dir.filePath(u("missing.jpg"));
         if (!file.isEmpty()) {
             path = m_f->dir.filePath(file);
@@ -502,10 +502,10 @@ private Q_SLOTS:
         QVERIFY2(QString((result.isSuccess() ? u("ok ") : u("error ")) + result.message).startsWith(outcome),
                  qPrintable(result.message));
         QCOMPARE(this->paths(), paths);
-        QVERIFY2(TempDb::avatar.startsWith(avatar), qPrintable(TempDb::avatar));
+        QVERIFY2(TempDb::avatar.value().startsWith(avatar), qPrintable(TempDb::avatar.value()));
         if (result.isSuccess()) {
             QCOMPARE(result.data, std::optional<QString>(QString()));
-            QCOMPARE(repo().getAvatar(), TempDb::avatar);
+            QCOMPARE(repo().getAvatar(), TempDb::avatar.value());
         }
     }
 

@@ -84,8 +84,8 @@ struct UserFixture
     static void resetTempDb()
     {
         TempDb::apiKey.clear();
-        TempDb::username.clear();
-        TempDb::avatar.clear();
+        TempDb::username.set(QString());
+        TempDb::avatar.set(QString());
         TempDb::isLoggedIn.set(false);
         TempDb::vipInfo.set(VipInfo{});
     }

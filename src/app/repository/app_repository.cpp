@@ -55,8 +55,8 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
     // The account is restored before the request, so the request already carries the key.
     TempDb::apiKey = m_sharedPreferenceHelper->getApiKey();
     if (!TempDb::apiKey.isEmpty()) {
-        TempDb::username = m_sharedPreferenceHelper->getUsername();
-        TempDb::avatar = m_sharedPreferenceHelper->getAvatar();
+        TempDb::username.set(m_sharedPreferenceHelper->getUsername());
+        TempDb::avatar.set(m_sharedPreferenceHelper->getAvatar());
         TempDb::isLoggedIn.set(true);
     }
 
@@ -81,8 +81,8 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
         }
         TempDb::isLoggedIn.set(false);
         TempDb::apiKey.clear();
-        TempDb::username.clear();
-        TempDb::avatar.clear();
+        TempDb::username.set(QString());
+        TempDb::avatar.set(QString());
     }
 
     const int build = buildNumber();

@@ -179,8 +179,8 @@ QCoro::Task<DataState<>> UserRepository::_getUserData()
             co_return DataError<>(emptyUserDataText());
         const UserData data = std::move(*response.result);
         TempDb::vipInfo.set(data.vipInfo.value_or(VipInfo{}));
-        TempDb::username = data.username;
-        TempDb::avatar = data.avatar;
+        TempDb::username.set(data.username);
+        TempDb::avatar.set(data.avatar);
         co_await m_preferences->setUsername(data.username);
         co_await m_preferences->setAvatar(data.avatar);
         co_await m_preferences->setEmail(data.email);
@@ -217,8 +217,8 @@ QCoro::Task<void> UserRepository::_clearLocalSession()
     } catch (const std::exception &) {
     }
     TempDb::apiKey.clear();
-    TempDb::username.clear();
-    TempDb::avatar.clear();
+    TempDb::username.set(QString());
+    TempDb::avatar.set(QString());
     TempDb::isLoggedIn.set(false);
     TempDb::vipInfo.set(VipInfo{});
 }
@@ -291,7 +291,7 @@ QCoro::Task<DataState<QString>> UserRepository::updateAvatar(QString filePath)
             co_return DataError<QString>(response.message);
         const QString url = response.result.value_or(QString());
         if (!url.isEmpty()) {
-            TempDb::avatar = url;
+            TempDb::avatar.set(url);
             co_await m_preferences->setAvatar(url);
         } else {
             const DataState<> ignored = co_await _getUserData();

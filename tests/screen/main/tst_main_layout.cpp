@@ -56,8 +56,8 @@ void signOutLocally()
 {
     TempDb::isLoggedIn.set(false);
     TempDb::vipInfo.set(VipInfo{});
-    TempDb::username.clear();
-    TempDb::avatar.clear();
+    TempDb::username.set(QString());
+    TempDb::avatar.set(QString());
 }
 
 } // namespace
@@ -350,7 +350,7 @@ private Q_SLOTS:
         };
         MainLayoutModel model(router, services);
         TempDb::isLoggedIn.set(true);
-        TempDb::username = QStringLiteral("sara");
+        TempDb::username.set(QStringLiteral("sara"));
         router.go(QStringLiteral("/search"));
         waitOrThrow(model.signOut(nullptr));
         QVERIFY(told);

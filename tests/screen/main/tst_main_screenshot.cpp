@@ -4,11 +4,13 @@
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
+#include "support/screenshot.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -41,8 +43,27 @@ class TestMainScreenshot : public QObject
     Q_OBJECT
 
     TestHome m_home;
+    QTemporaryDir m_files;
     std::unique_ptr<QQuickWindow> m_window;
     AppHost *m_host = nullptr;
+    double m_signInX = -1;
+
+    // Where the header's avatar is drawn, in window pixels.
+    QRect avatarRect() const
+    {
+        QQuickItem *avatar = find("headerAvatar");
+        return avatar->mapRectToScene(QRectF(0, 0, avatar->width(), avatar->height())).toRect();
+    }
+
+    // A picture of one colour, wider than high, at a local address.
+    QString picture(const QString &name, QRgb colour)
+    {
+        QImage image(64, 40, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = m_files.filePath(name);
+        image.save(path);
+        return QUrl::fromLocalFile(path).toString();
+    }
 
     QImage grab(const QString &name)
     {
@@ -102,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(find("headerSignIn")->isVisible());
         QVERIFY(!find("headerSubscribe")->isVisible());
         // The sign-in button sits at the left end of the bar.
-        QVERIFY(find("headerSignIn")->mapToScene(QPointF()).x() < 400);
+        m_signInX = find("headerSignIn")->mapToScene(QPointF()).x();
+        QVERIFY(m_signInX < 400);
         QVERIFY(!find("sidebarItem:/watchlist"));
         QVERIFY(find("sidebarItem:/main")->property("selected").toBool());
         QVERIFY(!find("unreadDot")->isVisible());
@@ -110,7 +132,7 @@ private Q_SLOTS:
 
     void signedInWithOpenSidebarAndPanel()
     {
-        TempDb::username = QStringLiteral("Sara");
+        TempDb::username.set(QStringLiteral("Sara"));
         TempDb::vipInfo.set(VipInfo{true, 12, 40});
         TempDb::isLoggedIn.set(true);
         TempDb::haveUnreadNotif.set(true);
@@ -135,6 +157,72 @@ private Q_SLOTS:
         animation()->jumpTo(0.0);
         TempDb::isLoggedIn.set(false);
         TempDb::haveUnreadNotif.set(false);
+        QTRY_VERIFY(!find("headerProfileButton"));
+    }
+
+    void signOutLeavesNoGapWhereTheAvatarWas()
+    {
+        TempDb::username.set(QStringLiteral("Sara"));
+        TempDb::isLoggedIn.set(true);
+        QTRY_VERIFY(find("headerProfileButton"));
+        QVERIFY(!find("headerSignIn")->isVisible());
+        // Signed out as the repository does it: the account values first, the flag last.
+        TempDb::username.set(QString());
+        TempDb::avatar.set(QString());
+        TempDb::isLoggedIn.set(false);
+        QTRY_VERIFY(!find("headerProfileButton"));
+        QTRY_VERIFY(find("headerSignIn")->isVisible());
+        // The sign-in button is drawn where a signed-out start puts it, at the end of the bar.
+        QQuickItem *signIn = find("headerSignIn");
+        const QPoint edge(int(m_signInX) + 4, int(signIn->mapToScene(QPointF(0, signIn->height() / 2)).y()));
+        QImage image;
+        QTRY_VERIFY((image = m_window->grabWindow().convertToFormat(QImage::Format_RGB32), near(image.pixel(edge), 0xFF29B6F6)));
+        QCOMPARE(signIn->mapToScene(QPointF()).x(), m_signInX);
+        saveScreenshot(image, QStringLiteral("main_after_sign_out.png"));
+    }
+
+    void avatarDiscAndLateAvatar()
+    {
+        TempDb::username.set(QStringLiteral("Sara"));
+        TempDb::avatar.set(QString());
+        TempDb::isLoggedIn.set(true);
+        QTRY_VERIFY(find("headerAvatar"));
+        QTRY_VERIFY(find("headerAvatar")->isVisible());
+        const QRect box = avatarRect();
+        QCOMPARE(box.size(), QSize(32, 32));
+        const auto at = [&box](double fx, double fy) {
+            return box.topLeft() + QPoint(int(box.width() * fx), int(box.height() * fy));
+        };
+
+        // No picture: the initial on a gradient that runs from the top left corner to the bottom right.
+        QImage image;
+        QTRY_VERIFY((image = m_window->grabWindow().convertToFormat(QImage::Format_RGB32), qBlue(image.pixel(at(0.75, 0.75))) > 150));
+        const QRgb topLeft = image.pixel(at(0.25, 0.25));
+        const QRgb topRight = image.pixel(at(0.75, 0.25));
+        const QRgb bottomLeft = image.pixel(at(0.25, 0.75));
+        const QRgb bottomRight = image.pixel(at(0.75, 0.75));
+        QVERIFY2(near(topRight, bottomLeft), qPrintable(QString::number(topRight, 16) + u' ' + QString::number(bottomLeft, 16)));
+        QVERIFY(qBlue(topLeft) + 20 < qBlue(topRight));
+        QVERIFY(qBlue(topLeft) + 20 < qBlue(bottomLeft));
+        QVERIFY(qBlue(topRight) + 20 < qBlue(bottomRight));
+        QVERIFY(find("avatarInitial")->isVisible());
+
+        // The avatar comes only with the user data, once the header is already shown.
+        TempDb::avatar.set(picture(QStringLiteral("avatar.png"), 0xFFE0301E));
+        QTRY_VERIFY(find("headerAvatar")->property("pictureShown").toBool());
+        QTRY_VERIFY((image = m_window->grabWindow().convertToFormat(QImage::Format_RGB32), near(image.pixel(at(0.5, 0.5)), 0xFFE0301E)));
+        QVERIFY(!find("avatarInitial")->isVisible());
+        saveScreenshot(m_window->grabWindow(), QStringLiteral("main_late_avatar.png"));
+        // The picture covers the circle, and only the circle: its corners are not drawn.
+        for (const QPointF &inside : {QPointF(0.5, 0.08), QPointF(0.08, 0.5), QPointF(0.92, 0.5), QPointF(0.5, 0.92)})
+            QVERIFY(near(image.pixel(at(inside.x(), inside.y())), 0xFFE0301E));
+        for (const QPoint &corner : {box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1),
+                                     box.bottomLeft() + QPoint(1, -1), box.bottomRight() + QPoint(-1, -1)})
+            QVERIFY2(qRed(image.pixel(corner)) < 100, qPrintable(QString::number(image.pixel(corner), 16)));
+
+        TempDb::isLoggedIn.set(false);
+        TempDb::avatar.set(QString());
+        TempDb::username.set(QString());
         QTRY_VERIFY(!find("headerProfileButton"));
     }
 

@@ -30,7 +30,8 @@ public:
     static inline QList<Taxonomy> ageRates;
 
     static inline QString apiKey;
-    static inline QString username;
-    static inline QString avatar;
+    // The header follows these: an avatar may arrive only with the user data, after the layout is shown.
+    static inline Observable<QString> username{QString()};
+    static inline Observable<QString> avatar{QString()};
     static inline QString supportLink;
 };

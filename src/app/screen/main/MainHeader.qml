@@ -112,6 +112,8 @@ Rectangle {
             objectName: "headerProfileLoader"
             anchors.verticalCenter: parent.verticalCenter
             active: MainLayout.signedIn
+            // An emptied loader keeps the avatar's size; hidden, the row leaves no gap for it.
+            visible: active
             sourceComponent: HeaderProfileButton {}
         }
     }

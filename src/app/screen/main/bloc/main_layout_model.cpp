@@ -40,6 +40,8 @@ MainLayoutModel::MainLayoutModel(Router &router, MainScreenServices &services, Q
     : QObject(parent), m_router(router), m_services(services)
 {
     m_loggedInListener = TempDb::isLoggedIn.listen([this](const bool &) { Q_EMIT accountChanged(); });
+    m_usernameListener = TempDb::username.listen([this](const QString &) { Q_EMIT profileChanged(); });
+    m_avatarListener = TempDb::avatar.listen([this](const QString &) { Q_EMIT profileChanged(); });
     m_unreadListener = TempDb::haveUnreadNotif.listen([this](const bool &) { Q_EMIT unreadChanged(); });
     m_vipListener = TempDb::vipInfo.listen([this](const VipInfo &) { Q_EMIT vipChanged(); });
     connect(&m_router, &Router::locationChanged, this, &MainLayoutModel::onRouteChanged);
@@ -49,6 +51,8 @@ MainLayoutModel::MainLayoutModel(Router &router, MainScreenServices &services, Q
 MainLayoutModel::~MainLayoutModel()
 {
     TempDb::isLoggedIn.unlisten(m_loggedInListener);
+    TempDb::username.unlisten(m_usernameListener);
+    TempDb::avatar.unlisten(m_avatarListener);
     TempDb::haveUnreadNotif.unlisten(m_unreadListener);
     TempDb::vipInfo.unlisten(m_vipListener);
 }
@@ -90,17 +94,17 @@ bool MainLayoutModel::haveUnreadNotif() const
 
 QString MainLayoutModel::userName() const
 {
-    return displayUserName(TempDb::username);
+    return displayUserName(TempDb::username.value());
 }
 
 QString MainLayoutModel::avatar() const
 {
-    return TempDb::avatar;
+    return TempDb::avatar.value();
 }
 
 QString MainLayoutModel::avatarInitial() const
 {
-    return MainLayoutLogic::avatarInitial(TempDb::username);
+    return MainLayoutLogic::avatarInitial(TempDb::username.value());
 }
 
 bool MainLayoutModel::vipActive() const

@@ -25,9 +25,9 @@ class MainLayoutModel : public QObject
 
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY accountChanged)
     Q_PROPERTY(bool haveUnreadNotif READ haveUnreadNotif NOTIFY unreadChanged)
-    Q_PROPERTY(QString userName READ userName NOTIFY accountChanged)
-    Q_PROPERTY(QString avatar READ avatar NOTIFY accountChanged)
-    Q_PROPERTY(QString avatarInitial READ avatarInitial NOTIFY accountChanged)
+    Q_PROPERTY(QString userName READ userName NOTIFY profileChanged)
+    Q_PROPERTY(QString avatar READ avatar NOTIFY profileChanged)
+    Q_PROPERTY(QString avatarInitial READ avatarInitial NOTIFY profileChanged)
     Q_PROPERTY(bool vipActive READ vipActive NOTIFY vipChanged)
     Q_PROPERTY(QString subscriptionText READ subscriptionText NOTIFY vipChanged)
     Q_PROPERTY(QString subscriptionButtonText READ subscriptionButtonText NOTIFY vipChanged)
@@ -74,6 +74,8 @@ public:
 
 Q_SIGNALS:
     void accountChanged();
+    // The user's name or avatar was replaced (sign-in, user data, sign-out).
+    void profileChanged();
     void unreadChanged();
     void vipChanged();
     void routeChanged();
@@ -84,6 +86,8 @@ private:
     Router &m_router;
     MainScreenServices &m_services;
     int m_loggedInListener = 0;
+    int m_usernameListener = 0;
+    int m_avatarListener = 0;
     int m_unreadListener = 0;
     int m_vipListener = 0;
     bool m_shellActive = false;
