@@ -324,7 +324,15 @@ private Q_SLOTS:
         QCOMPARE(unread.size(), 1);
         QCOMPARE(account.size(), 1);
         TempDb::haveUnreadNotif.set(false);
+        // The name and the avatar are followed too: the user data may bring them after the sign-in.
+        QSignalSpy profile(&model, &MainLayoutModel::profileChanged);
+        TempDb::avatar.set(QStringLiteral("https://img/a.jpg"));
+        TempDb::username.set(QStringLiteral("sara"));
+        QCOMPARE(profile.size(), 2);
+        QCOMPARE(model.avatar(), QStringLiteral("https://img/a.jpg"));
+        QCOMPARE(model.avatarInitial(), QStringLiteral("s"));
         signOutLocally();
+        QCOMPARE(model.avatar(), QString());
     }
 
     void signOutEndsOnMainEvenWithTheServerDown()
