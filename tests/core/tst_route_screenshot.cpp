@@ -2,6 +2,7 @@
 #include "core/router.h"
 #include "core/route_extras.h"
 #include "core/routes.h"
+#include "support/screenshot.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -148,6 +149,78 @@ private Q_SLOTS:
         QCOMPARE(Router::instance().top()->argument(),
                  QVariant::fromValue(RouteExtras::UserListPosts{3, QStringLiteral("A")}));
         QCOMPARE(Router::instance().depth(), 2);
+    }
+
+    // Pages that fill the window (no header, no sidebar) must not strand the user: the back button
+    // and Escape pop them, or go to "/main" when nothing is below.
+    void fullWindowPagesHaveAWayBack_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("pushed");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("sign-in reached by go, button") << QStringLiteral("/auth") << false << false;
+        QTest::newRow("sign-in reached by go, Escape") << QStringLiteral("/auth") << false << true;
+        QTest::newRow("sign-in pushed, button") << QStringLiteral("/auth") << true << false;
+        QTest::newRow("sign-in pushed, Escape") << QStringLiteral("/auth") << true << true;
+        QTest::newRow("player without its arguments, Escape") << QStringLiteral("/player") << true << true;
+        QTest::newRow("unknown path, button") << QStringLiteral("/nowhere") << false << false;
+    }
+    void fullWindowPagesHaveAWayBack()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, pushed);
+        QFETCH(bool, escape);
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/main"));
+        if (pushed)
+            router.push(location);
+        else
+            router.go(location);
+        const int depth = router.depth();
+        QVERIFY(!router.topInShell());
+
+        QQuickItem *back = nullptr;
+        const auto shownBack = [this, &back] {
+            back = nullptr;
+            for (QQuickItem *item : m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("routeBackButton"))) {
+                if (item->isVisible())
+                    back = item;
+            }
+            return back != nullptr;
+        };
+        QTRY_VERIFY(shownBack());
+        // At the top of the reading start: the right edge, right to left.
+        const QRectF at = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+        QCOMPARE(at.right(), m_window->width() - 16.0);
+        QCOMPARE(at.top(), 16.0);
+        if (location == QStringLiteral("/auth") && !pushed)
+            saveScreenshot(m_window->grabWindow(), QStringLiteral("route_auth_back.png"));
+
+        if (escape) {
+            m_window->requestActivate();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.center().toPoint());
+        }
+        QTRY_COMPARE(router.path(), QStringLiteral("/main"));
+        QCOMPARE(router.depth(), pushed ? depth - 1 : 1);
+        // Escape on a page of the main layout does nothing: no way back is needed there.
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QCOMPARE(router.path(), QStringLiteral("/main"));
+        QCOMPARE(router.depth(), 1);
+        // The click left the pointer over the sidebar; take it away so the sidebar closes again.
+        QTest::mouseMove(m_window.get(), QPoint(400, 400));
+        QTRY_COMPARE(m_host->rootItem()->findChild<QQuickItem *>(QStringLiteral("mainSidebar"))->width(), 80.0);
+    }
+
+    void pagesOfTheMainLayoutHaveNoBackButtonOfTheirOwn()
+    {
+        Router::instance().go(QStringLiteral("/profile"));
+        QTRY_VERIFY(Router::instance().topInShell());
+        QTRY_VERIFY(!m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("placeholderTitle")).isEmpty());
+        for (QQuickItem *item : m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("routeBackButton")))
+            QVERIFY(!item->isVisible());
     }
 
     void placeholderPageShowsItsTitle()

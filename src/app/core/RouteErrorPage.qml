@@ -16,4 +16,9 @@ Rectangle {
         color: "white"
         font.pixelSize: 14
     }
+
+    // The page fills the window: it brings its own way back.
+    RouteBackControls {
+        anchors.fill: parent
+    }
 }

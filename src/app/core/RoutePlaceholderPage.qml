@@ -2,7 +2,8 @@ import QtQuick
 import Zelmora
 
 // A plain page with a title: for routes whose screen is not there yet and for routes whose argument is
-// missing or of the wrong kind.
+// missing or of the wrong kind. Outside the main layout it fills the window, so it brings its own way
+// back.
 Rectangle {
     id: page
     property RoutePage routePage
@@ -19,5 +20,11 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: 16
         font.weight: Font.Medium
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: page.routePage ? !page.routePage.inShell : false
+        sourceComponent: RouteBackControls {}
     }
 }

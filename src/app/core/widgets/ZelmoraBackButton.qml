@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Zelmora
 
-// The square back button: pops the route when the router can, else goes to "/main". Wired to the
-// router through `router` (an object with canPop(), pop() and go(path)); the two signals tell the
-// same to anyone listening.
+// The square back button: pops the route when the router can, else goes to "/main". Goes through the
+// application's router unless `router` names another (an object with canPop(), pop() and go(path));
+// the two signals tell the same to anyone listening.
 AbstractButton {
     id: root
 
@@ -20,9 +20,14 @@ AbstractButton {
     focusPolicy: Qt.NoFocus
     hoverEnabled: true
 
-    ToolTip.visible: hovered
-    ToolTip.delay: 400
-    ToolTip.text: "بازگشت"
+    readonly property alias toolTip: tip
+
+    ZelmoraToolTip {
+        id: tip
+        objectName: "backToolTip"
+        text: "بازگشت"
+        visible: root.hovered
+    }
 
     background: Rectangle {
         radius: 10
@@ -45,14 +50,22 @@ AbstractButton {
         cursorShape: Qt.PointingHandCursor
     }
 
-    onClicked: {
-        if (router && router.canPop()) {
-            router.pop();
+    function goBack() {
+        const poppable = router ? router.canPop() : Router.canPop;
+        if (poppable) {
+            if (router)
+                router.pop();
+            else
+                Router.pop();
             popRequested();
         } else {
             if (router)
                 router.go("/main");
+            else
+                Router.go("/main");
             goRequested("/main");
         }
     }
+
+    onClicked: goBack()
 }
