@@ -1,9 +1,14 @@
+#include "config/fonts.h"
 #include "core/widgets/widget_helpers.h"
 #include "core/widgets/zelmora_snackbar.h"
+#include "screen/download_manager/play_downloaded_task.h"
+#include "screen/download_manager/router_download_navigator.h"
 #include "utils/persian_digits.h"
+#include "support/screenshot.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
@@ -139,6 +144,8 @@ private:
     SnackbarMessenger *m_messenger = nullptr;
 
 private Q_SLOTS:
+    void initTestCase() { QVERIFY2(AppFonts::load() > 0, "Vazirmatn not found; run scripts/setup.sh"); }
+
     void init()
     {
         // A missing import, picture or property shows up as a warning: fail on any.
@@ -277,6 +284,76 @@ private Q_SLOTS:
         QCOMPARE(back->property("focusPolicy").toInt(), int(Qt::NoFocus));
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, sceneCenter(back).toPoint());
         QCOMPARE(router->property("calls").toStringList(), QStringList{call});
+    }
+
+    void backButtonToolTip()
+    {
+        auto *back = child(m_root, "back");
+        auto *tip = back->property("toolTip").value<QObject *>();
+        QVERIFY(tip);
+        QCOMPARE(tip->property("delay").toInt(), 400);
+        QTest::mouseMove(m_view.get(), QPoint(m_view->width() - 5, m_view->height() - 5));
+        QTest::mouseMove(m_view.get(), sceneCenter(back).toPoint());
+        QTRY_VERIFY(back->property("hovered").toBool());
+        QTRY_VERIFY(tip->property("opened").toBool());
+
+        auto *box = tip->property("background").value<QQuickItem *>();
+        auto *text = tip->property("contentItem").value<QQuickItem *>();
+        QCOMPARE(box->property("color").value<QColor>(), QColor::fromRgba(0xFF2B2B2B));
+        QCOMPARE(box->property("radius").toReal(), 4.0);
+        QCOMPARE(text->property("text").toString(), QString::fromUtf8("بازگشت"));
+        QCOMPARE(text->property("color").value<QColor>(), QColor(Qt::white));
+        const QFont font = text->property("font").value<QFont>();
+        QCOMPARE(font.pixelSize(), 12);
+        QCOMPARE(font.family(), QStringLiteral("dana"));
+        // "dana" is drawn with the application's own font.
+        QCOMPARE(QFontInfo(font).family(), AppFonts::loadedFamily());
+        QCOMPARE(tip->property("leftPadding").toReal(), 10.0);
+        QCOMPARE(tip->property("rightPadding").toReal(), 10.0);
+        QCOMPARE(tip->property("topPadding").toReal(), 6.0);
+        QCOMPARE(tip->property("bottomPadding").toReal(), 6.0);
+
+        // On screen: the dark box in its padding, around the white word.
+        const QRectF boxRect = box->mapRectToScene(box->boundingRect());
+        QTRY_VERIFY(m_view->grabWindow().pixelColor((boxRect.topLeft() + QPointF(3, boxRect.height() / 2)).toPoint())
+                    == QColor::fromRgba(0xFF2B2B2B));
+        saveScreenshot(m_view->grabWindow(), QStringLiteral("back_tooltip.png"));
+
+        QTest::mouseMove(m_view.get(), QPoint(m_view->width() - 5, m_view->height() - 5));
+        QTRY_VERIFY(!tip->property("visible").toBool());
+    }
+
+    void missingDownloadShowsThePlainBarForFourSeconds()
+    {
+        DownloadTask task;
+        task.status = DownloadTaskStatus::completed;
+        task.filePath = m_dir.filePath(QStringLiteral("gone.mp4"));
+        RouterDownloadNavigator navigator(child(m_root, "empty"));
+        playDownloadedTask(navigator, task);
+
+        QVERIFY(m_messenger->isShowing());
+        QVERIFY(m_messenger->isPlain());
+        QCOMPARE(m_messenger->message(), downloadedFileMissingText());
+        QCOMPARE(m_messenger->currentDisplayMs(), 4000);
+        auto *plain = child(m_root, "plainSnackbar");
+        QTRY_COMPARE(plain->opacity(), 1.0);
+        QCOMPARE(child(m_root, "plainSnackbarMessage")->property("text").toString(), downloadedFileMissingText());
+        // Not the application's styled bar: no mark, no icon.
+        QCOMPARE(child(m_root, "snackbar")->opacity(), 0.0);
+        // The toolkit's bar sits on the bottom edge, across the whole width.
+        const QRectF bar = plain->mapRectToScene(plain->boundingRect());
+        QCOMPARE(bar.left(), 0.0);
+        QCOMPARE(bar.width(), m_root->width());
+        QCOMPARE(bar.bottom(), m_root->height());
+        saveScreenshot(m_view->grabWindow(), QStringLiteral("plain_snackbar.png"));
+
+        // A styled bar asked for meanwhile follows it, styled and for the messenger's own time.
+        showZelmoraSnackbar(child(m_root, "empty"), QStringLiteral("next"));
+        m_messenger->hideCurrentSnackBar();
+        QVERIFY(!m_messenger->isPlain());
+        QCOMPARE(m_messenger->currentDisplayMs(), m_messenger->displayMs());
+        QTRY_COMPARE(child(m_root, "snackbar")->opacity(), 1.0);
+        QTRY_COMPARE(plain->opacity(), 0.0);
     }
 
     void loadingDialogIgnoresClicksOutside()

@@ -33,7 +33,7 @@ Item {
         radius: 10
         color: "#D9000000"
         visible: opacity > 0
-        opacity: messengerObject.showing ? 1 : 0
+        opacity: messengerObject.showing && !messengerObject.plain ? 1 : 0
         Behavior on opacity {
             NumberAnimation {
                 duration: 150
@@ -77,6 +77,45 @@ Item {
                 font.pixelSize: 16
                 font.weight: Font.DemiBold
             }
+        }
+    }
+
+    // The toolkit's plain bar: attached to the bottom edge, full width, light on the dark theme, the
+    // text as given and nothing else.
+    Rectangle {
+        id: plainBar
+        objectName: "plainSnackbar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Math.max(48, plainText.implicitHeight + 28)
+        color: Theme.onSurface
+        visible: opacity > 0
+        opacity: messengerObject.showing && messengerObject.plain ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 150
+            }
+        }
+
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+
+        Text {
+            id: plainText
+            objectName: "plainSnackbarMessage"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            text: messengerObject.plain ? messengerObject.message : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            color: Theme.surface
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyMedium
         }
     }
 }

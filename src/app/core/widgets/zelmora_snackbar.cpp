@@ -40,7 +40,17 @@ void SnackbarMessenger::setGlobal(bool global)
 
 void SnackbarMessenger::showSnackBar(const QString &message)
 {
-    m_queue.append(message);
+    enqueue(Bar{message, false, 0});
+}
+
+void SnackbarMessenger::showPlainSnackBar(const QString &message, int displayMs)
+{
+    enqueue(Bar{message, true, displayMs});
+}
+
+void SnackbarMessenger::enqueue(Bar bar)
+{
+    m_queue.append(std::move(bar));
     if (!m_showing)
         showNext();
     else
@@ -53,7 +63,7 @@ void SnackbarMessenger::hideCurrentSnackBar()
         return;
     m_timer.stop();
     m_showing = false;
-    m_current.clear();
+    m_current = Bar{};
     if (!m_queue.isEmpty())
         showNext();
     else
@@ -64,7 +74,7 @@ void SnackbarMessenger::showNext()
 {
     m_current = m_queue.takeFirst();
     m_showing = true;
-    m_timer.start(m_displayMs);
+    m_timer.start(m_current.displayMs > 0 ? m_current.displayMs : m_displayMs);
     Q_EMIT currentChanged();
 }
 

@@ -12,13 +12,17 @@ class QQuickItem;
 // Both classes are registered with the QML module "Zelmora" when the library loads.
 
 // One snack-bar messenger: shows one bar at a time, later bars wait in line behind it. The QML
-// host (ZelmoraSnackbarHost) owns one and draws its current message.
+// host (ZelmoraSnackbarHost) owns one and draws its current message: the application's styled bar,
+// or the toolkit's plain one for the callers that ask for it.
 class SnackbarMessenger : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString message READ message NOTIFY currentChanged)
     Q_PROPERTY(bool showing READ isShowing NOTIFY currentChanged)
+    Q_PROPERTY(bool plain READ isPlain NOTIFY currentChanged)
+    // How long the bar on screen stays.
+    Q_PROPERTY(int currentDisplayMs READ currentDisplayMs NOTIFY currentChanged)
     Q_PROPERTY(int queued READ queuedCount NOTIFY currentChanged)
     Q_PROPERTY(int displayMs READ displayMs WRITE setDisplayMs NOTIFY displayMsChanged)
     // The application's one messenger sets this; it then answers zelmoraScaffoldMessengerKey.
@@ -28,8 +32,10 @@ public:
     explicit SnackbarMessenger(QObject *parent = nullptr);
     ~SnackbarMessenger() override;
 
-    QString message() const { return m_current; }
+    QString message() const { return m_current.message; }
     bool isShowing() const { return m_showing; }
+    bool isPlain() const { return m_current.plain; }
+    int currentDisplayMs() const { return m_showing ? m_timer.interval() : 0; }
     int queuedCount() const { return int(m_queue.size()); }
     int displayMs() const { return m_displayMs; }
     void setDisplayMs(int ms);
@@ -38,6 +44,8 @@ public:
 
     // Adds a bar; it shows now when none is on screen, else after the ones before it.
     Q_INVOKABLE void showSnackBar(const QString &message);
+    // Adds a plain bar (the text as given, no mark or icon) that stays for `displayMs`.
+    Q_INVOKABLE void showPlainSnackBar(const QString &message, int displayMs);
     // Takes the bar on screen away; the next waiting one, if any, shows.
     Q_INVOKABLE void hideCurrentSnackBar();
 
@@ -47,10 +55,18 @@ Q_SIGNALS:
     void globalChanged();
 
 private:
+    struct Bar
+    {
+        QString message;
+        bool plain = false;
+        int displayMs = 0; // 0: the messenger's display time
+    };
+
+    void enqueue(Bar bar);
     void showNext();
 
-    QStringList m_queue;
-    QString m_current;
+    QList<Bar> m_queue;
+    Bar m_current;
     bool m_showing = false;
     int m_displayMs = 4000;
     QTimer m_timer;

@@ -12,8 +12,6 @@ void RouterDownloadNavigator::openLocalFile(const QString &filePath, const QStri
 
 void RouterDownloadNavigator::showPlainSnackBar(const QString &text, std::chrono::milliseconds duration)
 {
-    // The messenger shows every bar for its own time.
-    Q_UNUSED(duration)
     if (SnackbarMessenger *messenger = nearestSnackbarMessenger(m_view.data()))
-        messenger->showSnackBar(text);
+        messenger->showPlainSnackBar(text, int(duration.count()));
 }
