@@ -1,6 +1,7 @@
 #include "core/app_host.h"
 #include "core/bootstrap.h"
 #include "core/router.h"
+#include "support/screenshot.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -144,6 +145,42 @@ private Q_SLOTS:
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
         QTRY_VERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
         QTRY_VERIFY(findItem(host->rootItem(), "splashScreen"));
+    }
+
+    void spinnerPageShowsTheLoadingWidgetClearly()
+    {
+        Gate gate;
+        Recorder recorder;
+        BootstrapSteps steps = recorder.steps();
+        steps.setupLocator = [&gate]() -> QCoro::Task<void> { co_await qCoro(&gate, &Gate::opened); };
+        auto *host = new AppHost(m_window.get(), steps);
+        waitOrThrow(host->start());
+        QQuickItem *spinner = findItem(host->rootItem(), "bootstrapSpinner");
+        QVERIFY(spinner);
+        // The shared spinner, without its text, in the middle of the window.
+        QCOMPARE(spinner->property("showText").toBool(), false);
+        QCOMPARE(spinner->height(), 50.0);
+        QTRY_VERIFY(m_window->isExposed());
+        QTRY_COMPARE(recorder.calls, QStringList{QStringLiteral("media")});
+        QCOMPARE(m_window->size(), QSize(1280, 720));
+        const QPointF centre = spinner->mapToScene(QPointF(spinner->width() / 2, spinner->height() / 2));
+        QCOMPARE(centre, QPointF(640, 360));
+
+        // A white disc on the dark background, holding the blue arc.
+        const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        saveScreenshot(shot, QStringLiteral("bootstrap_spinner.png"));
+        QCOMPARE(shot.pixel(5, 5), QColor::fromRgba(0xFF121216).rgb());
+        QCOMPARE(shot.pixel(centre.toPoint()), QColor(Qt::white).rgb());
+        int blue = 0;
+        for (int y = -25; y < 25; ++y) {
+            for (int x = -25; x < 25; ++x) {
+                const QRgb p = shot.pixel(centre.toPoint() + QPoint(x, y));
+                blue += qBlue(p) > 200 && qRed(p) < 120 ? 1 : 0;
+            }
+        }
+        QVERIFY2(blue > 40, qPrintable(QString::number(blue)));
+        Q_EMIT gate.opened();
+        QTRY_VERIFY(host->bootstrap()->ready());
     }
 
     void afterNextFrameRunsOnceForFramesQueuedTogether()

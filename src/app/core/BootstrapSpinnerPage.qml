@@ -1,18 +1,17 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora
 
-// Shown while the start sequence runs. (LoadingWidget takes the spinner's place once the shared
-// components exist.)
+// Shown while the start sequence runs: the shared spinner, without its text, in the middle of the
+// window's background.
 Rectangle {
     color: Theme.windowColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    BusyIndicator {
+    LoadingWidget {
         objectName: "bootstrapSpinner"
         anchors.centerIn: parent
-        running: true
-        palette.dark: Theme.blueColor
+        showText: false
+        primaryColor: Theme.primary
     }
 }
