@@ -231,17 +231,6 @@ private:
         return out;
     }
 
-    bool waitForRequests(const QString &path, int count) const
-    {
-        QDeadlineTimer deadline(20000);
-        while (requestsTo(path).size() < count) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(20); // polls the service's log; no outcome depends on the time waited
-        }
-        return true;
-    }
-
     template <typename Item>
     std::unique_ptr<ListBloc<Item>> make(List list)
     {
@@ -565,7 +554,8 @@ private Q_SLOTS:
         }
         // The overtaken request has reached the service before the newer one leaves.
         const QString askedPath = overtaken == QLatin1String("deletion") ? QStringLiteral("/api/recently_viewed/3/delete") : path;
-        QVERIFY(waitForRequests(askedPath, overtaken == QLatin1String("later page") ? 2 : 1));
+        const int sent = overtaken == QLatin1String("later page") ? 2 : 1;
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo(askedPath).size() >= sent, 20000);
 
         m_service->answerNext(operation, page(List::RecentlyViewed, range(50, 69)));
         bloc->load();

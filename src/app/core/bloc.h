@@ -259,7 +259,7 @@ private:
 //
 // State is a Q_GADGET that QML reads whole through the bloc's `state` property, which each bloc
 // declares itself: Q_PROPERTY(MyState state READ state NOTIFY stateChanged). Event is a std::variant
-// of the Part's event records; add() hands it to dispatch(), which each bloc writes as
+// of the screen's event records; add() hands it to dispatch(), which each bloc writes as
 //     std::visit([this](auto &e) { on(std::move(e)); }, event);
 // with one on() overload per event, returning void (no wait) or BlocTask<> (a handler that waits).
 // Handlers run concurrently: each runs without interruption until its first wait, and one that
