@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QSet>
+#include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
 #include <optional>
@@ -17,6 +18,7 @@
 class PagedListState
 {
     Q_GADGET
+    QML_VALUE_TYPE(pagedListState)
     Q_PROPERTY(bool isInitial READ isInitial)
     Q_PROPERTY(bool isLoading READ isLoading)
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore)
@@ -153,6 +155,7 @@ struct PagedClearOutcome
 class PagedListBlocBase : public BlocBase
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(PagedListState state READ pagedState NOTIFY stateChanged)
     Q_PROPERTY(ListModelBase *items READ itemModel CONSTANT)
 
