@@ -1,21 +1,204 @@
 #include "core/bloc.h"
 
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <variant>
+
+Q_LOGGING_CATEGORY(lcCounter, "zelmora.test.counter")
+
 namespace {
+
+// --- the listener form kept for the older blocs ---------------------------------------------
+
+struct LegacyState
+{
+    int value = 0;
+    LegacyState copyWith(std::optional<int> v) const { return {v.value_or(value)}; }
+};
+
+class LegacyBloc : public Bloc<LegacyState>
+{
+public:
+    LegacyBloc() : Bloc(LegacyState{}) {}
+    void increment() { emitState(state().copyWith(state().value + 1)); }
+};
+
+// --- an event bloc ----------------------------------------------------------------------------
+
+// Something a handler waits for; the test decides when the wait ends, and the waiting coroutines
+// resume inside open().
+class Gate
+{
+public:
+    auto wait()
+    {
+        struct Awaiter
+        {
+            Gate *gate;
+            bool await_ready() const noexcept { return false; }
+            void await_suspend(std::coroutine_handle<> waiting) { gate->m_waiting.push_back(waiting); }
+            int await_resume() const noexcept { return gate->m_value; }
+        };
+        return Awaiter{this};
+    }
+    void open(int value)
+    {
+        m_value = value;
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const auto handle : waiting)
+            handle.resume();
+    }
+
+private:
+    std::vector<std::coroutine_handle<>> m_waiting;
+    int m_value = 0;
+};
+
+// What handler code did, kept outside the bloc so that it can be read after the bloc is gone.
+struct Trace
+{
+    int resumed = 0;       // handler code that ran after its wait
+    int localsDestroyed = 0;
+};
+
+struct Local
+{
+    Trace *trace;
+    ~Local() { ++trace->localsDestroyed; }
+};
+
+QCoro::Task<int> plainWait(Gate *gate)
+{
+    const int value = co_await gate->wait();
+    co_return value;
+}
 
 struct CounterState
 {
+    Q_GADGET
+    Q_PROPERTY(int value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
+public:
     int value = 0;
-    CounterState copyWith(std::optional<int> v) const { return {v.value_or(value)}; }
+    QString label;
 };
 
-class CounterBloc : public Bloc<CounterState>
+enum class WaitOn { Signal, PlainTask, OwnHelper };
+
+struct Bump { int by = 1; };
+struct WaitThenBump { Gate *gate; WaitOn on = WaitOn::Signal; Trace *trace = nullptr; };
+struct WaitThenLabel { Gate *gate; QString label; };
+struct Throw { Gate *gate = nullptr; }; // throws at once, or after the gate opens
+struct ThrowInHelper { Gate *gate; };
+
+using CounterEvent = std::variant<Bump, WaitThenBump, WaitThenLabel, Throw, ThrowInHelper>;
+
+class CounterBloc : public Bloc<CounterState, CounterEvent>
+{
+    Q_OBJECT
+    Q_PROPERTY(CounterState state READ state NOTIFY stateChanged)
+
+public:
+    CounterBloc() : Bloc(CounterState{}, lcCounter()) {}
+
+Q_SIGNALS:
+    // A one-off effect.
+    void bumped(int value);
+
+private:
+    void dispatch(CounterEvent event) override
+    {
+        std::visit([this](auto &e) { on(std::move(e)); }, event);
+    }
+
+    void on(Bump e)
+    {
+        emitState({state().value + e.by, state().label});
+        Q_EMIT bumped(state().value);
+    }
+
+    BlocTask<int> helperWait(Gate *gate, Trace *trace)
+    {
+        const int value = co_await gate->wait();
+        ++trace->resumed;
+        co_return value;
+    }
+
+    BlocTask<> on(WaitThenBump e)
+    {
+        Local local{e.trace};
+        int by = 0;
+        if (e.on == WaitOn::Signal) {
+            const int value = co_await e.gate->wait();
+            by = value;
+        } else if (e.on == WaitOn::PlainTask) {
+            const int value = co_await plainWait(e.gate);
+            by = value;
+        } else {
+            const int value = co_await helperWait(e.gate, e.trace);
+            by = value;
+        }
+        ++e.trace->resumed;
+        emitState({state().value + by, state().label});
+        Q_EMIT bumped(state().value);
+    }
+
+    BlocTask<> on(WaitThenLabel e)
+    {
+        co_await e.gate->wait();
+        // Built from the state as it is after the wait, not as it was when the handler started.
+        emitState({state().value, state().label + e.label});
+    }
+
+    BlocTask<> on(Throw e)
+    {
+        if (e.gate)
+            co_await e.gate->wait();
+        throw std::runtime_error("no luck");
+    }
+
+    BlocTask<int> failingHelper(Gate *gate)
+    {
+        co_await gate->wait();
+        throw std::runtime_error("helper failed");
+    }
+
+    BlocTask<> on(ThrowInHelper e)
+    {
+        const int value = co_await failingHelper(e.gate);
+        emitState({value, {}});
+    }
+};
+
+// Collects the warnings of one logging category.
+class CategoryLog
 {
 public:
-    CounterBloc() : Bloc(CounterState{}) {}
-    void increment() { emitState(state().copyWith(state().value + 1)); }
+    explicit CategoryLog(const char *category)
+    {
+        s_category = category;
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&CategoryLog::handle);
+    }
+    ~CategoryLog() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (context.category && qstrcmp(context.category, s_category) == 0)
+            s_lines.append(message);
+    }
+    static inline const char *s_category = nullptr;
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace
@@ -25,12 +208,12 @@ class TestBloc : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void emitsToListenersUntilClosed()
+    void legacyBlocEmitsToListenersUntilClosed()
     {
-        CounterBloc bloc;
+        LegacyBloc bloc;
         QSignalSpy changed(&bloc, &BlocBase::stateChanged);
         QList<int> seen;
-        const int id = bloc.listen([&](const CounterState &s) { seen.append(s.value); });
+        const int id = bloc.listen([&](const LegacyState &s) { seen.append(s.value); });
         bloc.increment();
         bloc.increment();
         bloc.unlisten(id);
@@ -42,6 +225,157 @@ private Q_SLOTS:
         bloc.increment();
         QCOMPARE(bloc.state().value, 3);
         QCOMPARE(changed.count(), 3);
+    }
+
+    void handlerRunsToItsEnd_data()
+    {
+        QTest::addColumn<WaitOn>("waitOn");
+        QTest::newRow("signal") << WaitOn::Signal;
+        QTest::newRow("plain task") << WaitOn::PlainTask;
+        QTest::newRow("own helper") << WaitOn::OwnHelper;
+    }
+    void handlerRunsToItsEnd()
+    {
+        QFETCH(WaitOn, waitOn);
+        CounterBloc bloc;
+        Gate gate;
+        Trace trace;
+        QSignalSpy bumped(&bloc, &CounterBloc::bumped);
+        bloc.add(WaitThenBump{&gate, waitOn, &trace});
+        QCOMPARE(bloc.state().value, 0);
+        gate.open(5);
+        QCOMPARE(bloc.state().value, 5);
+        QCOMPARE(bumped.count(), 1);
+        QCOMPARE(trace.localsDestroyed, 1);
+    }
+
+    // A handler whose wait ends after the bloc was closed or destroyed runs no further: no state,
+    // no effect, none of its code after the wait; its frame is unwound.
+    void handlerFinishingAfterCloseDoesNothing_data()
+    {
+        QTest::addColumn<WaitOn>("waitOn");
+        QTest::addColumn<bool>("destroy");
+        for (const bool destroy : {false, true}) {
+            const char *how = destroy ? "destroyed" : "closed";
+            QTest::addRow("%s, signal", how) << WaitOn::Signal << destroy;
+            QTest::addRow("%s, plain task", how) << WaitOn::PlainTask << destroy;
+            QTest::addRow("%s, own helper", how) << WaitOn::OwnHelper << destroy;
+        }
+    }
+    void handlerFinishingAfterCloseDoesNothing()
+    {
+        QFETCH(WaitOn, waitOn);
+        QFETCH(bool, destroy);
+        auto bloc = std::make_unique<CounterBloc>();
+        Gate gate;
+        Trace trace;
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        QSignalSpy bumped(bloc.get(), &CounterBloc::bumped);
+        bloc->add(Bump{1});
+        bloc->add(WaitThenBump{&gate, waitOn, &trace});
+        QCOMPARE(changed.count(), 1);
+
+        if (destroy)
+            bloc.reset();
+        else
+            bloc->close();
+        gate.open(5);
+
+        QCOMPARE(trace.resumed, 0);
+        QCOMPARE(trace.localsDestroyed, 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(bumped.count(), 1);
+        if (!destroy)
+            QCOMPARE(bloc->state().value, 1);
+    }
+
+    void closedBlocTakesNoEventsAndClosesOnce()
+    {
+        CounterBloc bloc;
+        QSignalSpy closed(&bloc, &BlocBase::closed);
+        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+        bloc.close();
+        bloc.close();
+        QCOMPARE(closed.count(), 1);
+        bloc.add(Bump{1});
+        QCOMPARE(bloc.state().value, 0);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // Handlers run concurrently; each that waited builds on the state as it is after its wait.
+    void concurrentHandlersBuildOnTheCurrentState()
+    {
+        CounterBloc bloc;
+        Gate first;
+        Gate second;
+        bloc.add(WaitThenLabel{&first, QStringLiteral("a")});
+        bloc.add(WaitThenLabel{&second, QStringLiteral("b")});
+        bloc.add(Bump{2});
+        second.open(0);
+        first.open(0);
+        QCOMPARE(bloc.state().value, 2);
+        QCOMPARE(bloc.state().label, QStringLiteral("ba"));
+    }
+
+    // An exception that escapes a handler is logged once under the bloc's category, whether it is
+    // thrown before the first wait, after it, or in a helper the handler waits for.
+    void escapedExceptionIsLoggedUnderTheBlocsCategory_data()
+    {
+        QTest::addColumn<int>("where");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("before any wait") << 0 << QStringLiteral("no luck");
+        QTest::newRow("after a wait") << 1 << QStringLiteral("no luck");
+        QTest::newRow("in a helper") << 2 << QStringLiteral("helper failed");
+    }
+    void escapedExceptionIsLoggedUnderTheBlocsCategory()
+    {
+        QFETCH(int, where);
+        QFETCH(QString, text);
+        CategoryLog log("zelmora.test.counter");
+        CounterBloc bloc;
+        Gate gate;
+        if (where == 0)
+            bloc.add(Throw{});
+        else if (where == 1)
+            bloc.add(Throw{&gate});
+        else
+            bloc.add(ThrowInHelper{&gate});
+        gate.open(1);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().constFirst().contains(text), qPrintable(log.lines().constFirst()));
+
+        // The bloc goes on working.
+        bloc.add(Bump{1});
+        QCOMPARE(bloc.state().value, 1);
+    }
+
+    // A handler stopped by close() is not a failure.
+    void stopByCloseIsNotLogged()
+    {
+        CategoryLog log("zelmora.test.counter");
+        CounterBloc bloc;
+        Gate gate;
+        bloc.add(ThrowInHelper{&gate});
+        bloc.close();
+        gate.open(1);
+        QVERIFY(log.lines().isEmpty());
+    }
+
+    // QML reads the state as one property and follows its changes.
+    void qmlReadsTheStateAsOneProperty()
+    {
+        QQmlEngine engine;
+        CounterBloc bloc;
+        engine.rootContext()->setContextProperty(QStringLiteral("bloc"), &bloc);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nQtObject { property int value: bloc.state.value;"
+                          " property string label: bloc.state.label }",
+                          QUrl());
+        std::unique_ptr<QObject> view(component.create());
+        QVERIFY2(view, qPrintable(component.errorString()));
+        QCOMPARE(view->property("value").toInt(), 0);
+        bloc.add(Bump{3});
+        QCOMPARE(view->property("value").toInt(), 3);
     }
 };
 

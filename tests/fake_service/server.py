@@ -113,6 +113,7 @@ class State:
         self.data = load_data()
         self.args = args
         self.stop = threading.Event()
+        self.holds = {}            # name -> threading.Event that a held answer waits for
 
     def record(self, entry):
         with self.lock:
@@ -130,6 +131,16 @@ class State:
                 if failure["times"] == 0:
                     queue.pop(0)
             return failure
+
+    def hold(self, name):
+        with self.lock:
+            return self.holds.setdefault(name, threading.Event())
+
+    def release_all(self):
+        with self.lock:
+            for event in self.holds.values():
+                event.set()
+            self.holds.clear()
 
     def next_config_failure(self):
         with self.lock:
@@ -290,7 +301,11 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def apply_failure(self, failure):
-        """Answers as the scripted failure says; returns False when it only delays."""
+        """Answers as the scripted failure says; returns False when it only delays or holds."""
+        if failure.get("hold"):
+            # Held until the test releases it (at most a minute, so that a failing test cannot
+            # keep a thread forever).
+            self.state.hold(failure["hold"]).wait(60)
         if failure.get("delay"):
             time.sleep(float(failure["delay"]))
         if failure.get("drop"):
@@ -380,13 +395,18 @@ class Handler(BaseHTTPRequestHandler):
                 state.log.clear()
             self.send(200, {"ok": True})
         elif action == "fail":
-            # {"operation": name, "status"?, "body"?, "json"?, "content_type"?, "delay"?, "drop"?, "times"?}
+            # {"operation": name, "status"?, "body"?, "json"?, "content_type"?, "delay"?, "hold"?, "drop"?,
+            #  "times"?}
             name = body.get("operation")
             if name not in OPERATIONS:
                 self.send(400, {"error": f"unknown operation {name}"})
                 return
             with state.lock:
                 state.failures.setdefault(name, []).append(dict(body))
+            self.send(200, {"ok": True})
+        elif action == "release":
+            # {"name": ...}: answers held under that name go out now.
+            state.hold(str(body.get("name", ""))).set()
             self.send(200, {"ok": True})
         elif action == "config_fail":
             with state.lock:
@@ -413,6 +433,7 @@ class Handler(BaseHTTPRequestHandler):
                 state.config_override = None
                 state.media_base = (state.args.media_base or "").rstrip("/")
                 state.log.clear()
+            state.release_all()
             self.send(200, {"ok": True})
         elif action == "shutdown":
             self.send(200, {"ok": True})

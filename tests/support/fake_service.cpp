@@ -100,6 +100,37 @@ void FakeService::failNext(const QString &operation, QJsonObject failure)
     control(QStringLiteral("fail"), failure);
 }
 
+void FakeService::answerNext(const QString &operation, const QJsonValue &result, const QString &hold)
+{
+    QJsonObject answer{{QStringLiteral("status"), 200},
+                       {QStringLiteral("json"),
+                        QJsonObject{{QStringLiteral("status"), true},
+                                    {QStringLiteral("message"), QString()},
+                                    {QStringLiteral("result"), result}}}};
+    if (!hold.isEmpty())
+        answer.insert(QStringLiteral("hold"), hold);
+    failNext(operation, answer);
+}
+
+void FakeService::refuseNext(const QString &operation, const QString &message, const QString &hold)
+{
+    QJsonObject answer{{QStringLiteral("status"), 200},
+                       {QStringLiteral("json"),
+                        QJsonObject{{QStringLiteral("status"), false},
+                                    {QStringLiteral("message"), message},
+                                    {QStringLiteral("result"), QJsonValue()}}}};
+    if (!hold.isEmpty())
+        answer.insert(QStringLiteral("hold"), hold);
+    failNext(operation, answer);
+}
+
+void FakeService::holdNext(const QString &operation, const QString &name)
+{
+    failNext(operation, {{QStringLiteral("hold"), name}});
+}
+
+void FakeService::release(const QString &name) { control(QStringLiteral("release"), {{QStringLiteral("name"), name}}); }
+
 void FakeService::failConfig(QJsonObject failure) { control(QStringLiteral("config_fail"), failure); }
 
 QString FakeService::setConfigPlainText(const QString &plain)

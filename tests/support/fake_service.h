@@ -41,6 +41,15 @@ public:
     // Scripts the next answers of an API operation (see OPERATIONS in server.py). `failure` may hold
     // status, body, json, content_type, delay (seconds), drop (bool), times (default 1, -1 = always).
     void failNext(const QString &operation, QJsonObject failure);
+    // Scripts the next answer of an API operation as a success envelope holding `result`. With a
+    // `hold` name the answer waits until release(hold); hold names are used once.
+    void answerNext(const QString &operation, const QJsonValue &result, const QString &hold = {});
+    // Scripts the next answer of an API operation as a failure envelope ("status" false) with this
+    // message, held like answerNext.
+    void refuseNext(const QString &operation, const QString &message, const QString &hold = {});
+    // Holds the operation's next real answer until release(name).
+    void holdNext(const QString &operation, const QString &name);
+    void release(const QString &name);
     // Scripts the next answers of the configuration file, in order.
     void failConfig(QJsonObject failure);
     // Serves the configuration file with this plain text enciphered; answers the enciphered text.

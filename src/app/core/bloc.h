@@ -1,41 +1,317 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
-// Untemplated half of a bloc, so QML and signal/slot code can watch any bloc for changes.
+Q_DECLARE_LOGGING_CATEGORY(lcBloc)
+
+class BlocBase;
+
+// Unwinds a bloc coroutine that resumes after its bloc was closed or destroyed, so that none of its
+// code runs after the wait. It is not a std::exception: `catch (const std::exception &)` lets it
+// pass. A `catch (...)` around a wait inside a bloc coroutine must rethrow it.
+struct BlocClosed
+{
+};
+
+namespace bloc_detail {
+
+// What a bloc's coroutines share with it; outlives the bloc, so a coroutine never reads the bloc to
+// learn that it is gone.
+struct Life
+{
+    bool closed = false;
+    const QLoggingCategory *category = nullptr;
+};
+
+std::shared_ptr<Life> lifeOf(const BlocBase &bloc);
+// Logs an exception that no caller received, under the bloc's category; BlocClosed is not logged.
+void logEscaped(const Life &life, std::exception_ptr error);
+
+// The awaiter of anything co_await accepts.
+template <typename A>
+decltype(auto) awaiterOf(A &&awaitable)
+{
+    if constexpr (requires { std::forward<A>(awaitable).operator co_await(); })
+        return std::forward<A>(awaitable).operator co_await();
+    else if constexpr (requires { operator co_await(std::forward<A>(awaitable)); })
+        return operator co_await(std::forward<A>(awaitable));
+    else
+        return std::forward<A>(awaitable);
+}
+
+// Wraps every wait of a bloc coroutine: when the wait ends after the bloc was closed, the coroutine
+// is unwound instead of resumed.
+template <typename Awaiter>
+class GuardedAwaiter
+{
+public:
+    GuardedAwaiter(Awaiter awaiter, const Life *life) : m_awaiter(std::forward<Awaiter>(awaiter)), m_life(life) {}
+
+    bool await_ready() { return m_awaiter.await_ready(); }
+    template <typename Promise>
+    auto await_suspend(std::coroutine_handle<Promise> handle)
+    {
+        return m_awaiter.await_suspend(handle);
+    }
+    decltype(auto) await_resume()
+    {
+        if (m_life->closed)
+            throw BlocClosed{};
+        return m_awaiter.await_resume();
+    }
+
+private:
+    Awaiter m_awaiter; // a value, or a reference to an awaiter that outlives the wait
+    const Life *m_life;
+};
+
+class PromiseBase
+{
+public:
+    // A bloc coroutine is a member of a bloc (or takes the bloc first): the compiler hands the
+    // promise the object the coroutine was called on.
+    template <typename Self, typename... Args>
+        requires std::is_base_of_v<BlocBase, std::remove_cvref_t<Self>>
+    explicit PromiseBase(Self &self, Args &&...) : m_life(lifeOf(self))
+    {
+    }
+
+    std::suspend_never initial_suspend() const noexcept { return {}; }
+
+    struct FinalAwaiter
+    {
+        bool await_ready() const noexcept { return false; }
+        template <typename Promise>
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> finished) noexcept
+        {
+            PromiseBase &promise = finished.promise();
+            if (promise.m_continuation)
+                return promise.m_continuation;
+            if (promise.m_detached) {
+                promise.reportUnreceived();
+                finished.destroy();
+            }
+            return std::noop_coroutine();
+        }
+        void await_resume() const noexcept {}
+    };
+    FinalAwaiter final_suspend() const noexcept { return {}; }
+
+    void unhandled_exception() noexcept { m_error = std::current_exception(); }
+
+    template <typename A>
+    auto await_transform(A &&awaitable)
+    {
+        using Got = decltype(awaiterOf(std::forward<A>(awaitable)));
+        using Stored = std::conditional_t<std::is_lvalue_reference_v<Got>, Got, std::remove_cvref_t<Got>>;
+        return GuardedAwaiter<Stored>(awaiterOf(std::forward<A>(awaitable)), m_life.get());
+    }
+
+    void reportUnreceived()
+    {
+        if (m_error && !m_received)
+            logEscaped(*m_life, m_error);
+        m_received = true;
+    }
+
+    std::shared_ptr<Life> m_life;
+    std::coroutine_handle<> m_continuation; // the coroutine waiting for this one, if any
+    std::exception_ptr m_error;
+    bool m_detached = false; // nobody holds the task: the coroutine frees itself when it ends
+    bool m_received = false; // the error reached a waiting coroutine
+};
+
+template <typename T>
+class ValuePromise : public PromiseBase
+{
+public:
+    using PromiseBase::PromiseBase;
+    template <typename U>
+    void return_value(U &&value)
+    {
+        m_value.emplace(std::forward<U>(value));
+    }
+    T takeValue() { return std::move(*m_value); }
+
+private:
+    std::optional<T> m_value;
+};
+
+template <>
+class ValuePromise<void> : public PromiseBase
+{
+public:
+    using PromiseBase::PromiseBase;
+    void return_void() noexcept {}
+    void takeValue() {}
+};
+
+} // namespace bloc_detail
+
+// The coroutine type of a bloc's handlers and of the bloc's own helpers they wait for. It starts at
+// once and runs until its first wait. Every wait inside it ends the coroutine quietly when the bloc
+// has been closed or destroyed meanwhile, so no handler checks by hand that its bloc still lives.
+// Whoever drops the task lets it run on; an exception nobody awaits is logged under the bloc's
+// logging category. Only a member function of a bloc can be a BlocTask: a coroutine that outlives its
+// bloc and touches nothing of it after a wait is a plain QCoro::Task.
+template <typename T = void>
+class BlocTask
+{
+public:
+    struct promise_type : bloc_detail::ValuePromise<T>
+    {
+        using bloc_detail::ValuePromise<T>::ValuePromise;
+        BlocTask get_return_object() noexcept
+        {
+            return BlocTask(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+    };
+
+    BlocTask(BlocTask &&other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
+    BlocTask &operator=(BlocTask &&) = delete;
+    BlocTask(const BlocTask &) = delete;
+    ~BlocTask()
+    {
+        if (!m_handle)
+            return;
+        if (m_handle.done()) {
+            m_handle.promise().reportUnreceived();
+            m_handle.destroy();
+        } else {
+            m_handle.promise().m_detached = true;
+        }
+    }
+
+    bool isDone() const { return !m_handle || m_handle.done(); }
+
+    auto operator co_await() const noexcept
+    {
+        struct Awaiter
+        {
+            std::coroutine_handle<promise_type> handle;
+            bool await_ready() const noexcept { return handle.done(); }
+            void await_suspend(std::coroutine_handle<> waiting) const noexcept
+            {
+                handle.promise().m_continuation = waiting;
+            }
+            T await_resume() const
+            {
+                auto &promise = handle.promise();
+                promise.m_received = true;
+                if (promise.m_error)
+                    std::rethrow_exception(promise.m_error);
+                return promise.takeValue();
+            }
+        };
+        return Awaiter{m_handle};
+    }
+
+private:
+    explicit BlocTask(std::coroutine_handle<promise_type> handle) : m_handle(handle) {}
+
+    std::coroutine_handle<promise_type> m_handle;
+};
+
+// The untemplated half of every bloc: what QML, the router and signal/slot code see of it.
 class BlocBase : public QObject
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    explicit BlocBase(QObject *parent = nullptr);
+    // Handler failures are logged under `category`.
+    explicit BlocBase(const QLoggingCategory &category, QObject *parent = nullptr);
+    ~BlocBase() override;
 
-    bool isClosed() const { return m_closed; }
-    // After close() no state is emitted; handlers still running check isClosed() before emitting.
-    void close()
-    {
-        if (m_closed)
-            return;
-        m_closed = true;
-        Q_EMIT closed();
-    }
+    bool isClosed() const { return m_life->closed; }
+    // Ends the bloc for good: it takes no more events, emits no more states, and every handler still
+    // waiting ends at the end of its wait without running any further. A bloc that holds
+    // subscriptions or timers releases them in its override, then calls this. Safe to call twice.
+    virtual void close();
+
+    const QLoggingCategory &logCategory() const { return *m_life->category; }
 
 Q_SIGNALS:
     void stateChanged();
     void closed();
 
+protected:
+    // Logs an exception that escaped a handler.
+    void logEscaped(std::exception_ptr error) const;
+
 private:
-    bool m_closed = false;
+    friend std::shared_ptr<bloc_detail::Life> bloc_detail::lifeOf(const BlocBase &bloc);
+
+    std::shared_ptr<bloc_detail::Life> m_life;
 };
 
-// A state holder: views send it events, it emits immutable states. State is a value type with
-// copy-with helpers; emit() replaces it whole and tells the listeners.
+// A screen's state holder: views send it events, it emits states.
+//
+// State is a Q_GADGET that QML reads whole through the bloc's `state` property, which each bloc
+// declares itself: Q_PROPERTY(MyState state READ state NOTIFY stateChanged). Event is a std::variant
+// of the screen's event records; add() hands it to dispatch(), which each bloc writes as
+//     std::visit([this](auto &e) { on(std::move(e)); }, event);
+// with one on() overload per event, returning void (no wait) or BlocTask<> (a handler that waits).
+// Handlers run concurrently: each runs without interruption until its first wait, and one that
+// waited builds its new state from state() as it is then. One-off effects (navigation, a snack bar,
+// a dialog) are signals of the bloc, emitted by the handler; never something QML infers from state.
+//
+// Base is the QObject class the bloc derives from: BlocBase, or a shared QML-facing base such as
+// PagedListBlocBase.
+template <typename State, typename Event = void, typename Base = BlocBase>
+class Bloc : public Base
+{
+public:
+    const State &state() const { return m_state; }
+
+    // Starts the event's handler at once. Ignored once the bloc is closed.
+    void add(Event event)
+    {
+        if (this->isClosed())
+            return;
+        try {
+            dispatch(std::move(event));
+        } catch (...) {
+            this->logEscaped(std::current_exception());
+        }
+    }
+
+protected:
+    template <typename... BaseArgs>
+    explicit Bloc(State initial, BaseArgs &&...baseArgs)
+        : Base(std::forward<BaseArgs>(baseArgs)...), m_state(std::move(initial))
+    {
+    }
+
+    virtual void dispatch(Event event) = 0;
+
+    // Replaces the state and tells the views. Does nothing once the bloc is closed.
+    void emitState(State next)
+    {
+        if (this->isClosed())
+            return;
+        m_state = std::move(next);
+        Q_EMIT this->stateChanged();
+    }
+
+private:
+    State m_state;
+};
+
+// The listener form that the splash, player and download manager blocs were built on, kept until
+// they move onto events.
 template <typename State>
-class Bloc : public BlocBase
+class Bloc<State, void, BlocBase> : public BlocBase
 {
 public:
     using Listener = std::function<void(const State &)>;

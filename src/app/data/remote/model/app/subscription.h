@@ -2,11 +2,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QObject>
 #include <QString>
 
 // A subscription plan; prices in toman.
 struct Plan
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(int price MEMBER price)
+    Q_PROPERTY(int discountPrice MEMBER discountPrice)
+    Q_PROPERTY(QString iconUrl MEMBER iconUrl)
+    Q_PROPERTY(int days MEMBER days)
+    Q_PROPERTY(bool isDefault MEMBER isDefault)
+public:
     int id = 0;
     QString name;
     int price = 0;
@@ -23,6 +33,10 @@ struct Plan
 // A plan's price after a discount code.
 struct PlanDiscountPrice
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(int price MEMBER price)
+public:
     int id = 0;
     int price = 0;
 
@@ -33,6 +47,13 @@ struct PlanDiscountPrice
 
 struct Gateway
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString slug MEMBER slug)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString type MEMBER type)
+public:
     int id = 0;
     QString slug; // sent back when buying
     QString name;

@@ -4,11 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QObject>
 #include <QString>
 
 // A recently viewed title with how much of it was watched.
 struct PlayStatus
 {
+    Q_GADGET
+    Q_PROPERTY(Post post MEMBER post)
+    Q_PROPERTY(QString remainingTime MEMBER remainingTime)
+    Q_PROPERTY(double watchPercentage MEMBER watchPercentage)
+public:
     Post post;
     QString remainingTime;
     double watchPercentage = 0.0;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -9,6 +10,14 @@
 // A content request of the user.
 struct Request
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString postId MEMBER postId)
+    Q_PROPERTY(QString status MEMBER status)
+    Q_PROPERTY(QString message MEMBER message)
+    Q_PROPERTY(QString createdAt MEMBER createdAt)
+public:
     int id = 0;
     QString title;
     QString postId; // the requested title once it exists

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,17 @@
 // reader takes whatever it finds and never fails on them.
 struct UserList
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString content MEMBER content)
+    Q_PROPERTY(QString createdAt MEMBER createdAt)
+    Q_PROPERTY(QList<int> itemIds MEMBER itemIds)
+    Q_PROPERTY(QStringList thumbnails MEMBER thumbnails)
+    Q_PROPERTY(QString backgroundThumbnail MEMBER backgroundThumbnail)
+    Q_PROPERTY(int postsCount MEMBER postsCount)
+    Q_PROPERTY(bool needsThumbnailFetch READ needsThumbnailFetch)
+public:
     int id = 0;
     QString title;
     QString content;

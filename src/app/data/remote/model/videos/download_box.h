@@ -5,12 +5,23 @@
 #include <nlohmann/json.hpp>
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 // One playable or downloadable file.
 struct MovieInfo
 {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString link MEMBER link)
+    Q_PROPERTY(QString quality MEMBER quality)
+    Q_PROPERTY(QString mainQuality MEMBER mainQuality)
+    Q_PROPERTY(QString qualityCode MEMBER qualityCode)
+    Q_PROPERTY(QString subtitleTypes MEMBER subtitleTypes)
+    Q_PROPERTY(QString encoder MEMBER encoder)
+    Q_PROPERTY(QString size MEMBER size)
+public:
     QString name; // the episode name; may be blank
     QString link;
     QString quality;
@@ -31,6 +42,15 @@ struct MovieInfo
 // One quality of a season, with that quality's own episode list.
 struct QualityInfo
 {
+    Q_GADGET
+    Q_PROPERTY(QString quality MEMBER quality)
+    Q_PROPERTY(QString qualityCode MEMBER qualityCode)
+    Q_PROPERTY(QString mainQuality MEMBER mainQuality)
+    Q_PROPERTY(QString encoders MEMBER encoders)
+    Q_PROPERTY(QString subtitleTypes MEMBER subtitleTypes)
+    Q_PROPERTY(QString size MEMBER size)
+    Q_PROPERTY(QList<MovieInfo> episodes MEMBER episodes)
+public:
     QString quality;
     QString qualityCode;
     QString mainQuality;
@@ -51,6 +71,12 @@ int defaultStreamQualityIndex(const QList<MovieInfo> &items, int preference);
 // A film's sources. Positions outside a list give an empty value instead of failing.
 struct MovieDownloadBox
 {
+    Q_GADGET
+    Q_PROPERTY(QList<MovieInfo> subtitle MEMBER subtitle)
+    Q_PROPERTY(QList<MovieInfo> dubbed MEMBER dubbed)
+    Q_PROPERTY(QList<MovieInfo> native MEMBER native)
+    Q_PROPERTY(QList<MovieInfo> screen MEMBER screen)
+public:
     QList<MovieInfo> subtitle;
     QList<MovieInfo> dubbed;
     QList<MovieInfo> native;
@@ -73,6 +99,12 @@ struct MovieDownloadBox
 // type does not have gives an empty value (or -1 for an index).
 struct SeriesDownloadBox
 {
+    Q_GADGET
+    Q_PROPERTY(QList<QualityInfo> subtitle MEMBER subtitle)
+    Q_PROPERTY(QList<QualityInfo> dubbed MEMBER dubbed)
+    Q_PROPERTY(QList<QualityInfo> native MEMBER native)
+    Q_PROPERTY(QList<QualityInfo> screen MEMBER screen)
+public:
     QList<QualityInfo> subtitle;
     QList<QualityInfo> dubbed;
     QList<QualityInfo> native;
@@ -108,6 +140,10 @@ struct SeriesDownloadBox
 
 struct Season
 {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(SeriesDownloadBox items MEMBER items)
+public:
     QString name;
     SeriesDownloadBox items;
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -16,6 +17,38 @@
 // likeInfo, userRate, isInWatchlist, watchStatus, watchSeasonId and watchEpisodeId in place.
 struct PostDetails
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString faTitle MEMBER faTitle)
+    Q_PROPERTY(QString link MEMBER link)
+    Q_PROPERTY(QString bgThumbnail MEMBER bgThumbnail)
+    Q_PROPERTY(QString imdbRate MEMBER imdbRate)
+    Q_PROPERTY(int imdbVotes MEMBER imdbVotes)
+    Q_PROPERTY(bool hasDubbed MEMBER hasDubbed)
+    Q_PROPERTY(bool hasSubtitle MEMBER hasSubtitle)
+    Q_PROPERTY(QString summary MEMBER summary)
+    Q_PROPERTY(QString postType MEMBER postType)
+    Q_PROPERTY(bool hasMoviesDlbox READ hasMoviesDlbox)
+    Q_PROPERTY(MovieDownloadBox moviesDlbox READ moviesDlboxOrEmpty)
+    Q_PROPERTY(bool hasSeriesDlbox READ hasSeriesDlbox)
+    Q_PROPERTY(QList<Season> seriesDlbox READ seriesDlboxOrEmpty)
+    Q_PROPERTY(bool hasLikeInfo READ hasLikeInfo)
+    Q_PROPERTY(LikeInfo likeInfo READ likeInfoOrEmpty)
+    Q_PROPERTY(bool isInWatchlist MEMBER isInWatchlist)
+    Q_PROPERTY(QList<Metadata> agents MEMBER agents)
+    Q_PROPERTY(QList<Post> relatedPosts MEMBER relatedPosts)
+    Q_PROPERTY(QString watchStatus MEMBER watchStatus)
+    Q_PROPERTY(int watchSeasonId MEMBER watchSeasonId)
+    Q_PROPERTY(int watchEpisodeId MEMBER watchEpisodeId)
+    Q_PROPERTY(bool hasUserRate READ hasUserRate)
+    Q_PROPERTY(QString userRate READ userRateOrEmpty)
+    Q_PROPERTY(int time MEMBER time)
+    Q_PROPERTY(QList<int> genresId MEMBER genresId)
+    Q_PROPERTY(QString type MEMBER type)
+    Q_PROPERTY(bool isSeries READ isSeries)
+    Q_PROPERTY(QString timeText READ getTime)
+public:
     int id = 0;
     QString title;
     QString faTitle;
@@ -44,6 +77,16 @@ struct PostDetails
     static PostDetails fromJson(const nlohmann::json &json);
 
     bool isSeries() const;
+
+    // For QML, which has no optional values: the value, or an empty one when there is none.
+    bool hasMoviesDlbox() const { return moviesDlbox.has_value(); }
+    MovieDownloadBox moviesDlboxOrEmpty() const { return moviesDlbox.value_or(MovieDownloadBox{}); }
+    bool hasSeriesDlbox() const { return seriesDlbox.has_value(); }
+    QList<Season> seriesDlboxOrEmpty() const { return seriesDlbox.value_or(QList<Season>{}); }
+    bool hasLikeInfo() const { return likeInfo.has_value(); }
+    LikeInfo likeInfoOrEmpty() const { return likeInfo.value_or(LikeInfo{}); }
+    bool hasUserRate() const { return userRate.has_value(); }
+    QString userRateOrEmpty() const { return userRate.value_or(QString()); }
     // Running time in whole minutes followed by " دقیقه".
     QString getTime() const;
 

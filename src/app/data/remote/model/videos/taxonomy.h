@@ -3,10 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 struct Genre
 {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString link MEMBER link)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString backgroundUrl MEMBER backgroundUrl)
+    Q_PROPERTY(int count MEMBER count)
+public:
     int id = 0;
     QString name;
     QString link;

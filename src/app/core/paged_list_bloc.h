@@ -1,0 +1,474 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "core/item_list_model.h"
+#include "utils/data_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+#include <algorithm>
+#include <optional>
+#include <variant>
+
+// Where a paged collection stands: one value for all of them. The entries themselves are the
+// bloc's `items` model. A collection that shows more (its filter, say) derives its state from this
+// one and declares its own `state` property.
+class PagedListState
+{
+    Q_GADGET
+    QML_VALUE_TYPE(pagedListState)
+    Q_PROPERTY(bool isInitial READ isInitial)
+    Q_PROPERTY(bool isLoading READ isLoading)
+    Q_PROPERTY(bool isLoadingMore READ isLoadingMore)
+    Q_PROPERTY(bool isSuccess READ isSuccess)
+    Q_PROPERTY(bool isError READ isError)
+    Q_PROPERTY(bool hasMore MEMBER hasMore)
+    Q_PROPERTY(bool isDeleting READ isDeleting)
+    Q_PROPERTY(qint64 deletingId READ deletingIdOrNone)
+    Q_PROPERTY(bool isClearingAll MEMBER isClearingAll)
+    Q_PROPERTY(bool isBusy READ isBusy)
+    Q_PROPERTY(QString feedbackMessage READ feedbackText)
+    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
+    Q_PROPERTY(QString message MEMBER message)
+
+public:
+    enum class Status { Initial, Loading, LoadingMore, Success, Error };
+
+    Status status = Status::Initial;
+    bool hasMore = false;               // Success: the end of the list has not been reached
+    std::optional<qint64> deletingId;   // Success: the entry being deleted (deletingPostId; deletingListId)
+    bool isClearingAll = false;         // Success
+    std::optional<QString> feedbackMessage; // Success: a one-shot message, none when there is none
+    bool feedbackIsError = false;       // Success: the message reports a failure
+    QString message;                    // Error: why the first page failed
+
+    static PagedListState loading() { return {Status::Loading}; }
+    static PagedListState loadingMore() { return {Status::LoadingMore}; }
+    static PagedListState success(bool hasMore) { return {Status::Success, hasMore}; }
+    static PagedListState error(QString message)
+    {
+        PagedListState s{Status::Error};
+        s.message = std::move(message);
+        return s;
+    }
+
+    bool isInitial() const { return status == Status::Initial; }
+    bool isLoading() const { return status == Status::Loading; }
+    bool isLoadingMore() const { return status == Status::LoadingMore; }
+    bool isSuccess() const { return status == Status::Success; }
+    bool isError() const { return status == Status::Error; }
+    bool isDeleting() const { return deletingId.has_value(); }
+    qint64 deletingIdOrNone() const { return deletingId.value_or(-1); }
+    // A deletion or a clear-all is under way.
+    bool isBusy() const { return deletingId.has_value() || isClearingAll; }
+    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
+
+    // copyWith's named arguments: deletingId is none with clearDeletingId, else the one given, else
+    // the old one; isClearingAll and feedbackIsError are the ones given, else the old ones; the
+    // message is the one given (none with clearFeedback): a message is never carried over.
+    struct Changes
+    {
+        std::optional<qint64> deletingId;
+        bool clearDeletingId = false;
+        std::optional<bool> isClearingAll;
+        std::optional<QString> feedbackMessage;
+        std::optional<bool> feedbackIsError;
+        bool clearFeedback = false;
+    };
+    void apply(const Changes &changes)
+    {
+        if (changes.clearDeletingId)
+            deletingId.reset();
+        else if (changes.deletingId)
+            deletingId = changes.deletingId;
+        if (changes.isClearingAll)
+            isClearingAll = *changes.isClearingAll;
+        if (changes.feedbackIsError)
+            feedbackIsError = *changes.feedbackIsError;
+        feedbackMessage = changes.clearFeedback ? std::nullopt : changes.feedbackMessage;
+    }
+    PagedListState copyWith(const Changes &changes) const
+    {
+        PagedListState copy = *this;
+        copy.apply(changes);
+        return copy;
+    }
+};
+
+// The events of every paged collection. A collection names them after itself
+// (`using WatchlistLoadEvent = PagedListLoad;`) and may add events of its own.
+struct PagedListLoad {};
+struct PagedListLoadMore {};
+struct PagedListDelete { qint64 id = 0; };
+struct PagedListClearAll {};
+struct PagedListClearFeedback {};
+using PagedListEvent =
+    std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll, PagedListClearFeedback>;
+
+// How a later page joins the list.
+enum class PagedAppend {
+    All,                 // as received
+    NewIds,              // only entries whose id is not in the list yet; a page with none new is the last
+    AllThenRepeatedTest, // as received; a page whose ids were all in the list already is the last
+};
+
+// What makes the view ask for the next page (LoadMoreTrigger).
+enum class PagedTrigger {
+    NearEnd,         // within 400 of the end, or when nothing scrolls, while the list is loaded with more to come
+    NearEndWhenIdle, // NearEnd, and no deletion or clear-all is under way
+    OnScroll,        // scrolling within 240 of the end; the bloc refuses what is not due
+};
+
+struct PagedListRules
+{
+    PagedAppend append = PagedAppend::All;
+    int shortPage = 0; // a page with fewer entries is the last; 0: no such rule (an empty page always is)
+    PagedTrigger trigger = PagedTrigger::NearEnd;
+    bool deletes = false;   // Delete and its feedback
+    bool clearsAll = false; // ClearAll
+};
+
+// The rules of each paged collection.
+namespace PagedLists {
+inline constexpr PagedListRules taxonomyPosts{PagedAppend::AllThenRepeatedTest, 0, PagedTrigger::NearEnd};
+inline constexpr PagedListRules watchlist{PagedAppend::NewIds, 0, PagedTrigger::NearEndWhenIdle, true, true};
+inline constexpr PagedListRules userListPosts{PagedAppend::NewIds, 0, PagedTrigger::NearEnd};
+inline constexpr PagedListRules search{PagedAppend::NewIds, 10, PagedTrigger::NearEnd};
+inline constexpr PagedListRules recentlyViewed{PagedAppend::All, 20, PagedTrigger::OnScroll, true, true};
+inline constexpr PagedListRules watchStatus{PagedAppend::All, 20, PagedTrigger::OnScroll, true};
+inline constexpr PagedListRules userLists{PagedAppend::All, 20, PagedTrigger::OnScroll, true};
+inline constexpr PagedListRules notifications{PagedAppend::All, 0, PagedTrigger::OnScroll};
+} // namespace PagedLists
+
+// What a clear-all came to.
+struct PagedClearOutcome
+{
+    bool cleared = false; // every entry went
+    QString message;      // the confirmation when cleared, else the failure
+    bool partly = false;  // some entries went before the failure: the first page is fetched again
+};
+
+// What the views of every paged collection see: the state, the entries, the events, and the
+// one-shot messages.
+class PagedListBlocBase : public BlocBase
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(PagedListState state READ pagedState NOTIFY stateChanged)
+    Q_PROPERTY(ListModelBase *items READ itemModel CONSTANT)
+
+public:
+    using BlocBase::BlocBase;
+
+    Q_INVOKABLE virtual void load() = 0;
+    Q_INVOKABLE virtual void loadMore() = 0;
+    Q_INVOKABLE virtual void remove(qint64 id) = 0;
+    Q_INVOKABLE virtual void clearAll() = 0;
+    Q_INVOKABLE virtual void clearFeedback() = 0;
+
+    virtual const PagedListState &pagedState() const = 0;
+    virtual ListModelBase *itemModel() = 0;
+
+Q_SIGNALS:
+    // A state with a new one-shot message was emitted. The view shows a message that is not empty
+    // in the snack bar, then calls clearFeedback().
+    void feedback(const QString &message, bool isError);
+};
+
+// The paging behaviour the collection screens share: a first page on demand, later pages when the
+// view nears the end, each collection's end and append rules, silent recovery when a later page
+// fails, and for the collections that delete entries a deletion mark, a busy guard and one-shot
+// feedback.
+//
+// A collection derives from it, supplies fetchPage() (and deleteEntry() or clearEntries() when its
+// rules say it deletes), and gets its bloc:
+//
+//     class WatchlistBloc : public PagedListBloc<Post>
+//     {
+//         Q_OBJECT
+//         QML_ELEMENT
+//         QML_UNCREATABLE("made by its route")
+//     public:
+//         explicit WatchlistBloc(std::shared_ptr<VideoRepository> videos);
+//     protected:
+//         QCoro::Task<DataState<QList<Post>>> fetchPage(int page) override { return m_videos->getWatchList(page); }
+//         ...
+//     };
+//
+// Two mends over the plain pattern: a LoadMore is refused while a deletion or a clear-all runs (a
+// new page would otherwise end the deletion mark, and a deletion that then failed would put back
+// the list without that page); and every answer that a newer Load overtook is dropped, so an old
+// page never lands under a new filter.
+template <typename Item, typename State = PagedListState, typename Event = PagedListEvent>
+class PagedListBloc : public Bloc<State, Event, PagedListBlocBase>
+{
+    using Base = Bloc<State, Event, PagedListBlocBase>;
+    using Status = PagedListState::Status;
+
+public:
+    // The entries, for C++.
+    const ItemListModel<Item> &model() const { return m_items; }
+    const PagedListRules &rules() const { return m_rules; }
+
+    void load() override { this->add(Event{PagedListLoad{}}); }
+    void loadMore() override { this->add(Event{PagedListLoadMore{}}); }
+    void remove(qint64 id) override { this->add(Event{PagedListDelete{id}}); }
+    void clearAll() override { this->add(Event{PagedListClearAll{}}); }
+    void clearFeedback() override { this->add(Event{PagedListClearFeedback{}}); }
+
+    const PagedListState &pagedState() const override { return this->state(); }
+    ListModelBase *itemModel() override { return &m_items; }
+
+protected:
+    PagedListBloc(PagedListRules rules, const QLoggingCategory &category, QObject *parent = nullptr)
+        : Base(State{}, category, parent), m_rules(rules), m_items(this)
+    {
+        m_items.setFetchHooks([this] { return dueForMore(); }, [this] { loadMore(); });
+    }
+
+    // --- what a collection supplies -----------------------------------------------------------
+
+    // Page `page` (counted from 1) of the collection.
+    virtual QCoro::Task<DataState<QList<Item>>> fetchPage(int page) = 0;
+
+    // Deletes one entry on the server (rules.deletes).
+    virtual QCoro::Task<DataState<>> deleteEntry(qint64 id)
+    {
+        Q_UNUSED(id)
+        co_return DataError<>(QString());
+    }
+    // The message a successful deletion shows; none by default.
+    virtual std::optional<QString> deletedMessage() const { return std::nullopt; }
+
+    // Clears the whole collection on the server (rules.clearsAll).
+    virtual BlocTask<PagedClearOutcome> clearEntries() { co_return PagedClearOutcome{}; }
+
+    // Completes a page that arrived before it joins the list (the user lists fetch their posters).
+    virtual BlocTask<QList<Item>> completePage(QList<Item> page) { co_return page; }
+
+    // Called with every page that joins the list, before the state that shows it.
+    virtual void pageArrived(const QList<Item> &page, bool first)
+    {
+        Q_UNUSED(page)
+        Q_UNUSED(first)
+    }
+
+    // --- the handlers -------------------------------------------------------------------------
+
+    // A collection with events of its own writes its dispatch() with `using PagedListBloc::on;`.
+    void dispatch(Event event) override
+    {
+        std::visit(
+            [this](auto &e) {
+                if constexpr (requires { this->on(std::move(e)); })
+                    this->on(std::move(e));
+                else
+                    qCWarning(this->logCategory()) << "event without a handler";
+            },
+            event);
+    }
+
+    // Discards what was loaded and fetches the first page.
+    BlocTask<> on(PagedListLoad) { return startOver(); }
+
+    BlocTask<> on(PagedListLoadMore)
+    {
+        const PagedListState &now = this->state();
+        if (m_end || m_fetching || now.status == Status::Loading || now.status == Status::LoadingMore)
+            co_return;
+        if (now.status == Status::Success && now.isBusy())
+            co_return;
+        publish(withCommon(PagedListState::loadingMore()));
+        co_await fetch(false);
+    }
+
+    BlocTask<> on(PagedListDelete event)
+    {
+        const State before = this->state();
+        if (!m_rules.deletes || before.status != Status::Success || before.isBusy())
+            co_return;
+        const int generation = m_generation;
+        State marked = before;
+        marked.apply({.deletingId = event.id, .clearFeedback = true});
+        publish(std::move(marked));
+
+        const DataState<> answer = co_await deleteEntry(event.id);
+        if (generation != m_generation)
+            co_return;
+        if (answer.isError()) {
+            State failed = before;
+            failed.apply({.clearDeletingId = true, .feedbackMessage = answer.message, .feedbackIsError = true});
+            publish(std::move(failed));
+            co_return;
+        }
+        if constexpr (HasRecordId<Item>)
+            m_items.removeIf([&](const Item &item) { return recordId(item) == event.id; });
+        PagedListState done = PagedListState::success(!m_end);
+        done.feedbackMessage = deletedMessage();
+        publish(withCommon(std::move(done)));
+    }
+
+    BlocTask<> on(PagedListClearAll)
+    {
+        const State before = this->state();
+        if (!m_rules.clearsAll || before.status != Status::Success || before.isBusy() || m_items.count() == 0)
+            co_return;
+        const int generation = m_generation;
+        State clearing = before;
+        clearing.apply({.isClearingAll = true, .clearFeedback = true});
+        publish(std::move(clearing));
+
+        const PagedClearOutcome outcome = co_await clearEntries();
+        if (generation != m_generation)
+            co_return;
+        if (!outcome.cleared) {
+            State failed = before;
+            failed.apply({.isClearingAll = false, .feedbackMessage = outcome.message, .feedbackIsError = true});
+            publish(std::move(failed));
+            if (outcome.partly) {
+                // What is left, from the first page; the list shown stays until that page replaces it.
+                restart(true);
+                co_await fetch(true);
+            }
+            co_return;
+        }
+        m_pages = 0;
+        m_end = true;
+        m_items.clear();
+        PagedListState done = PagedListState::success(false);
+        done.feedbackMessage = outcome.message;
+        publish(withCommon(std::move(done)));
+    }
+
+    void on(PagedListClearFeedback)
+    {
+        if (this->state().status != Status::Success)
+            return;
+        State next = this->state();
+        next.apply({.clearFeedback = true});
+        publish(std::move(next));
+    }
+
+    // --- building blocks for a collection's own handlers ---------------------------------------
+
+    // Load's steps: start over, show Loading, fetch the first page. A filter change sets its
+    // filter, then runs this.
+    BlocTask<> startOver()
+    {
+        restart(false);
+        publish(withCommon(PagedListState::loading()));
+        co_await fetch(true);
+    }
+
+    // Page counter 0, end flag off, and the entries gone (kept on screen with keepShown, until the
+    // first page replaces them). Answers to requests made before are dropped from now on.
+    void restart(bool keepShown)
+    {
+        ++m_generation;
+        m_pages = 0;
+        m_end = false;
+        if (!keepShown)
+            m_items.clear();
+    }
+
+    // Fetches the first or the next page and shows the outcome.
+    BlocTask<> fetch(bool first)
+    {
+        const int generation = m_generation;
+        m_fetching = true;
+        DataState<QList<Item>> answer = co_await fetchPage(m_pages + 1);
+        if (generation != m_generation)
+            co_return; // overtaken by a newer Load; the fetch flag is the newer request's
+        m_fetching = false;
+        if (answer.isError()) {
+            // A later page that fails leaves the list as it was; the next LoadMore asks the same page.
+            publish(withCommon(first ? PagedListState::error(answer.message) : PagedListState::success(!m_end)));
+            co_return;
+        }
+        QList<Item> received = answer.data.value_or(QList<Item>{});
+        QList<Item> page = co_await completePage(std::move(received));
+        if (generation != m_generation)
+            co_return;
+        pageArrived(page, first);
+        if (first)
+            m_items.replace(page);
+        else
+            appendPage(page);
+        ++m_pages;
+        if (page.isEmpty() || (m_rules.shortPage > 0 && page.size() < m_rules.shortPage))
+            m_end = true;
+        publish(withCommon(PagedListState::success(!m_end)));
+    }
+
+    // Emits a state, and tells the view when it brings a new one-shot message.
+    void publish(State next)
+    {
+        const PagedListState &before = this->state();
+        const bool tell = next.status == Status::Success && next.feedbackMessage.has_value()
+                          && (before.status != Status::Success || before.feedbackMessage != next.feedbackMessage);
+        const QString message = next.feedbackText();
+        const bool isError = next.feedbackIsError;
+        this->emitState(std::move(next));
+        if (tell && !this->isClosed())
+            Q_EMIT this->feedback(message, isError);
+    }
+
+    // The current state with its common part replaced; what a collection adds stays.
+    State withCommon(PagedListState common) const
+    {
+        State next = this->state();
+        static_cast<PagedListState &>(next) = std::move(common);
+        return next;
+    }
+
+    const PagedListRules m_rules;
+
+private:
+    void appendPage(const QList<Item> &page)
+    {
+        if constexpr (HasRecordId<Item>) {
+            if (m_rules.append != PagedAppend::All) {
+                QSet<qint64> shown;
+                for (const Item &item : m_items.items())
+                    shown.insert(recordId(item));
+                if (m_rules.append == PagedAppend::NewIds) {
+                    QList<Item> fresh;
+                    for (const Item &item : page) {
+                        if (!shown.contains(recordId(item)))
+                            fresh.append(item);
+                    }
+                    if (fresh.isEmpty())
+                        m_end = true;
+                    m_items.append(fresh);
+                    return;
+                }
+                m_items.append(page);
+                const bool allRepeated = std::all_of(page.cbegin(), page.cend(), [&](const Item &item) {
+                    return shown.contains(recordId(item));
+                });
+                if (!page.isEmpty() && allRepeated)
+                    m_end = true;
+                return;
+            }
+        }
+        m_items.append(page);
+    }
+
+    // The view may ask for more now (LoadMoreTrigger's NearEnd kinds); the OnScroll kind never asks
+    // first.
+    bool dueForMore() const
+    {
+        const PagedListState &now = this->state();
+        if (m_rules.trigger == PagedTrigger::OnScroll || now.status != Status::Success || !now.hasMore)
+            return false;
+        return m_rules.trigger != PagedTrigger::NearEndWhenIdle || !now.isBusy();
+    }
+
+    ItemListModel<Item> m_items;
+    int m_pages = 0;          // pages received since the last Load
+    bool m_end = false;       // the end rule fired: no further page is asked
+    bool m_fetching = false;  // a page request is in flight
+    int m_generation = 0;     // counts Loads; an answer from before the latest one is dropped
+};
