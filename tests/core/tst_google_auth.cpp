@@ -70,17 +70,22 @@ GoogleSignInClient::Config testConfig(const QUrl &tokenUrl, std::chrono::millise
 }
 
 // What the browser does once the user agreed: follows the redirect back to the listener.
-QNetworkReply *redirectBack(const QUrl &redirect, const QString &code, const QString &state)
+QNetworkReply *callListener(const QUrl &redirect, const QUrlQuery &query)
 {
     QUrl back = redirect;
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
-    query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
     back.setQuery(query);
     auto *network = new QNetworkAccessManager;
     QNetworkReply *reply = network->get(QNetworkRequest(back));
     QObject::connect(reply, &QNetworkReply::finished, network, &QObject::deleteLater);
     return reply;
+}
+
+QNetworkReply *redirectBack(const QUrl &redirect, const QString &code, const QString &state)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(QUrl::toPercentEncoding(code)));
+    query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
+    return callListener(redirect, query);
 }
 
 } // namespace
@@ -145,7 +150,6 @@ private Q_SLOTS:
         QVERIFY(!state.isEmpty());
 
         // A forged answer with another state is dropped: no token request.
-        QTest::ignoreMessage(QtWarningMsg, "State mismatch");
         QPointer<QNetworkReply> forged = redirectBack(redirect, QStringLiteral("forged"), QStringLiteral("not-the-state"));
         // The listener has answered (and handled) it once the reply is gone.
         QTRY_VERIFY(forged.isNull());
@@ -169,6 +173,73 @@ private Q_SLOTS:
         waitOrThrow(client.signOut());
         for (const char *key : {"google_access_token", "google_id_token", "google_refresh_token"})
             QCOMPARE(waitOrThrow(secure->read(QString::fromLatin1(key))), std::nullopt);
+    }
+
+    void answersWithoutTheStateAreIgnored_data()
+    {
+        QTest::addColumn<QString>("forged"); // the query a local page sends; STATE stands for the real one
+        QTest::newRow("error without a state") << QStringLiteral("error=access_denied");
+        QTest::newRow("error with another state") << QStringLiteral("error=access_denied&state=other");
+        QTest::newRow("error with an empty state") << QStringLiteral("error=access_denied&state=");
+        QTest::newRow("code without a state") << QStringLiteral("code=forged");
+        QTest::newRow("code with the state's start") << QStringLiteral("code=forged&state=STATE-");
+    }
+
+    void answersWithoutTheStateAreIgnored()
+    {
+        QFETCH(QString, forged);
+        FakeTokenServer tokens;
+        GoogleSignInClient client(testConfig(tokens.url(), std::chrono::seconds(20)), std::make_shared<MemorySecureStore>());
+        QUrl opened;
+        client.setBrowserOpener([&opened](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        std::optional<GoogleCredentials> result;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            result = co_await client.signIn();
+            done = true;
+        };
+        auto task = run();
+        QTRY_VERIFY(opened.isValid());
+        const QUrlQuery asked(opened);
+        const QString state = asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        QVERIFY(!state.isEmpty());
+
+        QString text = forged;
+        text.replace(QStringLiteral("STATE"), state);
+        QPointer<QNetworkReply> reply = callListener(redirect, QUrlQuery(text));
+        QTRY_VERIFY(reply.isNull());
+        QVERIFY(!done);
+        QCOMPARE(tokens.requests, 0);
+
+        // The provider's own error, with this sign-in's state, still ends it.
+        QUrlQuery denied;
+        denied.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+        denied.addQueryItem(QStringLiteral("state"), state);
+        callListener(redirect, denied);
+        QTRY_VERIFY(done);
+        QVERIFY(!result);
+        QCOMPARE(tokens.requests, 0);
+    }
+
+    void eachSignInHasItsOwnState()
+    {
+        GoogleSignInClient client(testConfig(QUrl(QStringLiteral("http://127.0.0.1:9/token")),
+                                             std::chrono::milliseconds(300)),
+                                  std::make_shared<MemorySecureStore>());
+        QStringList states;
+        client.setBrowserOpener([&states](const QUrl &url) {
+            states.append(QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+            return true;
+        });
+        QCOMPARE(waitOrThrow(client.signIn()).has_value(), false);
+        QCOMPARE(waitOrThrow(client.signIn()).has_value(), false);
+        QCOMPARE(states.size(), 2);
+        QVERIFY(states[0].size() >= 32);
+        QVERIFY(states[0] != states[1]);
     }
 
     void noAnswerEndsWithNothing()

@@ -300,7 +300,7 @@ class Handler(BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
-    def apply_failure(self, failure):
+    def apply_failure(self, failure, entry=None):
         """Answers as the scripted failure says; returns False when it only delays or holds."""
         if failure.get("hold"):
             # Held until the test releases it (at most a minute, so that a failing test cannot
@@ -308,6 +308,9 @@ class Handler(BaseHTTPRequestHandler):
             self.state.hold(failure["hold"]).wait(60)
         if failure.get("delay"):
             time.sleep(float(failure["delay"]))
+        if "stream" in failure:
+            self.stream_body(failure, entry)
+            return True
         if failure.get("drop"):
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
@@ -329,6 +332,34 @@ class Handler(BaseHTTPRequestHandler):
                 self.send(status, failure.get("body", ""), failure.get("content_type", "text/plain; charset=utf-8"))
             return True
         return False
+
+    def stream_body(self, failure, entry):
+        """{"stream": {"bytes": N, "length": bool}}: a 200 (or "status") answer of N blanks, with or
+        without a Content-Length. How many bytes went out before the client stopped reading is noted
+        in the request's log entry as "streamed"."""
+        spec = failure["stream"] or {}
+        size = int(spec.get("bytes", 0))
+        self.send_response(int(failure.get("status", 200)))
+        self.send_header("Content-Type", failure.get("content_type", "application/json"))
+        if spec.get("length", True):
+            self.send_header("Content-Length", str(size))
+        else:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        chunk = b" " * 65536
+        sent = 0
+        try:
+            while sent < size:
+                piece = chunk[:min(len(chunk), size - sent)]
+                self.wfile.write(piece)
+                sent += len(piece)
+            self.wfile.flush()
+        except OSError:  # the client went away (ssl.SSLError is one too)
+            pass
+        self.close_connection = True
+        if entry is not None:
+            with self.state.lock:
+                entry["streamed"] = sent
 
     def dispatch(self):
         try:
@@ -352,7 +383,7 @@ class Handler(BaseHTTPRequestHandler):
             if match:
                 request["params"] = {k: urllib.parse.unquote(v) for k, v in match.groupdict().items()}
                 failure = self.state.next_failure(name)
-                if failure and self.apply_failure(failure):
+                if failure and self.apply_failure(failure, request):
                     return
                 answer = handler(self.state, request)
                 if len(answer) == 2:
@@ -396,6 +427,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, {"ok": True})
         elif action == "fail":
             # {"operation": name, "status"?, "body"?, "json"?, "content_type"?, "delay"?, "hold"?, "drop"?,
+            #  "stream"?,
             #  "times"?}
             name = body.get("operation")
             if name not in OPERATIONS:

@@ -20,7 +20,10 @@ Control routes (JSON), loopback only:
   POST /control/emit                 {"event", "args", "sid"?, "namespace"?, "ack"?}
   POST /control/drop                 {"sid"?}  close the Engine.IO connection (transport close)
   POST /control/kick                 {"sid"?}  Socket.IO disconnect ("41")
-  POST /control/raw_send             {"frames": [text | {"binary_hex": ...}]}
+  POST /control/raw_send             {"frames": [text | {"binary_hex": ...} | {"announce_bytes": N}]}
+                                     (a raw frame may also be {"announce_bytes": N}: a text frame
+                                     header for N bytes followed by only its first 64 KiB; or
+                                     {"after_bytes": N}: 42["after","xx…x"] of exactly N bytes)
   POST /control/raw_drop             abort every raw connection without a close packet
   GET  /control/raw_log              frames received per raw connection
   POST /control/reset                clear logs and configuration
@@ -159,10 +162,24 @@ async def raw_handler(request):
 
 
 async def send_raw(ws, frame):
-    if isinstance(frame, dict):
+    if isinstance(frame, dict) and "announce_bytes" in frame:
+        await announce_text_frame(ws, int(frame["announce_bytes"]))
+    elif isinstance(frame, dict) and "after_bytes" in frame:
+        # 42["after","xx…x"] of exactly that many bytes (too large to script through the control route).
+        head, tail = '42["after","', '"]'
+        await ws.send_str(head + "x" * (int(frame["after_bytes"]) - len(head) - len(tail)) + tail)
+    elif isinstance(frame, dict):
         await ws.send_bytes(bytes.fromhex(frame["binary_hex"]))
     else:
         await ws.send_str(frame)
+
+
+async def announce_text_frame(ws, size):
+    """Starts a text frame that says it holds `size` bytes and sends only its first 64 KiB: a client
+    that waits for the rest instead of refusing the frame by its header never gets it."""
+    header = bytes([0x81, 127]) + size.to_bytes(8, "big")
+    transport = ws._writer.transport  # no public way to send a partial frame
+    transport.write(header + b"42" + b"x" * 65534)
 
 
 def build_app(sio):

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 
 // tests/utils/update_server.py on a free loopback port: installer files, slow and failing answers for
-// the self-update tests.
+// the self-update tests, over HTTPS with a certificate of its own.
 class UpdateServer
 {
 public:
@@ -24,17 +28,31 @@ public:
                         {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/utils/update_server.py")});
         if (!m_process.waitForStarted() || !m_process.waitForReadyRead(10000))
             return false;
-        const int port = m_process.readLine().trimmed().toInt();
-        if (port <= 0)
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        const QJsonObject info = QJsonDocument::fromJson(m_process.readLine()).object();
+        const int port = info.value(QStringLiteral("port")).toInt();
+        m_certificate = QSslCertificate(info.value(QStringLiteral("cert_pem")).toString().toLatin1());
+        if (port <= 0 || m_certificate.isNull())
             return false;
-        m_base = QStringLiteral("http://127.0.0.1:") + QString::number(port);
+        m_base = QStringLiteral("https://127.0.0.1:") + QString::number(port);
         return true;
     }
 
-    // "http://127.0.0.1:<port>"
+    // Lets this test process validate the server's certificate the normal way, as if a certificate
+    // authority had issued it. Nothing else is relaxed.
+    void trustInThisProcess() const
+    {
+        QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        trusting.addCaCertificate(m_certificate);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+
+    // "https://127.0.0.1:<port>"
     QString base() const { return m_base; }
 
 private:
     QProcess m_process;
     QString m_base;
+    QSslCertificate m_certificate;
 };

@@ -39,6 +39,7 @@ class FakeNotifications : public QObject
 
 public:
     QList<Notice> notices;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
 
 public Q_SLOTS:
     uint Notify(const QString &app, uint replacesId, const QString &icon, const QString &summary,
@@ -48,6 +49,7 @@ public Q_SLOTS:
         notices.append({app, summary, body, hints});
         return static_cast<uint>(notices.size());
     }
+    QStringList GetCapabilities() { return capabilities; }
     QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
     {
         vendor = QStringLiteral("test");
@@ -132,6 +134,36 @@ private Q_SLOTS:
         QCOMPARE(DownloadCompletionNotifier::bodyFor(task(QStringLiteral("x"), DownloadTaskStatus::completed,
                                                           QStringLiteral("T"), quality)),
                  body);
+    }
+
+    void titleIsEscapedForMarkup_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString title = QStringLiteral("<a href=\"https://x.test\">A</a> & <b>B</b><img src=x>");
+        QTest::newRow("markup")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+            << QString::fromUtf8("«&lt;a href=&quot;https://x.test&quot;&gt;A&lt;/a&gt; &amp; &lt;b&gt;B&lt;/b&gt;"
+                                 "&lt;img src=x&gt;» (&lt;i&gt;720p) با موفقیت دانلود شد");
+        QTest::newRow("plain text only")
+            << QStringList{QStringLiteral("body")}
+            << QString::fromUtf8("«") + title + QString::fromUtf8("» (<i>720p) با موفقیت دانلود شد");
+    }
+
+    void titleIsEscapedForMarkup()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        startService();
+        m_fake->capabilities = capabilities;
+        DownloadCompletionNotifier notifier;
+        const QString title = QStringLiteral("<a href=\"https://x.test\">A</a> & <b>B</b><img src=x>");
+        auto t = task(QStringLiteral("m"), DownloadTaskStatus::active, title, QStringLiteral("<i>720p"));
+        QCoro::waitFor(notifier.onTasksUpdated({t}));
+        t.status = DownloadTaskStatus::completed;
+        QCoro::waitFor(notifier.onTasksUpdated({t}));
+        QCOMPARE(m_fake->notices.size(), 1);
+        QCOMPARE(m_fake->notices.first().body, body);
     }
 
     void overlappingListsAnnounceOnce()

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 
 using Json = nlohmann::json;
@@ -30,6 +31,13 @@ SocketIoClient::Options rawOptions()
     SocketIoClient::Options options = fastReconnect();
     options.path = QStringLiteral("/raw.io/");
     return options;
+}
+
+// An event frame 42["<name>",<argument>] whose argument nests `depth` arrays, so that the whole
+// packet nests depth + 1 deep.
+std::string deepEvent(const std::string &name, int depth)
+{
+    return "42[\"" + name + "\"," + std::string(std::size_t(depth), '[') + std::string(std::size_t(depth), ']') + "]";
 }
 
 } // namespace
@@ -202,6 +210,58 @@ private Q_SLOTS:
                                            QStringLiteral("connect")}));
         JSON_COMPARE(rec.events[0].second, Json::array({1}));
         JSON_COMPARE(rec.events[1].second, Json::array({2}));
+    }
+
+    void deepEventsBeforeTheConnectAckAreDropped()
+    {
+        // The copy kept for delivery after the acknowledgement is never made of a packet nested too deep.
+        m_server->post(QStringLiteral("config"),
+                       {{"raw", {{"before_ack", {deepEvent("early", 29999), deepEvent("early", 63), "42[\"early\",2]"}}}}});
+        SocketIoClient client(m_server->address(), rawOptions());
+        SocketRecorder rec;
+        rec.attach(client, kAllEvents);
+        client.connect();
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count("connect"), 1, 10000);
+        QCOMPARE(rec.names(), QStringList({QStringLiteral("early"), QStringLiteral("early"),
+                                           QStringLiteral("connect")}));
+        JSON_COMPARE(rec.events[0].second, Json::parse("[" + std::string(63, '[') + std::string(63, ']') + "]"));
+        JSON_COMPARE(rec.events[1].second, Json::array({2}));
+    }
+
+    void messagesAboveTheLimitCloseTheConnection_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("at the limit") << qint64(SocketIoClient::kMaxIncomingMessageSize) << true;
+        QTest::newRow("one byte more") << qint64(SocketIoClient::kMaxIncomingMessageSize + 1) << false;
+        QTest::newRow("300 MiB") << qint64(300) * 1024 * 1024 << false;
+    }
+
+    void messagesAboveTheLimitCloseTheConnection()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, delivered);
+        // 42["after","xx…x"] of exactly `size` bytes; the largest one is announced but never sent whole.
+        const Json frame = size <= 2 * qint64(SocketIoClient::kMaxIncomingMessageSize)
+                               ? Json{{"after_bytes", size}}
+                               : Json{{"announce_bytes", size}};
+        m_server->post(QStringLiteral("config"), {{"raw", {{"after_ack", {frame, "42[\"after\",\"ok\"]"}}}}});
+        SocketIoClient::Options options = rawOptions();
+        options.reconnection = false;
+        SocketIoClient client(m_server->address(), options);
+        SocketRecorder rec;
+        rec.attach(client, kAllEvents);
+        client.connect();
+        if (delivered) {
+            QTRY_COMPARE_WITH_TIMEOUT(rec.count("after"), 2, 10000);
+            QCOMPARE(rec.events[1].second[0].get<std::string>().size(),
+                     std::size_t(size) - std::strlen("42[\"after\",\"\"]"));
+            QVERIFY(client.isConnected());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rec.count("disconnect"), 1, 10000);
+        QCOMPARE(rec.names(), QStringList({QStringLiteral("connect"), QStringLiteral("disconnect")}));
+        QVERIFY(!client.isActive());
     }
 
     void rejectedConnectReportsAndDoesNotRetry_data()
@@ -420,6 +480,11 @@ private Q_SLOTS:
         row("connect error after connect", "44{\"message\":\"late\"}");
         row("pong", "3");
         row("noop", "6");
+        QTest::newRow("event nested 65 deep") << QString::fromStdString(deepEvent("after", 64)) << QString();
+        QTest::newRow("event nested 30,000 deep") << QString::fromStdString(deepEvent("after", 29999)) << QString();
+        QTest::newRow("ack nested 30,000 deep")
+            << QStringLiteral("430") + QStringLiteral("[").repeated(30000) + QStringLiteral("]").repeated(30000)
+            << QString();
         QTest::newRow("binary frame") << QString() << QStringLiteral("0442");
     }
 

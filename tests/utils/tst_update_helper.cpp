@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QFile>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<TestHome> m_home;
     UpdateServer m_server;
     QString m_base;
+    QSslConfiguration m_untrusting; // the process's own trust, before the test server's certificate
 
     QString url(const QString &path) const { return m_base + path; }
 
@@ -70,6 +72,8 @@ private Q_SLOTS:
         m_home = std::make_unique<TestHome>();
         QVERIFY(m_server.start());
         m_base = m_server.base();
+        m_untrusting = QSslConfiguration::defaultConfiguration();
+        m_server.trustInThisProcess();
     }
 
     void init() { waitOrThrow(AppUpdateHelper::cleanupLeftoverUpdates()); }
@@ -170,7 +174,31 @@ private Q_SLOTS:
         QCOMPARE(failureOf<UpdateHttpError>(QStringLiteral("   ")), invalid);
 
         // Connection refused: a free port nobody listens on.
-        QCOMPARE(failureOf<UpdateHttpError>(QStringLiteral("http://127.0.0.1:1/app.dmg")).isEmpty(), false);
+        QCOMPARE(failureOf<UpdateHttpError>(QStringLiteral("https://127.0.0.1:1/app.dmg")).isEmpty(), false);
+    }
+
+    void installerComesOverHttpsOnly()
+    {
+        const QString invalid = QString::fromUtf8("لینک دانلود معتبر نیست");
+        // Plain http is refused before any request, whatever answers there.
+        QString plain = m_base;
+        plain.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+        QCOMPARE(failureOf<UpdateHttpError>(plain + QStringLiteral("/files/app.dmg")), invalid);
+        QVERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir() + QStringLiteral("/app.dmg")));
+
+        // A redirect may not lead down to http.
+        const QString downgraded = failureOf<UpdateHttpError>(url(QStringLiteral("/redirect-to-http")));
+        QVERIFY(downgraded != QStringLiteral("<no failure>"));
+        QVERIFY(!downgraded.trimmed().isEmpty());
+
+        // The certificate is validated the normal way: without the test's trust, the download fails.
+        const QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration::setDefaultConfiguration(m_untrusting);
+        const QString untrusted = failureOf<UpdateHttpError>(url(QStringLiteral("/files/app.dmg")));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        QVERIFY(untrusted != QStringLiteral("<no failure>"));
+        QVERIFY(!untrusted.trimmed().isEmpty());
+        QVERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir() + QStringLiteral("/app.dmg")));
     }
 
     void failureMessages()

@@ -1,7 +1,19 @@
-"""Loopback HTTP server for the self-update download tests. Prints its port, then serves until killed."""
-import sys
+"""Loopback HTTPS server for the self-update download tests. Its certificate (made at start, for
+127.0.0.1) validates only where a test adds it to the trusted ones. Prints one JSON line with its port
+and certificate, then serves until killed."""
+import datetime
+import ipaddress
+import json
+import os
+import ssl
+import tempfile
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from cryptography import x509
+from cryptography.hazmat.primitives import hashes, serialization
+from cryptography.hazmat.primitives.asymmetric import ec
+from cryptography.x509.oid import NameOID
 
 BLOCK = bytes(range(256)) * 256  # 64 KiB
 
@@ -50,6 +62,11 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Location", "/files/redirected.dmg")
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif path == "/redirect-to-http":
+            self.send_response(302)
+            self.send_header("Location", "http://127.0.0.1:%d/files/plain.dmg" % self.server.server_address[1])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path == "/slow/app.dmg":
             self.send_response(200)
             self.send_header("Content-Length", str(100 * 65536))
@@ -67,7 +84,59 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-print(server.server_address[1], flush=True)
+def make_certificate(directory):
+    key = ec.generate_private_key(ec.SECP256R1())
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "zelmora update tests")])
+    now = datetime.datetime.now(datetime.timezone.utc)
+    cert = (x509.CertificateBuilder()
+            .subject_name(name).issuer_name(name)
+            .public_key(key.public_key())
+            .serial_number(x509.random_serial_number())
+            .not_valid_before(now - datetime.timedelta(days=1))
+            .not_valid_after(now + datetime.timedelta(days=7))
+            .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]),
+                           critical=False)
+            .sign(key, hashes.SHA256()))
+    cert_path = os.path.join(directory, "cert.pem")
+    key_path = os.path.join(directory, "key.pem")
+    pem = cert.public_bytes(serialization.Encoding.PEM)
+    with open(cert_path, "wb") as f:
+        f.write(pem)
+    with open(key_path, "wb") as f:
+        f.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                  serialization.NoEncryption()))
+    return cert_path, key_path, pem.decode("ascii")
+
+
+class TlsHandler(Handler):
+    def setup(self):
+        # The handshake runs on the request's own thread, so a client that refuses the certificate
+        # never stalls the accept loop.
+        self.request.settimeout(30)
+        self.request.do_handshake()
+        super().setup()
+
+
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, context):
+        super().__init__(("127.0.0.1", 0), TlsHandler)
+        self.context = context
+
+    def get_request(self):
+        sock, address = super().get_request()
+        return self.context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
+
+    def handle_error(self, request, client_address):
+        # Clients that refuse the certificate or abort a download are expected here.
+        pass
+
+
+with tempfile.TemporaryDirectory() as workdir:
+    cert_path, key_path, cert_pem = make_certificate(workdir)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert_path, key_path)
+server = Server(context)
+print(json.dumps({"port": server.server_address[1], "cert_pem": cert_pem}), flush=True)
 server.serve_forever()

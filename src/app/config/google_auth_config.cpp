@@ -10,13 +10,47 @@
 #include <QNetworkAccessManager>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
+#include <QOAuthOobReplyHandler>
 #include <QRandomGenerator>
+
+#include <functional>
 
 namespace {
 
 int g_configured = 0;
 
 constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+// Any page on this machine can call the loopback listener. The flow only hears the answers that carry
+// the state of the sign-in it started; every other one, an error included, is dropped here.
+class StateCheckingReplyHandler : public QOAuthOobReplyHandler
+{
+public:
+    StateCheckingReplyHandler(QOAuthHttpServerReplyHandler *listener, std::function<QString()> expectedState)
+        : m_listener(listener)
+    {
+        connect(listener, &QAbstractOAuthReplyHandler::callbackReceived, this,
+                [this, expectedState = std::move(expectedState)](const QVariantMap &values) {
+                    const QString expected = expectedState();
+                    if (expected.isEmpty() || values.value(QStringLiteral("state")).toString() != expected)
+                        return;
+                    Q_EMIT callbackReceived(values);
+                });
+    }
+
+    QString callback() const override { return m_listener->callback(); }
+
+private:
+    QOAuthHttpServerReplyHandler *m_listener;
+};
+
+// A state of its own for every sign-in: 32 random bytes, Base64url (nothing to percent-encode).
+QString freshState()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QString::fromLatin1(bytes.toBase64(kBase64Url));
+}
 
 } // namespace
 
@@ -73,7 +107,10 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInClient::signIn()
         m_busy = false;
         co_return std::nullopt;
     }
-    m_flow->setReplyHandler(handler.get());
+    QOAuth2AuthorizationCodeFlow *flow = m_flow.get();
+    auto checked = std::make_unique<StateCheckingReplyHandler>(handler.get(), [flow] { return flow->state(); });
+    m_flow->setState(freshState());
+    m_flow->setReplyHandler(checked.get());
 
     const QByteArray verifier = Pkce::makeVerifier();
     m_flow->setModifyParametersFunction(
@@ -94,6 +131,7 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInClient::signIn()
 
     m_flow->setModifyParametersFunction({});
     m_flow->setReplyHandler(nullptr);
+    checked.reset();
     handler.reset();
     m_busy = false;
 

@@ -24,8 +24,8 @@ struct GoogleCredentials
 };
 
 // The desktop Google sign-in: the browser's authorization-code flow returning to a listener on the
-// loopback interface, with the state checked and PKCE (S256). Tokens live only in the secure store,
-// from the sign-in until signOut().
+// loopback interface, with a fresh state per sign-in (an answer without it, an error too, is ignored)
+// and PKCE (S256). Tokens live only in the secure store, from the sign-in until signOut().
 class GoogleSignInClient : public QObject
 {
     Q_OBJECT

@@ -548,7 +548,9 @@ QCoro::Task<void> DownloadRepository::setMaxConcurrentDownloads(int n)
 
 QCoro::Task<QString> DownloadRepository::getDownloadsDirectoryPath()
 {
-    if (!co_await ensureStarted())
+    // Awaited on its own line: g++ 12 leaks the frame of a task awaited inside a condition.
+    const bool started = co_await ensureStarted();
+    if (!started)
         co_return QString();
     if (m_downloadsDir.isEmpty())
         m_downloadsDir = resolveDownloadsDir();

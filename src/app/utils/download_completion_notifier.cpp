@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
 const char kService[] = "org.freedesktop.Notifications";
@@ -23,6 +25,22 @@ QCoro::Task<bool> callOk(QDBusConnection bus, QDBusMessage message)
     const bool ok = !watcher->isError();
     watcher->deleteLater();
     co_return ok;
+}
+
+// Awaits a D-Bus call; its answer, or nothing when it failed.
+QCoro::Task<std::optional<QDBusMessage>> callReply(QDBusConnection bus, QDBusMessage message)
+{
+    if (!bus.isConnected())
+        co_return std::nullopt;
+    QDBusPendingCall pending = bus.asyncCall(message, 5000);
+    auto *watcher = new QDBusPendingCallWatcher(pending);
+    if (!watcher->isFinished())
+        co_await qCoro(watcher, &QDBusPendingCallWatcher::finished);
+    std::optional<QDBusMessage> reply;
+    if (!watcher->isError())
+        reply = watcher->reply();
+    watcher->deleteLater();
+    co_return reply;
 }
 
 } // namespace
@@ -59,7 +77,17 @@ QCoro::Task<void> DownloadCompletionNotifier::init()
     const QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                              QLatin1String(kService),
                                                              QStringLiteral("GetServerInformation"));
-    m_ready = co_await callOk(bus, call);
+    const bool answered = co_await callOk(bus, call);
+    if (!answered)
+        co_return;
+    // A server that renders markup would read a title's "<a>", "<img>" or "&" as markup; the body is
+    // escaped unless the server says it shows plain text only.
+    const QDBusMessage capabilities = QDBusMessage::createMethodCall(
+        QLatin1String(kService), QLatin1String(kPath), QLatin1String(kService), QStringLiteral("GetCapabilities"));
+    const std::optional<QDBusMessage> listed = co_await callReply(bus, capabilities);
+    m_bodyMarkup = !listed || listed->arguments().isEmpty()
+                   || listed->arguments().first().toStringList().contains(QStringLiteral("body-markup"));
+    m_ready = true;
 }
 
 QCoro::Task<void> DownloadCompletionNotifier::onTasksUpdated(QList<DownloadTask> tasks)
@@ -109,7 +137,8 @@ QCoro::Task<void> DownloadCompletionNotifier::notify(DownloadTask task)
     hints.insert(QStringLiteral("suppress-sound"), false);
     hints.insert(QStringLiteral("category"), QStringLiteral("transfer.complete"));
     hints.insert(QStringLiteral("x-notification-id"), QString(QStringLiteral("download-done-") + task.id));
-    call << QString::fromUtf8("زلمورا") << uint(0) << QString() << titleText() << bodyFor(task) << QStringList()
+    const QString body = m_bodyMarkup ? bodyFor(task).toHtmlEscaped() : bodyFor(task);
+    call << QString::fromUtf8("زلمورا") << uint(0) << QString() << titleText() << body << QStringList()
          << hints << int(-1);
     co_await callOk(bus, call);
 }

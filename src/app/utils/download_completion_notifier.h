@@ -25,6 +25,7 @@ public:
     bool isPrimed() const { return m_primed; }
 
     static QString titleText();
+    // The body as plain text; it is escaped when sent to a server that renders markup.
     static QString bodyFor(const DownloadTask &task);
 
 private:
@@ -33,5 +34,6 @@ private:
     QString m_connection;
     bool m_ready = false;
     bool m_primed = false;
+    bool m_bodyMarkup = true; // the server renders markup in the body: escape what goes into it
     QSet<QString> m_known;
 };

@@ -1,5 +1,7 @@
 #include "utils/socket_io_client.h"
 
+#include "utils/socket_io_packet.h"
+
 #include <QLoggingCategory>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -134,6 +136,9 @@ void SocketIoClient::openTransport()
     releaseTransport(false);
     m_phase = Phase::Opening;
     m_ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // No packet of this protocol comes near these; a larger one closes the connection unread.
+    m_ws->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageSize);
+    m_ws->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageSize);
     QObject::connect(m_ws, &QWebSocket::textMessageReceived, this, &SocketIoClient::onTextMessage);
     // Binary frames (attachments) are not supported and are ignored.
     QObject::connect(m_ws, &QWebSocket::disconnected, this,
@@ -177,18 +182,10 @@ void SocketIoClient::onTextMessage(const QString &message)
 
 void SocketIoClient::onEngineOpen(const std::string &payload)
 {
-    const Json open = Json::parse(payload, nullptr, false);
-    if (!open.is_object())
+    const std::optional<SocketIoPacket::EngineOpen> open = SocketIoPacket::readEngineOpen(payload);
+    if (!open)
         return;
-    const auto sid = open.find("sid");
-    const auto interval = open.find("pingInterval");
-    const auto timeout = open.find("pingTimeout");
-    if (sid == open.end() || !sid->is_string() || interval == open.end()
-        || !interval->is_number_unsigned() || timeout == open.end()
-        || !timeout->is_number_unsigned())
-        return;
-    const auto window = interval->get<unsigned long long>() + timeout->get<unsigned long long>();
-    m_pingWindowMs = int(std::min<unsigned long long>(window, 24ULL * 3600 * 1000));
+    m_pingWindowMs = open->pingWindowMs;
     m_phase = Phase::Handshaking;
     ++m_session;
     m_pingTimer.start(m_pingWindowMs);
@@ -206,40 +203,15 @@ std::string SocketIoClient::packetPrefix(char type) const
     return prefix;
 }
 
-void SocketIoClient::onSocketPacket(const std::string &packet)
+void SocketIoClient::onSocketPacket(const std::string &frame)
 {
-    if (packet.empty() || packet[0] < '0' || packet[0] > '6')
+    std::optional<SocketIoPacket::Packet> packet = SocketIoPacket::read(frame);
+    if (!packet || packet->nameSpace != m_endpoint->nameSpace)
         return;
-    const char type = packet[0];
-    std::size_t pos = 1;
+    const std::optional<long long> id = packet->id;
+    Json &data = packet->data;
 
-    std::string nsp = "/";
-    if (pos < packet.size() && packet[pos] == '/') {
-        const std::size_t comma = packet.find(',', pos);
-        nsp = packet.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        pos = comma == std::string::npos ? packet.size() : comma + 1;
-    }
-    if (nsp != m_endpoint->nameSpace)
-        return;
-
-    std::optional<long long> id;
-    const std::size_t digitsEnd = packet.find_first_not_of("0123456789", pos);
-    const std::size_t digits = (digitsEnd == std::string::npos ? packet.size() : digitsEnd) - pos;
-    if (digits > 0) {
-        if (digits > 15)
-            return;
-        id = std::stoll(packet.substr(pos, digits));
-        pos += digits;
-    }
-
-    Json data;
-    if (pos < packet.size()) {
-        data = Json::parse(packet.begin() + std::ptrdiff_t(pos), packet.end(), nullptr, false);
-        if (data.is_discarded())
-            return;
-    }
-
-    switch (type) {
+    switch (packet->type) {
     case kConnect:
         if (m_phase == Phase::Handshaking && data.is_object() && data.contains("sid")
             && data["sid"].is_string())
@@ -318,9 +290,7 @@ void SocketIoClient::onConnectAck(const QString &sid)
 void SocketIoClient::dispatch(const Json &args, std::optional<long long> ackId)
 {
     const std::string event = args[0].get<std::string>();
-    Json rest = Json::array();
-    for (std::size_t i = 1; i < args.size(); ++i)
-        rest.push_back(args[i]);
+    const Json rest = SocketIoPacket::eventArguments(args);
 
     Reply reply = [](const Json &) {};
     if (ackId) {

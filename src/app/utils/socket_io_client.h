@@ -58,6 +58,9 @@ public:
 
     enum class Phase { Idle, Opening, Handshaking, Connected, WaitingToReconnect, Disposed };
 
+    // Largest websocket message (and frame) taken from the server.
+    static constexpr quint64 kMaxIncomingMessageSize = 1024 * 1024;
+
     explicit SocketIoClient(const QString &address, QObject *parent = nullptr);
     SocketIoClient(const QString &address, Options options, QObject *parent = nullptr);
     ~SocketIoClient() override;
@@ -109,7 +112,7 @@ private:
     void openTransport();
     void onTextMessage(const QString &message);
     void onEngineOpen(const std::string &payload);
-    void onSocketPacket(const std::string &packet);
+    void onSocketPacket(const std::string &frame);
     void onConnectAck(const QString &sid);
     void onTransportLost(const QString &reason);
     void releaseTransport(bool graceful);

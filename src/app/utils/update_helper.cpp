@@ -95,10 +95,10 @@ QCoro::Task<void> AppUpdateHelper::cleanupLeftoverUpdates()
 QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::shared_ptr<UpdateCancelToken> cancelToken,
                                                       Progress onProgress)
 {
+    // The installer is run once downloaded: it comes over https alone, from a server whose certificate
+    // passes normal validation, and never through plain http.
     const QUrl address(url.trimmed(), QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || address.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!address.isValid() || address.host().isEmpty() || address.scheme().toLower() != QLatin1String("https"))
         throw UpdateHttpError(kInvalidLink());
 
     const QString dir = updateDir();
@@ -111,7 +111,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
     // finished signal resumes this coroutine from inside the reply's own code.
     std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     QNetworkRequest request(address);
-    // Redirects are followed, but never from https down to http.
+    // Redirects are followed, but never down to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(client->get(request));
     reply->setReadBufferSize(kChunk);

@@ -85,7 +85,8 @@ public:
     // Errors are ignored.
     static QCoro::Task<void> cleanupLeftoverUpdates();
 
-    // Downloads the installer (http and https only) into the update folder and returns its path.
+    // Downloads the installer (https only, normal certificate validation) into the update folder and
+    // returns its path; any other link fails as an invalid one.
     // Reports progress at most once per whole percent, or per 256 KiB when the size is unknown.
     // Throws UpdateCancelled, UpdateHttpError or UpdateError.
     static QCoro::Task<QString> downloadUpdate(const QString &url, std::shared_ptr<UpdateCancelToken> cancelToken,

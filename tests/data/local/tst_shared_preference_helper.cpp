@@ -196,13 +196,41 @@ private Q_SLOTS:
         QCOMPARE(fileContents(m_path).value(QStringLiteral("apiKey")).toString(), QStringLiteral("old-token"));
     }
 
-    void wrongStoredTypeFailsTheRead()
+    void wrongStoredKindReadsAsAbsent_data()
     {
-        writeFile(m_path, R"({"videoSpeed": "fast", "urlData": 12, "subtitleSize": 30.0})");
-        auto prefs = std::make_unique<SharedPreferenceHelper>(openStore(), std::make_shared<MemorySecureStore>());
-        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitOrThrow(prefs->getVideoSpeed()));
-        QVERIFY_THROWS_EXCEPTION(PreferencesError, prefs->getUrlData());
-        QVERIFY_THROWS_EXCEPTION(PreferencesError, waitOrThrow(prefs->getSubSize()));
+        QTest::addColumn<QByteArray>("damaged"); // one key of the wrong kind, next to a good city
+        QTest::newRow("user name a number") << QByteArray(R"({"username": 5, "city": "تبریز"})");
+        QTest::newRow("token a number") << QByteArray(R"({"apiKey": 12, "city": "تبریز"})");
+        QTest::newRow("configuration an object") << QByteArray(R"({"urlData": {}, "city": "تبریز"})");
+        QTest::newRow("speed a text") << QByteArray(R"({"videoSpeed": "fast", "city": "تبریز"})");
+        QTest::newRow("size a fraction") << QByteArray(R"({"subtitleSize": 30.0, "city": "تبریز"})");
+        QTest::newRow("limit beyond an int") << QByteArray(R"({"maxConcurrentDownloads": 4294967297, "city": "تبریز"})");
+        QTest::newRow("folder a list") << QByteArray(R"({"downloadDirectory": ["/tmp"], "city": "تبریز"})");
+    }
+
+    void wrongStoredKindReadsAsAbsent()
+    {
+        QFETCH(QByteArray, damaged);
+        writeFile(m_path, damaged);
+        auto secure = std::make_shared<MemorySecureStore>();
+        auto prefs = std::make_unique<SharedPreferenceHelper>(openStore(), secure);
+        waitOrThrow(prefs->init());
+
+        QCOMPARE(prefs->getUsername(), QString());
+        QCOMPARE(prefs->getApiKey(), QString());
+        QCOMPARE(waitOrThrow(secure->read(QStringLiteral("apiKey"))), std::nullopt);
+        QCOMPARE(prefs->getUrlData(), QString());
+        QCOMPARE(waitOrThrow(prefs->getVideoSpeed()), 1);
+        QCOMPARE(waitOrThrow(prefs->getSubSize()), 30);
+        QCOMPARE(prefs->getMaxConcurrentDownloads(), 2);
+        QCOMPARE(prefs->getDownloadDirectory(), QString());
+        QCOMPARE(prefs->getCity(), QString::fromUtf8("تبریز"));
+
+        // The file as it was is kept aside; the one in use holds the rest.
+        QFile aside(m_path + QStringLiteral(".broken"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        QCOMPARE(fileContents(m_path), (QJsonObject{{QStringLiteral("city"), QString::fromUtf8("تبریز")}}));
     }
 
     void unreadableFileIsKeptAside()

@@ -28,6 +28,33 @@ T wait(QCoro::Task<T> &&task)
 QByteArray quoted(const char *json) { return QByteArray(json).replace('\'', '"'); }
 QJsonObject specOf(const char *json) { return QJsonDocument::fromJson(quoted(json)).object(); }
 
+// An answer whose body is this JSON text, sent as it is (the control channel could not carry it as
+// JSON: its own reader stops at a thousand levels).
+QJsonObject jsonText(int status, const QString &text)
+{
+    return {{QStringLiteral("status"), status}, {QStringLiteral("body"), text},
+            {QStringLiteral("content_type"), QStringLiteral("application/json")}};
+}
+
+// {"message":{"message":…"x"…}} with `depth` objects.
+QString nestedMessages(int depth)
+{
+    return QStringLiteral("{\"message\":").repeated(depth) + QStringLiteral("\"x\"") + QStringLiteral("}").repeated(depth);
+}
+
+// {"status":true,"result":[[…[1]…]]} nested `depth` levels deep in all.
+QString nestedResult(int depth)
+{
+    return QStringLiteral("{\"status\":true,\"result\":") + QStringLiteral("[").repeated(depth - 1) + QStringLiteral("1")
+        + QStringLiteral("]").repeated(depth - 1) + QStringLiteral("}");
+}
+
+// An answer of `bytes` blanks, with or without a Content-Length.
+QJsonObject streamed(qint64 bytes, bool length)
+{
+    return {{QStringLiteral("stream"), QJsonObject{{QStringLiteral("bytes"), bytes}, {QStringLiteral("length"), length}}}};
+}
+
 } // namespace
 
 class TestBaseApiService : public QObject
@@ -178,6 +205,46 @@ private Q_SLOTS:
             QVERIFY(response.message != BaseApiService::serverErrorText());
         } else {
             QCOMPARE(response.message, message);
+        }
+    }
+
+    void hostileAnswersFailCleanly_data()
+    {
+        QTest::addColumn<QJsonObject>("failure");
+        QTest::addColumn<bool>("status");
+        QTest::addColumn<QString>("message");
+        const QString tooDeep = QStringLiteral("The server's answer is nested too deeply");
+        const QString tooLarge = QStringLiteral("The server's answer is too large");
+        const qint64 limit = HttpClient::kMaxBodySize;
+        QTest::newRow("error message nested 20,000 deep") << jsonText(422, nestedMessages(20000)) << false << tooDeep;
+        QTest::newRow("result nested 20,000 deep") << jsonText(200, nestedResult(20000)) << false << tooDeep;
+        QTest::newRow("65 levels") << jsonText(200, nestedResult(65)) << false << tooDeep;
+        QTest::newRow("64 levels are read") << jsonText(200, nestedResult(64)) << true << QString();
+        QTest::newRow("brackets inside a text do not count")
+            << jsonText(200, QStringLiteral("{\"status\":true,\"message\":\"\\\"") + QStringLiteral("[{").repeated(100)
+                                 + QStringLiteral("\"}"))
+            << true << QStringLiteral("\"") + QStringLiteral("[{").repeated(100);
+        QTest::newRow("declared length above the limit") << streamed(limit + 1, true) << false << tooLarge;
+        QTest::newRow("four times the limit without a length") << streamed(4 * limit, false) << false << tooLarge;
+        // Read in full, and then it is no envelope.
+        QTest::newRow("at the limit") << streamed(limit, true) << false << BaseApiService::invalidResponseText();
+    }
+
+    void hostileAnswersFailCleanly()
+    {
+        QFETCH(QJsonObject, failure);
+        QFETCH(bool, status);
+        QFETCH(QString, message);
+        m_service->failNext(QStringLiteral("startup"), failure);
+        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        QCOMPARE(response.status, status);
+        QCOMPARE(response.message, message);
+        const qint64 sent = failure.value(QStringLiteral("stream")).toObject().value(QStringLiteral("bytes")).toInteger();
+        if (sent > HttpClient::kMaxBodySize) {
+            // The client stopped reading once past the limit, not at the end of the answer.
+            qint64 streamedBytes = -1;
+            QTRY_VERIFY((streamedBytes = onlyRequest().value(QStringLiteral("streamed")).toInteger(-1)) >= 0);
+            QVERIFY2(streamedBytes < 2 * HttpClient::kMaxBodySize, qPrintable(QString::number(streamedBytes)));
         }
     }
 

@@ -469,6 +469,39 @@ private Q_SLOTS:
         QCOMPARE(watchRows().first().time, 90000); // the row is not reset to the start
     }
 
+    void serviceLinksAreStreamsOnly_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("file address") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("absolute path") << QStringLiteral("/etc/passwd") << false;
+        QTest::newRow("relative path") << QStringLiteral("media/film.mp4") << false;
+        QTest::newRow("engine protocol") << QStringLiteral("lavfi://color") << false;
+        QTest::newRow("engine hook") << QStringLiteral("ytdl://cdn.test/film") << false;
+        QTest::newRow("https without host") << QStringLiteral("https:///film.mp4") << false;
+        QTest::newRow("http") << QStringLiteral("http://cdn.test/film.mp4") << true;
+        QTest::newRow("https, upper-case scheme") << QStringLiteral("HTTPS://cdn.test/film.mp4") << true;
+    }
+
+    void serviceLinksAreStreamsOnly()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opened);
+        const QUrl expected = opened ? QUrl(link) : QUrl();
+        PlayerArgs args = filmArgs(0);
+        args.post.moviesDlbox->subtitle[0].link = link;
+        makeSession(args);
+        startPlaying(6000000);
+        QCOMPARE(m_engine->opens.first().address, expected);
+
+        // Back to it through the quality menu: the same rule.
+        waitOrThrow(m_session->onQualityChosen(1, true));
+        QCOMPARE(m_engine->opens.last().address, QUrl(QStringLiteral("https://cdn.test/film-720.mp4")));
+        waitOrThrow(m_session->onQualityChosen(0, true));
+        QCOMPARE(m_engine->opens.size(), 3);
+        QCOMPARE(m_engine->opens.last().address, expected);
+    }
+
     void localFileRecordsNothing()
     {
         // A row that would match the minimal record (title 0) is never offered.

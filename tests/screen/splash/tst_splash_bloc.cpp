@@ -26,6 +26,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -98,6 +99,7 @@ private Q_SLOTS:
 
         QVERIFY(m_updates.start());
         m_updatesBase = m_updates.base();
+        m_updates.trustInThisProcess();
     }
 
     void cleanupTestCase()
@@ -238,6 +240,36 @@ private Q_SLOTS:
             QVERIFY(!TempDb::isLoggedIn.value());
     }
 
+    void anErrorRaisedByAStepEndsOffline_data()
+    {
+        QTest::addColumn<bool>("inStartupCall"); // else while the home sections are taken in
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("start-up call") << true << QStringList{QStringLiteral("/api/startup")};
+        QTest::newRow("home sections") << false
+                                       << QStringList{QStringLiteral("/api/startup"), QStringLiteral("/api/home/sections")};
+    }
+
+    void anErrorRaisedByAStepEndsOffline()
+    {
+        QFETCH(bool, inStartupCall);
+        QFETCH(QStringList, paths);
+        storeConfiguration();
+        // Something a step calls raises instead of answering a failure.
+        const auto raise = [](const auto &) { throw std::runtime_error("raised by a step"); };
+        const int id = inStartupCall ? TempDb::vipInfo.listen(raise) : TempDb::homeSections.listen(raise);
+        const auto unlisten = qScopeGuard([&] {
+            if (inStartupCall)
+                TempDb::vipInfo.unlisten(id);
+            else
+                TempDb::homeSections.unlisten(id);
+        });
+
+        h->makeBloc();
+        waitOrThrow(h->bloc->add(GetStartupData{}));
+        QCOMPARE(apiPaths(), paths);
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Error}));
+    }
+
     void updateFlagsComeFromTheStartupAnswer_data()
     {
         QTest::addColumn<int>("version");
@@ -346,6 +378,8 @@ private Q_SLOTS:
             << QStringLiteral("/status/203") << QString();
         QTest::newRow("not http(s)") << QStringLiteral("file:///etc/passwd")
                                      << QString::fromUtf8("لینک دانلود معتبر نیست");
+        QTest::newRow("plain http") << QStringLiteral("http://127.0.0.1:1/files/zelmora-2.0.0.dmg")
+                                    << QString::fromUtf8("لینک دانلود معتبر نیست");
     }
 
     void failedDownloadShowsAMessageAndCleansUp()

@@ -126,6 +126,7 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
         QVERIFY(m_updates.start());
         m_updatesBase = m_updates.base();
+        m_updates.trustInThisProcess();
 
         AppUpdateHelper::setOpener([this](const QString &path) {
             m_opened.append(path);

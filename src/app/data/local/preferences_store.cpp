@@ -11,6 +11,19 @@ namespace {
 
 std::string keyOf(const QString &key) { return key.toStdString(); }
 
+bool fitsInt(const nlohmann::json &value)
+{
+    if (!value.is_number_integer())
+        return false;
+    const auto number = value.get<std::int64_t>();
+    return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
+}
+
+bool hasKind(const nlohmann::json &value, PreferencesStore::ValueKind kind)
+{
+    return kind == PreferencesStore::ValueKind::Text ? value.is_string() : fitsInt(value);
+}
+
 } // namespace
 
 PreferencesStore::PreferencesStore(QString filePath) : m_path(std::move(filePath)) {}
@@ -36,6 +49,36 @@ void PreferencesStore::load()
     QFile::rename(m_path, aside);
 }
 
+void PreferencesStore::keepAside() const
+{
+    const QString aside = m_path + QStringLiteral(".broken");
+    QFile::remove(aside);
+    QFile::copy(m_path, aside);
+}
+
+QStringList PreferencesStore::setAsideWrongKinds(const Expected &expected)
+{
+    nlohmann::json kept = m_values;
+    QStringList dropped;
+    for (const auto &[key, kind] : expected) {
+        const auto it = kept.find(keyOf(key));
+        if (it == kept.end() || hasKind(*it, kind))
+            continue;
+        kept.erase(it);
+        dropped.append(key);
+    }
+    if (dropped.isEmpty())
+        return dropped;
+    keepAside();
+    try {
+        commit(kept);
+    } catch (const PreferencesError &) {
+        // The values are still read as absent; the next write that succeeds leaves them out.
+        m_values = std::move(kept);
+    }
+    return dropped;
+}
+
 bool PreferencesStore::contains(const QString &key) const
 {
     return m_values.contains(keyOf(key));
@@ -47,7 +90,7 @@ std::optional<QString> PreferencesStore::getString(const QString &key) const
     if (it == m_values.end())
         return std::nullopt;
     if (!it->is_string())
-        throw PreferencesError("preference \"" + keyOf(key) + "\" is not a text");
+        return std::nullopt;
     return QString::fromStdString(it->get<std::string>());
 }
 
@@ -56,12 +99,9 @@ std::optional<int> PreferencesStore::getInt(const QString &key) const
     const auto it = m_values.find(keyOf(key));
     if (it == m_values.end())
         return std::nullopt;
-    if (!it->is_number_integer())
-        throw PreferencesError("preference \"" + keyOf(key) + "\" is not a whole number");
-    const auto value = it->get<std::int64_t>();
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
-        throw PreferencesError("preference \"" + keyOf(key) + "\" is out of range");
-    return static_cast<int>(value);
+    if (!fitsInt(*it))
+        return std::nullopt;
+    return static_cast<int>(it->get<std::int64_t>());
 }
 
 void PreferencesStore::setString(const QString &key, const QString &value)

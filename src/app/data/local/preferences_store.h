@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
-// Thrown when a stored value has the wrong type or the file cannot be written.
+// Thrown when the file cannot be read or written.
 class PreferencesError : public std::runtime_error
 {
 public:
@@ -15,15 +18,24 @@ public:
 };
 
 // The key-value preferences store: one JSON object in a file, loaded into memory once and written
-// through on every change. Values keep their JSON kind, so a text is never read as a number.
+// through on every change. Values keep their JSON kind, so a text is never read as a number: a value
+// of another kind reads as absent.
 // Every write replaces the file atomically (a crash leaves the old or the new file, never half).
 class PreferencesStore
 {
 public:
+    enum class ValueKind { Text, WholeNumber };
+    using Expected = std::vector<std::pair<QString, ValueKind>>;
+
     explicit PreferencesStore(QString filePath);
 
     // Reads the file. An unreadable file is kept aside as "<file>.broken" and the store starts empty.
     void load();
+
+    // Drops every listed key whose value is of another kind (a whole number must also fit an int).
+    // When any is dropped, the file as it was is kept aside as "<file>.broken", as an unreadable one
+    // is, and the rest is written back. Answers the dropped keys.
+    QStringList setAsideWrongKinds(const Expected &expected);
 
     const QString &filePath() const { return m_path; }
     bool contains(const QString &key) const;
@@ -36,6 +48,7 @@ public:
 
 private:
     void commit(nlohmann::json next);
+    void keepAside() const;
 
     QString m_path;
     nlohmann::json m_values = nlohmann::json::object();

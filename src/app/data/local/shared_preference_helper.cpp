@@ -12,6 +12,21 @@ QString keyName(const char *key) { return QString::fromLatin1(key); }
 
 bool isApiKey(const char *key) { return qstrcmp(key, SharedPreferenceHelper::kApiKey) == 0; }
 
+// Every key this helper reads, with the kind of value it stores under it.
+PreferencesStore::Expected expectedKinds()
+{
+    using Kind = PreferencesStore::ValueKind;
+    PreferencesStore::Expected expected;
+    for (const char *key : SharedPreferenceHelper::kAccountKeys)
+        expected.emplace_back(keyName(key), Kind::Text);
+    for (const char *key : {"urlData", "downloadDirectory"})
+        expected.emplace_back(keyName(key), Kind::Text);
+    for (const char *key : {"videoSpeed", "subtitleMargin", "subtitleSize", "subtitleFont", "subtitleBgColor",
+                            "subtitleTextColor", "defaultPlaybackQuality", "maxConcurrentDownloads"})
+        expected.emplace_back(keyName(key), Kind::WholeNumber);
+    return expected;
+}
+
 constexpr int kMinDownloads = 1;
 constexpr int kMaxDownloads = 20;
 constexpr int kDefaultDownloads = 2;
@@ -28,6 +43,9 @@ SharedPreferenceHelper::~SharedPreferenceHelper() = default;
 
 QCoro::Task<void> SharedPreferenceHelper::init()
 {
+    // A value of the wrong kind (a file edited by hand, or damaged) is read as absent; the file as it
+    // was is kept aside.
+    m_store->setAsideWrongKinds(expectedKinds());
     const QString apiKey = keyName(kApiKey);
     if (const auto leftover = m_store->getString(apiKey)) {
         co_await m_secure->write(apiKey, *leftover);

@@ -23,12 +23,8 @@ const char *const kRefusedProperty = "zelmoraRefused";
 QString cancelledMessage() { return QStringLiteral("The request was cancelled"); }
 QString timeoutMessage() { return QStringLiteral("The connection timed out"); }
 QString refusedMessage() { return QStringLiteral("The server certificate was refused"); }
-
-bool isJsonType(const QByteArray &contentType)
-{
-    const QByteArray mime = contentType.split(';').first().trimmed().toLower();
-    return mime == "application/json" || mime == "text/json" || mime.endsWith("+json");
-}
+QString tooLargeMessage() { return QStringLiteral("The server's answer is too large"); }
+QString tooDeepMessage() { return QStringLiteral("The server's answer is nested too deeply"); }
 
 // Quotes and line breaks would end the header value early.
 QByteArray dispositionValue(const QString &text)
@@ -57,18 +53,6 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 
 } // namespace
-
-ResponseBody decodeBody(const QByteArray &contentType, const QByteArray &bytes)
-{
-    if (isJsonType(contentType)) {
-        if (bytes.isEmpty())
-            return ResponseBody::none();
-        nlohmann::json value = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (!value.is_discarded())
-            return ResponseBody::fromJson(std::move(value));
-    }
-    return ResponseBody::fromText(QString::fromUtf8(bytes));
-}
 
 QString encodeQuery(const QueryParameters &query)
 {
@@ -210,7 +194,20 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
     // Drain as data arrives so the bounded read buffer never stalls the transfer.
     reply->setReadBufferSize(kReadBufferSize);
     auto received = std::make_shared<QByteArray>();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] { received->append(reply->readAll()); });
+    bool tooLarge = false;
+    auto refuseIfTooLarge = [reply, received, &tooLarge] {
+        if (received->size() <= kMaxBodySize
+            && reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() <= kMaxBodySize)
+            return;
+        tooLarge = true;
+        received->clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, refuseIfTooLarge);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received, refuseIfTooLarge] {
+        received->append(reply->readAll());
+        refuseIfTooLarge();
+    });
     bool cancelled = false;
     QMetaObject::Connection cancelConnection;
     if (request.cancelToken) {
@@ -235,6 +232,8 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
 
     if (cancelled)
         co_return HttpResult{std::nullopt, HttpError{cancelledMessage(), std::nullopt}};
+    if (tooLarge)
+        co_return HttpResult{std::nullopt, HttpError{tooLargeMessage(), std::nullopt}};
     if (refused)
         co_return HttpResult{std::nullopt, HttpError{refusedMessage(), std::nullopt}};
     if (error == QNetworkReply::OperationCanceledError)
@@ -242,6 +241,8 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
     if (isTransportError(error) || !statusAttribute.isValid())
         co_return HttpResult{std::nullopt, HttpError{errorString, std::nullopt}};
 
+    if (isRefusedJsonBody(contentType, *received))
+        co_return HttpResult{std::nullopt, HttpError{tooDeepMessage(), std::nullopt}};
     HttpResponse response{statusAttribute.toInt(), decodeBody(contentType, *received)};
     if (*response.statusCode < 200 || *response.statusCode > 299)
         co_return HttpResult{std::nullopt, HttpError{errorString, std::move(response)}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/remote/response_body.h"
 #include "utils/cancel_token.h"
 
 #include <QCoro/QCoroTask>
@@ -15,24 +16,6 @@
 #include <variant>
 
 class QNetworkAccessManager;
-
-// A decoded response body: nothing, UTF-8 text, or a JSON value (for JSON content types).
-struct ResponseBody
-{
-    enum class Kind { None, Text, Json };
-
-    Kind kind = Kind::None;
-    QString text;
-    nlohmann::json json;
-
-    static ResponseBody none() { return {}; }
-    static ResponseBody fromText(QString value) { return {Kind::Text, std::move(value), {}}; }
-    static ResponseBody fromJson(nlohmann::json value) { return {Kind::Json, {}, std::move(value)}; }
-
-    bool isNone() const { return kind == Kind::None; }
-    bool isText() const { return kind == Kind::Text; }
-    bool isJson() const { return kind == Kind::Json; }
-};
 
 struct HttpResponse
 {
@@ -113,6 +96,8 @@ public:
     QCoro::Task<HttpResult> send(HttpRequest request);
 
     static constexpr qint64 kReadBufferSize = 64 * 1024;
+    // Far beyond any real answer: a longer one fails as soon as it crosses this, so memory stays bounded.
+    static constexpr qint64 kMaxBodySize = 16 * 1024 * 1024;
 
 private:
     // Deleted later: a reply may finish (and resume the awaiting coroutine, which then drops this
@@ -125,10 +110,6 @@ private:
     HttpClientOptions m_options;
     std::unique_ptr<QNetworkAccessManager, DeleteLater> m_manager;
 };
-
-// Decodes a body by its content type: JSON types give JSON (an empty body gives nothing; a body
-// that does not parse is kept as text), anything else gives UTF-8 text with malformed bytes replaced.
-ResponseBody decodeBody(const QByteArray &contentType, const QByteArray &bytes);
 
 // "a=b&c=d" with keys and values percent-encoded ("+" included, which servers read as a space).
 QString encodeQuery(const QueryParameters &query);

@@ -14,6 +14,19 @@
 
 namespace {
 
+// A link from the service is a stream: http(s) with a host, nothing else. Only downloaded files are
+// opened from the disk, and those never come from a link (file://, a bare path, the engine's own
+// protocols all give an address the engine refuses).
+QUrl streamAddress(const QString &link)
+{
+    const QUrl url(link);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
 using std::chrono::milliseconds;
 
 class SystemTimer final : public PlayerTimer
@@ -377,7 +390,7 @@ QUrl PlayerSession::getPlayLink()
         link = box.getLink(m_type, m_qualityIndex);
     }
     setQuality(m_qualityIndex, code);
-    return link.isEmpty() ? QUrl() : QUrl(link);
+    return streamAddress(link);
 }
 
 void PlayerSession::setQuality(int index, QString code)
@@ -447,7 +460,7 @@ QCoro::Task<void> PlayerSession::onQualityChosen(int index, bool wasPlaying)
     }
     setQuality(index, code);
 
-    const QUrl address = link.isEmpty() ? QUrl() : QUrl(link);
+    const QUrl address = streamAddress(link);
     if (kept > 0)
         m_waitingForStream = true;
     co_await engine->open(address, std::chrono::milliseconds(kept), false);

@@ -68,6 +68,21 @@ QCoro::Task<void> SplashBloc::add(SplashEvent event)
 QCoro::Task<void> SplashBloc::onGetStartupData()
 {
     QPointer<SplashBloc> self(this);
+    bool failed = false;
+    try {
+        co_await runStartupCalls();
+    } catch (...) {
+        // An error raised by any step ends where every other failure does: in the offline dialog,
+        // never in a splash that waits for good.
+        failed = true;
+    }
+    if (failed && self)
+        emitState(SplashState::error());
+}
+
+QCoro::Task<void> SplashBloc::runStartupCalls()
+{
+    QPointer<SplashBloc> self(this);
     // Kept alive for the whole run even if the bloc goes first.
     const auto app = m_appRepository;
     const auto video = m_videoRepository;

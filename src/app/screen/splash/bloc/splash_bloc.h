@@ -99,6 +99,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> onGetStartupData();
+    QCoro::Task<void> runStartupCalls();
     QCoro::Task<void> onStartDownload();
     void onProgress(qint64 received, qint64 total);
     QCoro::Task<void> onReset();

@@ -1,0 +1,62 @@
+// Replays the committed seed corpus of the network parsers' fuzz target through its entry function,
+// so every build checks the API answer, Socket.IO and configuration readers against those inputs.
+
+#include "../../../fuzz/network_entry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestNetworkFuzzCorpus : public QObject
+{
+    Q_OBJECT
+
+    static void replayBytes(const QByteArray &data)
+    {
+        std::string failure;
+        const bool ok = network_fuzz::runOne(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                             static_cast<std::size_t>(data.size()), &failure);
+        QVERIFY2(ok, failure.c_str());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { network_fuzz::useFuzzKeys(); }
+
+    void replay_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir corpus(QStringLiteral(ZELMORA_SOURCE_DIR "/fuzz/corpus-network"));
+        const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 20);
+        for (const QString &name : files)
+            QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+    }
+
+    void replay()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        replayBytes(file.readAll());
+    }
+
+    // The sizes the network layer meets at its worst, too large to keep as seed files.
+    void replayLargeInputs_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("answer nested 200,000 deep") << QByteArray(200000, '[') + QByteArray(200000, ']');
+        QTest::newRow("event nested 200,000 deep")
+            << QByteArray("42[\"after\",") + QByteArray(200000, '{') + QByteArray(200000, '}') + ']';
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("invalid utf-8") << QByteArray("42[\"\xff\xfe\"]");
+    }
+
+    void replayLargeInputs()
+    {
+        QFETCH(QByteArray, input);
+        replayBytes(input);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkFuzzCorpus)
+#include "tst_network_fuzz_corpus.moc"

@@ -1,0 +1,79 @@
+// The real program, started against the fake service with a preferences file that is valid JSON but
+// holds a value of the wrong kind: it must read the value as absent, keep the file aside, and start.
+#include "support/fake_service.h"
+#include "support/test_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDamagedPreferences : public QObject
+{
+    Q_OBJECT
+
+    static bool requested(const QJsonArray &log, const QString &path)
+    {
+        for (const auto &entry : log) {
+            if (entry.toObject().value(QStringLiteral("path")).toString() == path)
+                return true;
+        }
+        return false;
+    }
+
+private Q_SLOTS:
+    void startsWithAWrongKindOfValue_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("user name a number") << QByteArray(R"({"username":5})");
+        QTest::newRow("token a number") << QByteArray(R"({"apiKey":12})");
+        QTest::newRow("configuration an object") << QByteArray(R"({"urlData":{}})");
+    }
+
+    void startsWithAWrongKindOfValue()
+    {
+        QFETCH(QByteArray, damaged);
+        TestHome home;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        FakeService service;
+        QVERIFY(service.isRunning());
+
+        const QString support = home.path() + QStringLiteral("/data/zelmora");
+        QVERIFY(QDir().mkpath(support));
+        const QString preferences = support + QStringLiteral("/preferences.json");
+        {
+            QFile file(preferences);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+
+        QProcess app;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmora"), {});
+        QVERIFY(app.waitForStarted());
+
+        // The start-up calls run to their end: the last one asks for the search taxonomies.
+        QTRY_VERIFY_WITH_TIMEOUT(requested(service.requests(), QStringLiteral("/api/search_taxonomies")), 30000);
+        QVERIFY(requested(service.requests(), QStringLiteral("/api/startup")));
+        QCOMPARE(app.state(), QProcess::Running);
+
+        QFile aside(preferences + QStringLiteral(".broken"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+
+        app.terminate();
+        QVERIFY(app.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDamagedPreferences)
+#include "tst_damaged_preferences.moc"
