@@ -153,7 +153,9 @@ faults() {
       n=$((n+1)); fresh_home
       route /change$n/f.bin "$a" "\"validator\":\"$v\",\"rate\":8000000"
       start_and_kill "$u/change$n/f.bin"; route /change$n/f.bin "$new" "\"validator\":\"$v\""
-      run_engine "$u/change$n/f.bin"; rc=$?; expect_identical "$change, ${v/_/-} validator" "$new" $rc
+      local label; case $v in strong) label="strong ETag" ;; weak) label="weak ETag only" ;;
+        last_modified) label="Last-Modified only" ;; none) label="no validator" ;; esac
+      run_engine "$u/change$n/f.bin"; rc=$?; expect_identical "$change, $label" "$new" $rc
     done
   done
 
