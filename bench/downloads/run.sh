@@ -2,7 +2,8 @@
 # Throughput of the download engine against curl, then the fault matrix.
 #   bench/downloads/run.sh [BUILD_DIR] [SIZE]        SIZE defaults to 1G (head -c syntax)
 #   ONLY=throughput|faults bench/downloads/run.sh ...
-#   TRANSPORT=curl|qt (engine transport; default libcurl when loadable), READ_BUFFER=bytes
+#   TRANSPORT=curl|qt (engine transport; default libcurl when loadable; the fault matrix runs with
+#   each in turn unless one is named), READ_BUFFER=bytes
 # Needs the build's downloads_harness, /usr/bin/python3, curl, /usr/bin/time, and root for the
 # disk-full row (a 1 MiB tmpfs).
 set -uo pipefail
@@ -39,7 +40,7 @@ fresh_home() {
 }
 harness_run() { # url -> prints the harness line, returns its status
   env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    "$harness" --url "$1" --ca "$ca" --folder "${FOLDER:-$home/dl}" "${@:2}"
+    "$harness" --url "$1" --ca "$ca" --folder "${FOLDER:-$home/dl}" ${TRANSPORT:+--transport $TRANSPORT} "${@:2}"
 }
 engine_cmd() { # url -> the harness command line, for /usr/bin/time
   echo env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
@@ -111,7 +112,7 @@ throughput() {
 pass=0; fail=0
 row() { # name verdict detail
   if [ "$2" = ok ]; then pass=$((pass+1)); else fail=$((fail+1)); fi
-  printf '  %-44s %-4s %s\n' "$1" "$2" "$3"
+  printf '  %-56s %-4s %s\n' "$1" "$2" "$3"
 }
 same() { cmp -s "$1" "$2"; }
 last_file() { awk '{print $NF}' "$work/last"; }
@@ -127,7 +128,7 @@ expect_error() { # name rc
 start_and_kill() { # url: starts the engine, kills it (SIGKILL) once the file holds a few MiB
   local name; name=$(basename "${1%%\?*}")
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
-    "$harness" --url "$1" --ca "$ca" --folder "$home/dl" >/dev/null 2>&1 &
+    "$harness" --url "$1" --ca "$ca" --folder "$home/dl" ${TRANSPORT:+--transport $TRANSPORT} >/dev/null 2>&1 &
   local pid=$!
   for _ in $(seq 1 200); do
     [ "$(stat -c %s "$home/dl/$name" 2>/dev/null || echo 0)" -ge 3000000 ] && break
@@ -137,27 +138,39 @@ start_and_kill() { # url: starts the engine, kills it (SIGKILL) once the file ho
 }
 
 faults() {
-  echo "== fault matrix =="
-  local a=$work/a.bin b=$work/b.bin small=$work/small.bin
-  head -c 16M /dev/urandom >"$a"; head -c 12M /dev/urandom >"$b"; head -c 2M /dev/urandom >"$small"
+  echo "== fault matrix (transport: ${TRANSPORT:-default}) =="
+  local a=$work/a.bin b=$work/b.bin c=$work/c.bin g=$work/g.bin small=$work/small.bin
+  head -c 16M /dev/urandom >"$a"; head -c 12M /dev/urandom >"$b"; head -c 16M /dev/urandom >"$c"
+  head -c 20M /dev/urandom >"$g"; head -c 2M /dev/urandom >"$small"
   local u=https://127.0.0.1:$https_port rc
+
+  # The server's file changes while the download is interrupted (killed after a few MiB), for each
+  # kind of validator the server gives: "validator" derives it from the content, so it changes too.
+  local n=0 change new v
+  for change in "replaced, same size" "shrunk, longer than the part" "grown"; do
+    case $change in replaced*) new=$c ;; shrunk*) new=$b ;; grown) new=$g ;; esac
+    for v in strong weak last_modified none; do
+      n=$((n+1)); fresh_home
+      route /change$n/f.bin "$a" "\"validator\":\"$v\",\"rate\":8000000"
+      start_and_kill "$u/change$n/f.bin"; route /change$n/f.bin "$new" "\"validator\":\"$v\""
+      local label; case $v in strong) label="strong ETag" ;; weak) label="weak ETag only" ;;
+        last_modified) label="Last-Modified only" ;; none) label="no validator" ;; esac
+      run_engine "$u/change$n/f.bin"; rc=$?; expect_identical "$change, $label" "$new" $rc
+    done
+  done
 
   fresh_home; route /kill/a.bin "$a" '"etag":"\"a\"","rate":8000000'
   start_and_kill "$u/kill/a.bin"; route /kill/a.bin "$a" '"etag":"\"a\""'
-  run_engine "$u/kill/a.bin"; rc=$?; expect_identical "killed mid-download, restarted, resumed" "$a" $rc
+  run_engine "$u/kill/a.bin"; rc=$?; expect_identical "killed (kill -9) mid-download, resumed" "$a" $rc
+
+  fresh_home; route /killnv/a.bin "$a" '"rate":8000000'
+  start_and_kill "$u/killnv/a.bin"; route /killnv/a.bin "$a"
+  run_engine "$u/killnv/a.bin"; rc=$?; expect_identical "killed (kill -9), no validator, resumed" "$a" $rc
 
   fresh_home; route /drop/a.bin "$a" '"etag":"\"a\""'; next_once /drop/a.bin '"cut_after":5000000'
   run_engine "$u/drop/a.bin"; rc=$?
   if [ $rc = 2 ]; then run_engine "$u/drop/a.bin"; rc=$?; fi
   expect_identical "server drops the connection mid-body" "$a" $rc
-
-  fresh_home; route /swap/f.bin "$a" '"etag":"\"a\"","rate":8000000'
-  start_and_kill "$u/swap/f.bin"; route /swap/f.bin "$b" '"etag":"\"b\""'
-  run_engine "$u/swap/f.bin"; rc=$?; expect_identical "file replaced between pause and resume" "$b" $rc
-
-  fresh_home; route /shrink/f.bin "$a" '"etag":"\"a\"","rate":8000000'
-  start_and_kill "$u/shrink/f.bin"; route /shrink/f.bin "$small" '"etag":"\"s\""'
-  run_engine "$u/shrink/f.bin"; rc=$?; expect_identical "server file shrank" "$small" $rc
 
   fresh_home; route /done/f.bin "$small" '"etag":"\"s\""'
   run_engine "$u/done/f.bin"
@@ -172,6 +185,10 @@ PY
 
   fresh_home; route /gone/f.bin "$small" '"status":416'
   run_engine "$u/gone/f.bin"; rc=$?; expect_error "416" $rc
+
+  fresh_home; route /gone2/f.bin "$a" '"rate":8000000'
+  start_and_kill "$u/gone2/f.bin"; route /gone2/f.bin "$a" '"status":416'
+  run_engine "$u/gone2/f.bin"; rc=$?; expect_error "416 to the resume" $rc
 
   fresh_home; route /norange/f.bin "$a" '"etag":"\"a\"","rate":8000000'
   start_and_kill "$u/norange/f.bin"; route /norange/f.bin "$a" '"etag":"\"a\"","ignore_range":true'
@@ -191,11 +208,17 @@ PY
     row "disk full (1 MiB tmpfs)" FAIL "cannot mount tmpfs (not root?)"
   fi
   echo "fault matrix: $pass passed, $fail failed"
-  rm -f "$a" "$b" "$small"
+  rm -f "$a" "$b" "$c" "$g" "$small"
   [ $fail = 0 ]
 }
 
 status=0
 [ "${ONLY:-}" != faults ] && { throughput || status=1; }
-[ "${ONLY:-}" != throughput ] && { faults || status=1; }
+# The fault matrix runs once per transport unless TRANSPORT names one.
+if [ "${ONLY:-}" != throughput ]; then
+  for TRANSPORT in ${TRANSPORT:-curl qt}; do
+    pass=0; fail=0
+    faults || status=1
+  done
+fi
 exit $status

@@ -1,7 +1,11 @@
 // Issues watch-progress writes from the main event loop as fast as the database worker takes
 // them, while a 1 ms timer on the same loop records how late each of its ticks fires. The loop
 // must stay responsive: every statement runs on the worker, the loop only posts and resumes.
+// The progress table holds `--rows` rows (default 10,000) before the writes start; the player's
+// three-statement save updates rows among them, so the table keeps its size. `--without-index`
+// drops the index on title, season and episode first, to compare with a file that lacks it.
 
+#include "data/local/database/sqlite_connection.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/zelmora_db.h"
 
@@ -20,6 +24,9 @@
 namespace {
 
 constexpr int kTitles = 200;
+// Episodes per title and per season among the prefilled rows.
+constexpr int kEpisodes = 10;
+constexpr int kSeasons = 5;
 
 struct Run
 {
@@ -50,26 +57,74 @@ QCoro::Task<void> upsertLane(WatchDao *dao, Run *run, int lane)
         run->loop->quit();
 }
 
+struct Key
+{
+    qint64 id;
+    qint64 season;
+    qint64 episode;
+};
+
+// The key of prefilled row `index`: titles of kSeasons seasons of kEpisodes episodes.
+Key prefilledKey(qint64 index)
+{
+    return {100000 + index / (kSeasons * kEpisodes), (index / kEpisodes) % kSeasons,
+            index % kEpisodes};
+}
+
 // The player's save: read the stored row of the key, then rewrite it and drop its duplicates
 // (or insert when there is none); three statements per write.
-QCoro::Task<void> progressLane(WatchDao *dao, Run *run, int lane)
+QCoro::Task<void> progressLane(WatchDao *dao, Run *run, int lane, int lanes, qint64 rows)
 {
+    const qint64 share = std::max<qint64>(1, rows / lanes);
     for (qint64 step = 0; !run->stop; ++step) {
-        const qint64 title = 100000 + lane * kTitles + step % kTitles;
-        WatchData row = progressRow(title, step);
-        const auto stored = co_await dao->getData(title, -1, -1);
+        const Key key = prefilledKey((lane * share + step % share) % std::max<qint64>(1, rows));
+        WatchData row = progressRow(key.id, step);
+        row.season = key.season;
+        row.episode = key.episode;
+        const auto stored = co_await dao->getData(key.id, key.season, key.episode);
         bool ok = stored.ok();
         if (ok && stored.value()) {
             row.pk = stored.value()->pk;
-            ok = (co_await dao->update(row)).ok()
-                 && (co_await dao->deleteDuplicatesExcept(title, -1, -1, *row.pk)).ok();
+            const DbResult<void> updated = co_await dao->update(row);
+            ok = updated.ok();
+            if (ok) {
+                const DbResult<void> deduplicated =
+                    co_await dao->deleteDuplicatesExcept(key.id, key.season, key.episode, *row.pk);
+                ok = deduplicated.ok();
+            }
         } else if (ok) {
-            ok = (co_await dao->saveOrUpdate(row)).ok();
+            const DbResult<void> inserted = co_await dao->saveOrUpdate(row);
+            ok = inserted.ok();
         }
         ok ? ++run->writes : ++run->failures;
     }
     if (--run->running == 0)
         run->loop->quit();
+}
+
+// Fills the table through a second connection, in one transaction, and drops the index when
+// asked. The application's connection sees the result at its next statement.
+bool prepareTable(const QString &path, qint64 rows, bool withoutIndex)
+{
+    auto opened = SqliteConnection::open(path);
+    if (!opened.ok())
+        return false;
+    SqliteConnection &db = *opened.value();
+    if (!db.exec("BEGIN IMMEDIATE").ok())
+        return false;
+    for (qint64 i = 0; i < rows; ++i) {
+        const Key key = prefilledKey(i);
+        const DbResult<void> done = db.execute(
+            "INSERT INTO WatchData (id, type, quality, qualityCode, time, duration, season, "
+            "episode, audioTrack, subtitleTrack, updatedAt, isSavedRemotely) VALUES (?1, "
+            "'subtitle', '1080p', 'fhd', ?2, 5400000, ?3, ?4, 0, 0, ?5, 1)",
+            {key.id, i * 1000, key.season, key.episode, i});
+        if (!done.ok())
+            return false;
+    }
+    if (withoutIndex && !db.exec("DROP INDEX IF EXISTS index_WatchData_id_season_episode").ok())
+        return false;
+    return db.exec("COMMIT").ok();
 }
 
 struct Latency
@@ -133,20 +188,32 @@ void report(const char *name, const Run &run, const Latency &latency, double sec
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const double seconds = argc > 1 ? std::max(0.5, QByteArray(argv[1]).toDouble()) : 5.0;
-    const int lanes = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 16;
+    QStringList args = app.arguments().mid(1);
+    const bool withoutIndex = args.removeAll(QStringLiteral("--without-index")) > 0;
+    qint64 rows = 10000;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--rows")); at >= 0 && at + 1 < args.size()) {
+        rows = std::max<qint64>(0, args.at(at + 1).toLongLong());
+        args.remove(at, 2);
+    }
+    const double seconds = !args.isEmpty() ? std::max(0.5, args.at(0).toDouble()) : 5.0;
+    const int lanes = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 16;
 
     QTemporaryDir dir;
-    auto built = QCoro::waitFor(
-        ZelmoraDB::databaseBuilder(dir.filePath(QStringLiteral("zelmora.db"))).build());
+    const QString path = dir.filePath(QStringLiteral("zelmora.db"));
+    auto built = QCoro::waitFor(ZelmoraDB::databaseBuilder(path).build());
     if (!built.ok()) {
         std::fprintf(stderr, "cannot open the database: %s\n",
                      qPrintable(built.error().message));
         return 1;
     }
+    if (!prepareTable(path, rows, withoutIndex)) {
+        std::fprintf(stderr, "cannot fill the table\n");
+        return 1;
+    }
     auto dao = built.value()->watchDao();
-    std::printf("progress_db: %.1f s per phase, %d writes in flight, file in %s\n", seconds, lanes,
-                qPrintable(dir.path()));
+    std::printf("progress_db: %.1f s per phase, %d writes in flight, %lld rows, %s, file in %s\n",
+                seconds, lanes, static_cast<long long>(rows),
+                withoutIndex ? "without the index" : "with the index", qPrintable(dir.path()));
 
     {
         Run idle;
@@ -158,18 +225,18 @@ int main(int argc, char *argv[])
         const Latency latency = measure(seconds, &run, [&] {
             run.running = lanes;
             for (int lane = 0; lane < lanes; ++lane)
-                upsertLane(dao.get(), &run, lane);
+                progressLane(dao.get(), &run, lane, lanes, rows);
         });
-        report("upsert (1 statement)", run, latency, seconds);
+        report("progress save (3 statements)", run, latency, seconds);
     }
     {
         Run run;
         const Latency latency = measure(seconds, &run, [&] {
             run.running = lanes;
             for (int lane = 0; lane < lanes; ++lane)
-                progressLane(dao.get(), &run, lane);
+                upsertLane(dao.get(), &run, lane);
         });
-        report("progress save (3 statements)", run, latency, seconds);
+        report("upsert (1 statement)", run, latency, seconds);
     }
     return 0;
 }

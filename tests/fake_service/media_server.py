@@ -10,6 +10,8 @@ Then reads commands from stdin, one JSON object per line, and answers each with 
   {"cmd": "clearlog"}   -> OK
 Route options:
   etag, last_modified   validators sent with every answer and checked against If-Range
+  validator             validator derived from the file's content, so it changes with the content:
+                        "strong" (ETag), "weak" (W/ ETag), "last_modified" (a date), "none"
   ignore_range          answer 200 with the whole file whatever Range says
   status                answer this status with a small body instead of the file
   redirect              answer 302 to this path
@@ -19,6 +21,8 @@ Route options:
   shift_range           answer 206 starting this many bytes after the asked offset
 """
 import atexit
+import email.utils
+import hashlib
 import http.server
 import json
 import os
@@ -37,6 +41,39 @@ NEXT = {}
 LOG = []
 LOCK = threading.Lock()
 CHUNK = 256 * 1024
+
+
+DIGESTS = {}
+
+
+def content_digest(file):
+    st = os.stat(file)
+    key = (file, st.st_size, st.st_mtime_ns)
+    with LOCK:
+        if key in DIGESTS:
+            return DIGESTS[key]
+    h = hashlib.sha1()
+    with open(file, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    digest = h.hexdigest()[:16]
+    with LOCK:
+        DIGESTS[key] = digest
+    return digest
+
+
+def derived_validators(kind, file):
+    if kind in (None, "none"):
+        return {}
+    digest = content_digest(file)
+    if kind == "strong":
+        return {"ETag": '"%s"' % digest}
+    if kind == "weak":
+        return {"ETag": 'W/"%s"' % digest}
+    if kind == "last_modified":
+        # A distinct date per content, whole seconds apart.
+        return {"Last-Modified": email.utils.formatdate(1500000000 + int(digest[:7], 16), usegmt=True)}
+    raise ValueError("unknown validator kind %r" % kind)
 
 
 def options_for(path):
@@ -95,7 +132,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             size = os.path.getsize(opts["file"])
         except OSError:
             return self._small(404)
-        validators = {}
+        validators = derived_validators(opts.get("validator"), opts["file"])
         if opts.get("etag"):
             validators["ETag"] = opts["etag"]
         if opts.get("last_modified"):

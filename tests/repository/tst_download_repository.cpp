@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <sys/mount.h>
+
+#include <cstdio>
 
 using Status = DownloadTaskStatus;
 
@@ -53,6 +56,45 @@ QByteArray readFile(const QString &path)
 QJsonObject opts(const char *json)
 {
     return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+constexpr char kDownloadChildFlag[] = "--download-child";
+
+// The last whole line of a child's output as a number.
+qint64 lastCount(const QByteArray &output)
+{
+    const QList<QByteArray> lines = output.split('\n');
+    for (qsizetype i = lines.size() - 2; i >= 0; --i) {
+        bool ok = false;
+        const qint64 value = lines[i].toLongLong(&ok);
+        if (ok)
+            return value;
+    }
+    return 0;
+}
+
+// Child mode: downloads `url` with the engine in the standard locations of the environment (the
+// parent's test home) and prints the bytes written at each published change, until killed.
+int runDownloadChild(const QString &url, const QString &transport)
+{
+    auto store = std::make_shared<PreferencesStore>(qEnvironmentVariable("HOME") + QStringLiteral("/prefs.json"));
+    store->load();
+    auto prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
+    DownloadRepository::Options options;
+    options.transport = transport == QLatin1String("qt") ? DownloadWorker::Transport::qt
+                                                          : DownloadWorker::Transport::curl;
+    DownloadRepository repo(prefs, options);
+    if (!waitOrThrow(repo.init()))
+        return 3;
+    QObject::connect(&repo, &DownloadRepository::tasksPublished, [](const QList<DownloadTask> &tasks) {
+        if (!tasks.isEmpty()) {
+            std::printf("%lld\n", static_cast<long long>(tasks.first().receivedBytes));
+            std::fflush(stdout);
+        }
+    });
+    if (!waitOrThrow(repo.enqueue({url, QStringLiteral("killed"), 0, {}, {}, {}})))
+        return 3;
+    return QCoreApplication::exec();
 }
 
 } // namespace
@@ -279,7 +321,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fileStartsOver");
         const QJsonObject etag = opts("{\"etag\":\"\\\"v1\\\"\"}");
         QTest::newRow("206 appends") << etag << QStringLiteral("\"v1\"") << false << 206 << QStringLiteral("\"v1\"") << false;
-        QTest::newRow("206 without validator") << QJsonObject{} << QString() << false << 206 << QString() << false;
+        QTest::newRow("206 without validator (asks again from 0: the whole part is the overlap)")
+            << QJsonObject{} << QString() << false << 206 << QString() << false;
         QTest::newRow("Range ignored: 200 starts over")
             << opts("{\"etag\":\"\\\"v1\\\"\",\"ignore_range\":true}") << QStringLiteral("\"v1\"") << false << 200
             << QStringLiteral("\"v1\"") << true;
@@ -318,7 +361,9 @@ private Q_SLOTS:
         const QJsonArray log = m_server.log();
         QVERIFY(!log.isEmpty());
         const QJsonObject first = log.first().toObject();
-        QCOMPARE(first.value(QStringLiteral("range")).toString(), QStringLiteral("bytes=1000-"));
+        // Without a validator the part on disk (1,000 bytes, under the overlap) is asked for again.
+        QCOMPARE(first.value(QStringLiteral("range")).toString(),
+                 storedValidator.isEmpty() ? QStringLiteral("bytes=0-") : QStringLiteral("bytes=1000-"));
         QCOMPARE(first.value(QStringLiteral("if_range")).toString(), expectedIfRange);
         QCOMPARE(first.value(QStringLiteral("status")).toInt(), expectedStatus);
         if (fileStartsOver && expectedStatus == 206) {
@@ -377,16 +422,167 @@ private Q_SLOTS:
         QCOMPARE(task(id)->receivedBytes, served.size());
     }
 
-    void unvalidatedRangeRefusalIsAnError()
+    void unvalidatedPartLongerThanServerFileStartsOver()
     {
-        // No validator: a 416 cannot prove the partial file is the server's file.
+        // No validator, and the server's file is now shorter than the part on disk: it changed.
         const QByteArray data = randomBytes(3000, 7);
         const QString path = serve(data.left(1000));
         const QString id = seedPartial(m_server.url(path).toString(), data.left(2000), QString());
         auto &repo = engine();
         QVERIFY(waitOrThrow(repo.init()));
         waitOrThrow(repo.resume(id));
-        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::error, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), data.left(1000));
+        const QJsonArray log = m_server.log();
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log.at(1).toObject().value(QStringLiteral("range")).isNull());
+    }
+
+    // Interrupted downloads resumed after the server's file changed (or not), for each kind of
+    // validator the server gives. Every row must end byte-identical to the server's current file
+    // or in a reported error, never in a splice of two files.
+    void resumeAfterServerChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("validator");
+        QTest::addColumn<bool>("expectError");
+        const QStringList validators = {QStringLiteral("strong"), QStringLiteral("weak"),
+                                        QStringLiteral("last_modified"), QStringLiteral("none")};
+        const QStringList changes = {QStringLiteral("unchanged"), QStringLiteral("replaced, same size"),
+                                     QStringLiteral("shrunk"), QStringLiteral("grown"),
+                                     QStringLiteral("grown, same bytes at the resume point"),
+                                     QStringLiteral("shrunk below the part")};
+        for (const QString &change : changes) {
+            for (const QString &validator : validators)
+                QTest::addRow("%s, %s", qPrintable(change), qPrintable(validator)) << change << validator << false;
+        }
+        for (const QString &validator : {QStringLiteral("strong"), QStringLiteral("none")}) {
+            QTest::addRow("Range ignored, %s", qPrintable(validator)) << QStringLiteral("Range ignored") << validator
+                                                                      << false;
+            QTest::addRow("416, %s", qPrintable(validator)) << QStringLiteral("416") << validator << true;
+            QTest::addRow("short body, %s", qPrintable(validator)) << QStringLiteral("short body") << validator
+                                                                   << true;
+        }
+    }
+    void resumeAfterServerChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, validator);
+        QFETCH(bool, expectError);
+        const QByteArray original = randomBytes(400000, 30);
+        const QJsonObject served{{QStringLiteral("validator"), validator}};
+        const QString path = serve(original, served);
+        // The first attempt loses its connection part way (what arrived is kept).
+        m_server.next(path, opts("{\"cut_after\":200000}"));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(path).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::error, 10000);
+        const QByteArray part = readFile(t.filePath);
+        QVERIFY2(part.size() > 100000 && part.size() <= 200000, qPrintable(QString::number(part.size())));
+        QCOMPARE(part, original.left(part.size()));
+
+        QByteArray now = original;
+        QJsonObject options = served;
+        if (change == QLatin1String("replaced, same size")) {
+            now = randomBytes(original.size(), 31);
+        } else if (change == QLatin1String("shrunk")) {
+            now = randomBytes(300000, 32);
+        } else if (change == QLatin1String("grown")) {
+            now = randomBytes(500000, 33);
+        } else if (change == QLatin1String("grown, same bytes at the resume point")) {
+            // Only the first bytes differ, far from the part's end: the length tells.
+            now = randomBytes(50000, 34) + original.mid(50000) + randomBytes(100000, 35);
+        } else if (change == QLatin1String("shrunk below the part")) {
+            now = randomBytes(part.size() / 2, 36);
+        } else if (change == QLatin1String("Range ignored")) {
+            options.insert(QStringLiteral("ignore_range"), true);
+        } else if (change == QLatin1String("416")) {
+            options.insert(QStringLiteral("status"), 416);
+        }
+        replaceServed(path, now, options);
+        if (change == QLatin1String("short body"))
+            m_server.next(path, opts("{\"cut_after\":1000}"));
+        m_server.clearLog();
+        waitOrThrow(repo.resume(t.id));
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(t.id) == Status::completed || statusOf(t.id) == Status::error, 10000);
+
+        if (expectError) {
+            QCOMPARE(statusOf(t.id), Status::error);
+            // Nothing unchecked was added to the part.
+            const QByteArray kept = readFile(t.filePath);
+            QCOMPARE(kept, original.left(kept.size()));
+        } else {
+            QCOMPARE(statusOf(t.id), Status::completed);
+            QVERIFY2(readFile(t.filePath) == now, "the file is not the server's current file");
+            QCOMPARE(task(t.id)->totalBytes, now.size());
+        }
+        // The resume is one range request; without a strong validator it reaches back over the
+        // end of the part so the two can be compared.
+        const QJsonObject resumed = m_server.log().first().toObject();
+        const bool validated = validator == QLatin1String("strong") || validator == QLatin1String("last_modified");
+        const qint64 from = validated ? part.size() : part.size() - std::min<qint64>(part.size(), 64 * 1024);
+        QCOMPARE(resumed.value(QStringLiteral("range")).toString(), QStringLiteral("bytes=%1-").arg(from));
+        QCOMPARE(resumed.value(QStringLiteral("if_range")).isNull(), !validated);
+    }
+
+    // A downloading process killed with SIGKILL (this executable in its child mode), then the
+    // download resumed by the next run, with the server's file unchanged or replaced meanwhile.
+    void killedProcessResumes_data()
+    {
+        QTest::addColumn<QString>("validator");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("unchanged, strong ETag") << QStringLiteral("strong") << false;
+        QTest::newRow("unchanged, no validator") << QStringLiteral("none") << false;
+        QTest::newRow("replaced, same size, no validator") << QStringLiteral("none") << true;
+    }
+    void killedProcessResumes()
+    {
+        QFETCH(QString, validator);
+        QFETCH(bool, replace);
+        const QByteArray original = randomBytes(1000000, 40);
+        const QString path = serve(original, QJsonObject{{QStringLiteral("validator"), validator},
+                                                         {QStringLiteral("rate"), 250000}});
+        const QString url = m_server.url(path).toString();
+        {
+            QProcess child;
+            child.setProgram(QCoreApplication::applicationFilePath());
+            child.setArguments({QString::fromLatin1(kDownloadChildFlag), url,
+                                m_transport == DownloadWorker::Transport::qt ? QStringLiteral("qt")
+                                                                             : QStringLiteral("curl")});
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start();
+            QVERIFY(child.waitForStarted());
+            // The child prints the byte count it has written each time it publishes progress.
+            QByteArray output;
+            const QDeadlineTimer deadline(20000);
+            while (lastCount(output) < 150000) {
+                QVERIFY2(!deadline.hasExpired(), "the child made no progress");
+                QVERIFY2(child.state() == QProcess::Running, "the child stopped by itself");
+                child.waitForReadyRead(1000);
+                output += child.readAllStandardOutput();
+            }
+            child.kill();
+            QVERIFY(child.waitForFinished(10000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
+        const QByteArray now = replace ? randomBytes(original.size(), 41) : original;
+        replaceServed(path, now, QJsonObject{{QStringLiteral("validator"), validator}});
+        m_server.clearLog();
+
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(repo.tasks().size(), 1);
+        const DownloadTask t = repo.tasks().first();
+        QCOMPARE(t.status, Status::paused);
+        const QByteArray part = readFile(t.filePath);
+        QVERIFY(part.size() >= 150000 && part.size() < original.size());
+        QCOMPARE(part, original.left(part.size()));
+        waitOrThrow(repo.resume(t.id));
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(t.id) == Status::completed || statusOf(t.id) == Status::error, 10000);
+        QCOMPARE(statusOf(t.id), Status::completed);
+        QVERIFY2(readFile(t.filePath) == now, "the file is not the server's current file");
+        QCOMPARE(m_server.log().first().toObject().value(QStringLiteral("status")).toInt(), 206);
     }
 
     void restartPausesUnfinishedTasks()
@@ -666,6 +862,8 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kDownloadChildFlag) == 0)
+        return runDownloadChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     int status = 0;
     for (const auto transport : {DownloadWorker::Transport::curl, DownloadWorker::Transport::qt}) {
         TestDownloadRepository test(transport);

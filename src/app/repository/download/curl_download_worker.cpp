@@ -224,9 +224,18 @@ size_t CurlDownloadWorker::onBody(char *data, size_t size, size_t count, void *t
             return 0;
         }
     }
-    if (t->earlyResult || !t->owner->writeChunk(*t, data, static_cast<qint64>(n)))
-        return 0; // ends the transfer with a write error; the result is already set
-    return n;
+    if (t->earlyResult)
+        return 0;
+    switch (t->owner->writeChunk(*t, data, static_cast<qint64>(n))) {
+    case Decision::write:
+        return n;
+    case Decision::restart:
+        t->restartPending = true;
+        return 0;
+    case Decision::done:
+        break;
+    }
+    return 0; // ends the transfer with a write error; the result is already set
 }
 
 int CurlDownloadWorker::onSocket(void *, int fd, int what, void *self, void *)

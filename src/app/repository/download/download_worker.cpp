@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 
 constexpr qint64 kProgressEveryMs = 50;
+// How much of a partial file is asked for again, and compared, when nothing else can tell whether
+// the server's file is still the one it came from.
+constexpr qint64 kResumeOverlap = 64 * 1024;
 
 // "bytes a-b/N" or "bytes */N": start (or -1) and complete length (or -1).
 std::pair<qint64, qint64> parseContentRange(const QByteArray &value)
@@ -21,6 +26,18 @@ std::pair<qint64, qint64> parseContentRange(const QByteArray &value)
     const qint64 start = m.captured(1).isEmpty() ? -1 : m.captured(1).toLongLong();
     const qint64 complete = m.captured(3) == QLatin1String("*") ? -1 : m.captured(3).toLongLong();
     return {start, complete};
+}
+
+// The last `length` bytes of the file at `path`, or none when they cannot be read.
+std::optional<QByteArray> readTail(const QString &path, qint64 length)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < length || !file.seek(file.size() - length))
+        return std::nullopt;
+    QByteArray bytes = file.read(length);
+    if (bytes.size() != length)
+        return std::nullopt;
+    return bytes;
 }
 
 TransferResult failure(const QString &message, const QString &validator, qint64 total)
@@ -60,8 +77,23 @@ void DownloadWorker::prepare(TransferState &t, QList<QPair<QByteArray, QByteArra
     }
     t.ifRangeSent = false;
     t.decided = false;
+    t.overlap = 0;
+    t.overlapChecked = 0;
+    t.overlapBytes.clear();
+    if (t.existing > 0 && t.validator.isEmpty()) {
+        // No validator: the server would splice its current file onto ours whatever it is now.
+        // Ask again for our last bytes as well; they must match before anything is appended.
+        const qint64 overlap = std::min(t.existing, kResumeOverlap);
+        if (auto tail = readTail(t.request.path, overlap)) {
+            t.overlap = overlap;
+            t.overlapBytes = std::move(*tail);
+        } else {
+            t.restarted = true;
+            t.existing = 0;
+        }
+    }
     if (t.existing > 0) {
-        headers.append({"Range", "bytes=" + QByteArray::number(t.existing) + '-'});
+        headers.append({"Range", "bytes=" + QByteArray::number(t.existing - t.overlap) + '-'});
         if (!t.validator.isEmpty()) {
             headers.append({"If-Range", t.validator.toUtf8()});
             t.ifRangeSent = true;
@@ -69,9 +101,24 @@ void DownloadWorker::prepare(TransferState &t, QList<QPair<QByteArray, QByteArra
     }
 }
 
+DownloadWorker::Decision DownloadWorker::startOver(TransferState &t)
+{
+    if (t.file.isOpen())
+        t.file.close();
+    t.restarted = true;
+    t.existing = 0;
+    t.overlap = 0;
+    t.overlapChecked = 0;
+    t.overlapBytes.clear();
+    t.validator.clear();
+    return Decision::restart;
+}
+
 DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const ResponseHead &head)
 {
     t.decided = true;
+    // Resuming without a validator: the overlap and the complete length decide.
+    const bool checking = t.overlap > 0;
     if (head.status == 416 && t.ifRangeSent) {
         // Same entity (If-Range held) and nothing beyond our length: the file is already whole.
         const auto [start, complete] = parseContentRange(head.contentRange);
@@ -84,6 +131,13 @@ DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const Response
             t.earlyResult = done;
             return Decision::done;
         }
+    }
+    if (head.status == 416 && checking && !t.restarted) {
+        // Even our overlap lies beyond the server's end: its file is shorter than ours, so it changed.
+        const auto [start, complete] = parseContentRange(head.contentRange);
+        Q_UNUSED(start)
+        if (complete >= 0)
+            return startOver(t);
     }
     if (head.status != 200 && head.status != 206) {
         t.earlyResult = failure(QStringLiteral("Unexpected status ") + QString::number(head.status), t.validator,
@@ -108,27 +162,36 @@ DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const Response
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     if (head.status == 206) {
         const auto [start, complete] = parseContentRange(head.contentRange);
-        if (start != t.existing) {
+        const qint64 asked = t.existing - t.overlap;
+        if (start != asked) {
             // A range we did not ask for: appending it would splice two pieces. Start the file over.
             if (t.restarted) {
                 t.earlyResult = failure(QStringLiteral("Range answer for the wrong offset"), t.validator, 0);
                 return Decision::done;
             }
-            t.restarted = true;
-            t.existing = 0;
-            t.validator.clear();
-            return Decision::restart;
+            return startOver(t);
         }
         if (complete > 0)
             t.total = complete;
         else if (t.contentLength > 0)
-            t.total = t.contentLength + t.existing;
+            t.total = t.contentLength + asked;
         else
             t.total = t.request.previousTotal;
+        if (checking) {
+            // A complete length other than the one recorded when the download began, or one
+            // shorter than what we hold, means another file.
+            const qint64 serverTotal =
+                complete >= 0 ? complete : (t.contentLength >= 0 ? asked + t.contentLength : -1);
+            const qint64 recorded = t.request.previousTotal;
+            if (serverTotal >= 0 && (serverTotal < t.existing || (recorded > 0 && serverTotal != recorded)))
+                return startOver(t);
+        }
         t.validator = validator.isEmpty() ? t.validator : validator;
         mode |= t.existing > 0 ? QIODevice::Append : QIODevice::Truncate;
     } else {
         t.existing = 0;
+        t.overlap = 0;
+        t.overlapBytes.clear();
         t.total = t.contentLength > 0 ? t.contentLength : t.request.previousTotal;
         t.validator = validator;
         mode |= QIODevice::Truncate;
@@ -139,29 +202,48 @@ DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const Response
     }
     t.received = t.existing;
     t.sinceProgress.invalidate();
-    Q_EMIT began(t.request.token, t.existing, t.total, t.validator);
+    // While the overlap is being compared nothing is announced: the file may yet start over.
+    if (t.overlap == 0)
+        Q_EMIT began(t.request.token, t.existing, t.total, t.validator);
     return Decision::write;
 }
 
-bool DownloadWorker::writeChunk(TransferState &t, const char *data, qint64 size)
+DownloadWorker::Decision DownloadWorker::writeChunk(TransferState &t, const char *data, qint64 size)
 {
+    if (t.overlapChecked < t.overlap) {
+        const qint64 n = std::min(size, t.overlap - t.overlapChecked);
+        if (std::memcmp(data, t.overlapBytes.constData() + t.overlapChecked, size_t(n)) != 0)
+            return startOver(t);
+        t.overlapChecked += n;
+        data += n;
+        size -= n;
+        if (t.overlapChecked < t.overlap)
+            return Decision::write;
+        t.overlapBytes.clear();
+        Q_EMIT began(t.request.token, t.existing, t.total, t.validator);
+        if (size == 0)
+            return Decision::write;
+    }
     if (t.file.write(data, size) != size) {
         t.earlyResult = failure(QStringLiteral("Write failed: ") + t.file.errorString(), t.validator, t.total);
-        return false;
+        return Decision::done;
     }
     t.received += size;
     if (!t.sinceProgress.isValid() || t.sinceProgress.elapsed() >= kProgressEveryMs) {
         t.sinceProgress.start();
         Q_EMIT progress(t.request.token, t.received, t.total);
     }
-    return true;
+    return Decision::write;
 }
 
 TransferResult DownloadWorker::endResult(TransferState &t, const QString &transportError)
 {
     if (!transportError.isEmpty())
         return failure(transportError, t.validator, t.total);
-    const qint64 expectedEnd = t.contentLength >= 0 ? t.existing + t.contentLength : -1;
+    // The partial file could not be checked against the server's: keep it, report the failure.
+    if (t.overlapChecked < t.overlap)
+        return failure(QStringLiteral("Body ended before the resumed part was checked"), t.validator, t.total);
+    const qint64 expectedEnd = t.contentLength >= 0 ? t.existing - t.overlap + t.contentLength : -1;
     if (expectedEnd >= 0 && t.received < expectedEnd)
         return failure(QStringLiteral("Body ended early"), t.validator, t.total);
     TransferResult result;

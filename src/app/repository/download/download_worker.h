@@ -89,6 +89,11 @@ protected:
         bool ifRangeSent = false;
         bool decided = false;
         bool restarted = false;
+        // Resuming without a validator: the last `overlap` bytes of the partial file are asked for
+        // again and must come back unchanged before anything is appended.
+        qint64 overlap = 0;
+        qint64 overlapChecked = 0;
+        QByteArray overlapBytes;
         std::optional<TransferResult> earlyResult;
         QString validator;
         QElapsedTimer sinceProgress;
@@ -100,7 +105,10 @@ protected:
     void prepare(TransferState &t, QList<QPair<QByteArray, QByteArray>> &headers);
     // Once per answer with its final status: opens the file (and emits began) or sets earlyResult.
     Decision decide(TransferState &t, const ResponseHead &head);
-    bool writeChunk(TransferState &t, const char *data, qint64 size);
+    // Drops what this answer was going to add; the next request asks for the whole file.
+    Decision startOver(TransferState &t);
+    // write: go on; done: earlyResult is set; restart: the file starts over with a new request.
+    Decision writeChunk(TransferState &t, const char *data, qint64 size);
     // The result of an answer whose transport ended; `transportError` empty when it ended cleanly.
     TransferResult endResult(TransferState &t, const QString &transportError);
     // Closes the file, completes the result's lengths and emits finished.

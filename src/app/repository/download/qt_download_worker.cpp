@@ -130,7 +130,7 @@ bool QtDownloadWorker::ensureDecided(Transfer &t)
     return false;
 }
 
-void QtDownloadWorker::readBody(Transfer &t)
+bool QtDownloadWorker::readBody(Transfer &t)
 {
     QNetworkReply *reply = t.reply;
     char *buffer = m_buffer.get();
@@ -138,11 +138,19 @@ void QtDownloadWorker::readBody(Transfer &t)
         const qint64 n = reply->read(buffer, kChunk);
         if (n <= 0)
             break;
-        if (!writeChunk(t, buffer, n)) {
+        switch (writeChunk(t, buffer, n)) {
+        case Decision::write:
+            continue;
+        case Decision::restart:
+            dropReply(t);
+            send(t);
+            return false;
+        case Decision::done:
             finish(t, *t.earlyResult);
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 void QtDownloadWorker::onFinished(quint64 token)
@@ -153,9 +161,8 @@ void QtDownloadWorker::onFinished(quint64 token)
     Transfer &t = *tp;
     if (!ensureDecided(t))
         return; // ended by the decision, or restarted
-    readBody(t);
-    if (!find(token))
-        return; // a failed write ended it
+    if (!readBody(t))
+        return; // a failed write ended it, or the file started over
     const QString error = t.reply->error() != QNetworkReply::NoError ? t.reply->errorString() : QString();
     finish(t, endResult(t, error));
 }

@@ -29,7 +29,8 @@ private:
     void send(Transfer &t);
     // True when the body is to be written; false while waiting or when the transfer ended.
     bool ensureDecided(Transfer &t);
-    void readBody(Transfer &t);
+    // False when the transfer ended or started over while reading.
+    bool readBody(Transfer &t);
     void onFinished(quint64 token);
     void finish(Transfer &t, TransferResult result);
     void dropReply(Transfer &t);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -31,6 +32,41 @@ WatchData progress(qint64 id, qint64 time)
 {
     return WatchData(std::nullopt, id, QStringLiteral("dubbed"), QStringLiteral("720p"),
                      QStringLiteral("hd"), time, 60000, -1, -1, 0, 0, 1000);
+}
+
+// A file as the first version of the application left it: its four tables, some rows, version 1.
+void writeVersionOneFile(const QString &path)
+{
+    SqlPeek peek(path);
+    QVERIFY(peek.isOpen());
+    const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS `WatchData` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT, `id` "
+            "INTEGER NOT NULL, `type` TEXT NOT NULL, `quality` TEXT NOT NULL, `qualityCode` TEXT "
+            "NOT NULL, `time` INTEGER NOT NULL, `duration` INTEGER NOT NULL, `season` INTEGER NOT "
+            "NULL, `episode` INTEGER NOT NULL, `audioTrack` INTEGER NOT NULL, `subtitleTrack` "
+            "INTEGER NOT NULL, `updatedAt` INTEGER NOT NULL, `isSavedRemotely` INTEGER NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS `WatchedEpisode` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT "
+            "NOT NULL, `id` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER NOT "
+            "NULL, `type` TEXT NOT NULL, `time` INTEGER NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS `WatchedMovie` (`id` INTEGER NOT NULL, `time` "
+                       "INTEGER NOT NULL, PRIMARY KEY (`id`))"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS `WatchingEpisode` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "`id` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER NOT NULL, `time` "
+            "INTEGER NOT NULL, `duration` INTEGER NOT NULL, `type` TEXT NOT NULL)"),
+        QStringLiteral("INSERT INTO WatchData VALUES (1, 7, 'dubbed', '720p', 'hd', 5000, 60000, 1, "
+                       "2, 0, 1, 1000, 0)"),
+        QStringLiteral("INSERT INTO WatchData VALUES (2, 7, 'dubbed', '720p', 'hd', 6000, 60000, 1, "
+                       "3, 1, 0, 2000, 1)"),
+        QStringLiteral("INSERT INTO WatchData VALUES (5, 9, 'subtitle', '1080p', 'fhd', 0, 90000, "
+                       "-1, -1, 0, 0, 3000, 0)"),
+        QStringLiteral("INSERT INTO WatchedMovie VALUES (9, 4000)"),
+        QStringLiteral("PRAGMA user_version = 1"),
+    };
+    for (const QString &statement : statements)
+        QCOMPARE(peek.exec(statement), QString());
 }
 
 // The thread the awaiting coroutine continues on after a job.
@@ -80,15 +116,16 @@ private Q_SLOTS:
         QCOMPARE(tables.size(), expected.size());
         for (int i = 0; i < tables.size(); ++i)
             QCOMPARE(tables[i][1].toString(), expected[i]);
-        QCOMPARE(peek.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index'"))
-                     .toInt(),
-                 0);
-        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        QCOMPARE(peek.value(QStringLiteral("SELECT group_concat(name) FROM sqlite_master WHERE "
+                                           "type='index' AND name NOT LIKE 'sqlite_autoindex%'"))
+                     .toString(),
+                 QStringLiteral("index_WatchData_id_season_episode"));
+        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), ZelmoraDB::version);
         QCOMPARE(peek.value(QStringLiteral("PRAGMA journal_mode")).toString(),
                  QStringLiteral("wal"));
     }
 
-    // A version-1 file is opened as it is: nothing is created again, and rows survive.
+    // A file of the current version is opened as it is: nothing is created again, and rows survive.
     void existingFileIsOpenedAsItIs()
     {
         QTemporaryDir dir;
@@ -114,7 +151,87 @@ private Q_SLOTS:
                                            "name='WatchedMovie'"))
                      .toInt(),
                  0);
-        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), ZelmoraDB::version);
+    }
+
+    // Lookups by title, season and episode use the index, in a new file and in one of version 1
+    // (written here with the first version's own statements), which keeps its rows.
+    void progressLookupsUseTheIndex_data()
+    {
+        QTest::addColumn<bool>("versionOneFile");
+        QTest::newRow("new file") << false;
+        QTest::newRow("version-1 file upgraded") << true;
+    }
+    void progressLookupsUseTheIndex()
+    {
+        QFETCH(bool, versionOneFile);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zelmora.db"));
+        QMap<qint64, WatchData> before;
+        if (versionOneFile) {
+            writeVersionOneFile(path);
+            SqlPeek peek(path);
+            before = peek.watchRows();
+            QCOMPARE(before.size(), 3);
+        }
+        auto db = open(path);
+        QVERIFY(db);
+        const auto found = QCoro::waitFor(db->watchDao()->getData(7, 1, 2));
+        QVERIFY(found.ok());
+        QCOMPARE(found.value().has_value(), versionOneFile);
+
+        SqlPeek peek(path);
+        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), ZelmoraDB::version);
+        QCOMPARE(peek.watchRows(), before);
+        QCOMPARE(peek.value(QStringLiteral("SELECT count(*) FROM WatchedMovie")).toInt(),
+                 versionOneFile ? 1 : 0);
+        const QStringList lookups = {
+            QStringLiteral("SELECT * FROM WatchData WHERE id=7 AND season=1 AND episode=2 ORDER BY "
+                           "updatedAt DESC, pk DESC LIMIT 1"),
+            QStringLiteral("DELETE FROM WatchData WHERE id=7 AND season=1 AND episode=2 AND pk!=1"),
+        };
+        for (const QString &lookup : lookups) {
+            QString details;
+            for (const QVariantList &row : peek.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + lookup))
+                details += row.last().toString() + QLatin1Char(';');
+            QVERIFY2(details.contains(QStringLiteral("USING INDEX index_WatchData_id_season_episode")),
+                     qPrintable(details));
+        }
+    }
+
+    // An upgrade that cannot complete leaves the file as it was, at version 1 with its rows; the
+    // next opening tries again.
+    void failedUpgradeLeavesVersionOneFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zelmora.db"));
+        writeVersionOneFile(path);
+        QMap<qint64, WatchData> before;
+        {
+            SqlPeek peek(path);
+            before = peek.watchRows();
+            // A table holding the index's name makes creating the index fail.
+            QCOMPARE(peek.exec(QStringLiteral(
+                         "CREATE TABLE index_WatchData_id_season_episode (x INTEGER)")),
+                     QString());
+        }
+        const auto failed = QCoro::waitFor(ZelmoraDB::databaseBuilder(path).build());
+        QVERIFY(!failed.ok());
+        {
+            SqlPeek peek(path);
+            QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+            QCOMPARE(peek.watchRows(), before);
+            QCOMPARE(peek.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                               "type='index' AND name NOT LIKE 'sqlite_autoindex%'"))
+                         .toInt(),
+                     0);
+            QCOMPARE(peek.exec(QStringLiteral("DROP TABLE index_WatchData_id_season_episode")),
+                     QString());
+        }
+        QVERIFY(open(path));
+        SqlPeek peek(path);
+        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), ZelmoraDB::version);
+        QCOMPARE(peek.watchRows(), before);
     }
 
     void relativeNameIsPlacedInSupportFolder()

@@ -28,34 +28,53 @@ constexpr const char *kCreateTables[] = {
     "NULL, `duration` INTEGER NOT NULL, `type` TEXT NOT NULL)",
 };
 
-DbResult<void> createSchema(SqliteConnection &connection)
+// The player's progress save looks rows up by title, season and episode; without this index
+// every save scans the whole table.
+constexpr const char *kCreateWatchDataIndex =
+    "CREATE INDEX IF NOT EXISTS `index_WatchData_id_season_episode` ON `WatchData` (`id`, "
+    "`season`, `episode`)";
+
+DbResult<void> buildSchema(SqliteConnection &connection, qint64 from)
 {
-    // One transaction, so a file is either new or complete with its version set.
+    if (from == 0) {
+        for (const char *statement : kCreateTables) {
+            const DbResult<void> step = connection.exec(statement);
+            if (!step.ok())
+                return step;
+        }
+    }
+    // Version 1 -> 2: the tables stay as they are; only the index is added.
+    return connection.exec(kCreateWatchDataIndex);
+}
+
+// Creates a new file's schema or brings an older one up to date. One transaction, so a file is
+// either left exactly as it was or complete with its new version set.
+DbResult<void> upgradeSchema(SqliteConnection &connection)
+{
     DbResult<void> step = connection.exec("BEGIN IMMEDIATE");
     if (!step.ok())
         return step;
-    const DbResult<qint64> current = connection.queryInteger("PRAGMA user_version");
-    if (!current.ok()) {
+    const auto rollback = [&connection](DbResult<void> failed) {
         connection.exec("ROLLBACK");
-        return current.error();
-    }
-    if (current.value() == 0) {
-        for (const char *statement : kCreateTables) {
-            step = connection.exec(statement);
-            if (!step.ok()) {
-                connection.exec("ROLLBACK");
-                return step;
-            }
-        }
-        step = connection.exec("PRAGMA user_version = 1");
-        if (!step.ok()) {
-            connection.exec("ROLLBACK");
-            return step;
-        }
+        return failed;
+    };
+    // Read again under the write lock: another process may have upgraded the file meanwhile.
+    const DbResult<qint64> current = connection.queryInteger("PRAGMA user_version");
+    if (!current.ok())
+        return rollback(current.error());
+    if (current.value() < ZelmoraDB::version) {
+        step = buildSchema(connection, current.value());
+        if (!step.ok())
+            return rollback(step);
+        const QByteArray setVersion =
+            "PRAGMA user_version = " + QByteArray::number(ZelmoraDB::version);
+        step = connection.exec(setVersion.constData());
+        if (!step.ok())
+            return rollback(step);
     }
     step = connection.exec("COMMIT");
     if (!step.ok())
-        connection.exec("ROLLBACK");
+        return rollback(step);
     return step;
 }
 
@@ -90,9 +109,9 @@ DbResult<void> ZelmoraDB::configure(SqliteConnection &connection)
     const DbResult<qint64> current = connection.queryInteger("PRAGMA user_version");
     if (!current.ok())
         return current.error();
-    // A file of this version opens as it is; no migrations exist yet.
-    if (current.value() == 0)
-        return createSchema(connection);
+    // A file of this version (or a newer one) opens as it is.
+    if (current.value() < version)
+        return upgradeSchema(connection);
     return DbResult<void>::success();
 }
 

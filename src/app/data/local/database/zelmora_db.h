@@ -16,13 +16,14 @@ class WatchedMovieDao;
 class WatchingEpisodeDao;
 class ZelmoraDBBuilder;
 
-// The local watch-progress database (schema version 1). Every statement runs on its one
-// background worker. The data access objects keep the worker alive, so they may outlive this
-// object; the file is closed when the last of them goes.
+// The local watch-progress database. Version 2 adds an index to the tables of version 1; a file of
+// version 1 is upgraded when it is opened. Every statement runs on its one background worker. The
+// data access objects keep the worker alive, so they may outlive this object; the file is closed
+// when the last of them goes.
 class ZelmoraDB
 {
 public:
-    static constexpr int version = 1;
+    static constexpr int version = 2;
 
     static ZelmoraDBBuilder databaseBuilder(const QString &name);
     // "zelmora.db" in the application-support folder.
