@@ -293,6 +293,14 @@ class Handler(BaseHTTPRequestHandler):
         """Answers as the scripted failure says; returns False when it only delays."""
         if failure.get("delay"):
             time.sleep(float(failure["delay"]))
+        if failure.get("drop_before_answer"):
+            # The request has been read; the connection closes with not one byte of an answer.
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return True
         if failure.get("drop"):
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
@@ -380,7 +388,8 @@ class Handler(BaseHTTPRequestHandler):
                 state.log.clear()
             self.send(200, {"ok": True})
         elif action == "fail":
-            # {"operation": name, "status"?, "body"?, "json"?, "content_type"?, "delay"?, "drop"?, "times"?}
+            # {"operation": name, "status"?, "body"?, "json"?, "content_type"?, "delay"?, "drop"?,
+            #  "drop_before_answer"?, "times"?}
             name = body.get("operation")
             if name not in OPERATIONS:
                 self.send(400, {"error": f"unknown operation {name}"})

@@ -105,6 +105,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
     removeTree(dir);
     if (!QDir().mkpath(dir))
         throw UpdateError(kDownloadFailed());
+    AppPaths::ensurePrivateDir(dir);
     const QString target = dir + QLatin1Char('/') + installerFileName(address);
 
     // A fresh client for this download alone; no time-outs. Both go with deleteLater: the reply's
@@ -164,6 +165,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
             fail(std::make_exception_ptr(UpdateError(kDownloadFailed())));
             return false;
         }
+        AppPaths::makeFilePrivate(target);
         return true;
     };
     auto drain = [&] {
