@@ -1,4 +1,5 @@
 #include "core/widgets/widget_helpers.h"
+#include "support/wait.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "utils/persian_digits.h"
 
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::qWait(50);
+        runQueuedEvents();
         QVERIFY(dialog->property("visible").toBool());
 
         QPointer<QObject> guard(dialog);
