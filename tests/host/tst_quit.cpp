@@ -1,5 +1,6 @@
 // The real program ends as soon as its window is closed the way a window manager closes it, or as
-// soon as it has opened a downloaded installer: with status 0 and its database closed cleanly.
+// soon as it has opened a downloaded installer: with status 0 and, after a close, its database
+// closed cleanly.
 #include "support/fake_service.h"
 #include "support/running_program.h"
 #include "support/test_home.h"
@@ -84,7 +85,10 @@ private Q_SLOTS:
     }
 
 private:
-    static constexpr int kExitDeadlineMs = 2000;
+    // The program ends well within 2 s of the close on an idle machine (0.5 to 0.8 s here); the
+    // deadline leaves room for a machine busy with the rest of the suite, and catches a process
+    // that stays.
+    static constexpr int kExitDeadlineMs = 10000;
 
     // The middle of the update offer's button: the lowest row of the window with a long run of the
     // accent colour (the dialog's round icon above it is narrower). Null while it is not drawn.

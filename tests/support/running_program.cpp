@@ -213,9 +213,11 @@ bool RunningProgram::closeWindow()
     event.type = atom(display.connection, "WM_PROTOCOLS");
     event.data.data32[0] = atom(display.connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(display.connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(display.connection);
-    return true;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(display.connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char *>(&event));
+    // Checked: the server has taken the event before this connection goes away.
+    const XcbReply<xcb_generic_error_t> error(xcb_request_check(display.connection, sent));
+    return !error;
 }
 
 QImage RunningProgram::grabWindow()
