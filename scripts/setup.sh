@@ -23,6 +23,8 @@ PACKAGES=(
   mpv
   # headless runs, secure store, desktop integration
   xvfb xauth libgl1-mesa-dri dbus dbus-x11 gnome-keyring libsecret-tools xdg-utils
+  # tests of the real program: its X window, closed as a window manager does, clicked through X input
+  libxcb1-dev xdotool
   # fake service
   python3 python3-socketio python3-aiohttp python3-cryptography openssl
   # fonts, fuzzing
@@ -42,9 +44,17 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Persian UI font (OFL) from the npm registry; not committed.
+# npm's own output is kept and shown when the install fails, so a failure always says why.
 if [ ! -f third_party/fonts/node_modules/vazirmatn/fonts/ttf/Vazirmatn-Regular.ttf ]; then
   mkdir -p third_party/fonts
-  (cd third_party/fonts && npm install --no-audit --no-fund --silent vazirmatn@33 >/dev/null 2>&1 \
-     || npm install --no-audit --no-fund --silent vazirmatn >/dev/null)
+  npm_log=$(mktemp)
+  if ! (cd third_party/fonts && npm install --no-audit --no-fund vazirmatn@33 >"$npm_log" 2>&1 \
+          || npm install --no-audit --no-fund vazirmatn >>"$npm_log" 2>&1); then
+    echo "setup: npm could not install the font package vazirmatn:" >&2
+    cat "$npm_log" >&2
+    rm -f "$npm_log"
+    exit 1
+  fi
+  rm -f "$npm_log"
 fi
 echo "setup: done"

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 build=${BUILD_DIR:-build}
-bash scripts/with-session.sh ctest --test-dir "$build" --output-on-failure --parallel "${JOBS:-$(nproc)}" --repeat until-pass:2 "$@"
+bash scripts/with-session.sh ctest --test-dir "$build" --output-on-failure --parallel "${JOBS:-$(nproc)}" "$@"

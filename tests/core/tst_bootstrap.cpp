@@ -2,6 +2,7 @@
 #include "core/bootstrap.h"
 #include "core/router.h"
 #include "support/screenshot.h"
+#include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
         // Drawn white in the middle of the window's background colour (kept for a look by eye).
         QTRY_VERIFY(m_window->isExposed());
         const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
-        shot.save(QDir::current().filePath(QStringLiteral("bootstrap_error.png")));
+        shot.save(screenshotPath(QStringLiteral("bootstrap_error.png")));
         QCOMPARE(shot.pixel(5, 5), QColor::fromRgba(0xFF121216).rgb());
         int white = 0;
         const QRect box = error->mapRectToScene(error->boundingRect()).toRect();

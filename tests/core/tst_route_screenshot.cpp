@@ -3,6 +3,7 @@
 #include "core/route_extras.h"
 #include "core/routes.h"
 #include "support/screenshot.h"
+#include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -74,12 +75,11 @@ class TestRouteScreenshot : public QObject
     QImage grab(const QString &name)
     {
         QImage image;
-        // Let the page lay out and draw before the grab.
-        QTest::qWait(0);
+        // Let the page take what is queued for it before the grab.
+        runQueuedEvents();
         image = m_window->grabWindow();
-        // Kept in the test's working folder (build/tests under ctest) for a look by eye.
-        const QString out = QDir::current().filePath(name);
-        image.save(out);
+        // Kept for a look by eye (see screenshotPath).
+        image.save(screenshotPath(name));
         return image.convertToFormat(QImage::Format_RGB32);
     }
 

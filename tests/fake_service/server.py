@@ -311,6 +311,14 @@ class Handler(BaseHTTPRequestHandler):
         if "stream" in failure:
             self.stream_body(failure, entry)
             return True
+        if failure.get("drop_before_answer"):
+            # The request has been read; the connection closes with not one byte of an answer.
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return True
         if failure.get("drop"):
             self.send_response(200)
             self.send_header("Content-Type", "application/json")
@@ -427,8 +435,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, {"ok": True})
         elif action == "fail":
             # {"operation": name, "status"?, "body"?, "json"?, "content_type"?, "delay"?, "hold"?, "drop"?,
-            #  "stream"?,
-            #  "times"?}
+            #  "drop_before_answer"?, "stream"?, "times"?}
             name = body.get("operation")
             if name not in OPERATIONS:
                 self.send(400, {"error": f"unknown operation {name}"})

@@ -14,6 +14,14 @@ class TestFirstStart : public QObject
 {
     Q_OBJECT
 
+    // The probe's lines on standard output (see RunningProgram); true once "route /main" came.
+    static bool reportedMain(QProcess &app)
+    {
+        static QByteArray seen;
+        seen += app.readAllStandardOutput();
+        return seen.contains("route /main\n");
+    }
+
     static int count(const QJsonArray &log, const QString &path)
     {
         int n = 0;
@@ -35,6 +43,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("ZELMORA_UI_PROBE"), QStringLiteral("1"));
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmora"), {});
@@ -51,8 +60,8 @@ private Q_SLOTS:
             QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString(), QStringLiteral("Bearer "));
             QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));
         }
-        // Still running a moment later: nothing fell over once the answers came back.
-        QTest::qWait(500);
+        // Nothing fell over once the answers came back: the splash handed over to the main layout.
+        QTRY_VERIFY_WITH_TIMEOUT(reportedMain(app), 30000);
         QCOMPARE(app.state(), QProcess::Running);
         app.terminate();
         QVERIFY(app.waitForFinished(10000));

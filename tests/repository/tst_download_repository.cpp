@@ -164,6 +164,23 @@ private:
         m_server.route(path, file, options);
     }
 
+    int requestsFor(const QString &path)
+    {
+        int n = 0;
+        for (const auto &entry : m_server.log())
+            n += entry.toObject().value(QStringLiteral("path")).toString() == path ? 1 : 0;
+        return n;
+    }
+
+    // Runs another download to its end. The engine handles its work in order, so whatever an
+    // earlier step would have set going has reached the server by then.
+    void runLaterDownload()
+    {
+        const QString other = serve(randomBytes(300, 99));
+        const auto later = enqueue(m_server.url(other).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(later.id), Status::completed, 10000);
+    }
+
     DownloadTask enqueue(const QString &url, qint64 postId = 0, const QString &poster = {})
     {
         auto task = waitOrThrow(m_repo->enqueue({url, QStringLiteral("title"), postId, poster,
@@ -600,8 +617,8 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 1);
         QCOMPARE(statusOf(id), Status::paused);
         QCOMPARE(DownloadQueueFile::read(queue).tasks.at(0).status, Status::paused);
-        QTest::qWait(200);
-        QCOMPARE(m_server.log().size(), 0);
+        runLaterDownload();
+        QCOMPARE(requestsFor(path), 0);
         // Enqueueing the same address again resumes it.
         const auto again = enqueue(m_server.url(path).toString());
         QCOMPARE(again.id, id);
@@ -671,8 +688,8 @@ private Q_SLOTS:
         const auto third = enqueue(url, 9, QStringLiteral("other"));
         QCOMPARE(third.postId, 7); // a known id is kept
         QCOMPARE(repo.tasks().size(), 1);
-        QTest::qWait(100);
-        QCOMPARE(m_server.log().size(), 1); // completed: nothing restarts
+        runLaterDownload();
+        QCOMPARE(requestsFor(path), 1); // completed: nothing restarts
     }
 
     void namesNeverClash()
@@ -794,8 +811,8 @@ private Q_SLOTS:
         waitOrThrow(repo.deleteMany({t.id, finished.id, QStringLiteral("nope")}));
         QVERIFY(repo.tasks().isEmpty());
         QVERIFY(!QFile::exists(finished.filePath));
-        QTest::qWait(300);
-        QVERIFY(!QFile::exists(t.filePath));
+        // The running transfer stops on the worker, then its partial file goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(t.filePath), 10000);
         QVERIFY(repo.tasks().isEmpty());
         QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.size(), 0);
     }

@@ -39,7 +39,8 @@ public:
     void reset();
 
     // Scripts the next answers of an API operation (see OPERATIONS in server.py). `failure` may hold
-    // status, body, json, content_type, delay (seconds), drop (bool), times (default 1, -1 = always).
+    // status, body, json, content_type, delay (seconds), drop (bool: cut the answer short),
+    // drop_before_answer (bool: close without answering), times (default 1, -1 = always).
     void failNext(const QString &operation, QJsonObject failure);
     // Scripts the next answer of an API operation as a success envelope holding `result`. With a
     // `hold` name the answer waits until release(hold); hold names are used once.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QObject>
+
 #include <QCoro/QCoroTask>
 
 #include <exception>
@@ -37,4 +41,18 @@ inline void waitOrThrow(QCoro::Task<void> task)
     QCoro::waitFor(run());
     if (error)
         std::rethrow_exception(error);
+}
+
+// Runs every event queued on this thread so far, in order, by waiting for a marker queued behind
+// them, then deletes the objects let go meanwhile (deleteLater). What those events queue in turn
+// comes after the marker. Proves absence after a later event instead of waiting some time for
+// nothing to happen.
+inline void runQueuedEvents()
+{
+    bool reached = false;
+    QObject marker;
+    QMetaObject::invokeMethod(&marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+    while (!reached)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

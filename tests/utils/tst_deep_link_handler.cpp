@@ -73,7 +73,8 @@ private:
         m_handler->setReceiver(std::move(receiver));
         m_handler->setRefreshUserData([this]() -> QCoro::Task<bool> {
             ++m_refreshes;
-            co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            // The refresh ends on a later turn of the event loop, as a request would.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (m_refreshThrows)
                 throw std::runtime_error("refresh blew up");
             co_return m_refreshOk;
@@ -164,9 +165,9 @@ private Q_SLOTS:
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(kVerify);
-        QTest::qWait(20);
-        QVERIFY(m_messages.isEmpty());
+        // A link is handled as it arrives: had it been processed, the refresh would have begun.
         QCOMPARE(m_refreshes, 0);
+        QVERIFY(m_messages.isEmpty());
         QVERIFY(m_handler->pendingPaymentVerify());
 
         TempDb::isLoggedIn.set(true);
@@ -174,7 +175,8 @@ private Q_SLOTS:
         // A later sign-out and sign-in has nothing pending.
         TempDb::isLoggedIn.set(false);
         TempDb::isLoggedIn.set(true);
-        QTest::qWait(20);
+        QCOMPARE(m_refreshes, 1);
+        runQueuedEvents();
         QCOMPARE(m_messages.size(), 1);
     }
 
@@ -185,7 +187,8 @@ private Q_SLOTS:
         m_handler->markReady();
         m_receiver->push(QStringLiteral("zelmora://app/home"));
         m_receiver->push(QStringLiteral("https://payment.verify"));
-        QTest::qWait(20);
+        QCOMPARE(m_refreshes, 0);
+        runQueuedEvents();
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!m_handler->pendingPaymentVerify());
     }
@@ -285,7 +288,7 @@ private Q_SLOTS:
         m_receiver->push(kVerify);
         TempDb::isLoggedIn.set(true);
         QTRY_COMPARE(m_messages.size(), 1);
-        QTest::qWait(20);
+        runQueuedEvents();
         QCOMPARE(m_refreshes, 1);
     }
 

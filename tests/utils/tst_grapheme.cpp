@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QDirIterator>
 #include <QTest>
 
 class TestGrapheme : public QObject
@@ -72,6 +73,24 @@ private Q_SLOTS:
             reply->deleteLater();
         }
         QCOMPARE(served, 1);
+
+        // What the cache keeps is the user's alone: its folders 0700, its files 0600.
+        const auto folderMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        const auto fileMode =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QStringList entries{QStandardPaths::writableLocation(QStandardPaths::CacheLocation)};
+        QDirIterator it(entries.first(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << it.next();
+        int files = 0;
+        for (const QString &entry : std::as_const(entries)) {
+            const bool folder = QFileInfo(entry).isDir();
+            files += folder ? 0 : 1;
+            QVERIFY2(QFile::permissions(entry) == (folder ? folderMode : fileMode), qPrintable(entry));
+        }
+        QVERIFY(files >= 1);
     }
 };
 

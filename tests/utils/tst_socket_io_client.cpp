@@ -433,8 +433,10 @@ private Q_SLOTS:
 
     void pingsAreAnswered()
     {
-        // Pings every 150 ms; a client that does not answer is dropped after 300 ms.
-        SocketTestServer server(0.15, 0.15);
+        // Pings every 150 ms. The wait for an answer is long (5 s): a client that answers none is
+        // caught by its pong count either way, and a machine busy with other work must not drop
+        // one that does answer (dropping is checked on its own, above).
+        SocketTestServer server(0.15, 5.0);
         QVERIFY2(server.start(), qPrintable(server.error()));
         SocketIoClient client(server.address(), fastReconnect());
         SocketRecorder rec;

@@ -118,6 +118,12 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), expectedBody(300000));
         QVERIFY(!QFile::exists(AppUpdateHelper::updateDir() + QStringLiteral("/old.dmg")));
         QVERIFY(AppUpdateHelper::updateDir().startsWith(m_home->path()));
+        // The installer and its folder are the user's alone.
+        QCOMPARE(QFile::permissions(AppUpdateHelper::updateDir()),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                     | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(QFile::permissions(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
         QVERIFY(log.calls.size() >= 2);
         QVERIFY(log.calls.size() <= 102);
@@ -265,7 +271,8 @@ private Q_SLOTS:
         });
         AppUpdateHelper::setBeforeExit([&]() -> QCoro::Task<void> {
             events << QStringLiteral("flush start");
-            co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+            // Ends on a later turn of the event loop, as a file write handed to a worker would.
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             events << QStringLiteral("flush done");
         });
         AppUpdateHelper::setExit([&](int status) { events << QStringLiteral("exit ") + QString::number(status); });

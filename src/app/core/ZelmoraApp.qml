@@ -34,11 +34,12 @@ Item {
         }
     }
 
-    // The application's snack-bar messenger attaches here.
-    Item {
+    // The application's one global messenger: ZelmoraSnackbar.showMessage() lands here, above every page.
+    ZelmoraSnackbarHost {
         id: messengerHost
         objectName: "messengerHost"
         anchors.fill: parent
+        global: true
     }
 
     Component.onCompleted: {

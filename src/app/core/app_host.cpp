@@ -1,8 +1,10 @@
 #include "core/app_host.h"
 
 #include "config/fonts.h"
+#include "core/router.h"
 #include "utils/desktop_window.h"
 #include "utils/image_cache_factory.h"
+#include "utils/ui_probe.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -75,6 +77,10 @@ QCoro::Task<void> AppHost::start()
     root->setParentItem(m_window->contentItem());
     component.completeCreate();
     m_root = root;
+    if (UiProbe::enabled()) {
+        connect(&Router::instance(), &Router::locationChanged, this,
+                [] { UiProbe::report(QStringLiteral("route"), Router::instance().path()); });
+    }
     m_bootstrap->startAfterFirstFrame(m_window);
 }
 

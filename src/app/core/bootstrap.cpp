@@ -1,11 +1,13 @@
 #include "core/bootstrap.h"
 
 #include "core/setup_locator.h"
+#include "repository/user_repository.h"
 #include "screen/player/engine/media_engine_init.h"
 #include "utils/deep_link_handler.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/desktop_window.h"
 #include "utils/error_text.h"
+#include "utils/locator.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -27,9 +29,19 @@ QCoro::Task<void> initCompletionNotifierDefault()
     co_await DownloadCompletionNotifier::instance().init();
 }
 
+QCoro::Task<bool> refreshUserDataFromLocator()
+{
+    // Looked up when a link is processed: the locator is full by then.
+    const std::shared_ptr<UserRepository> user = locator().getShared<UserRepository>();
+    const bool refreshed = co_await user->refreshUserData();
+    co_return refreshed;
+}
+
 QCoro::Task<void> initDeepLinksDefault()
 {
-    co_await DeepLinkHandler::instance().init();
+    DeepLinkHandler &handler = DeepLinkHandler::instance();
+    handler.setRefreshUserData(refreshUserDataFromLocator);
+    co_await handler.init();
 }
 
 } // namespace

@@ -157,7 +157,11 @@ QCoro::Task<void> DeepLinkHandler::processPending()
     bool refreshed = false;
     bool threw = false;
     try {
-        refreshed = m_refresh ? co_await m_refresh() : false;
+        // Awaited on its own line: g++ 12 miscompiles an await inside a conditional expression.
+        if (m_refresh) {
+            const bool done = co_await m_refresh();
+            refreshed = done;
+        }
     } catch (...) {
         threw = true;
     }

@@ -1,5 +1,7 @@
 #include "utils/image_cache_factory.h"
 
+#include "utils/app_paths.h"
+
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -8,7 +10,9 @@
 
 QString ImageCacheFactory::cacheDirectory()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
+    // The application's cache folder (named after the application), then its image folder.
+    const QString cache = AppPaths::ensurePrivateDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    return AppPaths::ensurePrivateDir(QDir(cache).filePath(QStringLiteral("images")));
 }
 
 ImageCacheFactory *ImageCacheFactory::instance()
@@ -23,7 +27,10 @@ QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
     // No redirect from https to http.
     manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     auto *cache = new QNetworkDiskCache(manager);
-    cache->setCacheDirectory(cacheDirectory());
+    const QString folder = cacheDirectory();
+    cache->setCacheDirectory(folder);
+    // The cache lays out its own folders (with the default mode); its files are private already.
+    AppPaths::makeFoldersPrivate(folder);
     cache->setMaximumCacheSize(kMaxCacheBytes);
     manager->setCache(cache);
     return manager;

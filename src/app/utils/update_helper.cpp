@@ -105,6 +105,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
     removeTree(dir);
     if (!QDir().mkpath(dir))
         throw UpdateError(kDownloadFailed());
+    AppPaths::ensurePrivateDir(dir);
     const QString target = dir + QLatin1Char('/') + installerFileName(address);
 
     // A fresh client for this download alone; no time-outs. Both go with deleteLater: the reply's
@@ -133,6 +134,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
     qint64 received = 0;
     qint64 total = 0;
     qint64 lastKey = -1;
+    QByteArray redirectLength; // the content-length of a followed redirect's answer
 
     auto fail = [&](std::exception_ptr error) {
         failure = error;
@@ -150,7 +152,11 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
                 UpdateHttpError(kDownloadFailedStatus() + QString::number(status) + QLatin1Char(')'))));
             return false;
         }
-        const QByteArray length = reply->rawHeader("content-length");
+        QByteArray length = reply->rawHeader("content-length");
+        // Qt may deliver a followed redirect's headers after it has reset them for the next answer,
+        // and then joins theirs and the final answer's with ", ": only the final answer's count.
+        if (!redirectLength.isEmpty() && length.startsWith(QByteArray(redirectLength + ", ")))
+            length = length.mid(redirectLength.size() + 2);
         if (length.contains(',')) {
             // The header came more than once.
             fail(std::make_exception_ptr(UpdateError(kDownloadFailed())));
@@ -164,6 +170,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
             fail(std::make_exception_ptr(UpdateError(kDownloadFailed())));
             return false;
         }
+        AppPaths::makeFilePrivate(target);
         return true;
     };
     auto drain = [&] {
@@ -186,6 +193,11 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
         }
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400)
+            redirectLength = reply->rawHeader("content-length");
+    });
 
     co_await reply.get();
     drain();

@@ -3,6 +3,7 @@
 #include "core/widgets/devices_alert.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
+#include "support/wait.h"
 #include "support/test_home.h"
 
 #include <QFile>
@@ -382,10 +383,14 @@ Row {
         int calls = 0;
         auto task = showDevicesAlert(view.rootObject(), devices, [&](int) { ++calls; });
         QTRY_VERIFY(child(view.contentItem(), QStringLiteral("deviceRow:0")));
-        QTest::qWait(50);
+        // A popup closes on an outside click once it has opened.
+        QTRY_VERIFY([&view] {
+            QObject *dialog = view.contentItem()->findChild<QObject *>(QStringLiteral("devicesAlert"));
+            return dialog && dialog->property("opened").toBool();
+        }());
         QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, 5));
         QCoro::waitFor(task);
-        QTest::qWait(20);
+        runQueuedEvents();
         QCOMPARE(calls, 0);
     }
 };

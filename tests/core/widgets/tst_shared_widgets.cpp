@@ -1,5 +1,6 @@
 #include "config/fonts.h"
 #include "core/widgets/widget_helpers.h"
+#include "support/wait.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/download_manager/router_download_navigator.h"
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("opened").toBool());
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::qWait(50);
+        runQueuedEvents();
         QVERIFY(dialog->property("visible").toBool());
 
         QPointer<QObject> guard(dialog);

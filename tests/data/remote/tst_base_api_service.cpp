@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -54,6 +53,8 @@ QJsonObject streamed(qint64 bytes, bool length)
 {
     return {{QStringLiteral("stream"), QJsonObject{{QStringLiteral("bytes"), bytes}, {QStringLiteral("length"), length}}}};
 }
+
+enum WriteCall { PostForm, PostFile, PostEmpty, Put, DeleteJson, DeleteEmpty };
 
 } // namespace
 
@@ -277,8 +278,12 @@ private Q_SLOTS:
     {
         m_service->failNext(QStringLiteral("echo_get"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
         auto token = CancelToken::create();
-        QTimer::singleShot(200, token.get(), [token] { token->cancel(); });
-        const auto response = wait(api().get(QStringLiteral("/test/echo"), asJson, {}, token));
+        const BaseApiService service = api();
+        auto getting = service.get(QStringLiteral("/test/echo"), asJson, {}, token);
+        // Cancelled once the request is with the service.
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, 10000);
+        token->cancel();
+        const auto response = wait(std::move(getting));
         QVERIFY(!response.status);
         QVERIFY(!response.message.isEmpty());
 
@@ -381,6 +386,74 @@ private Q_SLOTS:
         const auto response = wait(api().post(QStringLiteral("/test/echo"), asJson));
         QVERIFY2(response.status, qPrintable(response.message));
         QVERIFY(onlyRequest().value(QStringLiteral("body")).isNull());
+    }
+
+    void aWriteGoesOutOnceWhenTheConnectionDrops_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("call");
+        QTest::newRow("POST form") << QStringLiteral("echo_post") << int(PostForm);
+        QTest::newRow("POST file") << QStringLiteral("echo_post") << int(PostFile);
+        QTest::newRow("POST without data") << QStringLiteral("echo_post") << int(PostEmpty);
+        QTest::newRow("PUT") << QStringLiteral("echo_put") << int(Put);
+        QTest::newRow("DELETE with body") << QStringLiteral("echo_delete") << int(DeleteJson);
+        QTest::newRow("DELETE without body") << QStringLiteral("echo_delete") << int(DeleteEmpty);
+    }
+
+    // A request that the connection drops before any answer is the call's failure: it is never sent
+    // again behind the caller's back (a comment, a ticket or a payment would be made twice).
+    void aWriteGoesOutOnceWhenTheConnectionDrops()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, call);
+        // The same drop makes Qt send a GET again by itself: the fixture provokes the re-send.
+        m_service->failNext(QStringLiteral("echo_get"), specOf("{'drop_before_answer': true, 'times': -1}"));
+        const auto read = wait(api().get(QStringLiteral("/test/echo"), asJson));
+        QVERIFY(!read.status);
+        QVERIFY2(m_service->requests().size() > 1, "a dropped GET was not sent again");
+        m_service->reset();
+        m_service->useAsApi();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("avatar.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(70000, 'x'));
+        file.close();
+        m_service->failNext(operation, specOf("{'drop_before_answer': true, 'times': -1}"));
+        const nlohmann::json body = {{"_method", "delete"}, {"ids", {1, 2}}};
+        const QString echo = QStringLiteral("/test/echo");
+        ApiResponse<nlohmann::json> response;
+        switch (WriteCall(call)) {
+        case PostForm:
+            response = wait(api().post(echo, asJson, FormData{{QStringLiteral("content"), QStringLiteral("x")}}));
+            break;
+        case PostFile:
+            response = wait(api().post(echo, asJson, FormData{{QStringLiteral("avatar"), FilePart{path, {}, {}}}}));
+            break;
+        case PostEmpty:
+            response = wait(api().post(echo, asJson));
+            break;
+        case Put:
+            response = wait(api().put(echo, asJson, body));
+            break;
+        case DeleteJson:
+            response = wait(api().del(echo, asJson, body));
+            break;
+        case DeleteEmpty:
+            response = wait(api().del(echo, asJson));
+            break;
+        }
+        QVERIFY(!response.status);
+        QVERIFY(!response.message.isEmpty());
+        QVERIFY(response.message != BaseApiService::connectionErrorText());
+        QCOMPARE(m_service->requests().size(), 1);
+
+        // Once the service answers again, the next call goes through as usual.
+        m_service->reset();
+        m_service->useAsApi();
+        const auto again = wait(api().put(echo, asJson, body));
+        QVERIFY2(again.status, qPrintable(again.message));
     }
 
     void baseAddressJoining_data()

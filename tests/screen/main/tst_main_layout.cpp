@@ -4,10 +4,10 @@
 #include "screen/main/bloc/main_layout_model.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
+#include "support/manual_animation_clock.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
-#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQuickItem>
@@ -106,33 +106,44 @@ private Q_SLOTS:
 
     void hoverRunsBothWaysIn320ms()
     {
+        ManualAnimationClock clock;
         SidebarAnimation anim;
-        QElapsedTimer clock;
-        clock.start();
         anim.setHovered(true);
         QVERIFY(anim.running());
         QCOMPARE(anim.remainingMs(), 320);
-        QTRY_COMPARE_WITH_TIMEOUT(anim.value(), 1.0, 2000);
-        QVERIFY(clock.elapsed() >= 300);
+        clock.advance(304);
+        QVERIFY(anim.running());
+        QVERIFY(anim.value() < 1.0);
+        clock.advance(16);
+        QCOMPARE(anim.value(), 1.0);
+        QVERIFY(!anim.running());
         QCOMPARE(anim.sidebarWidth(), 266.0);
         anim.setHovered(false);
         QCOMPARE(anim.remainingMs(), 320);
-        QTRY_COMPARE_WITH_TIMEOUT(anim.value(), 0.0, 2000);
+        clock.advance(304);
+        QVERIFY(anim.value() > 0.0);
+        clock.advance(16);
+        QCOMPARE(anim.value(), 0.0);
         QCOMPARE(anim.sidebarWidth(), 80.0);
     }
 
     void hoverReversalContinuesFromTheCurrentValue()
     {
+        ManualAnimationClock clock;
         SidebarAnimation anim;
         QList<double> values;
         connect(&anim, &SidebarAnimation::changed, this, [&] { values << anim.value(); });
         anim.setHovered(true);
-        QTRY_VERIFY_WITH_TIMEOUT(anim.value() >= 0.4, 2000);
+        clock.advance(144);
         const double at = anim.value();
+        QVERIFY(at >= 0.4 && at < 1.0);
         anim.setHovered(false);
         // The way back is as long as the way run so far, not a full run.
         QVERIFY(qAbs(anim.remainingMs() - 320 * at) <= 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(anim.value(), 0.0, 2000);
+        clock.advance(anim.remainingMs() - 1);
+        QVERIFY(anim.value() > 0.0);
+        clock.advance(16);
+        QCOMPARE(anim.value(), 0.0);
         // Never a jump: up to the reversal the value only grew, after it it only shrank, starting
         // from where it stood.
         const qsizetype turn = values.indexOf(at);
@@ -238,6 +249,7 @@ private Q_SLOTS:
 
     void hoverPanelTimer()
     {
+        ManualAnimationClock clock;
         ProfileHoverController hover;
         QSignalSpy shown(&hover, &ProfileHoverController::panelShownChanged);
         QCOMPARE(hover.hideDelay(), 180);
@@ -246,19 +258,20 @@ private Q_SLOTS:
         // Avatar left, panel entered within the grace period: stays open.
         hover.scheduleHide();
         QVERIFY(hover.hidePending());
-        QTest::qWait(60);
+        clock.advance(64);
         hover.keepOpen();
         QVERIFY(!hover.hidePending());
-        QTest::qWait(250);
+        clock.advance(256);
         QVERIFY(hover.panelShown());
         // Leaving both closes it 180 ms after the last leave.
-        QElapsedTimer clock;
         hover.scheduleHide();
-        QTest::qWait(100);
-        clock.start();
+        clock.advance(96);
         hover.scheduleHide(); // restarts
-        QTRY_VERIFY_WITH_TIMEOUT(!hover.panelShown(), 1000);
-        QVERIFY(clock.elapsed() >= 170);
+        clock.advance(160);
+        QVERIFY(hover.panelShown());
+        QVERIFY(hover.hidePending());
+        clock.advance(32);
+        QVERIFY(!hover.panelShown());
         QCOMPARE(shown.size(), 2);
         // A click on the avatar hides at once and cancels a pending hide.
         hover.keepOpen();

@@ -5,6 +5,7 @@
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
 #include "support/screenshot.h"
+#include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -67,9 +68,9 @@ class TestMainScreenshot : public QObject
 
     QImage grab(const QString &name)
     {
-        QTest::qWait(50);
+        runQueuedEvents();
         QImage image = m_window->grabWindow();
-        image.save(QDir::current().filePath(name));
+        image.save(screenshotPath(name));
         return image.convertToFormat(QImage::Format_RGB32);
     }
 

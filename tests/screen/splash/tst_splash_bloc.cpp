@@ -322,12 +322,13 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             Q_EMIT window.frameSwapped();
         if (!shown) {
-            QTest::qWait(100);
+            // The queued frames have been handled by now.
+            runQueuedEvents();
             QVERIFY(h->states.isEmpty());
             return;
         }
         QTRY_VERIFY(h->bloc->state().isSuccess());
-        QTest::qWait(100);
+        runQueuedEvents();
         QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Success}));
         QCOMPARE(apiPaths().count(QStringLiteral("/api/startup")), 1);
     }

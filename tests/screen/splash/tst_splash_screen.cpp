@@ -5,6 +5,7 @@
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "screen/splash/splash_harness.h"
+#include "support/screenshots.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/update_server.h"
@@ -83,9 +84,9 @@ class TestSplashScreen : public QObject
 
     QImage grab(const QString &name)
     {
-        QTest::qWait(50);
+        runQueuedEvents();
         QImage image = m_window->grabWindow();
-        image.save(QDir::current().filePath(name));
+        image.save(screenshotPath(name));
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(sceneRect(find("updateButton")).center().x() > sceneRect(find("skipButton")).center().x());
         QVERIFY(inkIn(image, sceneRect(find("updateButton")), 0xFF000000) > 1000);
         // Stays on the splash until the user decides.
-        QTest::qWait(200);
+        runQueuedEvents();
         QCOMPARE(Router::instance().path(), QStringLiteral("/splash"));
 
         click(find("skipArea"));
@@ -321,7 +322,7 @@ private Q_SLOTS:
             return true;
         });
         click(find("offlineSupportArea"));
-        QTest::qWait(50);
+        runQueuedEvents();
         QVERIFY(seen.isEmpty());
         SplashBloc::setUrlOpener({});
         QCOMPARE(Router::instance().path(), QStringLiteral("/splash"));

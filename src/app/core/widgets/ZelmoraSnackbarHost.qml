@@ -17,6 +17,12 @@ Item {
         id: messengerObject
     }
 
+    // For tests of the real program: the application's bar, once fully drawn, and its text.
+    function reportShown() {
+        if (root.global && bar.opacity === 1 && messageText.text.length > 0)
+            UiProbe.report("snackbar", messageText.text)
+    }
+
     Item {
         id: contentArea
         anchors.fill: parent
@@ -34,6 +40,7 @@ Item {
         color: "#D9000000"
         visible: opacity > 0
         opacity: messengerObject.showing && !messengerObject.plain ? 1 : 0
+        onOpacityChanged: root.reportShown()
         Behavior on opacity {
             NumberAnimation {
                 duration: 150
@@ -66,7 +73,9 @@ Item {
             }
 
             Text {
+                id: messageText
                 objectName: "snackbarMessage"
+                onTextChanged: root.reportShown()
                 Layout.fillWidth: true
                 text: messengerObject.message
                 textFormat: Text.PlainText

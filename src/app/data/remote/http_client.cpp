@@ -7,20 +7,24 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
 const char *const kRefusedProperty = "zelmoraRefused";
 
 QString cancelledMessage() { return QStringLiteral("The request was cancelled"); }
+QString droppedMessage() { return QStringLiteral("The connection was closed before the answer arrived"); }
 QString timeoutMessage() { return QStringLiteral("The connection timed out"); }
 QString refusedMessage() { return QStringLiteral("The server certificate was refused"); }
 QString tooLargeMessage() { return QStringLiteral("The server's answer is too large"); }
@@ -44,6 +48,87 @@ QSslCertificate peerCertificate(QNetworkReply *reply, const QList<QSslError> &er
             return error.certificate();
     }
     return QSslCertificate();
+}
+
+// A request body that can be read through once. When the connection drops before the answer, Qt's
+// HTTP layer rewinds the body and sends the request again by itself; refusing the rewind turns that
+// into the call's failure, so a write reaches the service at most once per call. Not a QBuffer:
+// Qt reads a QBuffer's bytes directly and would rewind them without asking.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray bytes, QObject *parent) : QIODevice(parent), m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 position) override
+    {
+        // Forward only: going back means reading the body out a second time.
+        return position >= pos() && QIODevice::seek(position);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, qint64(m_bytes.size()) - pos());
+        if (count <= 0)
+            return 0;
+        std::memcpy(data, m_bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+};
+
+// The multipart form body and its content type. Files are read whole: the body must be complete
+// before it is sent, so that it is sent once.
+struct EncodedForm
+{
+    QByteArray contentType;
+    QByteArray body;
+    QString error;
+};
+
+EncodedForm encodeForm(const FormData &form)
+{
+    const QByteArray boundary = "zelmora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+        + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    EncodedForm encoded;
+    encoded.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
+    for (const FormField &field : form) {
+        QByteArray headers = "Content-Disposition: form-data; name=\"" + dispositionValue(field.name) + '"';
+        QByteArray content;
+        if (const auto *file = std::get_if<FilePart>(&field.value)) {
+            QFile device(file->path);
+            if (!device.open(QIODevice::ReadOnly)) {
+                encoded.error = QStringLiteral("Cannot read file %1").arg(file->path);
+                return encoded;
+            }
+            content = device.readAll();
+            if (device.error() != QFileDevice::NoError) {
+                encoded.error = QStringLiteral("Cannot read file %1").arg(file->path);
+                return encoded;
+            }
+            const QString fileName = file->fileName.isEmpty() ? QFileInfo(file->path).fileName() : file->fileName;
+            headers += "; filename=\"" + dispositionValue(fileName) + '"';
+            QByteArray type = file->contentType.isEmpty() ? QByteArray("application/octet-stream")
+                                                          : file->contentType.toUtf8();
+            // A line break would start a header of the caller's making.
+            type.replace('\r', "").replace('\n', "");
+            headers += "\r\nContent-Type: " + type;
+        } else if (const auto *text = std::get_if<QString>(&field.value)) {
+            content = text->toUtf8();
+        }
+        encoded.body += "--" + boundary + "\r\n" + headers + "\r\n\r\n" + content + "\r\n";
+    }
+    encoded.body += "--" + boundary + "--\r\n";
+    return encoded;
 }
 
 // Network-layer failures (no answer at all, or an answer cut short) carry no usable response.
@@ -154,41 +239,25 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
     }
 
     QNetworkReply *reply = nullptr;
-    if (request.form) {
-        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const FormField &field : *request.form) {
-            QHttpPart part;
-            QByteArray disposition = "form-data; name=\"" + dispositionValue(field.name) + '"';
-            if (const auto *file = std::get_if<FilePart>(&field.value)) {
-                auto *device = new QFile(file->path, multipart);
-                if (!device->open(QIODevice::ReadOnly)) {
-                    delete multipart;
-                    co_return HttpResult{std::nullopt,
-                                         HttpError{QStringLiteral("Cannot read file %1").arg(file->path), std::nullopt}};
-                }
-                const QString fileName = file->fileName.isEmpty() ? QFileInfo(file->path).fileName() : file->fileName;
-                disposition += "; filename=\"" + dispositionValue(fileName) + '"';
-                part.setHeader(QNetworkRequest::ContentTypeHeader,
-                               file->contentType.isEmpty() ? QStringLiteral("application/octet-stream")
-                                                           : file->contentType);
-                part.setBodyDevice(device);
-            } else {
-                const auto *text = std::get_if<QString>(&field.value);
-                part.setBody(text ? text->toUtf8() : QByteArray());
-            }
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-            multipart->append(part);
-        }
-        reply = m_manager->sendCustomRequest(networkRequest, request.method, multipart);
-        multipart->setParent(reply);
-    } else if (request.jsonBody) {
-        networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        const QByteArray bytes = QByteArray::fromStdString(request.jsonBody->dump());
-        reply = m_manager->sendCustomRequest(networkRequest, request.method, bytes);
-    } else if (request.method == "GET") {
+    if (request.method == "GET" && !request.form && !request.jsonBody) {
         reply = m_manager->get(networkRequest);
     } else {
-        reply = m_manager->sendCustomRequest(networkRequest, request.method, QByteArray());
+        // Every other method may change something on the service: its body goes out once (see
+        // OneShotBody); a request without a body sends an empty one.
+        QByteArray body;
+        if (request.form) {
+            EncodedForm encoded = encodeForm(*request.form);
+            if (!encoded.error.isEmpty())
+                co_return HttpResult{std::nullopt, HttpError{encoded.error, std::nullopt}};
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromLatin1(encoded.contentType));
+            body = std::move(encoded.body);
+        } else if (request.jsonBody) {
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+            body = QByteArray::fromStdString(request.jsonBody->dump());
+        }
+        auto *device = new OneShotBody(std::move(body), nullptr);
+        reply = m_manager->sendCustomRequest(networkRequest, request.method, device);
+        device->setParent(reply);
     }
 
     // Drain as data arrives so the bounded read buffer never stalls the transfer.
@@ -236,6 +305,9 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
         co_return HttpResult{std::nullopt, HttpError{tooLargeMessage(), std::nullopt}};
     if (refused)
         co_return HttpResult{std::nullopt, HttpError{refusedMessage(), std::nullopt}};
+    // Only a refused rewind of the body (see OneShotBody) gives this: the connection dropped first.
+    if (error == QNetworkReply::ContentReSendError)
+        co_return HttpResult{std::nullopt, HttpError{droppedMessage(), std::nullopt}};
     if (error == QNetworkReply::OperationCanceledError)
         co_return HttpResult{std::nullopt, HttpError{timeoutMessage(), std::nullopt}};
     if (isTransportError(error) || !statusAttribute.isValid())

@@ -104,17 +104,29 @@ bool QtDownloadWorker::ensureDecided(Transfer &t)
     QNetworkReply *reply = t.reply;
     const QVariant statusValue = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusValue.isValid() ? statusValue.toInt() : 0;
-    if (status >= 300 && status < 400 && !reply->isFinished())
+    if (status >= 300 && status < 400 && !reply->isFinished()) {
+        t.redirectHeaders = reply->rawHeaderPairs();
         return false; // a redirect being followed
+    }
     if (status == 0 && !reply->isFinished())
         return false;
     t.connectTimer->stop();
+    // Qt may deliver a followed redirect's headers after it has reset them for the next answer,
+    // and then joins theirs and the final answer's with ", ": only the final answer's count.
+    auto header = [&](const QByteArray &name) {
+        QByteArray value = reply->rawHeader(name);
+        for (const auto &[staleName, stale] : std::as_const(t.redirectHeaders)) {
+            if (staleName.compare(name, Qt::CaseInsensitive) == 0 && value.startsWith(QByteArray(stale + ", ")))
+                return value.mid(stale.size() + 2);
+        }
+        return value;
+    };
     ResponseHead head;
     head.status = status;
-    head.contentLength = reply->rawHeader("Content-Length");
-    head.contentRange = reply->rawHeader("Content-Range");
-    head.etag = reply->rawHeader("ETag");
-    head.lastModified = reply->rawHeader("Last-Modified");
+    head.contentLength = header("Content-Length");
+    head.contentRange = header("Content-Range");
+    head.etag = header("ETag");
+    head.lastModified = header("Last-Modified");
     switch (decide(t, head)) {
     case Decision::write:
         return true;

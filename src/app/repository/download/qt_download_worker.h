@@ -24,6 +24,8 @@ private:
     {
         QNetworkReply *reply = nullptr;
         QTimer *connectTimer = nullptr;
+        // Headers of the redirect being followed, as last seen (see ensureDecided).
+        QList<QPair<QByteArray, QByteArray>> redirectHeaders;
     };
 
     void send(Transfer &t);

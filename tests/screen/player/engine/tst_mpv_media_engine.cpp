@@ -365,8 +365,12 @@ void TestMpvMediaEngine::loadWaitsForRenderContext()
     auto engine = makeEngine(true);
     QVERIFY(engine->isValid());
     auto opening = engine->open(QUrl::fromLocalFile(m_clip), 0s, false);
-    // No render context yet: the load is held back (loading first leaves the picture black).
-    QTest::qWait(300);
+    // No render context yet: the load is held back (loading first leaves the picture black). mpv
+    // answers in order: once a later property change has come back, a load sent before it would
+    // have been answered too.
+    QSignalSpy volumes(engine.get(), &MediaEngine::volumeChanged);
+    engine->setVolume(37);
+    QTRY_VERIFY_WITH_TIMEOUT(volumes.contains(QVariantList{37.0}), 10000);
     QVERIFY(!opening.isReady());
     QCOMPARE(engine->duration(), 0s);
 
@@ -397,7 +401,8 @@ void TestMpvMediaEngine::disposeMidPlayback()
     engine->dispose();
     QCOMPARE(waitOrThrow(engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Disposed);
     QVERIFY(!waitOrThrow(engine->addSubtitle(QUrl::fromLocalFile(m_externalSrt), QStringLiteral("x"))));
-    QTest::qWait(200);
+    // Whatever mpv had queued before the disposal has run by now.
+    runQueuedEvents();
     QCOMPARE(positions.size(), 0);
     engine.reset();
 
@@ -406,7 +411,8 @@ void TestMpvMediaEngine::disposeMidPlayback()
     QCOMPARE(waitOrThrow(second->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
     QTRY_VERIFY_WITH_TIMEOUT(second->isPlaying(), 10000);
     second.reset();
-    QTest::qWait(100);
+    // Its queued events run against nothing.
+    runQueuedEvents();
 }
 
 void TestMpvMediaEngine::destroyWhileOpenIsPending()

@@ -266,13 +266,19 @@ void TestMpvVideoItem::itemOrEngineGoesFirst()
         // The render context still holds the core; the window keeps rendering.
         player.engine.reset();
         QVERIFY(player.item->engine() == nullptr);
+        QSignalSpy frames(player.window.get(), &QQuickWindow::frameSwapped);
         player.item->update();
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 1, 10000);
+        player.item->update();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 2, 10000);
         player.window.reset();
     } else {
         // The render context goes on the render thread; the engine still works afterwards.
         delete player.item;
-        QTest::qWait(100);
+        // A frame drawn without the item: the render thread has let its context go.
+        QSignalSpy frames(player.window.get(), &QQuickWindow::frameSwapped);
+        player.window->update();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.size() >= 1, 10000);
         player.window.reset();
         player.engine->seek(2s);
         QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 2s, 10000);

@@ -1,10 +1,37 @@
 #include "data/local/database/database_worker.h"
 
 #include "data/local/database/sqlite_connection.h"
+#include "utils/app_paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Watch history is the user's alone. SQLite gives its log and shared-memory files the mode of the
+// database file, so the file is made with 0600 before SQLite first opens it; files of an earlier run
+// are narrowed as they are.
+void makePrivate(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString file = path + QLatin1String(suffix);
+        if (QFileInfo(file).isFile())
+            AppPaths::makeFilePrivate(file);
+    }
+}
+
+} // namespace
 
 // Lives on the worker thread and owns the connection there.
 class DatabaseWorker::Context : public QObject
@@ -30,6 +57,7 @@ private:
     DbResult<void> open()
     {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
+        makePrivate(m_path);
         DbResult<std::unique_ptr<SqliteConnection>> connection = SqliteConnection::open(m_path);
         if (!connection.ok())
             return connection.error();
@@ -48,29 +76,49 @@ private:
 };
 
 DatabaseWorker::DatabaseWorker(QString path, Setup setup)
-    : m_path(std::move(path)), m_setup(std::move(setup))
+    : m_path(std::move(path)), m_setup(std::move(setup)), m_quitWatch(std::make_unique<QObject>())
 {
+    if (auto *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_quitWatch.get(), [this] { stop(); });
 }
 
 DatabaseWorker::~DatabaseWorker()
 {
+    stop();
+}
+
+void DatabaseWorker::stop()
+{
     if (!m_thread)
         return;
-    // Queued after every job already issued, so those still run and report their results.
     Context *context = m_context;
-    QMetaObject::invokeMethod(
-        context,
-        [context] {
-            context->close();
-            QThread::currentThread()->quit();
-        },
-        Qt::QueuedConnection);
+    if (QCoreApplication::instance()) {
+        // Queued after every job already issued, so those still run and report their results.
+        QMetaObject::invokeMethod(
+            context,
+            [context] {
+                context->close();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    } else {
+        // Without the application object Qt delivers no event to the thread any more; ending its
+        // loop directly is all that is left.
+        m_thread->quit();
+    }
     m_thread->wait();
+    if (!QCoreApplication::instance())
+        delete context; // its deferred deletion was dropped with the other events
     delete m_thread;
+    m_thread = nullptr;
+    m_context = nullptr;
 }
 
 void DatabaseWorker::post(Runnable runnable)
 {
+    // Nothing would ever run the job: dropping it hands the caller a failed result.
+    if (!QCoreApplication::instance())
+        return;
     if (!m_thread) {
         m_thread = new QThread();
         m_thread->setObjectName(QStringLiteral("zelmora-db"));

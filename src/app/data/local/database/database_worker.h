@@ -20,7 +20,10 @@ class SqliteConnection;
 // Runs database statements on one background thread that owns the only connection. The thread
 // starts, and the file is opened, with the first job; jobs run one at a time in the order they
 // were issued. The caller awaits each job's result on its own thread, so the UI loop never waits
-// on disk. Destroying the worker lets every job already issued finish, then closes the file.
+// on disk. Destroying the worker lets every job already issued finish, then closes the file; so
+// does the application's quit, while Qt still delivers the worker's events (once the application
+// object is gone they are dropped, and a stop request would never arrive). A job issued after
+// that stop opens the file again on a new thread.
 class DatabaseWorker
 {
 public:
@@ -128,9 +131,13 @@ private:
     }
 
     void post(Runnable runnable);
+    // Lets every job already issued finish, closes the file and ends the thread.
+    void stop();
 
     QString m_path;
     Setup m_setup;
     QThread *m_thread = nullptr;
     Context *m_context = nullptr;
+    // Lives on the creating thread; ties the stop at the application's quit to this worker's life.
+    std::unique_ptr<QObject> m_quitWatch;
 };

@@ -264,6 +264,8 @@ bool write(const QString &path, const QList<DownloadTask> &tasks)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The user's downloads are nobody else's business.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
         file.cancelWriting();
         return false;
@@ -277,7 +279,10 @@ QString keepBackup(const QString &path)
         return {};
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString copy = path + QStringLiteral(".damaged-") + stamp;
-    return QFile::copy(path, copy) ? copy : QString();
+    if (!QFile::copy(path, copy))
+        return QString();
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
 }
 
 } // namespace DownloadQueueFile

@@ -4,9 +4,10 @@
 
 ProfileHoverController::ProfileHoverController(QObject *parent) : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(MainLayoutLogic::kHoverHideMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    m_delay.setStartValue(0.0);
+    m_delay.setEndValue(1.0);
+    m_delay.setDuration(MainLayoutLogic::kHoverHideMs);
+    connect(&m_delay, &QAbstractAnimation::finished, this, [this] {
         Q_EMIT hidePendingChanged();
         setShown(false);
     });
@@ -20,7 +21,8 @@ void ProfileHoverController::keepOpen()
 
 void ProfileHoverController::scheduleHide()
 {
-    m_timer.start(); // restarts a pending one
+    m_delay.stop(); // restarts a pending one
+    m_delay.start();
     Q_EMIT hidePendingChanged();
 }
 
@@ -32,9 +34,9 @@ void ProfileHoverController::hide()
 
 void ProfileHoverController::cancelTimer()
 {
-    if (!m_timer.isActive())
+    if (!hidePending())
         return;
-    m_timer.stop();
+    m_delay.stop();
     Q_EMIT hidePendingChanged();
 }
 

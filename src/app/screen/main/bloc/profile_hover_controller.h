@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 // Shows and hides the avatar's hover panel: leaving the avatar or the panel hides it after a short
@@ -19,8 +19,8 @@ public:
     explicit ProfileHoverController(QObject *parent = nullptr);
 
     bool panelShown() const { return m_shown; }
-    bool hidePending() const { return m_timer.isActive(); }
-    int hideDelay() const { return m_timer.interval(); }
+    bool hidePending() const { return m_delay.state() == QAbstractAnimation::Running; }
+    int hideDelay() const { return m_delay.duration(); }
 
     Q_INVOKABLE void keepOpen();
     Q_INVOKABLE void scheduleHide();
@@ -34,6 +34,8 @@ private:
     void cancelTimer();
     void setShown(bool shown);
 
-    QTimer m_timer; // owned: stops with the button
+    // The grace period runs on the animation clock, as the sidebar and every QML animation do (a
+    // value animation: Qt times a bare pause with a timer of its own). Stops with the button.
+    QVariantAnimation m_delay;
     bool m_shown = false;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Where a test's screenshots go: the folder named by ZELMORA_SCREENSHOT_DIR (to look at them
+// afterwards), else a temporary folder removed when the test ends. Never the working folder.
+inline QString screenshotPath(const QString &name)
+{
+    static const QString chosen = qEnvironmentVariable("ZELMORA_SCREENSHOT_DIR");
+    static std::unique_ptr<QTemporaryDir> temporary;
+    if (!chosen.isEmpty()) {
+        QDir().mkpath(chosen);
+        return QDir(chosen).filePath(name);
+    }
+    if (!temporary)
+        temporary = std::make_unique<QTemporaryDir>();
+    return QDir(temporary->path()).filePath(name);
+}
