@@ -67,8 +67,10 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
         [this] {
             // Copied into a list kept from one write to the next: its memory is already in place,
             // and the engine's own list stays unshared, so the next change does not copy it whole.
+            const auto size = static_cast<qsizetype>(m_tasks.size());
             m_queueSnapshot.clear();
-            m_queueSnapshot.reserve(static_cast<qsizetype>(m_tasks.size()));
+            if (m_queueSnapshot.capacity() < size)
+                m_queueSnapshot.reserve(size + size / 2);
             for (const auto &task : std::as_const(m_tasks))
                 m_queueSnapshot.append(task);
             return m_queueSnapshot;
