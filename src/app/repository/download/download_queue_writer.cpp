@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 DownloadQueueWriter::DownloadQueueWriter(Snapshot snapshot, WriteFunction write, int delayMs, QObject *parent)
     : QObject(parent), m_snapshot(std::move(snapshot)), m_write(std::move(write))
 {
