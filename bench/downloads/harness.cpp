@@ -113,7 +113,7 @@ int main(int argc, char **argv)
                 return;
             }
         };
-        QObject::connect(&repo, &DownloadRepository::tasksPublished, &app, check);
+        QObject::connect(&repo, &DownloadRepository::tasksChanged, &app, check);
         check();
     };
     QTimer::singleShot(0, &app, [&] { run(); });

@@ -1,16 +1,19 @@
 #include "core/setup_locator.h"
 #include "data/local/preferences_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "repository/download_repository.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 #include "utils/locator.h"
+#include "utils/app_paths.h"
 #include "utils/update_helper.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 class TestSetupLocator : public QObject
 {
@@ -44,6 +47,42 @@ private Q_SLOTS:
         QVERIFY(l.isRegistered<SplashBloc>());
         QCOMPARE(l.get<SplashBloc>().state().kind, SplashState::Kind::Initial);
         QTRY_VERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
+    }
+
+    // The queue file is written a burst of changes at a time; changes still waiting when the
+    // application's loop ends reach the file on the way out.
+    void pendingDownloadChangesAreWrittenAtExit()
+    {
+        const QString queue = QDir(AppPaths::supportDir()).filePath(QStringLiteral("download_queue.json"));
+        QList<DownloadTask> stored;
+        for (int i = 1; i <= 6; ++i) {
+            DownloadTask t;
+            t.id = QString::number(i);
+            t.url = QStringLiteral("http://127.0.0.1:9/%1.mp4").arg(i);
+            t.status = DownloadTaskStatus::paused;
+            t.createdAt = QDateTime::currentDateTime();
+            stored << t;
+        }
+        QVERIFY(DownloadQueueFile::write(queue, stored));
+        waitOrThrow(setupLocator());
+        DownloadRepository &downloads = locator().get<DownloadRepository>();
+        QVERIFY(waitOrThrow(downloads.init()));
+        QVERIFY(downloads.flushQueueFile());
+        for (const char *id : {"2", "4", "5"})
+            [[maybe_unused]] auto deleting = downloads.deleteTask(QString::fromLatin1(id));
+        QStringList expected;
+        for (const auto &t : downloads.tasks())
+            expected << t.id;
+        QCOMPARE(expected, QStringList({QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("6")}));
+
+        // The application's way out: its loop is told to quit and ends.
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        QStringList onDisk;
+        for (const auto &t : DownloadQueueFile::read(queue).tasks)
+            onDisk << t.id;
+        QCOMPARE(onDisk, expected);
     }
 
     void databasePathCreatesTheSupportFolder()

@@ -14,14 +14,19 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/mount.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 
 using Status = DownloadTaskStatus;
@@ -86,7 +91,8 @@ int runDownloadChild(const QString &url, const QString &transport)
     DownloadRepository repo(prefs, options);
     if (!waitOrThrow(repo.init()))
         return 3;
-    QObject::connect(&repo, &DownloadRepository::tasksPublished, [](const QList<DownloadTask> &tasks) {
+    QObject::connect(&repo, &DownloadRepository::tasksChanged, [&repo](const DownloadTaskChange &) {
+        const auto tasks = repo.tasks();
         if (!tasks.isEmpty()) {
             std::printf("%lld\n", static_cast<long long>(tasks.first().receivedBytes));
             std::fflush(stdout);
@@ -95,6 +101,96 @@ int runDownloadChild(const QString &url, const QString &transport)
     if (!waitOrThrow(repo.enqueue({url, QStringLiteral("killed"), 0, {}, {}, {}})))
         return 3;
     return QCoreApplication::exec();
+}
+
+DownloadTask storedTask(const QString &id, Status status, qint64 postId = 0)
+{
+    DownloadTask t;
+    t.id = id;
+    t.url = QStringLiteral("http://127.0.0.1:9/stored/") + id;
+    t.title = id;
+    t.postId = postId;
+    t.status = status;
+    t.createdAt = QDateTime::currentDateTime();
+    return t;
+}
+
+QStringList idsOf(const QList<DownloadTask> &tasks)
+{
+    QStringList ids;
+    for (const auto &t : tasks)
+        ids << t.id;
+    return ids;
+}
+
+// Records what the engine hands to the queue file's writer; a write can be held at a gate.
+struct WriteLog
+{
+    QMutex mutex;
+    QList<QList<DownloadTask>> lists;
+    QList<QThread *> threads;
+    std::atomic<int> entered{0};
+    std::atomic<int> failuresLeft{0};
+    QSemaphore gate{1000000};
+
+    DownloadQueueWriter::WriteFunction writer()
+    {
+        return [this](const QString &path, const QList<DownloadTask> &tasks) {
+            ++entered;
+            gate.acquire();
+            gate.release();
+            {
+                QMutexLocker lock(&mutex);
+                lists.append(tasks);
+                threads.append(QThread::currentThread());
+            }
+            if (failuresLeft > 0) {
+                --failuresLeft;
+                return false;
+            }
+            return DownloadQueueFile::write(path, tasks);
+        };
+    }
+    int count()
+    {
+        QMutexLocker lock(&mutex);
+        return static_cast<int>(lists.size());
+    }
+    QList<DownloadTask> last()
+    {
+        QMutexLocker lock(&mutex);
+        return lists.isEmpty() ? QList<DownloadTask>() : lists.last();
+    }
+};
+
+const char kWriterChildFlag[] = "--queue-writer-child";
+
+// Child process of killedProcessKeepsTheLastWrittenList: deletes one task per pass of its event loop
+// with the queue file written as often as it can be, and reports each list that reached the file.
+int runQueueWriterChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    DownloadRepository::Options options;
+    options.queueWriteDelayMs = 0;
+    options.queueFileWriter = [](const QString &path, const QList<DownloadTask> &tasks) {
+        const bool ok = DownloadQueueFile::write(path, tasks);
+        if (ok) {
+            std::printf("stored %lld\n", static_cast<long long>(tasks.size()));
+            std::fflush(stdout);
+        }
+        return ok;
+    };
+    DownloadRepository repo(nullptr, options);
+    if (!waitOrThrow(repo.init()))
+        return 3;
+    QTimer churn;
+    QObject::connect(&churn, &QTimer::timeout, &repo, [&] {
+        const auto tasks = repo.tasks();
+        if (!tasks.isEmpty())
+            [[maybe_unused]] auto deleting = repo.deleteTask(tasks.first().id);
+    });
+    churn.start(0);
+    return app.exec();
 }
 
 } // namespace
@@ -132,7 +228,8 @@ private:
     std::unique_ptr<DownloadRepository> m_repo;
     int m_pathCounter = 0;
 
-    DownloadRepository &engine(int maxConcurrent = 2)
+    DownloadRepository &engine(int maxConcurrent = 2,
+                               const std::function<void(DownloadRepository::Options &)> &adjust = {})
     {
         auto store = std::make_shared<PreferencesStore>(m_home->path() + QStringLiteral("/prefs.json"));
         store->load();
@@ -142,8 +239,21 @@ private:
         DownloadRepository::Options options;
         options.sslConfiguration = m_server.sslConfiguration();
         options.transport = m_transport;
+        if (adjust)
+            adjust(options);
         m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
         return *m_repo;
+    }
+
+    QString queueFile() const
+    {
+        return QDir(m_home->path()).filePath(QStringLiteral("data/zelmora/download_queue.json"));
+    }
+
+    void seedQueue(const QList<DownloadTask> &tasks)
+    {
+        QDir().mkpath(QFileInfo(queueFile()).path());
+        QVERIFY(DownloadQueueFile::write(queueFile(), tasks));
     }
 
     // Serves `bytes` under a fresh path; returns the path.
@@ -275,7 +385,7 @@ private Q_SLOTS:
         const QString path = serve(data, options, QStringLiteral("video%20one.mkv"));
         auto &repo = engine();
         QVERIFY(waitOrThrow(repo.init()));
-        QSignalSpy published(&repo, &DownloadRepository::tasksPublished);
+        QSignalSpy published(&repo, &DownloadRepository::tasksChanged);
         QUrl url = m_server.url(QString(), tls);
         const QString address = url.toString() + path + QStringLiteral("?x=1");
         const auto t = enqueue(address);
@@ -289,6 +399,7 @@ private Q_SLOTS:
         QCOMPARE(task(t.id)->speedBytesPerSec, 0.0);
         // About half a second of transfer: progress lists are throttled, not one per chunk.
         QVERIFY2(published.count() < 20, qPrintable(QString::number(published.count())));
+        QVERIFY(repo.flushQueueFile());
         const auto stored = DownloadQueueFile::read(repo.queueFilePath());
         QCOMPARE(stored.tasks.size(), 1);
         QCOMPARE(stored.tasks.at(0).status, Status::completed);
@@ -324,6 +435,7 @@ private Q_SLOTS:
         const auto t = enqueue(m_server.url(path).toString());
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::error, 10000);
         QCOMPARE(task(t.id)->speedBytesPerSec, 0.0);
+        QVERIFY(repo.flushQueueFile());
         QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.at(0).status, Status::error);
     }
 
@@ -406,6 +518,7 @@ private Q_SLOTS:
         QVERIFY2(kept > 0 && kept <= 70000, qPrintable(QString::number(kept)));
         QCOMPARE(readFile(t.filePath), data.left(kept));
         QCOMPARE(task(t.id)->totalBytes, data.size());
+        QVERIFY(repo.flushQueueFile());
         QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.at(0).validator, QStringLiteral("\"e\""));
 
         waitOrThrow(repo.resume(t.id));
@@ -612,10 +725,12 @@ private Q_SLOTS:
         tasks[0] = tasks[0].copyWith({.status = Status::active});
         DownloadQueueFile::write(queue, tasks);
         auto &repo = engine();
-        QSignalSpy published(&repo, &DownloadRepository::tasksPublished);
+        QSignalSpy published(&repo, &DownloadRepository::tasksChanged);
         QVERIFY(waitOrThrow(repo.init()));
         QCOMPARE(published.count(), 1);
+        QCOMPARE(published.first().first().value<DownloadTaskChange>().kind, DownloadTaskChange::Kind::reset);
         QCOMPARE(statusOf(id), Status::paused);
+        QVERIFY(repo.flushQueueFile());
         QCOMPARE(DownloadQueueFile::read(queue).tasks.at(0).status, Status::paused);
         runLaterDownload();
         QCOMPARE(requestsFor(path), 0);
@@ -665,6 +780,7 @@ private Q_SLOTS:
         auto &repo = engine();
         QVERIFY(waitOrThrow(repo.init()));
         QCOMPARE(repo.tasks().size(), 1);
+        QVERIFY(repo.flushQueueFile());
         QCOMPARE(DownloadQueueFile::read(queue).tasks.size(), 1);
         const QStringList backups = QDir(support).entryList({QStringLiteral("download_queue.json.damaged-*")});
         QCOMPARE(backups.size(), 1);
@@ -814,6 +930,7 @@ private Q_SLOTS:
         // The running transfer stops on the worker, then its partial file goes.
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(t.filePath), 10000);
         QVERIFY(repo.tasks().isEmpty());
+        QVERIFY(repo.flushQueueFile());
         QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.size(), 0);
     }
 
@@ -849,6 +966,206 @@ private Q_SLOTS:
         QVERIFY(task(t.id)->receivedBytes < 3 * 1024 * 1024);
     }
 
+    // Ids come from a clock that may not move between enqueues (or may have been set back below
+    // ids already in the file); each new task must still get its own.
+    void newIdsStayUniqueWithinOneClockTick_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<int>("enqueues");
+        QTest::addColumn<qint64>("firstOffset");
+        QTest::newRow("empty queue") << QStringList() << 1000 << qint64(0);
+        QTest::newRow("file holds ids at and above the clock")
+            << QStringList({QStringLiteral("+0"), QStringLiteral("+3"), QStringLiteral("-10"), QStringLiteral("x")})
+            << 200 << qint64(4);
+    }
+    void newIdsStayUniqueWithinOneClockTick()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(int, enqueues);
+        QFETCH(qint64, firstOffset);
+        const qint64 tick = Q_INT64_C(1700000000123456);
+        QList<DownloadTask> seeded;
+        for (const auto &offset : stored) {
+            bool numeric = false;
+            const qint64 delta = offset.toLongLong(&numeric);
+            seeded << storedTask(numeric ? QString::number(tick + delta) : offset, Status::completed);
+        }
+        seedQueue(seeded);
+        // One slow transfer holds the only slot, so the new tasks stay queued.
+        const QString slow = serve(randomBytes(200000, 21), opts("{\"rate\":2000}"));
+        auto &repo = engine(1, [&](DownloadRepository::Options &o) { o.clockMicros = [tick] { return tick; }; });
+        QVERIFY(waitOrThrow(repo.init()));
+        QSet<QString> ids(stored.cbegin(), stored.cend());
+        for (const auto &t : seeded)
+            ids.insert(t.id);
+        for (int i = 0; i < enqueues; ++i) {
+            const QString url = i == 0 ? m_server.url(slow).toString()
+                                       : m_server.url(QStringLiteral("/never/%1.bin").arg(i)).toString();
+            const auto t = enqueue(url);
+            if (i == 0)
+                QCOMPARE(t.id, QString::number(tick + firstOffset));
+            QVERIFY2(!ids.contains(t.id), qPrintable(t.id));
+            ids.insert(t.id);
+            bool numeric = false;
+            QCOMPARE(QString::number(t.id.toLongLong(&numeric)), t.id);
+            QVERIFY(numeric);
+            // The creation time is the clock's, whatever number the id became.
+            QCOMPARE(t.createdAt, QDateTime::fromMSecsSinceEpoch(tick / 1000));
+            QCOMPARE(t.createdAtMicros, int(tick % 1000));
+        }
+        QCOMPARE(repo.tasks().size(), seeded.size() + enqueues);
+        QVERIFY(repo.flushQueueFile());
+        const auto read = DownloadQueueFile::read(repo.queueFilePath());
+        QVERIFY(!read.damaged);
+        QCOMPARE(idsOf(read.tasks), idsOf(repo.tasks()));
+    }
+
+    void queueFileIsWrittenOncePerBurstOffTheUiThread()
+    {
+        QList<DownloadTask> seeded;
+        for (int i = 1; i <= 30; ++i)
+            seeded << storedTask(QString::number(i), i <= 20 ? Status::paused : Status::completed);
+        seedQueue(seeded);
+        WriteLog log;
+        auto &repo = engine(2, [&](DownloadRepository::Options &o) { o.queueFileWriter = log.writer(); });
+        QSignalSpy written(&repo, &DownloadRepository::queueFileWritten);
+        QVERIFY(waitOrThrow(repo.init()));
+        QVERIFY(written.wait(10000)); // start-up stores the list once
+        QCOMPARE(log.count(), 1);
+
+        for (int burst = 1; burst <= 2; ++burst) {
+            // Each call finishes without a wait: the whole burst happens within one pass of the loop.
+            for (int i = 0; i < 5; ++i) {
+                const QString id = QString::number((burst - 1) * 5 + i + 1);
+                [[maybe_unused]] auto deleting = repo.deleteTask(id);
+                [[maybe_unused]] auto pausing = repo.pause(QString::number(15 + i)); // already paused
+                [[maybe_unused]] auto adding = repo.enqueue(
+                    {storedTask(QString::number(20 + (burst - 1) * 5 + i + 1), Status::completed).url,
+                     QStringLiteral("t"), 100 + i, QStringLiteral("poster"), {}, {}});
+            }
+            QCOMPARE(repo.tasks().size(), 30 - burst * 5);
+            QVERIFY(written.wait(10000));
+            QCOMPARE(log.count(), 1 + burst);
+            QCOMPARE(written.last().first().toBool(), true);
+            QCOMPARE(idsOf(log.last()), idsOf(repo.tasks()));
+            const auto stored = DownloadQueueFile::read(repo.queueFilePath()).tasks;
+            QCOMPARE(idsOf(stored), idsOf(repo.tasks()));
+            for (int i = 0; i < stored.size(); ++i)
+                QCOMPARE(stored.at(i).postId, repo.tasks().at(i).postId);
+            // Nothing left over: flushing writes nothing more.
+            QVERIFY(repo.flushQueueFile());
+            QCOMPARE(log.count(), 1 + burst);
+        }
+        QVERIFY(!log.threads.contains(QThread::currentThread()));
+    }
+
+    void changesDuringAWriteLeadToOneMoreWrite()
+    {
+        QList<DownloadTask> seeded;
+        for (int i = 1; i <= 12; ++i)
+            seeded << storedTask(QString::number(i), Status::paused);
+        seedQueue(seeded);
+        WriteLog log;
+        auto &repo = engine(2, [&](DownloadRepository::Options &o) {
+            o.queueFileWriter = log.writer();
+            o.queueWriteDelayMs = 0;
+        });
+        QVERIFY(waitOrThrow(repo.init()));
+        QVERIFY(repo.flushQueueFile());
+        const int base = log.count();
+
+        QVERIFY(log.gate.tryAcquire(1000000)); // writes wait at the gate
+        [[maybe_unused]] auto first = repo.deleteTask(QStringLiteral("1"));
+        QTRY_COMPARE_WITH_TIMEOUT(log.entered.load(), base + 1, 10000);
+        [[maybe_unused]] auto second = repo.deleteTask(QStringLiteral("2"));
+        [[maybe_unused]] auto third = repo.deleteTask(QStringLiteral("3"));
+        log.gate.release(1000000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(), base + 2, 10000);
+        QCOMPARE(log.lists.at(base).size(), 11);
+        QCOMPARE(idsOf(log.last()), idsOf(repo.tasks()));
+        QVERIFY(repo.flushQueueFile());
+        QCOMPARE(log.count(), base + 2);
+        QCOMPARE(idsOf(DownloadQueueFile::read(queueFile()).tasks), idsOf(repo.tasks()));
+    }
+
+    // What is still pending when the engine goes (flushed by the application on its way out, or
+    // the engine destroyed) reaches the file, also when the write before it failed.
+    void pendingChangesAreWrittenOnTheWayOut_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::addColumn<bool>("failFirst");
+        QTest::newRow("flushed") << false << false;
+        QTest::newRow("destroyed") << true << false;
+        QTest::newRow("flushed after a failed write") << false << true;
+    }
+    void pendingChangesAreWrittenOnTheWayOut()
+    {
+        QFETCH(bool, destroy);
+        QFETCH(bool, failFirst);
+        QList<DownloadTask> seeded;
+        for (int i = 1; i <= 12; ++i)
+            seeded << storedTask(QString::number(i), Status::paused);
+        seedQueue(seeded);
+        WriteLog log;
+        auto &repo = engine(2, [&](DownloadRepository::Options &o) {
+            o.queueFileWriter = log.writer();
+            o.queueWriteDelayMs = 60 * 60 * 1000; // only the way out writes
+        });
+        QVERIFY(waitOrThrow(repo.init()));
+        QVERIFY(repo.flushQueueFile());
+        for (const char *id : {"1", "2", "3"})
+            [[maybe_unused]] auto deleting = repo.deleteTask(QString::fromLatin1(id));
+        const QStringList expected = idsOf(repo.tasks());
+        QCOMPARE(expected.size(), 9);
+        if (failFirst) {
+            log.failuresLeft = 1;
+            QVERIFY(!repo.flushQueueFile());
+            QCOMPARE(DownloadQueueFile::read(queueFile()).tasks.size(), 12);
+        }
+        if (destroy)
+            m_repo.reset();
+        else
+            QVERIFY(repo.flushQueueFile());
+        QCOMPARE(idsOf(DownloadQueueFile::read(queueFile()).tasks), expected);
+    }
+
+    // Killed while it keeps writing: the file is always one whole list, never older than the last
+    // one the process saw stored.
+    void killedProcessKeepsTheLastWrittenList()
+    {
+        QList<DownloadTask> seeded;
+        for (int i = 1; i <= 3000; ++i)
+            seeded << storedTask(QString::number(i), Status::paused);
+        seedQueue(seeded);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kWriterChildFlag)});
+        QVERIFY(child.waitForStarted());
+        int reports = 0;
+        qint64 lastStored = -1;
+        while (reports < 5) {
+            if (!child.canReadLine())
+                QVERIFY2(child.waitForReadyRead(20000), "the child stopped reporting");
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                QVERIFY2(line.startsWith("stored "), line.constData());
+                lastStored = line.mid(7).toLongLong();
+                ++reports;
+            }
+        }
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(10000));
+        // Lines written before the kill but not yet read only make the file newer.
+        while (child.canReadLine())
+            lastStored = child.readLine().trimmed().mid(7).toLongLong();
+        const auto read = DownloadQueueFile::read(queueFile());
+        QVERIFY(!read.damaged);
+        QVERIFY2(read.tasks.size() <= lastStored,
+                 qPrintable(QStringLiteral("%1 > %2").arg(read.tasks.size()).arg(lastStored)));
+        // Tasks went from the front one at a time: what is left is the tail of the seeded list.
+        QCOMPARE(idsOf(read.tasks), idsOf(seeded.mid(seeded.size() - read.tasks.size())));
+    }
+
     void revealAsksTheFileManager()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -878,6 +1195,8 @@ private Q_SLOTS:
 // The whole suite runs once per transport.
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], kWriterChildFlag) == 0)
+        return runQueueWriterChild(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kDownloadChildFlag) == 0)
         return runDownloadChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));

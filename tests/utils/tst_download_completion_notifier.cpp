@@ -119,6 +119,54 @@ private Q_SLOTS:
         QCOMPARE(m_fake->notices.size(), 2);
     }
 
+    // The one-task forms follow the list rules. Steps: "prime a b:completed" hands a whole list
+    // (status `active` unless given), "done a" reports a completed, "removed a" a removed task.
+    void changesFollowTheListRules_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("announced");
+        QTest::newRow("completed after priming")
+            << QStringList({QStringLiteral("prime a b:completed"), QStringLiteral("done a")}) << QStringList({QStringLiteral("a")});
+        QTest::newRow("completed before priming is old")
+            << QStringList({QStringLiteral("prime a:completed"), QStringLiteral("done a")}) << QStringList();
+        QTest::newRow("reported twice, announced once")
+            << QStringList({QStringLiteral("prime"), QStringLiteral("done a"), QStringLiteral("done a")})
+            << QStringList({QStringLiteral("a")});
+        QTest::newRow("removed, then back completed")
+            << QStringList({QStringLiteral("prime a:completed"), QStringLiteral("removed a"), QStringLiteral("done a")})
+            << QStringList({QStringLiteral("a")});
+        QTest::newRow("nothing before a first list")
+            << QStringList({QStringLiteral("done a"), QStringLiteral("prime b"), QStringLiteral("done b")})
+            << QStringList({QStringLiteral("b")});
+    }
+    void changesFollowTheListRules()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, announced);
+        startService();
+        DownloadCompletionNotifier notifier;
+        for (const auto &step : std::as_const(steps)) {
+            QStringList words = step.split(QLatin1Char(' '));
+            const QString verb = words.takeFirst();
+            if (verb == QLatin1String("prime")) {
+                QList<DownloadTask> list;
+                for (const auto &word : std::as_const(words)) {
+                    const QStringList parts = word.split(QLatin1Char(':'));
+                    list << task(parts.first(), parts.size() > 1 ? DownloadTaskStatus::completed : DownloadTaskStatus::active);
+                }
+                QCoro::waitFor(notifier.onTasksUpdated(list));
+            } else if (verb == QLatin1String("done")) {
+                QCoro::waitFor(notifier.onTaskCompleted(task(words.first(), DownloadTaskStatus::completed)));
+            } else {
+                notifier.onTaskRemoved(words.first());
+            }
+        }
+        QStringList ids;
+        for (const auto &n : std::as_const(m_fake->notices))
+            ids << n.hints.value(QStringLiteral("x-notification-id")).toString().mid(int(qstrlen("download-done-")));
+        QCOMPARE(ids, announced);
+    }
+
     void bodyText_data()
     {
         QTest::addColumn<QString>("quality");

@@ -28,6 +28,7 @@
 #include "utils/app_paths.h"
 #include "utils/locator.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 // Each numbered step below is one registration, in the order the rest of the application relies on
@@ -107,8 +108,15 @@ QCoro::Task<void> setupLocator()
     // 20. UrlRepository(UrlApiService, SharedPreferenceHelper)
     l.registerSingleton(std::make_shared<UrlRepository>(l.getShared<UrlApiService>(),
                                                         l.getShared<SharedPreferenceHelper>()));
-    // 21. DownloadRepository(SharedPreferenceHelper)
-    l.registerSingleton(std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>()));
+    // 21. DownloadRepository(SharedPreferenceHelper). Its queue file is written a burst of changes at a
+    //     time; what is still pending is written on the way out, while the application object lives
+    //     (the locator itself is destroyed only after it).
+    auto downloadRepository = std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>());
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        QObject::connect(app, &QCoreApplication::aboutToQuit, downloadRepository.get(),
+                         [repository = downloadRepository.get()] { repository->flushQueueFile(); });
+    }
+    l.registerSingleton(downloadRepository);
 
     // 22. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
     //     the removal of leftover update files without waiting.

@@ -62,6 +62,22 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
 {
     qRegisterMetaType<TransferRequest>();
     qRegisterMetaType<TransferResult>();
+    qRegisterMetaType<DownloadTaskChange>();
+    m_writer = std::make_unique<DownloadQueueWriter>(
+        [this] {
+            // Copied into a list kept from one write to the next: its memory is already in place,
+            // and the engine's own list stays unshared, so the next change does not copy it whole.
+            const auto size = static_cast<qsizetype>(m_tasks.size());
+            m_queueSnapshot.clear();
+            if (m_queueSnapshot.capacity() < size)
+                m_queueSnapshot.reserve(size + size / 2);
+            for (const auto &task : std::as_const(m_tasks))
+                m_queueSnapshot.append(task);
+            return m_queueSnapshot;
+        },
+        m_options.queueFileWriter ? m_options.queueFileWriter : DownloadQueueWriter::WriteFunction(&DownloadQueueFile::write),
+        m_options.queueWriteDelayMs);
+    connect(m_writer.get(), &DownloadQueueWriter::written, this, &DownloadRepository::queueFileWritten);
     DownloadWorker::Config config;
     config.sslConfiguration = m_options.sslConfiguration;
     config.readBufferSize = m_options.readBufferSize;
@@ -76,6 +92,8 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
 
 DownloadRepository::~DownloadRepository()
 {
+    // The last changes reach the file before anything stops.
+    m_writer.reset();
     DownloadWorker *worker = m_worker;
     QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
@@ -86,6 +104,14 @@ qint64 DownloadRepository::nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 DownloadRepository::nowMicros() const
+{
+    if (m_options.clockMicros)
+        return m_options.clockMicros();
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
 QCoro::Task<bool> DownloadRepository::init()
@@ -110,6 +136,7 @@ bool DownloadRepository::runInit()
     if (support.isEmpty() || !QDir().mkpath(support))
         return false;
     m_queueFile = QDir(support).filePath(kQueueFileName);
+    m_writer->setPath(m_queueFile);
     const QString dir = resolveDownloadsDir();
     if (dir.isEmpty())
         return false;
@@ -122,13 +149,21 @@ bool DownloadRepository::runInit()
     auto read = DownloadQueueFile::read(m_queueFile);
     if (read.damaged)
         DownloadQueueFile::keepBackup(m_queueFile);
-    m_tasks = read.tasks;
+    m_tasks.assign(read.tasks.cbegin(), read.tasks.cend());
+    m_rowHints.clear();
+    m_urlCounts.clear();
+    m_pathCounts.clear();
     for (auto &task : m_tasks) {
+        index(task, 1);
         if (task.status == DownloadTaskStatus::active || task.status == DownloadTaskStatus::queued)
             task = task.copyWith({.status = DownloadTaskStatus::paused});
+        bool numeric = false;
+        const qint64 value = task.id.toLongLong(&numeric);
+        if (numeric)
+            m_lastIdMicros = std::max(m_lastIdMicros, value);
     }
     persist();
-    publish();
+    publishReset();
     m_startedUp = true;
     return true;
 }
@@ -190,7 +225,22 @@ QString DownloadRepository::fileNameFromUrl(const QString &url)
     return name;
 }
 
-QString DownloadRepository::buildFilePath(const QString &url, const QString &excludingId)
+void DownloadRepository::index(const DownloadTask &task, int delta)
+{
+    const auto count = [delta](QHash<QString, int> &counts, const QString &key) {
+        if (key.isEmpty())
+            return;
+        const int n = counts.value(key) + delta;
+        if (n > 0)
+            counts.insert(key, n);
+        else
+            counts.remove(key);
+    };
+    count(m_urlCounts, task.url);
+    count(m_pathCounts, task.filePath);
+}
+
+QString DownloadRepository::buildFilePath(const QString &url)
 {
     if (m_downloadsDir.isEmpty())
         m_downloadsDir = resolveDownloadsDir();
@@ -199,12 +249,9 @@ QString DownloadRepository::buildFilePath(const QString &url, const QString &exc
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString ext = dot > 0 ? name.mid(dot) : QString();
+    // Only tasks without a path of their own ask for one, so any task holding the name takes it.
     const auto taken = [&](const QString &candidate) {
-        for (const auto &task : std::as_const(m_tasks)) {
-            if (task.id != excludingId && task.filePath == candidate)
-                return true;
-        }
-        return QFileInfo::exists(candidate);
+        return m_pathCounts.contains(candidate) || QFileInfo::exists(candidate);
     };
     QString candidate = dir.filePath(name);
     for (int n = 1; taken(candidate); ++n)
@@ -212,23 +259,40 @@ QString DownloadRepository::buildFilePath(const QString &url, const QString &exc
     return candidate;
 }
 
-void DownloadRepository::publish()
+void DownloadRepository::publishReset()
 {
-    Q_EMIT tasksPublished(m_tasks);
+    Q_EMIT tasksChanged({DownloadTaskChange::Kind::reset, -1, {}});
+}
+
+void DownloadRepository::publishChanged(int row)
+{
+    Q_EMIT tasksChanged({DownloadTaskChange::Kind::changed, row, m_tasks.at(row)});
 }
 
 void DownloadRepository::persist()
 {
     if (!m_queueFile.isEmpty())
-        DownloadQueueFile::write(m_queueFile, m_tasks);
+        m_writer->markChanged();
+}
+
+bool DownloadRepository::flushQueueFile()
+{
+    return m_writer->flush();
 }
 
 int DownloadRepository::indexOf(const QString &id) const
 {
-    for (int i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks.at(i).id == id)
+    // Progress of every running transfer looks its task up; the row it had last time usually holds.
+    const auto hint = m_rowHints.constFind(id);
+    if (hint != m_rowHints.constEnd() && *hint < static_cast<int>(m_tasks.size()) && m_tasks.at(*hint).id == id)
+        return *hint;
+    for (int i = 0; i < static_cast<int>(m_tasks.size()); ++i) {
+        if (m_tasks.at(i).id == id) {
+            m_rowHints.insert(id, i);
             return i;
+        }
     }
+    m_rowHints.remove(id);
     return -1;
 }
 
@@ -245,20 +309,36 @@ bool DownloadRepository::update(const DownloadTask &task)
     const int i = indexOf(task.id);
     if (i < 0)
         return false;
+    index(m_tasks.at(i), -1);
     m_tasks[i] = task;
-    publish();
+    index(task, 1);
+    publishChanged(i);
     persist();
     return true;
 }
 
+QString DownloadRepository::newTaskId(qint64 micros)
+{
+    // The clock's reading, unless that is not above every id already given (several tasks within
+    // one tick of the clock, or a clock set back): then the next number up.
+    m_lastIdMicros = std::max(micros, m_lastIdMicros + 1);
+    return QString::number(m_lastIdMicros);
+}
+
 QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadRequest request)
 {
-    if (!co_await ensureStarted())
+    const bool started = co_await ensureStarted();
+    if (!started)
         co_return std::nullopt;
-    for (const auto &existing : std::as_const(m_tasks)) {
-        if (existing.url != request.url)
-            continue;
-        DownloadTask task = existing;
+    // The first (newest) task of the address. Most addresses are new: the count spares a walk
+    // through a long queue.
+    int existing = -1;
+    if (m_urlCounts.contains(request.url)) {
+        for (int i = 0; i < static_cast<int>(m_tasks.size()) && existing < 0; ++i)
+            existing = m_tasks.at(i).url == request.url ? i : -1;
+    }
+    if (existing >= 0) {
+        DownloadTask task = m_tasks.at(existing);
         if (request.postId >= 1 && task.postId <= 0) {
             task = task.copyWith({.postId = request.postId,
                                   .posterUrl = request.posterUrl.isEmpty() ? task.posterUrl : request.posterUrl});
@@ -272,24 +352,22 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
         pumpQueue();
         co_return task;
     }
-    using namespace std::chrono;
-    const qint64 micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const qint64 micros = nowMicros();
     DownloadTask task;
-    task.id = QString::number(micros);
-    while (indexOf(task.id) >= 0)
-        task.id = QString::number(micros + 1);
+    task.id = newTaskId(micros);
     task.url = request.url;
     task.title = request.title;
     task.postId = request.postId;
     task.posterUrl = request.posterUrl;
     task.quality = request.quality;
     task.sizeLabel = request.sizeLabel;
-    task.filePath = buildFilePath(request.url, task.id);
+    task.filePath = buildFilePath(request.url);
     task.status = DownloadTaskStatus::queued;
     task.createdAt = QDateTime::fromMSecsSinceEpoch(micros / 1000);
     task.createdAtMicros = static_cast<int>(micros % 1000);
-    m_tasks.prepend(task);
-    publish();
+    m_tasks.push_front(task);
+    index(task, 1);
+    Q_EMIT tasksChanged({DownloadTaskChange::Kind::inserted, 0, task});
     persist();
     pumpQueue();
     co_return task;
@@ -327,7 +405,7 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     m_cancelTokens.insert(id, token);
     m_tokenIds.insert(token, id);
 
-    const QString path = found->filePath.isEmpty() ? buildFilePath(found->url, id) : found->filePath;
+    const QString path = found->filePath.isEmpty() ? buildFilePath(found->url) : found->filePath;
     update(found->copyWith({.filePath = path, .status = DownloadTaskStatus::active}));
 
     TransferRequest request;
@@ -388,7 +466,8 @@ void DownloadRepository::onBegan(quint64 token, qint64 offset, qint64 total, con
     auto task = find(id);
     if (!task)
         return;
-    // Stored at once, so a resume after a crash still checks it is the same file.
+    // Stored with the next write of the queue file, so a resume after a crash still checks it is
+    // the same file.
     update(task->copyWith({.receivedBytes = offset,
                            .totalBytes = total > 0 ? total : task->totalBytes,
                            .validator = validator}));
@@ -417,7 +496,7 @@ void DownloadRepository::onProgress(quint64 token, qint64 received, qint64 total
     if (last != m_lastPublishedAt.constEnd() && now - *last < 200)
         return;
     m_lastPublishedAt[id] = now;
-    publish();
+    publishChanged(i);
 }
 
 void DownloadRepository::onFinished(quint64 token, const TransferResult &result)
@@ -483,9 +562,15 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
     cancelTransfer(id);
     m_cancelTokens.remove(id);
     const auto task = find(id);
-    m_tasks.erase(std::remove_if(m_tasks.begin(), m_tasks.end(), [&](const DownloadTask &t) { return t.id == id; }),
-                  m_tasks.end());
-    publish();
+    for (int i = int(m_tasks.size()) - 1; i >= 0; --i) {
+        if (m_tasks.at(i).id != id)
+            continue;
+        const DownloadTask gone = m_tasks.at(i);
+        m_tasks.erase(m_tasks.begin() + i);
+        index(gone, -1);
+        Q_EMIT tasksChanged({DownloadTaskChange::Kind::removed, i, gone});
+    }
+    m_rowHints.remove(id);
     persist();
     if (task && !task->filePath.isEmpty() && QFileInfo::exists(task->filePath)) {
         // Removed on the worker, after the stop above, so no transfer writes it again.

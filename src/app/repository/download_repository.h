@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/local/model/download_task.h"
+#include "repository/download/download_queue_writer.h"
 #include "repository/download/download_speed.h"
 #include "repository/download/download_worker.h"
 
@@ -11,6 +12,8 @@
 #include <QSslConfiguration>
 #include <QThread>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,10 +37,18 @@ struct DownloadRepositoryOptions
     // D-Bus connection the reveal action talks to; the session bus when unset.
     QString dbusConnectionName;
     DownloadWorker::Transport transport = DownloadWorker::Transport::automatic;
+    // Wall clock in microseconds since the epoch: ids and creation times of new tasks. The system
+    // clock when unset.
+    std::function<qint64()> clockMicros;
+    // Stores the list in the queue file, on the writer's thread; DownloadQueueFile::write when unset.
+    DownloadQueueWriter::WriteFunction queueFileWriter;
+    // How long changes gather before the queue file is written.
+    int queueWriteDelayMs = 250;
 };
 
 // The download engine: owns the task list and the queue file, runs at most maxConcurrent transfers
-// at once on a worker thread, and publishes the list on every change. Used on the UI thread.
+// at once on a worker thread, and reports every change of the list row by row. Used on the UI
+// thread; the queue file is written on a thread of its own, a burst of changes at a time.
 // Outcomes are reported only through the tasks' status.
 class DownloadRepository : public QObject
 {
@@ -55,7 +66,7 @@ public:
     QCoro::Task<bool> init();
     bool startedUp() const { return m_startedUp; }
 
-    QList<DownloadTask> tasks() const { return m_tasks; }
+    QList<DownloadTask> tasks() const { return QList<DownloadTask>(m_tasks.cbegin(), m_tasks.cend()); }
     int maxConcurrent() const { return m_maxConcurrent; }
     QString queueFilePath() const { return m_queueFile; }
 
@@ -76,9 +87,15 @@ public:
     // File name of a download from its address: decoded last path segment, or "download".
     static QString fileNameFromUrl(const QString &url);
 
+    // Writes changes not yet in the queue file now, after any write still running, and waits for
+    // it. The application calls it on its way out; true when the file holds the current list.
+    bool flushQueueFile();
+
 Q_SIGNALS:
-    // Every change of the list, newest first.
-    void tasksPublished(const QList<DownloadTask> &tasks);
+    // Every change of the list (newest first), in order; progress at most every 200 ms per task.
+    void tasksChanged(const DownloadTaskChange &change);
+    // A write of the queue file ended.
+    void queueFileWritten(bool ok);
     void initFinished(bool ok);
 
 private:
@@ -86,10 +103,15 @@ private:
     bool runInit();
     QString resolveDownloadsDir();
     static QString defaultDownloadsDir();
-    QString buildFilePath(const QString &url, const QString &excludingId);
-    void publish();
+    // A free path in the download folder for a task that has none yet.
+    QString buildFilePath(const QString &url);
+    // Counts the task's address and path in (delta 1) or out (-1) of the lookups below.
+    void index(const DownloadTask &task, int delta);
+    void publishReset();
+    void publishChanged(int row);
     void persist();
     bool update(const DownloadTask &task);
+    QString newTaskId(qint64 micros);
     std::optional<DownloadTask> find(const QString &id) const;
     int indexOf(const QString &id) const;
     QCoro::Task<void> pumpQueue();
@@ -101,13 +123,21 @@ private:
     // Runs a job on the worker thread; the watch's done() fires on this thread once it ran.
     TransferWatch *postToWorker(std::function<void(DownloadWorker *)> job);
     static qint64 nowMs();
+    qint64 nowMicros() const;
 
     std::shared_ptr<SharedPreferenceHelper> m_preferences;
     Options m_options;
     QThread m_thread;
     DownloadWorker *m_worker = nullptr;
 
-    QList<DownloadTask> m_tasks;
+    // Newest first. A deque: new tasks go to the front of a long queue without moving it.
+    std::deque<DownloadTask> m_tasks;
+    mutable QHash<QString, int> m_rowHints; // id -> where it stood when last looked up
+    QHash<QString, int> m_urlCounts;        // address -> tasks with it
+    QHash<QString, int> m_pathCounts;       // file path -> tasks with it
+    qint64 m_lastIdMicros = 0;              // highest numeric id in use or issued
+    QList<DownloadTask> m_queueSnapshot; // what the writer stores; see the constructor
+    std::unique_ptr<DownloadQueueWriter> m_writer;
     QString m_queueFile;
     QString m_downloadsDir;
     bool m_startedUp = false;

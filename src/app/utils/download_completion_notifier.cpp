@@ -122,6 +122,20 @@ QCoro::Task<void> DownloadCompletionNotifier::onTasksUpdated(QList<DownloadTask>
     }
 }
 
+QCoro::Task<void> DownloadCompletionNotifier::onTaskCompleted(DownloadTask task)
+{
+    if (!m_primed || task.status != DownloadTaskStatus::completed || m_known.contains(task.id))
+        co_return;
+    m_known.insert(task.id);
+    co_await notify(task);
+}
+
+void DownloadCompletionNotifier::onTaskRemoved(const QString &id)
+{
+    if (m_primed)
+        m_known.remove(id);
+}
+
 QCoro::Task<void> DownloadCompletionNotifier::notify(DownloadTask task)
 {
     if (!m_ready)

@@ -20,6 +20,11 @@ public:
     // Checks once that a notification service answers; safe to call again while not ready.
     QCoro::Task<void> init();
     QCoro::Task<void> onTasksUpdated(QList<DownloadTask> tasks);
+    // The same rules for a list that changed by one task, without going through the whole list:
+    // a completed task is announced unless known; a removed one is forgotten. Both do nothing
+    // until a first list has primed the notifier.
+    QCoro::Task<void> onTaskCompleted(DownloadTask task);
+    void onTaskRemoved(const QString &id);
 
     bool isReady() const { return m_ready; }
     bool isPrimed() const { return m_primed; }

@@ -8,6 +8,9 @@
 #include "support/test_home.h"
 #include "utils/download_completion_notifier.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +54,34 @@ public:
 
 } // namespace
 
+// Stands in for the desktop's notification service on a second bus connection.
+class FakeNotices : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    QStringList ids;
+    QStringList bodies;
+
+public Q_SLOTS:
+    uint Notify(const QString &app, uint replacesId, const QString &icon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(app) Q_UNUSED(replacesId) Q_UNUSED(icon) Q_UNUSED(summary) Q_UNUSED(actions) Q_UNUSED(timeout)
+        ids.append(hints.value(QStringLiteral("x-notification-id")).toString());
+        bodies.append(body);
+        return static_cast<uint>(ids.size());
+    }
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("fake");
+    }
+};
+
 class TestDownloadManagerBloc : public QObject
 {
     Q_OBJECT
@@ -62,14 +93,15 @@ class TestDownloadManagerBloc : public QObject
     std::unique_ptr<DownloadCompletionNotifier> m_notifier;
     std::unique_ptr<DownloadManagerBloc> m_bloc;
 
-    DownloadManagerBloc &bloc()
+    // `notices`: the bus connection of the notifier; "none" makes every notice fail quietly.
+    DownloadManagerBloc &bloc(const QString &notices = QStringLiteral("none"))
     {
         auto store = std::make_shared<PreferencesStore>(m_home->path() + QStringLiteral("/prefs.json"));
         store->load();
         m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
         m_repo = std::make_unique<DownloadRepository>(m_prefs);
         // A connection that does not exist: notices fail quietly.
-        m_notifier = std::make_unique<DownloadCompletionNotifier>(QStringLiteral("none"));
+        m_notifier = std::make_unique<DownloadCompletionNotifier>(notices);
         m_bloc = std::make_unique<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
         return *m_bloc;
     }
@@ -87,6 +119,14 @@ class TestDownloadManagerBloc : public QObject
         QStringList out;
         for (const auto &t : tasks)
             out << t.id;
+        return out;
+    }
+
+    static QStringList listed(const QAbstractItemModel &model)
+    {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row)
+            out << model.index(row, 0).data(DownloadTaskModel::IdRole).toString();
         return out;
     }
 
@@ -110,29 +150,34 @@ private Q_SLOTS:
         auto &b = bloc();
         QVERIFY(!b.state().initialized);
         QCoro::waitFor(b.add(DownloadManagerStarted{}));
-        const auto &s = b.state();
-        QVERIFY(s.initialized);
+        QVERIFY(b.state().initialized);
         QVERIFY(m_notifier->isPrimed());
-        QCOMPARE(ids(s.tasks), QStringList({QStringLiteral("q"), QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("e"), QStringLiteral("c2")}));
-        QCOMPARE(s.allCount(), 5);
-        QCOMPARE(s.activeCount(), 0); // a queued task comes back paused after a restart
-        QCOMPARE(s.completedCount(), 2);
-        QCOMPARE(s.pausedCount(), 2);
-        QCOMPARE(s.errorCount(), 1);
+        QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("q"), QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("e"), QStringLiteral("c2")}));
+        const DownloadTaskModel &m = *b.tasksModel();
+        QCOMPARE(m.allCount(), 5);
+        QCOMPARE(m.activeCount(), 0); // a queued task comes back paused after a restart
+        QCOMPARE(m.completedCount(), 2);
+        QCOMPARE(m.pausedCount(), 2);
+        QCOMPARE(m.errorCount(), 1);
         QCoro::waitFor(b.add(DownloadFilterChanged{DownloadFilter::completed}));
-        QCOMPARE(ids(b.state().filteredTasks()), QStringList({QStringLiteral("c"), QStringLiteral("c2")}));
+        QCOMPARE(ids(b.filteredTasks()), QStringList({QStringLiteral("c"), QStringLiteral("c2")}));
+        QCOMPARE(listed(*b.filteredTasksModel()), QStringList({QStringLiteral("c"), QStringLiteral("c2")}));
         QCoro::waitFor(b.add(DownloadFilterChanged{DownloadFilter::paused}));
-        QCOMPARE(ids(b.state().filteredTasks()), QStringList({QStringLiteral("q"), QStringLiteral("p")}));
+        QCOMPARE(ids(b.filteredTasks()), QStringList({QStringLiteral("q"), QStringLiteral("p")}));
+        QCOMPARE(listed(*b.filteredTasksModel()), QStringList({QStringLiteral("q"), QStringLiteral("p")}));
     }
 
     void activeFilterListsQueuedTasks()
     {
-        DownloadManagerState s;
-        s.tasks = {seeded(QStringLiteral("a"), Status::active), seeded(QStringLiteral("q"), Status::queued),
-                   seeded(QStringLiteral("p"), Status::paused)};
-        s.filter = DownloadFilter::active;
-        QCOMPARE(ids(s.filteredTasks()), QStringList({QStringLiteral("a"), QStringLiteral("q")}));
-        QCOMPARE(s.activeCount(), 2);
+        DownloadTaskModel m;
+        m.reset({seeded(QStringLiteral("a"), Status::active), seeded(QStringLiteral("q"), Status::queued),
+                 seeded(QStringLiteral("p"), Status::paused)});
+        QCOMPARE(ids(m.filteredTasks(DownloadFilter::active)), QStringList({QStringLiteral("a"), QStringLiteral("q")}));
+        DownloadTaskFilterModel filtered;
+        filtered.setSourceModel(&m);
+        filtered.setFilter(DownloadFilter::active);
+        QCOMPARE(listed(filtered), QStringList({QStringLiteral("a"), QStringLiteral("q")}));
+        QCOMPARE(m.activeCount(), 2);
     }
 
     void selectionEvents()
@@ -162,14 +207,14 @@ private Q_SLOTS:
         QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("b")}));
         QCoro::waitFor(b.add(DownloadDeleted{QStringLiteral("a")}));
         QCOMPARE(b.state().selectedIds, QSet<QString>{QStringLiteral("b")});
-        QCOMPARE(ids(b.state().tasks), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
+        QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
         QCoro::waitFor(b.add(DownloadDeleteSelected{}));
-        QCOMPARE(ids(b.state().tasks), QStringList({QStringLiteral("c")}));
+        QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("c")}));
         QVERIFY(!b.state().selectionMode);
         QVERIFY(b.state().selectedIds.isEmpty());
         // Nothing selected: nothing deleted.
         QCoro::waitFor(b.add(DownloadDeleteSelected{}));
-        QCOMPARE(ids(b.state().tasks), QStringList({QStringLiteral("c")}));
+        QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("c")}));
     }
 
     void selectAllAndDeleteIgnoresFilter()
@@ -185,7 +230,7 @@ private Q_SLOTS:
         QCoro::waitFor(b.add(DownloadFilterChanged{DownloadFilter::completed}));
         QCoro::waitFor(b.add(DownloadSelectionModeToggled{}));
         QCoro::waitFor(b.add(DownloadSelectAllAndDelete{}));
-        QVERIFY(b.state().tasks.isEmpty());
+        QVERIFY(b.tasks().isEmpty());
         QVERIFY(!b.state().selectionMode);
         QVERIFY(!QFile::exists(done));
         QCOMPARE(b.state().filter, DownloadFilter::completed);
@@ -209,8 +254,8 @@ private Q_SLOTS:
         QCoro::waitFor(std::move(two));
         QVERIFY(b.state().initialized);
         QCOMPARE(b.state().enqueueTick, 2);
-        QCOMPARE(b.state().tasks.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(b.state().tasks.first().status, Status::completed, 10000);
+        QCOMPARE(b.tasks().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(b.tasks().first().status, Status::completed, 10000);
         QCoro::waitFor(b.add(DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}}));
         QCOMPARE(b.state().enqueueTick, 3);
     }
@@ -232,9 +277,54 @@ private Q_SLOTS:
                                               QStringLiteral("M"), 0, {}, {}, {}}));
         QVERIFY(b.state().initialized);
         QCOMPARE(b.state().enqueueTick, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(b.state().tasks.first().status, Status::error, 10000);
-        QCoro::waitFor(b.add(DownloadRetried{b.state().tasks.first().id}));
-        QVERIFY(b.state().tasks.first().status != Status::completed);
+        QTRY_COMPARE_WITH_TIMEOUT(b.tasks().first().status, Status::error, 10000);
+        QCoro::waitFor(b.add(DownloadRetried{b.tasks().first().id}));
+        QVERIFY(b.tasks().first().status != Status::completed);
+    }
+
+    void completionsDuringTheRunAreAnnouncedOnce()
+    {
+        QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices"));
+        if (!service.isConnected())
+            QSKIP("No D-Bus session bus");
+        FakeNotices fake;
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const auto unregister = qScopeGuard([&] {
+            service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+            service.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
+        });
+        QTemporaryDir served;
+        QFile f(served.filePath(QStringLiteral("p")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'p'));
+        f.close();
+        m_server.route(QStringLiteral("/n/p.mp4"), f.fileName());
+        DownloadTask pending = seeded(QStringLiteral("p"), Status::paused);
+        pending.url = m_server.url(QStringLiteral("/n/p.mp4")).toString();
+        pending.title = QStringLiteral("Film");
+        pending.quality = QStringLiteral("720p");
+        seed({seeded(QStringLiteral("c1"), Status::completed), pending, seeded(QStringLiteral("c2"), Status::completed)});
+
+        auto &b = bloc(QString()); // the session bus, where the fake service is
+        QCoro::waitFor(m_notifier->init());
+        QVERIFY(m_notifier->isReady());
+        QCoro::waitFor(b.add(DownloadManagerStarted{}));
+        QCoro::waitFor(b.add(DownloadResumed{QStringLiteral("p")}));
+        QTRY_COMPARE_WITH_TIMEOUT(b.tasksModel()->completedCount(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.ids, QStringList{QStringLiteral("download-done-p")}, 10000);
+        QCOMPARE(fake.bodies, QStringList{QString::fromUtf8("«Film» (720p) با موفقیت دانلود شد")});
+        // Deleting a completed task announces nothing; the same completed task seen again neither.
+        QCoro::waitFor(b.add(DownloadDeleted{QStringLiteral("c1")}));
+        QCoro::waitFor(b.add(DownloadEnqueued{pending.url, QStringLiteral("Film"), 9, {}, {}, {}}));
+        // A call after them on the same connection: once answered, any notice sent before has arrived.
+        QDBusPendingCallWatcher roundTrip(QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"))));
+        QTRY_VERIFY_WITH_TIMEOUT(roundTrip.isFinished(), 10000);
+        QCOMPARE(fake.ids.size(), 1);
     }
 
     void playDownloadedTask_data()

@@ -61,7 +61,26 @@ public:
     QString createdAtText() const;
 };
 
+// Every member can move by a plain copy of its bytes, so lists of tasks grow by moving memory.
+Q_DECLARE_TYPEINFO(DownloadTask, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(DownloadTask)
+
+// One change of the engine's task list, in the list's order: enough for a list model to follow it
+// row by row instead of taking the whole list again.
+struct DownloadTaskChange
+{
+    enum class Kind {
+        reset,    // the whole list was replaced (start-up); read it again
+        inserted, // `task` now stands at `row`
+        changed,  // the task at `row` became `task`
+        removed,  // the task at `row` (`task`) left the list
+    };
+    Kind kind = Kind::reset;
+    int row = -1;
+    DownloadTask task;
+};
+
+Q_DECLARE_METATYPE(DownloadTaskChange)
 
 // The queue file: one JSON array of tasks, newest first.
 namespace DownloadQueueFile {
@@ -74,7 +93,8 @@ struct ReadResult
 };
 
 ReadResult read(const QString &path);
-// Replaces the whole file atomically (temporary file, sync, rename). False when that failed.
+// Replaces the whole file atomically (temporary file, sync, rename). False when that failed. Safe to
+// call from any thread.
 bool write(const QString &path, const QList<DownloadTask> &tasks);
 // Copies a damaged file next to itself before it is overwritten; returns the copy's path or "".
 QString keepBackup(const QString &path);

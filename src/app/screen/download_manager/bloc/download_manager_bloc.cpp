@@ -8,6 +8,11 @@ DownloadManagerBloc::DownloadManagerBloc(DownloadRepository *repository, Downloa
     : Bloc(DownloadManagerState{}, parent), m_repository(repository),
       m_notifier(notifier ? notifier : &DownloadCompletionNotifier::instance())
 {
+    m_filtered.setSourceModel(&m_tasks);
+    listen([this](const DownloadManagerState &s) {
+        m_tasks.setSelectedIds(s.selectedIds);
+        m_filtered.setFilter(s.filter);
+    });
 }
 
 DownloadManagerBloc::~DownloadManagerBloc()
@@ -24,8 +29,8 @@ void DownloadManagerBloc::close()
 void DownloadManagerBloc::subscribe()
 {
     unsubscribe();
-    m_subscription = connect(m_repository, &DownloadRepository::tasksPublished, this,
-                             [this](const QList<DownloadTask> &tasks) { add(DownloadTasksUpdated{tasks}); });
+    m_subscription = connect(m_repository, &DownloadRepository::tasksChanged, this,
+                             [this](const DownloadTaskChange &change) { add(DownloadTasksUpdated{change}); });
 }
 
 void DownloadManagerBloc::unsubscribe()
@@ -41,7 +46,7 @@ QCoro::Task<void> DownloadManagerBloc::add(DownloadManagerEvent event)
         Q_UNUSED(e)
         co_await onStarted();
     } else if (auto *e = std::get_if<DownloadTasksUpdated>(&event)) {
-        co_await onTasksUpdated(e->tasks);
+        co_await onTasksUpdated(e->change);
     } else if (auto *e = std::get_if<DownloadEnqueued>(&event)) {
         co_await onEnqueued(*e);
     } else if (auto *e = std::get_if<DownloadPaused>(&event)) {
@@ -77,38 +82,63 @@ QCoro::Task<void> DownloadManagerBloc::add(DownloadManagerEvent event)
     }
 }
 
+// The engine's whole list into the model; selected ids that left it are dropped.
+void DownloadManagerBloc::takeEngineList()
+{
+    m_tasks.reset(m_repository->tasks());
+    QSet<QString> selected;
+    for (const auto &id : state().selectedIds) {
+        if (m_tasks.find(id))
+            selected.insert(id);
+    }
+    emitState(state().copyWith({.selectedIds = selected, .initialized = true}));
+}
+
 QCoro::Task<void> DownloadManagerBloc::onStarted()
 {
-    if (!co_await m_repository->init())
+    const bool started = co_await m_repository->init();
+    if (!started)
         co_return; // stays uninitialised; the next enqueue tries again
     if (isClosed())
         co_return;
     subscribe();
-    const QList<DownloadTask> tasks = m_repository->tasks();
-    emitState(state().copyWith({.tasks = tasks, .initialized = true}));
-    m_notifier->onTasksUpdated(tasks);
+    takeEngineList();
+    m_notifier->onTasksUpdated(m_tasks.tasks());
 }
 
-QCoro::Task<void> DownloadManagerBloc::onTasksUpdated(QList<DownloadTask> tasks)
+QCoro::Task<void> DownloadManagerBloc::onTasksUpdated(DownloadTaskChange change)
 {
-    QSet<QString> ids;
-    for (const auto &t : std::as_const(tasks))
-        ids.insert(t.id);
-    QSet<QString> selected = state().selectedIds;
-    selected.intersect(ids);
-    emitState(state().copyWith({.tasks = tasks, .selectedIds = selected}));
-    m_notifier->onTasksUpdated(tasks);
-    co_return;
+    using Kind = DownloadTaskChange::Kind;
+    if (change.kind == Kind::reset) {
+        takeEngineList();
+        m_notifier->onTasksUpdated(m_tasks.tasks());
+        co_return;
+    }
+    m_tasks.apply(change);
+    if (change.kind == Kind::removed && state().selectedIds.contains(change.task.id)) {
+        QSet<QString> selected = state().selectedIds;
+        selected.remove(change.task.id);
+        emitState(state().copyWith({.selectedIds = selected}));
+    }
+    // The notifier learns only what can change its count of completed tasks; the first list it
+    // sees primes it, as at start-up.
+    if (!m_notifier->isPrimed())
+        m_notifier->onTasksUpdated(m_tasks.tasks());
+    else if (change.kind == Kind::removed)
+        m_notifier->onTaskRemoved(change.task.id);
+    else if (change.task.status == DownloadTaskStatus::completed)
+        m_notifier->onTaskCompleted(change.task);
 }
 
 QCoro::Task<void> DownloadManagerBloc::onEnqueued(DownloadEnqueued event)
 {
     if (!state().initialized) {
-        if (!co_await m_repository->init())
+        const bool started = co_await m_repository->init();
+        if (!started)
             co_return;
         if (isClosed())
             co_return;
-        emitState(state().copyWith({.tasks = m_repository->tasks(), .initialized = true}));
+        takeEngineList();
         subscribe();
     }
     DownloadRequest request{event.url, event.title, event.postId, event.posterUrl, event.quality, event.sizeLabel};
@@ -121,7 +151,7 @@ QCoro::Task<void> DownloadManagerBloc::onEnqueued(DownloadEnqueued event)
 QCoro::Task<void> DownloadManagerBloc::onSelectAllAndDelete()
 {
     QStringList ids;
-    for (const auto &t : state().tasks)
+    for (const auto &t : m_tasks.tasks())
         ids.append(t.id);
     co_await m_repository->deleteMany(ids);
     emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
@@ -136,11 +166,7 @@ QCoro::Task<void> DownloadManagerBloc::onDeleteSelected()
 
 QCoro::Task<void> DownloadManagerBloc::onOpenCompleted(QString id)
 {
-    for (const auto &t : state().tasks) {
-        if (t.id == id) {
-            if (!t.filePath.isEmpty())
-                co_await m_repository->revealInFileManager(t.filePath);
-            co_return;
-        }
-    }
+    const auto task = m_tasks.find(id);
+    if (task && !task->filePath.isEmpty())
+        co_await m_repository->revealInFileManager(task->filePath);
 }

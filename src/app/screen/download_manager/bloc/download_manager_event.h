@@ -6,7 +6,8 @@
 #include <variant>
 
 struct DownloadManagerStarted {};
-struct DownloadTasksUpdated { QList<DownloadTask> tasks; };
+// One change of the engine's list, as the engine reported it.
+struct DownloadTasksUpdated { DownloadTaskChange change; };
 struct DownloadEnqueued
 {
     QString url;

@@ -9,10 +9,29 @@
 
 enum class DownloadFilter { all, active, completed, paused, error };
 
-// The download queue as the screens see it. Replaced whole on every change.
+// Whether a task of this status is listed under the filter; `active` also lists queued tasks.
+inline bool downloadFilterAccepts(DownloadFilter filter, DownloadTaskStatus status)
+{
+    switch (filter) {
+    case DownloadFilter::all:
+        return true;
+    case DownloadFilter::active:
+        return status == DownloadTaskStatus::active || status == DownloadTaskStatus::queued;
+    case DownloadFilter::completed:
+        return status == DownloadTaskStatus::completed;
+    case DownloadFilter::paused:
+        return status == DownloadTaskStatus::paused;
+    case DownloadFilter::error:
+        return status == DownloadTaskStatus::error;
+    }
+    return false;
+}
+
+// What the screens see of the download queue besides the tasks themselves, which the bloc's task
+// model holds: published row by row, they would otherwise make every progress tick a new state.
+// Replaced whole on every change.
 struct DownloadManagerState
 {
-    QList<DownloadTask> tasks;
     DownloadFilter filter = DownloadFilter::all;
     bool selectionMode = false;
     QSet<QString> selectedIds;
@@ -21,7 +40,6 @@ struct DownloadManagerState
 
     struct Changes
     {
-        std::optional<QList<DownloadTask>> tasks;
         std::optional<DownloadFilter> filter;
         std::optional<bool> selectionMode;
         std::optional<QSet<QString>> selectedIds;
@@ -31,8 +49,6 @@ struct DownloadManagerState
     DownloadManagerState copyWith(const Changes &c) const
     {
         DownloadManagerState s = *this;
-        if (c.tasks)
-            s.tasks = *c.tasks;
         if (c.filter)
             s.filter = *c.filter;
         if (c.selectionMode)
@@ -44,48 +60,5 @@ struct DownloadManagerState
         if (c.enqueueTick)
             s.enqueueTick = *c.enqueueTick;
         return s;
-    }
-
-    int allCount() const { return static_cast<int>(tasks.size()); }
-    int activeCount() const { return count(DownloadTaskStatus::active) + count(DownloadTaskStatus::queued); }
-    int completedCount() const { return count(DownloadTaskStatus::completed); }
-    int pausedCount() const { return count(DownloadTaskStatus::paused); }
-    int errorCount() const { return count(DownloadTaskStatus::error); }
-
-    QList<DownloadTask> filteredTasks() const
-    {
-        if (filter == DownloadFilter::all)
-            return tasks;
-        QList<DownloadTask> out;
-        for (const auto &t : tasks) {
-            const bool keep = filter == DownloadFilter::active
-                                  ? (t.status == DownloadTaskStatus::active || t.status == DownloadTaskStatus::queued)
-                                  : t.status == statusOf(filter);
-            if (keep)
-                out.append(t);
-        }
-        return out;
-    }
-
-private:
-    int count(DownloadTaskStatus status) const
-    {
-        int n = 0;
-        for (const auto &t : tasks)
-            n += t.status == status ? 1 : 0;
-        return n;
-    }
-    static DownloadTaskStatus statusOf(DownloadFilter f)
-    {
-        switch (f) {
-        case DownloadFilter::completed:
-            return DownloadTaskStatus::completed;
-        case DownloadFilter::paused:
-            return DownloadTaskStatus::paused;
-        case DownloadFilter::error:
-            return DownloadTaskStatus::error;
-        default:
-            return DownloadTaskStatus::active;
-        }
     }
 };
