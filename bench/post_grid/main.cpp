@@ -5,7 +5,6 @@
 // destroyed each frame). Each run is a fresh child process (peak memory is its grid's own, the image
 // cache starts empty); bare and card runs alternate, and the figures come as min/median/max.
 
-#include "core/widgets/card_helpers.h"
 #include "data/remote/model/videos/post.h"
 #include "utils/image_cache_factory.h"
 
@@ -120,7 +119,7 @@ public:
         post.years = {1990 + i % 30};
         post.summary = QStringLiteral("A story of a place and a time.");
         post.thumbnail = m_base + QStringLiteral("/media/posters/%1.jpg").arg(i);
-        return ZelmoraCards::postToMap(post);
+        return QVariant::fromValue(post);
     }
     QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole, "post"}}; }
 
@@ -148,7 +147,7 @@ GridView {
     Component {
         id: card
         Item {
-            required property var post
+            required property post post
             width: grid.cellWidth
             height: grid.cellHeight
             PostWidget {

@@ -1,4 +1,6 @@
+#include "config/theme.h"
 #include "core/router.h"
+#include "core/widgets/card_art.h"
 #include "core/widgets/card_helpers.h"
 #include "core/widgets/devices_alert.h"
 #include "data/local/temp_db.h"
@@ -6,6 +8,7 @@
 #include "support/test_home.h"
 
 #include <QFile>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -41,33 +44,36 @@ import Zelmora
 Rectangle {
     width: 800
     height: 600
-    color: "#0B0B0D"
+    color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    property post plainPost
+    property post removablePost
     property var taps: []
-    property var extras: []
-    property var removes: 0
+    property var removes: []
     property var events: []
-
-    QtObject {
-        id: fakeRouter
-        function push(path, extra) { taps = taps.concat([path]); extras = extras.concat([extra]) }
-    }
 
     Row {
         spacing: 12
         PostWidget {
             objectName: "plainCard"
-            router: fakeRouter
-            post: ({ id: 5, title: "Heat", faTitle: "", thumbnail: "", imdbRate: "", hasDubbed: false, genresId: [], years: [], summary: "" })
+            post: plainPost
+            onTapped: p => taps = taps.concat(["plain " + p.id])
         }
         PostWidget {
             objectName: "removableCard"
-            router: fakeRouter
-            post: ({ id: 6, title: "A", faTitle: "\u0641\u06cc\u0644\u0645", imdbRate: "7.5", hasDubbed: true, genresId: [1], years: [2001], summary: "s" })
+            post: removablePost
             showHoverDetails: true
-            onRemove: function () { removes = removes + 1 }
+            removable: true
+            onTapped: p => taps = taps.concat(["removable " + p.id])
+            onRemoveClicked: p => removes = removes.concat([p.id])
+        }
+        PostWidget {
+            objectName: "ownActionCard"
+            post: removablePost
+            opensTitle: false
+            onTapped: p => taps = taps.concat(["own " + p.faTitle])
         }
     }
 
@@ -96,6 +102,23 @@ QQuickItem *child(QQuickItem *root, const QString &name)
     return root->findChild<QQuickItem *>(name);
 }
 
+// No picture under the item is still loading or has failed.
+bool imagesLoaded(QQuickItem *item)
+{
+    for (QQuickItem *c : item->childItems()) {
+        const int status = c->inherits("QQuickImage") ? c->property("status").toInt() : 1;
+        if (status == 2 || status == 3 || !imagesLoaded(c))
+            return false;
+    }
+    return true;
+}
+
+bool near(QRgb pixel, QRgb expected, int tolerance)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) <= tolerance && qAbs(qGreen(pixel) - qGreen(expected)) <= tolerance
+        && qAbs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
 void clickCentre(QQuickWindow *window, QQuickItem *item)
 {
     QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
@@ -109,6 +132,27 @@ class TestCards : public QObject
 
     TestHome m_home;
     QTemporaryDir m_dir;
+    int m_scenes = 0;
+
+    // Shows a scene written to a file, with its root's properties set first.
+    bool load(QQuickView &view, const QByteArray &qml, const QVariantMap &properties = {})
+    {
+        const QString path = m_dir.filePath(QStringLiteral("scene%1.qml").arg(++m_scenes));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(qml);
+        file.close();
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties(properties);
+        view.setSource(QUrl::fromLocalFile(path));
+        if (view.status() != QQuickView::Ready) {
+            qWarning() << view.errors();
+            return false;
+        }
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
 
 private Q_SLOTS:
     void cleanup() { TempDb::genres.clear(); }
@@ -198,70 +242,88 @@ private Q_SLOTS:
             QCOMPARE(deviceName(Device{name, type, false}), QString::fromUtf8("دستگاه"));
     }
 
-    void postMapRoundTrip()
-    {
-        Post post;
-        post.id = 3;
-        post.title = QStringLiteral("t");
-        post.genresId = {1, 2};
-        post.years = {2001};
-        post.hasDubbed = true;
-        post.imdbRate = QStringLiteral("8.1");
-        QCOMPARE(ZelmoraCards::postFromMap(ZelmoraCards::postToMap(post)), post);
-    }
-
     void cardsAndFilterBarInQml()
     {
         TempDb::genres = genres({{1, "کمدی"}});
-        const QString path = m_dir.filePath(QStringLiteral("cards.qml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(kScene);
-        file.close();
+        Router &router = Router::instance();
+        router.reset();
+        Post plainPost;
+        plainPost.id = 5;
+        plainPost.title = QStringLiteral("Heat");
+        Post removablePost;
+        removablePost.id = 6;
+        removablePost.title = QStringLiteral("A");
+        removablePost.faTitle = QString::fromUtf8("فیلم");
+        removablePost.imdbRate = QStringLiteral("7.5");
+        removablePost.hasDubbed = true;
+        removablePost.genresId = {1};
+        removablePost.years = {2001};
+        removablePost.summary = QStringLiteral("s");
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(path));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(load(view, kScene, {{QStringLiteral("plainPost"), QVariant::fromValue(plainPost)},
+                                   {QStringLiteral("removablePost"), QVariant::fromValue(removablePost)}}));
         QQuickItem *root = view.rootObject();
 
         QQuickItem *plain = child(root, QStringLiteral("plainCard"));
         QQuickItem *removable = child(root, QStringLiteral("removableCard"));
-        // Rating, dubbed badge and remove button only where asked for.
+        // Rating, dubbed badge, genre line and remove button only where the post or the screen asks.
         QVERIFY(!child(plain, QStringLiteral("imdbRate"))->isVisible());
-        QVERIFY(!child(plain, QStringLiteral("dubbedBadge"))->isVisible());
-        QVERIFY(child(plain, QStringLiteral("subtitleBadge"))->isVisible());
-        QVERIFY(!child(plain, QStringLiteral("removeButton"))->isVisible());
+        QVERIFY(child(removable, QStringLiteral("imdbRate"))->isVisible());
+        QVERIFY(child(plain, QStringLiteral("badges"))->property("source").toString().endsWith(QLatin1String("/badges/0")));
+        QVERIFY(child(removable, QStringLiteral("badges"))->property("source").toString().endsWith(QLatin1String("/badges/1")));
+        QVERIFY(child(removable, QStringLiteral("badges"))->width() > child(plain, QStringLiteral("badges"))->width());
+        QVERIFY(!child(plain, QStringLiteral("removeButton"))->property("item").value<QObject *>());
+        QVERIFY(child(removable, QStringLiteral("removeButton"))->property("item").value<QObject *>());
         QVERIFY(!child(plain, QStringLiteral("genreLine"))->isVisible());
-        QVERIFY(child(removable, QStringLiteral("dubbedBadge"))->isVisible());
         QCOMPARE(child(removable, QStringLiteral("genreLine"))->property("text").toString(), QString::fromUtf8("کمدی"));
         QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QStringLiteral("Heat"));
+        QCOMPARE(child(removable, QStringLiteral("cardTitle"))->property("text").toString(), QString::fromUtf8("فیلم"));
+        QCOMPARE(plain->cursor().shape(), Qt::PointingHandCursor);
 
+        // A tap signals the post and opens the title page with the record itself.
         clickCentre(&view, child(plain, QStringLiteral("poster")));
-        QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("/post-details")});
-        // The title route takes the record itself.
-        const QVariant extra = root->property("extras").toList().value(0);
-        QCOMPARE(extra.metaType(), QMetaType::fromType<Post>());
-        QCOMPARE(extra.value<Post>().id, 5);
-        // Remove runs its action and does not open the title.
+        QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("plain 5")});
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QCOMPARE(router.top()->argument().metaType(), QMetaType::fromType<Post>());
+        QCOMPARE(router.top()->argument().value<Post>(), plainPost);
+        const int depth = router.depth();
+        // Remove signals its post and neither taps nor opens the title.
         clickCentre(&view, child(removable, QStringLiteral("removeButton")));
-        QCOMPARE(root->property("removes").toInt(), 1);
+        QCOMPARE(root->property("removes").toList(), QVariantList{6});
         QCOMPARE(root->property("taps").toStringList().size(), 1);
-        // A click on the title below the poster opens the title too.
+        QCOMPARE(router.depth(), depth);
+        // A click on the title below the poster is a tap too.
         clickCentre(&view, child(plain, QStringLiteral("cardTitle")));
         QCOMPARE(root->property("taps").toStringList().size(), 2);
+        QCOMPARE(router.depth(), depth + 1);
+        // A screen with its own action gets the tap and no title page.
+        clickCentre(&view, child(root, QStringLiteral("ownActionCard")));
+        QCOMPARE(root->property("taps").toStringList().last(), QString::fromUtf8("own فیلم"));
+        QCOMPARE(router.depth(), depth + 1);
+        router.reset();
 
         // The hover layer's summary and year are made on hover only.
         QVERIFY(!child(removable, QStringLiteral("hoverSummary")));
+        QVERIFY(!child(plain, QStringLiteral("hoverLayer"))->property("item").value<QObject *>());
         QQuickItem *removablePoster = child(removable, QStringLiteral("poster"));
         QTest::mouseMove(&view, removablePoster->mapToScene(QPointF(removablePoster->width() / 2, 120)).toPoint());
         QTRY_VERIFY(child(removable, QStringLiteral("hoverSummary")));
         QCOMPARE(child(removable, QStringLiteral("hoverSummary"))->property("text").toString(), QStringLiteral("s"));
         QCOMPARE(child(removable, QStringLiteral("hoverYear"))->property("text").toString(), QStringLiteral("2001"));
-        QTRY_VERIFY(child(removable, QStringLiteral("hoverLayer"))->isVisible());
         QTest::mouseMove(&view, QPoint(view.width() - 2, view.height() - 2));
-        QTRY_VERIFY(!child(removable, QStringLiteral("hoverLayer"))->isVisible());
+        // Gone once it has faded out.
+        QTRY_VERIFY(!child(removable, QStringLiteral("hoverSummary")));
+        // The plain card has nothing to reveal and shows no layer while hovered either.
+        QTest::mouseMove(&view, child(plain, QStringLiteral("poster"))->mapToScene(QPointF(80, 100)).toPoint());
+        QTRY_VERIFY(plain->property("hovered").toBool());
+        QVERIFY(!child(plain, QStringLiteral("hoverLayer"))->property("item").value<QObject *>());
+
+        // A card handed another post (a grid reusing it) shows the new one throughout.
+        root->setProperty("plainPost", QVariant::fromValue(removablePost));
+        QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QString::fromUtf8("فیلم"));
+        QVERIFY(child(plain, QStringLiteral("imdbRate"))->isVisible());
+        QVERIFY(child(plain, QStringLiteral("badges"))->property("source").toString().endsWith(QLatin1String("/badges/1")));
+        QCOMPARE(child(plain, QStringLiteral("genreLine"))->property("text").toString(), QString::fromUtf8("کمدی"));
 
         QQuickItem *filters = child(root, QStringLiteral("filters"));
         QCOMPARE(child(filters, QStringLiteral("typeChip:-1"))->property("selected").toBool(), true);
@@ -287,26 +349,34 @@ private Q_SLOTS:
 
     void watchingCardProgressFromTheRight()
     {
-        const QString path = m_dir.filePath(QStringLiteral("watching.qml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(R"QML(
+        const auto status = [](const char *title, const char *faTitle, const char *remaining, double percentage) {
+            PlayStatus item;
+            item.post.id = 9;
+            item.post.title = QString::fromUtf8(title);
+            item.post.faTitle = QString::fromUtf8(faTitle);
+            item.remainingTime = QString::fromUtf8(remaining);
+            item.watchPercentage = percentage;
+            return QVariant::fromValue(item);
+        };
+        QQuickView view;
+        QVERIFY(load(view, R"QML(
 import QtQuick
 import Zelmora
 Row {
     spacing: 10
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
-    WatchingCard { objectName: "full"; item: ({ post: { title: "Heat", faTitle: "" }, remainingTime: "", watchPercentage: 135 }) }
-    WatchingCard { objectName: "half"; item: ({ post: { title: "A", faTitle: "B" }, remainingTime: "20", watchPercentage: 50 }) }
-    WatchingCard { objectName: "none"; item: ({ post: {}, remainingTime: "", watchPercentage: -5 }) }
+    property playStatus full
+    property playStatus half
+    property playStatus none
+    WatchingCard { objectName: "full"; item: full }
+    WatchingCard { objectName: "half"; item: half }
+    WatchingCard { objectName: "none"; item: none }
 }
-)QML");
-        file.close();
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(path));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+)QML",
+                     {{QStringLiteral("full"), status("Heat", "", "", 135)},
+                      {QStringLiteral("half"), status("A", "B", "20", 50)},
+                      {QStringLiteral("none"), status("", "", "", -5)}}));
         QQuickItem *root = view.rootObject();
         const auto fill = [&](const char *card) {
             return child(child(root, QString::fromLatin1(card)), QStringLiteral("progressFill"));
@@ -324,6 +394,95 @@ Row {
         QCOMPARE(child(halfCard, QStringLiteral("watchingTitle"))->property("text").toString(), QStringLiteral("B"));
         QCOMPARE(child(halfCard, QStringLiteral("watchingRemaining"))->property("text").toString(),
                  QString::fromUtf8("20 مانده"));
+
+        // The whole card opens the title page with the item's post.
+        Router &router = Router::instance();
+        router.reset();
+        clickCentre(&view, halfCard);
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QCOMPARE(router.top()->argument().value<Post>().faTitle, QStringLiteral("B"));
+        router.reset();
+    }
+
+    // Rounded corners in the page colour and a thin light border, over a mid-grey picture.
+    void cornersAndBorder_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("frameItem");
+        QTest::newRow("title card") << QStringLiteral("PostWidget { objectName: \"card\"; x: 20; y: 20; post: shown }")
+                                    << QStringLiteral("poster");
+        QTest::newRow("watching card") << QStringLiteral("WatchingCard { objectName: \"card\"; x: 20; y: 20; item: status }")
+                                       << QStringLiteral("card");
+        QTest::newRow("watching placeholder") << QStringLiteral("WatchingCardShimmer { objectName: \"card\"; x: 20; y: 20 }")
+                                              << QStringLiteral("card");
+    }
+    void cornersAndBorder()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, frameItem);
+        const QString picture = m_dir.filePath(QStringLiteral("grey.png"));
+        QImage grey(400, 400, QImage::Format_RGB32);
+        grey.fill(QColor(0x80, 0x80, 0x80));
+        QVERIFY(grey.save(picture));
+        PlayStatus status;
+        status.post.thumbnail = QUrl::fromLocalFile(picture).toString();
+        const QString scene = QStringLiteral("import QtQuick\nimport Zelmora\nRectangle {\n width: 400; height: 400\n"
+                                             " color: Theme.desktopBgColor\n property post shown\n"
+                                             " property playStatus status\n %1\n}\n")
+                                  .arg(card);
+        QQuickView view;
+        QVERIFY(load(view, scene.toUtf8(), {{QStringLiteral("shown"), QVariant::fromValue(status.post)},
+                                            {QStringLiteral("status"), QVariant::fromValue(status)}}));
+        QQuickItem *box = child(view.rootObject(), frameItem);
+        QVERIFY(box);
+        QTRY_VERIFY(imagesLoaded(box));
+        const QRect r = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toRect();
+        const QImage shot = view.grabWindow();
+        const QRgb page = QColor::fromRgba(AppColors::desktopBgColor).rgb();
+        // Just inside each corner of the box, outside the rounding: the page colour.
+        for (const QPoint corner : {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+                                    r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)})
+            QVERIFY2(near(shot.pixel(corner), page, 3), qPrintable(QStringLiteral("corner %1,%2 is %3")
+                                                                     .arg(corner.x()).arg(corner.y())
+                                                                     .arg(QColor(shot.pixel(corner)).name())));
+        // The edge is lighter than just inside it: the border.
+        const QPoint top(r.center().x(), r.top());
+        QVERIFY2(QColor(shot.pixel(top)).value() >= QColor(shot.pixel(top + QPoint(0, 3))).value() + 12,
+                 qPrintable(QColor(shot.pixel(top)).name() + QLatin1Char(' ') + QColor(shot.pixel(top + QPoint(0, 3))).name()));
+        const QPoint side(r.left(), r.center().y());
+        QVERIFY(QColor(shot.pixel(side)).value() >= QColor(shot.pixel(side + QPoint(3, 0))).value() + 12);
+    }
+
+    void cardArtIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("poster at twice the pixels") << QStringLiteral("poster/162x214/ff0b0b0d") << QSize(324, 428) << QSize(324, 428);
+        QTest::newRow("poster, no size asked") << QStringLiteral("poster/148x222/ff0b0b0d") << QSize() << QSize(148, 222);
+        QTest::newRow("frame") << QStringLiteral("frame/260x200/12/ff0b0b0d") << QSize(260, 200) << QSize(260, 200);
+        QTest::newRow("badges, dubbed") << QStringLiteral("badges/1") << QSize(46, 22) << QSize(46, 22);
+        QTest::newRow("badges") << QStringLiteral("badges/0") << QSize(22, 22) << QSize(22, 22);
+        QTest::newRow("empty size") << QStringLiteral("poster/0x214/ff0b0b0d") << QSize() << QSize();
+        QTest::newRow("huge size") << QStringLiteral("poster/99999x2/ff0b0b0d") << QSize() << QSize();
+        QTest::newRow("bad colour") << QStringLiteral("poster/162x214/zz") << QSize() << QSize();
+        QTest::newRow("radius over half") << QStringLiteral("frame/10x10/6/ff000000") << QSize() << QSize();
+        QTest::newRow("missing part") << QStringLiteral("poster/162x214") << QSize() << QSize();
+        QTest::newRow("unknown kind") << QStringLiteral("nothing/1") << QSize() << QSize();
+    }
+    void cardArtIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, size);
+        CardArtProvider provider;
+        QSize reported;
+        const QImage image = provider.requestImage(id, &reported, requested);
+        QCOMPARE(image.isNull(), !size.isValid());
+        if (size.isValid()) {
+            QCOMPARE(image.size(), size);
+            QCOMPARE(reported, size);
+        }
     }
 
     void componentsLoad_data()

@@ -4,11 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QMetaType>
+#include <QObject>
 #include <QString>
 
-// A recently viewed title with how much of it was watched.
+// A recently viewed title with how much of it was watched. QML reads it as the value type "playStatus".
 struct PlayStatus
 {
+    Q_GADGET
+    Q_PROPERTY(Post post MEMBER post)
+    Q_PROPERTY(QString remainingTime MEMBER remainingTime)
+    Q_PROPERTY(double watchPercentage MEMBER watchPercentage)
+
+public:
     Post post;
     QString remainingTime;
     double watchPercentage = 0.0;
@@ -17,3 +25,5 @@ struct PlayStatus
 
     bool operator==(const PlayStatus &) const = default;
 };
+
+Q_DECLARE_METATYPE(PlayStatus)
