@@ -1,9 +1,10 @@
 // Scrolls a 10,000-item grid of title cards and the same grid with a bare delegate, and reports what the
-// window presented. Three scenarios: a user's scroll speed with frames drawn as fast as they come
-// ("user"), the same speed with one frame asked for every 16 ms as a 60 Hz display would ("paced"),
-// and the whole grid in the run time ("stress", about 45,000 px/s: nearly every card is made and
-// destroyed each frame). Each run is a fresh child process (peak memory is its grid's own, the image
-// cache starts empty); bare and card runs alternate, and the figures come as min/median/max.
+// window presented. Scenarios: a user's scroll speed with frames drawn as fast as they come ("user"),
+// the same speed with one frame asked for every 16 ms as a 60 Hz display would ("paced"), the whole
+// grid in the run time ("stress", about 45,000 px/s: nearly every card is made and destroyed each
+// frame), and, apart from drawing, the UI thread's CPU time to make and drop one delegate ("make").
+// Each run is a fresh child process (peak memory is its grid's own, the image cache starts empty);
+// bare and card runs alternate, and the figures come as min/median/max.
 
 #include "data/remote/model/videos/post.h"
 #include "utils/image_cache_factory.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -146,15 +148,9 @@ GridView {
     delegate: grid.cards ? card : bare
     Component {
         id: card
-        Item {
-            required property post post
-            width: grid.cellWidth
-            height: grid.cellHeight
-            PostWidget {
-                x: 8
-                post: parent.post
-                showHoverDetails: true
-            }
+        PostWidget {
+            required post
+            showHoverDetails: true
         }
     }
     Component {
@@ -194,9 +190,12 @@ struct Scenario
     const char *name;
     double speed; // px/s; 0: the whole grid in the run time
     bool paced;
+    // Not scrolled: this many delegates made and dropped, for the UI thread's share alone.
+    int make = 0;
 };
 
-constexpr Scenario kScenarios[] = {{"user", 2500, false}, {"paced", 2500, true}, {"stress", 0, false}};
+constexpr Scenario kScenarios[] = {
+    {"user", 2500, false}, {"paced", 2500, true}, {"stress", 0, false}, {"make", 0, false, 1200}};
 
 int runChild(bool cards, double speedArg, bool paced, double seconds)
 {
@@ -287,6 +286,54 @@ int runChild(bool cards, double speedArg, bool paced, double seconds)
     return 0;
 }
 
+// CPU time of this thread, unaffected by how busy the machine is.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// UI thread time to make and drop one delegate, without drawing: rows of six, made and dropped in turn.
+int runMake(bool cards, int count)
+{
+    PosterServer server;
+    PostModel model(server.base());
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("grid.qml")));
+    file.open(QIODevice::WriteOnly);
+    file.write(kGrid);
+    file.close();
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.engine()->setNetworkAccessManagerFactory(ImageCacheFactory::instance());
+    view.setInitialProperties({{QStringLiteral("cards"), cards}, {QStringLiteral("base"), server.base()}});
+    view.setSource(QUrl::fromLocalFile(file.fileName()));
+    QQuickItem *grid = view.rootObject();
+    auto *delegate = qobject_cast<QQmlComponent *>(grid->property("delegate").value<QObject *>());
+    if (!delegate)
+        return 2;
+    qint64 spent = 0;
+    for (int made = 0; made < count; made += 6) {
+        std::vector<QObject *> row;
+        const qint64 start = threadCpuNs();
+        for (int i = made; i < made + 6; ++i) {
+            const QVariantMap properties = cards ? QVariantMap{{QStringLiteral("post"), model.data(model.index(i), Qt::UserRole)}}
+                                                 : QVariantMap{{QStringLiteral("index"), i}};
+            QObject *object = delegate->createWithInitialProperties(properties, qmlContext(grid));
+            qobject_cast<QQuickItem *>(object)->setParentItem(grid);
+            row.push_back(object);
+        }
+        for (QObject *object : row)
+            delete object;
+        spent += threadCpuNs() - start;
+        // Lets finished picture loads land between rows, outside the clock.
+        QCoreApplication::processEvents();
+    }
+    std::printf("{\"us_per_delegate\":%.2f}\n", double(spent) / 1000.0 / count);
+    return 0;
+}
+
 struct Spread
 {
     double min = 0, median = 0, max = 0;
@@ -313,6 +360,8 @@ QJsonObject runOnce(const QString &mode, const Scenario &scenario, double second
                      QStringLiteral("--seconds"), QString::number(seconds)};
     if (scenario.paced)
         args << QStringLiteral("--paced");
+    if (scenario.make > 0)
+        args << QStringLiteral("--make") << QString::number(scenario.make);
     child.start(QCoreApplication::applicationFilePath(), args);
     child.waitForFinished(int(seconds * 1000) + 60000);
     const QByteArray out = child.readAllStandardOutput().trimmed();
@@ -329,14 +378,17 @@ int main(int argc, char **argv)
     parser.addOptions({
         {QStringLiteral("runs"), QStringLiteral("runs of each grid per scenario (default 5)"), QStringLiteral("n"), QStringLiteral("5")},
         {QStringLiteral("seconds"), QStringLiteral("scroll time of each run (default 10)"), QStringLiteral("s"), QStringLiteral("10")},
-        {QStringLiteral("scenario"), QStringLiteral("user, paced, stress or all (default all)"), QStringLiteral("name"), QStringLiteral("all")},
+        {QStringLiteral("scenario"), QStringLiteral("user, paced, stress, make or all (default all)"), QStringLiteral("name"), QStringLiteral("all")},
         {QStringLiteral("mode"), QStringLiteral("one child run: cards or bare"), QStringLiteral("mode")},
         {QStringLiteral("speed"), QStringLiteral("child run: px/s, 0 for the whole grid"), QStringLiteral("px"), QStringLiteral("0")},
         {QStringLiteral("paced"), QStringLiteral("child run: one frame per 16 ms")},
+        {QStringLiteral("make"), QStringLiteral("child run: make and drop this many delegates, unscrolled"), QStringLiteral("n")},
     });
     parser.addHelpOption();
     parser.process(app);
     const double seconds = parser.value(QStringLiteral("seconds")).toDouble();
+    if (parser.isSet(QStringLiteral("mode")) && parser.isSet(QStringLiteral("make")))
+        return runMake(parser.value(QStringLiteral("mode")) == QLatin1String("cards"), parser.value(QStringLiteral("make")).toInt());
     if (parser.isSet(QStringLiteral("mode"))) {
         return runChild(parser.value(QStringLiteral("mode")) == QLatin1String("cards"),
                         parser.value(QStringLiteral("speed")).toDouble(), parser.isSet(QStringLiteral("paced")), seconds);
@@ -349,6 +401,8 @@ int main(int argc, char **argv)
     for (const Scenario &scenario : kScenarios) {
         if (only != QLatin1String("all") && only != QLatin1String(scenario.name))
             continue;
+        const std::vector<const char *> keys = scenario.make > 0 ? std::vector<const char *>{"us_per_delegate"}
+                                                                 : std::vector<const char *>{"frames", "p99_ms", "peak_kib"};
         std::map<std::string, std::vector<double>> figures;
         for (int run = 0; run < runs; ++run) {
             QJsonObject result[2];
@@ -362,7 +416,7 @@ int main(int argc, char **argv)
                             QJsonDocument(r).toJson(QJsonDocument::Compact).constData());
                 std::fflush(stdout);
             }
-            for (const char *key : {"frames", "p99_ms", "peak_kib"}) {
+            for (const char *key : keys) {
                 const double bare = result[0][QLatin1String(key)].toDouble();
                 const double card = result[1][QLatin1String(key)].toDouble();
                 figures[std::string("bare ") + key].push_back(bare);
@@ -370,14 +424,15 @@ int main(int argc, char **argv)
                 figures[std::string("ratio ") + key].push_back(bare > 0 ? card / bare : 0.0);
             }
         }
-        std::printf("\n%s (%s, %d runs each; min / median / max)\n", scenario.name,
-                    scenario.speed > 0 ? qPrintable(QStringLiteral("%1 px/s%2").arg(scenario.speed).arg(scenario.paced ? QStringLiteral(", paced 16 ms") : QString()))
-                                       : "whole grid in the run time",
-                    runs);
-        for (const char *key : {"frames", "p99_ms", "peak_kib"}) {
+        const QString what = scenario.make > 0 ? QStringLiteral("%1 delegates made and dropped, UI thread CPU").arg(scenario.make)
+                             : scenario.speed > 0
+                                 ? QStringLiteral("%1 px/s%2").arg(scenario.speed).arg(scenario.paced ? QStringLiteral(", paced 16 ms") : QString())
+                                 : QStringLiteral("whole grid in the run time");
+        std::printf("\n%s (%s, %d runs each; min / median / max)\n", scenario.name, qPrintable(what), runs);
+        for (const char *key : keys) {
             for (const char *side : {"bare", "cards", "ratio"}) {
                 const Spread s = spread(figures[std::string(side) + " " + key]);
-                std::printf("  %-6s %-9s %10.2f %10.2f %10.2f\n", side, key, s.min, s.median, s.max);
+                std::printf("  %-6s %-15s %10.2f %10.2f %10.2f\n", side, key, s.min, s.median, s.max);
             }
         }
         std::printf("\n");

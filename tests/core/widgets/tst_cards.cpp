@@ -7,6 +7,7 @@
 #include "screen/main/bloc/main_layout_logic.h"
 #include "support/test_home.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QQmlComponent>
@@ -14,6 +15,8 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,7 +68,8 @@ Rectangle {
             objectName: "removableCard"
             post: removablePost
             showHoverDetails: true
-            removable: true
+            // As a watch list does: no remove button on the card being removed.
+            removable: removes.indexOf(post.id) < 0
             onTapped: p => taps = taps.concat(["removable " + p.id])
             onRemoveClicked: p => removes = removes.concat([p.id])
         }
@@ -123,6 +127,52 @@ void clickCentre(QQuickWindow *window, QQuickItem *item)
 {
     QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
+
+// Answers GET /ok.png with a picture, /missing.png with 404, /junk.png with text, and /huge.png with a
+// length past the poster limit.
+class PictureServer : public QObject
+{
+public:
+    PictureServer()
+    {
+        QImage picture(64, 80, QImage::Format_RGB32);
+        picture.fill(QColor(0x80, 0x80, 0x80));
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    if (head.startsWith("GET /ok.png"))
+                        answer(socket, "200 OK", m_png);
+                    else if (head.startsWith("GET /junk.png"))
+                        answer(socket, "200 OK", "not a picture");
+                    else if (head.startsWith("GET /huge.png"))
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 40000000\r\n\r\n" + QByteArray(4096, 'x'));
+                    else
+                        answer(socket, "404 Not Found", {});
+                });
+            }
+        });
+    }
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+    }
+
+private:
+    static void answer(QTcpSocket *socket, const char *status, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 " + QByteArray(status) + "\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\n\r\n" + body);
+    }
+
+    QTcpServer m_server;
+    QByteArray m_png;
+};
 
 } // namespace
 
@@ -266,14 +316,16 @@ private Q_SLOTS:
 
         QQuickItem *plain = child(root, QStringLiteral("plainCard"));
         QQuickItem *removable = child(root, QStringLiteral("removableCard"));
-        // Rating, dubbed badge, genre line and remove button only where the post or the screen asks.
-        QVERIFY(!child(plain, QStringLiteral("imdbRate"))->isVisible());
-        QVERIFY(child(removable, QStringLiteral("imdbRate"))->isVisible());
-        QVERIFY(child(plain, QStringLiteral("badges"))->property("source").toString().endsWith(QLatin1String("/badges/0")));
-        QVERIFY(child(removable, QStringLiteral("badges"))->property("source").toString().endsWith(QLatin1String("/badges/1")));
-        QVERIFY(child(removable, QStringLiteral("badges"))->width() > child(plain, QStringLiteral("badges"))->width());
-        QVERIFY(!child(plain, QStringLiteral("removeButton"))->property("item").value<QObject *>());
-        QVERIFY(child(removable, QStringLiteral("removeButton"))->property("item").value<QObject *>());
+        // The poster's rating and badges are drawn with the post's (see posterFinish); genre line and
+        // remove button only where the post or the screen asks.
+        const QColor page = QColor::fromRgba(AppColors::desktopBgColor);
+        QCOMPARE(child(plain, QStringLiteral("placeholder"))->property("source").toUrl(),
+                 CardArtProvider::placeholderUrl(PosterFinish{QSizeF(162, 214), page, false, QString()}));
+        QCOMPARE(child(removable, QStringLiteral("placeholder"))->property("source").toUrl(),
+                 CardArtProvider::placeholderUrl(PosterFinish{QSizeF(162, 214), page, true, QStringLiteral("7.5")}));
+        QVERIFY(child(plain, QStringLiteral("placeholder"))->isVisible());
+        QVERIFY(!child(plain, QStringLiteral("removeButton")));
+        QVERIFY(child(removable, QStringLiteral("removeButton")));
         QVERIFY(!child(plain, QStringLiteral("genreLine"))->isVisible());
         QCOMPARE(child(removable, QStringLiteral("genreLine"))->property("text").toString(), QString::fromUtf8("کمدی"));
         QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QStringLiteral("Heat"));
@@ -281,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(plain->cursor().shape(), Qt::PointingHandCursor);
 
         // A tap signals the post and opens the title page with the record itself.
-        clickCentre(&view, child(plain, QStringLiteral("poster")));
+        clickCentre(&view, child(plain, QStringLiteral("placeholder")));
         QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("plain 5")});
         QCOMPARE(router.path(), QStringLiteral("/post-details"));
         QCOMPARE(router.top()->argument().metaType(), QMetaType::fromType<Post>());
@@ -292,6 +344,8 @@ private Q_SLOTS:
         QCOMPARE(root->property("removes").toList(), QVariantList{6});
         QCOMPARE(root->property("taps").toStringList().size(), 1);
         QCOMPARE(router.depth(), depth);
+        // The screen took the button away from within its own tap.
+        QTRY_VERIFY(!child(removable, QStringLiteral("removeButton")));
         // A click on the title below the poster is a tap too.
         clickCentre(&view, child(plain, QStringLiteral("cardTitle")));
         QCOMPARE(root->property("taps").toStringList().size(), 2);
@@ -302,10 +356,12 @@ private Q_SLOTS:
         QCOMPARE(router.depth(), depth + 1);
         router.reset();
 
-        // The hover layer's summary and year are made on hover only.
-        QVERIFY(!child(removable, QStringLiteral("hoverSummary")));
-        QVERIFY(!child(plain, QStringLiteral("hoverLayer"))->property("item").value<QObject *>());
-        QQuickItem *removablePoster = child(removable, QStringLiteral("poster"));
+        // The hover layer's summary and year are made on hover only (the clicks above left the pointer
+        // over a card).
+        QTest::mouseMove(&view, QPoint(view.width() - 2, view.height() - 2));
+        QTRY_VERIFY(!child(removable, QStringLiteral("hoverSummary")));
+        QVERIFY(!child(plain, QStringLiteral("hoverLayer")));
+        QQuickItem *removablePoster = child(removable, QStringLiteral("placeholder"));
         QTest::mouseMove(&view, removablePoster->mapToScene(QPointF(removablePoster->width() / 2, 120)).toPoint());
         QTRY_VERIFY(child(removable, QStringLiteral("hoverSummary")));
         QCOMPARE(child(removable, QStringLiteral("hoverSummary"))->property("text").toString(), QStringLiteral("s"));
@@ -314,15 +370,15 @@ private Q_SLOTS:
         // Gone once it has faded out.
         QTRY_VERIFY(!child(removable, QStringLiteral("hoverSummary")));
         // The plain card has nothing to reveal and shows no layer while hovered either.
-        QTest::mouseMove(&view, child(plain, QStringLiteral("poster"))->mapToScene(QPointF(80, 100)).toPoint());
+        QTest::mouseMove(&view, child(plain, QStringLiteral("placeholder"))->mapToScene(QPointF(80, 100)).toPoint());
         QTRY_VERIFY(plain->property("hovered").toBool());
-        QVERIFY(!child(plain, QStringLiteral("hoverLayer"))->property("item").value<QObject *>());
+        QVERIFY(!child(plain, QStringLiteral("hoverLayer")));
 
         // A card handed another post (a grid reusing it) shows the new one throughout.
         root->setProperty("plainPost", QVariant::fromValue(removablePost));
         QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QString::fromUtf8("فیلم"));
-        QVERIFY(child(plain, QStringLiteral("imdbRate"))->isVisible());
-        QVERIFY(child(plain, QStringLiteral("badges"))->property("source").toString().endsWith(QLatin1String("/badges/1")));
+        QCOMPARE(child(plain, QStringLiteral("placeholder"))->property("source").toUrl(),
+                 CardArtProvider::placeholderUrl(PosterFinish{QSizeF(162, 214), page, true, QStringLiteral("7.5")}));
         QCOMPARE(child(plain, QStringLiteral("genreLine"))->property("text").toString(), QString::fromUtf8("کمدی"));
 
         QQuickItem *filters = child(root, QStringLiteral("filters"));
@@ -407,10 +463,10 @@ Row {
     // Rounded corners in the page colour and a thin light border, over a mid-grey picture.
     void cornersAndBorder_data()
     {
-        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("cardQml");
         QTest::addColumn<QString>("frameItem");
         QTest::newRow("title card") << QStringLiteral("PostWidget { objectName: \"card\"; x: 20; y: 20; post: shown }")
-                                    << QStringLiteral("poster");
+                                    << QStringLiteral("thumbnail");
         QTest::newRow("watching card") << QStringLiteral("WatchingCard { objectName: \"card\"; x: 20; y: 20; item: status }")
                                        << QStringLiteral("card");
         QTest::newRow("watching placeholder") << QStringLiteral("WatchingCardShimmer { objectName: \"card\"; x: 20; y: 20 }")
@@ -418,7 +474,7 @@ Row {
     }
     void cornersAndBorder()
     {
-        QFETCH(QString, card);
+        QFETCH(QString, cardQml);
         QFETCH(QString, frameItem);
         const QString picture = m_dir.filePath(QStringLiteral("grey.png"));
         QImage grey(400, 400, QImage::Format_RGB32);
@@ -429,13 +485,14 @@ Row {
         const QString scene = QStringLiteral("import QtQuick\nimport Zelmora\nRectangle {\n width: 400; height: 400\n"
                                              " color: Theme.desktopBgColor\n property post shown\n"
                                              " property playStatus status\n %1\n}\n")
-                                  .arg(card);
+                                  .arg(cardQml);
         QQuickView view;
         QVERIFY(load(view, scene.toUtf8(), {{QStringLiteral("shown"), QVariant::fromValue(status.post)},
                                             {QStringLiteral("status"), QVariant::fromValue(status)}}));
-        QQuickItem *box = child(view.rootObject(), frameItem);
-        QVERIFY(box);
-        QTRY_VERIFY(imagesLoaded(box));
+        QQuickItem *card = child(view.rootObject(), QStringLiteral("card"));
+        QVERIFY(card);
+        QTRY_VERIFY(imagesLoaded(card));
+        QQuickItem *box = frameItem == QLatin1String("card") ? card : child(card, frameItem);
         const QRect r = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toRect();
         const QImage shot = view.grabWindow();
         const QRgb page = QColor::fromRgba(AppColors::desktopBgColor).rgb();
@@ -453,21 +510,86 @@ Row {
         QVERIFY(QColor(shot.pixel(side)).value() >= QColor(shot.pixel(side + QPoint(3, 0))).value() + 12);
     }
 
+    // A poster comes over the network, finished; anything else leaves the dark placeholder.
+    void posterOverTheNetwork_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("picture") << QByteArray("ok.png") << true;
+        QTest::newRow("not found") << QByteArray("missing.png") << false;
+        QTest::newRow("not a picture") << QByteArray("junk.png") << false;
+        QTest::newRow("past the size limit") << QByteArray("huge.png") << false;
+    }
+    void posterOverTheNetwork()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, shown);
+        PictureServer server;
+        Post post;
+        post.thumbnail = server.url(path.constData());
+        QQuickView view;
+        QVERIFY(load(view, "import QtQuick\nimport Zelmora\nPostWidget { property post shown; post: shown }\n",
+                     {{QStringLiteral("shown"), QVariant::fromValue(post)}}));
+        QQuickItem *thumb = child(view.rootObject(), QStringLiteral("thumbnail"));
+        QTRY_VERIFY(thumb->property("status").toInt() == (shown ? 1 : 3));
+        QCOMPARE(child(view.rootObject(), QStringLiteral("placeholder"))->isVisible(), !shown);
+        if (shown) {
+            const QImage shot = view.grabWindow();
+            // Grey under the lightest part of the shade, the page colour in the corner.
+            QVERIFY(near(shot.pixel(81, 98), qRgb(0x7A, 0x7A, 0x7A), 8));
+            QVERIFY(near(shot.pixel(1, 1), QColor::fromRgba(AppColors::desktopBgColor).rgb(), 3));
+        }
+    }
+
+    // The rating and the dubbed badge are drawn where the post has them, and nothing else moves.
+    void posterFinish_data()
+    {
+        QTest::addColumn<bool>("dubbed");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("rateDrawn");
+        QTest::addColumn<bool>("dubbedDrawn");
+        QTest::newRow("rating") << false << QStringLiteral("7.5") << true << false;
+        QTest::newRow("dubbed") << true << QString() << false << true;
+        QTest::newRow("both") << true << QStringLiteral("10") << true << true;
+    }
+    void posterFinish()
+    {
+        QFETCH(bool, dubbed);
+        QFETCH(QString, rate);
+        QFETCH(bool, rateDrawn);
+        QFETCH(bool, dubbedDrawn);
+        const QColor page = QColor::fromRgba(AppColors::desktopBgColor);
+        const QImage bare = CardArtProvider::placeholder(PosterFinish{QSizeF(162, 214), page, false, QString()}, 1);
+        const QImage shown = CardArtProvider::placeholder(PosterFinish{QSizeF(162, 214), page, dubbed, rate}, 1);
+        const auto differs = [&](const QRect &area) {
+            int changed = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    changed += bare.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
+            return changed > 10;
+        };
+        // Rating from 10 from the left, 8 from the top. Badges 8 from the top, ending 5 from the right,
+        // left to right: subtitle, then dubbed; a dubbed post moves the subtitle badge one place left.
+        QCOMPARE(differs(QRect(10, 8, 40, 18)), rateDrawn);
+        QCOMPARE(differs(QRect(162 - 5 - 46, 8, 22, 22)), dubbedDrawn);
+        QCOMPARE(differs(QRect(162 - 5 - 22, 8, 22, 22)), dubbedDrawn);
+        QVERIFY(!differs(QRect(0, 40, 162, 174)));
+    }
+
     void cardArtIds_data()
     {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QSize>("requested");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("poster at twice the pixels") << QStringLiteral("poster/162x214/ff0b0b0d") << QSize(324, 428) << QSize(324, 428);
-        QTest::newRow("poster, no size asked") << QStringLiteral("poster/148x222/ff0b0b0d") << QSize() << QSize(148, 222);
+        QTest::newRow("placeholder at twice the pixels") << QStringLiteral("placeholder/162x214/ff0b0b0d/1/7.5") << QSize(324, 428) << QSize(324, 428);
+        QTest::newRow("placeholder, no size asked") << QStringLiteral("placeholder/148x222/ff0b0b0d/0/") << QSize() << QSize(148, 222);
         QTest::newRow("frame") << QStringLiteral("frame/260x200/12/ff0b0b0d") << QSize(260, 200) << QSize(260, 200);
-        QTest::newRow("badges, dubbed") << QStringLiteral("badges/1") << QSize(46, 22) << QSize(46, 22);
-        QTest::newRow("badges") << QStringLiteral("badges/0") << QSize(22, 22) << QSize(22, 22);
-        QTest::newRow("empty size") << QStringLiteral("poster/0x214/ff0b0b0d") << QSize() << QSize();
-        QTest::newRow("huge size") << QStringLiteral("poster/99999x2/ff0b0b0d") << QSize() << QSize();
-        QTest::newRow("bad colour") << QStringLiteral("poster/162x214/zz") << QSize() << QSize();
+        QTest::newRow("empty size") << QStringLiteral("placeholder/0x214/ff0b0b0d/0/") << QSize() << QSize();
+        QTest::newRow("huge size") << QStringLiteral("placeholder/99999x2/ff0b0b0d/0/") << QSize() << QSize();
+        QTest::newRow("bad colour") << QStringLiteral("placeholder/162x214/zz/0/") << QSize() << QSize();
+        QTest::newRow("bad dubbed flag") << QStringLiteral("placeholder/162x214/ff0b0b0d/yes/") << QSize() << QSize();
         QTest::newRow("radius over half") << QStringLiteral("frame/10x10/6/ff000000") << QSize() << QSize();
-        QTest::newRow("missing part") << QStringLiteral("poster/162x214") << QSize() << QSize();
+        QTest::newRow("missing part") << QStringLiteral("placeholder/162x214/ff0b0b0d") << QSize() << QSize();
         QTest::newRow("unknown kind") << QStringLiteral("nothing/1") << QSize() << QSize();
     }
     void cardArtIds()

@@ -7,11 +7,10 @@
 #include "screen/main/bloc/main_layout_logic.h"
 
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QQmlComponent>
 #include <QQmlEngine>
 
-#include <cmath>
 
 PostCardBase::PostCardBase(QQuickItem *parent)
     : QQuickItem(parent), m_cornerColor(QColor::fromRgba(AppColors::desktopBgColor))
@@ -20,29 +19,117 @@ PostCardBase::PostCardBase(QQuickItem *parent)
     setAcceptHoverEvents(true);
     setCursor(Qt::PointingHandCursor);
     setImplicitWidth(m_posterSize.width());
+    derive();
 }
 
 void PostCardBase::classBegin()
 {
     QQuickItem::classBegin();
-    // Before any child asks for one of the shared pictures.
+    // Before any child asks for one of the pictures.
     CardArtProvider::ensureInstalled(qmlEngine(this));
+    PosterImageProvider::ensureInstalled(qmlEngine(this));
+}
+
+void PostCardBase::componentComplete()
+{
+    QQuickItem::componentComplete();
+    updateRemoveButton();
+    updateHoverDetails();
+}
+
+namespace {
+
+// Later: the part may be the one whose handler is running.
+void dropPart(QPointer<QQuickItem> &part)
+{
+    if (QQuickItem *item = part.data()) {
+        part = nullptr;
+        item->setVisible(false);
+        item->deleteLater();
+    }
+}
+
+} // namespace
+
+QQuickItem *PostCardBase::makePart(const char *file, QVariantMap properties)
+{
+    QQmlEngine *engine = qmlEngine(this);
+    if (!engine)
+        return nullptr;
+    // Compiled into the module and cached by the engine: made at once.
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/widgets/") + QLatin1String(file)));
+    properties.insert(QStringLiteral("card"), QVariant::fromValue(this));
+    auto *item = qobject_cast<QQuickItem *>(component.createWithInitialProperties(properties, qmlContext(this)));
+    if (!item) {
+        qWarning().noquote() << component.errorString();
+        return nullptr;
+    }
+    item->setParent(this);
+    item->setParentItem(this);
+    return item;
+}
+
+void PostCardBase::updateHoverDetails()
+{
+    // Gone before it began to fade in: nothing to fade out.
+    if (!hoverShown() && m_hoverDetails && m_hoverDetails->property("v").toReal() <= 0)
+        dropPart(m_hoverDetails);
+    if (!hoverShown() || m_hoverDetails || !isComponentComplete())
+        return;
+    QQuickItem *picture = nullptr;
+    for (QQuickItem *child : childItems()) {
+        if (child->objectName() == QLatin1String("thumbnail"))
+            picture = child;
+    }
+    m_hoverDetails = makePart("PostHoverDetails.qml", {{QStringLiteral("picture"), QVariant::fromValue(picture)}});
+}
+
+void PostCardBase::dropHoverDetails()
+{
+    if (!hoverShown())
+        dropPart(m_hoverDetails);
+}
+
+void PostCardBase::setRemovable(bool removable)
+{
+    if (removable == m_removable)
+        return;
+    m_removable = removable;
+    Q_EMIT removableChanged();
+    updateRemoveButton();
+}
+
+void PostCardBase::updateRemoveButton()
+{
+    if (!isComponentComplete())
+        return;
+    if (m_removable && !m_removeButton)
+        m_removeButton = makePart("PostRemoveButton.qml", {});
+    else if (!m_removable)
+        dropPart(m_removeButton);
 }
 
 void PostCardBase::setPost(const Post &post)
 {
-    if (post == m_post && !m_titleText.isNull())
+    if (post == m_post)
         return;
     const bool hoverWas = hoverShown();
     m_post = post;
-    m_titleText = MainLayoutLogic::cardTitle(post);
-    m_yearText = MainLayoutLogic::releaseYearShown(post) ? post.releaseYear() : QString();
-    m_hasHoverLayer = MainLayoutLogic::hasHoverLayer(post);
-    m_thumbnail = post.thumbnail.isEmpty() ? QUrl() : QUrl(post.thumbnail);
+    derive();
     Q_EMIT postChanged();
-    updateGenreText();
-    if (hoverWas != hoverShown())
+    if (hoverWas != hoverShown()) {
         Q_EMIT hoverShownChanged();
+        updateHoverDetails();
+    }
+}
+
+void PostCardBase::derive()
+{
+    m_titleText = MainLayoutLogic::cardTitle(m_post);
+    m_yearText = MainLayoutLogic::releaseYearShown(m_post) ? m_post.releaseYear() : QString();
+    m_hasHoverLayer = MainLayoutLogic::hasHoverLayer(m_post);
+    updateGenreText();
+    updatePictures();
 }
 
 void PostCardBase::updateGenreText()
@@ -54,6 +141,18 @@ void PostCardBase::updateGenreText()
     Q_EMIT genreTextChanged();
 }
 
+void PostCardBase::updatePictures()
+{
+    const PosterFinish finish{m_posterSize, m_cornerColor, m_post.hasDubbed, m_post.imdbRate};
+    const QUrl thumbnail = PosterImageProvider::url(m_post.thumbnail, finish);
+    const QUrl placeholder = CardArtProvider::placeholderUrl(finish);
+    if (thumbnail == m_thumbnail && placeholder == m_placeholder)
+        return;
+    m_thumbnail = thumbnail;
+    m_placeholder = placeholder;
+    Q_EMIT thumbnailChanged();
+}
+
 void PostCardBase::setPosterWidth(qreal width)
 {
     if (qFuzzyCompare(width, m_posterSize.width()))
@@ -61,6 +160,7 @@ void PostCardBase::setPosterWidth(qreal width)
     m_posterSize.setWidth(width);
     setImplicitWidth(width);
     Q_EMIT posterSizeChanged();
+    updatePictures();
 }
 
 void PostCardBase::setPosterHeight(qreal height)
@@ -69,6 +169,7 @@ void PostCardBase::setPosterHeight(qreal height)
         return;
     m_posterSize.setHeight(height);
     Q_EMIT posterSizeChanged();
+    updatePictures();
 }
 
 void PostCardBase::setShowGenres(bool show)
@@ -86,6 +187,7 @@ void PostCardBase::setShowHoverDetails(bool show)
         return;
     m_showHoverDetails = show;
     Q_EMIT hoverShownChanged();
+    updateHoverDetails();
 }
 
 void PostCardBase::setCornerColor(const QColor &colour)
@@ -94,28 +196,7 @@ void PostCardBase::setCornerColor(const QColor &colour)
         return;
     m_cornerColor = colour;
     Q_EMIT posterSizeChanged();
-}
-
-QUrl PostCardBase::badges() const
-{
-    return CardArtProvider::badgesUrl(m_post.hasDubbed);
-}
-
-qreal PostCardBase::badgesWidth() const
-{
-    return CardArtProvider::badgesWidth(m_post.hasDubbed);
-}
-
-QSize PostCardBase::thumbnailSize() const
-{
-    // A network picture is decoded at the size asked for, which is in device pixels.
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    return QSize(int(std::ceil(m_posterSize.width() * ratio)), int(std::ceil(m_posterSize.height() * ratio)));
-}
-
-QUrl PostCardBase::posterOverlay() const
-{
-    return CardArtProvider::posterOverlayUrl(m_posterSize, m_cornerColor);
+    updatePictures();
 }
 
 QUrl PostCardBase::posterFrame() const
@@ -152,16 +233,14 @@ void PostCardBase::mouseUngrabEvent()
     m_pressed = false;
 }
 
-void PostCardBase::hoverEnterEvent(QHoverEvent *event)
+void PostCardBase::hoverEnterEvent(QHoverEvent *)
 {
     setHovered(true);
-    event->ignore();
 }
 
-void PostCardBase::hoverLeaveEvent(QHoverEvent *event)
+void PostCardBase::hoverLeaveEvent(QHoverEvent *)
 {
     setHovered(false);
-    event->ignore();
 }
 
 void PostCardBase::setHovered(bool hovered)
@@ -171,6 +250,8 @@ void PostCardBase::setHovered(bool hovered)
     const bool hoverWas = hoverShown();
     m_hovered = hovered;
     Q_EMIT hoveredChanged();
-    if (hoverWas != hoverShown())
+    if (hoverWas != hoverShown()) {
         Q_EMIT hoverShownChanged();
+        updateHoverDetails();
+    }
 }

@@ -3,6 +3,7 @@
 #include "data/remote/model/videos/post.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSize>
 #include <QUrl>
@@ -12,7 +13,8 @@
 // from it, worked out once per post in C++ rather than by a binding per text, and takes the pointer
 // itself (hover, hand cursor, tap), so a card in a grid costs only the items it draws.
 // A tap emits tapped(post) and, while opensTitle is on (the default), opens the title page with the
-// post; a screen with its own action turns opensTitle off and handles tapped.
+// post; a screen with its own action turns opensTitle off and handles tapped. The hover details and the
+// remove button are made only while they are wanted (PostHoverDetails.qml, PostRemoveButton.qml).
 class PostCardBase : public QQuickItem
 {
     Q_OBJECT
@@ -24,7 +26,7 @@ class PostCardBase : public QQuickItem
     Q_PROPERTY(bool showGenres READ showGenres WRITE setShowGenres NOTIFY showGenresChanged)
     Q_PROPERTY(bool showHoverDetails READ showHoverDetails WRITE setShowHoverDetails NOTIFY hoverShownChanged)
     Q_PROPERTY(bool opensTitle MEMBER m_opensTitle NOTIFY opensTitleChanged)
-    Q_PROPERTY(bool removable MEMBER m_removable NOTIFY removableChanged)
+    Q_PROPERTY(bool removable READ removable WRITE setRemovable NOTIFY removableChanged)
     // The colour of the page behind the card, which fills the corners outside the rounding.
     Q_PROPERTY(QColor cornerColor READ cornerColor WRITE setCornerColor NOTIFY posterSizeChanged)
 
@@ -34,17 +36,18 @@ class PostCardBase : public QQuickItem
 
     Q_PROPERTY(QString titleText READ titleText NOTIFY postChanged)
     Q_PROPERTY(QString genreText READ genreText NOTIFY genreTextChanged)
-    Q_PROPERTY(QString rateText READ rateText NOTIFY postChanged)
     // The release year, empty when it is not shown.
     Q_PROPERTY(QString yearText READ yearText NOTIFY postChanged)
     Q_PROPERTY(bool hasHoverLayer READ hasHoverLayer NOTIFY postChanged)
-    Q_PROPERTY(QUrl thumbnail READ thumbnail NOTIFY postChanged)
-    Q_PROPERTY(QUrl badges READ badges NOTIFY postChanged)
-    Q_PROPERTY(qreal badgesWidth READ badgesWidth NOTIFY postChanged)
-    // The poster decoded at the size it is drawn, in device pixels.
-    Q_PROPERTY(QSize thumbnailSize READ thumbnailSize NOTIFY posterSizeChanged)
-    Q_PROPERTY(QUrl posterOverlay READ posterOverlay NOTIFY posterSizeChanged)
+    // The poster with its shade, rating, badges, rounded corners and border drawn in (PosterFinish);
+    // empty without a usable address.
+    Q_PROPERTY(QUrl thumbnail READ thumbnail NOTIFY thumbnailChanged)
+    // The dark base with the same finish, shown until the poster is ready and where it fails.
+    Q_PROPERTY(QUrl placeholder READ placeholder NOTIFY thumbnailChanged)
+    // The corners and border alone, to lay over what is drawn on the poster.
     Q_PROPERTY(QUrl posterFrame READ posterFrame NOTIFY posterSizeChanged)
+    // The poster's size, for the size its pictures are made at.
+    Q_PROPERTY(QSize posterSize READ posterSize NOTIFY posterSizeChanged)
 
 public:
     explicit PostCardBase(QQuickItem *parent = nullptr);
@@ -59,6 +62,8 @@ public:
     void setShowGenres(bool show);
     bool showHoverDetails() const { return m_showHoverDetails; }
     void setShowHoverDetails(bool show);
+    bool removable() const { return m_removable; }
+    void setRemovable(bool removable);
     QColor cornerColor() const { return m_cornerColor; }
     void setCornerColor(const QColor &colour);
 
@@ -66,22 +71,22 @@ public:
     bool hoverShown() const { return m_hovered && m_showHoverDetails && m_hasHoverLayer; }
     QString titleText() const { return m_titleText; }
     QString genreText() const { return m_genreText; }
-    QString rateText() const { return m_post.imdbRate; }
     QString yearText() const { return m_yearText; }
     bool hasHoverLayer() const { return m_hasHoverLayer; }
     QUrl thumbnail() const { return m_thumbnail; }
-    QUrl badges() const;
-    qreal badgesWidth() const;
-    QSize thumbnailSize() const;
-    QUrl posterOverlay() const;
+    QUrl placeholder() const { return m_placeholder; }
     QUrl posterFrame() const;
+    QSize posterSize() const { return m_posterSize.toSize(); }
 
     // The remove button's tap.
     Q_INVOKABLE void requestRemove();
+    // The hover details have faded out.
+    Q_INVOKABLE void dropHoverDetails();
 
 Q_SIGNALS:
     void postChanged();
     void posterSizeChanged();
+    void thumbnailChanged();
     void showGenresChanged();
     void genreTextChanged();
     void hoverShownChanged();
@@ -93,6 +98,7 @@ Q_SIGNALS:
 
 protected:
     void classBegin() override;
+    void componentComplete() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseUngrabEvent() override;
@@ -101,7 +107,14 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void updateHoverDetails();
+    void updateRemoveButton();
+    // An item from one of the card's own files, on top of the card.
+    QQuickItem *makePart(const char *file, QVariantMap properties);
+    // Everything the card shows that follows from the post.
+    void derive();
     void updateGenreText();
+    void updatePictures();
 
     Post m_post;
     QSizeF m_posterSize{162, 214};
@@ -110,6 +123,7 @@ private:
     QString m_genreText;
     QString m_yearText;
     QUrl m_thumbnail;
+    QUrl m_placeholder;
     bool m_hasHoverLayer = false;
     bool m_showGenres = true;
     bool m_showHoverDetails = false;
@@ -117,4 +131,6 @@ private:
     bool m_removable = false;
     bool m_hovered = false;
     bool m_pressed = false;
+    QPointer<QQuickItem> m_hoverDetails;
+    QPointer<QQuickItem> m_removeButton;
 };
