@@ -1,5 +1,6 @@
 // Scrolls a 10,000-item grid of title cards and the same grid with a bare delegate, and reports what the
-// window presented. Scenarios: a user's scroll speed with frames drawn as fast as they come ("user"),
+// window presented: frames, the frames that showed a new scroll position ("moves"), the 99th
+// percentile of the time between those (how long the picture stood still) and peak memory. Scenarios: a user's scroll speed with frames drawn as fast as they come ("user"),
 // the same speed with one frame asked for every 16 ms as a 60 Hz display would ("paced"), the whole
 // grid in the run time ("stress", about 45,000 px/s: nearly every card is made and destroyed each
 // frame), and, apart from drawing, the UI thread's CPU time to make and drop one delegate ("make").
@@ -12,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QBuffer>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -75,6 +78,7 @@ private:
     void serve(QTcpSocket *socket)
     {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { m_pending.remove(socket); });
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             m_pending[socket] += socket->readAll();
             QByteArray &data = m_pending[socket];
@@ -96,9 +100,10 @@ private:
         });
     }
 
-    QTcpServer m_server;
-    std::vector<QByteArray> m_posters;
+    // Before the server: its sockets report their disconnection while it is destroyed.
     QHash<QTcpSocket *, QByteArray> m_pending;
+    std::vector<QByteArray> m_posters;
+    QTcpServer m_server;
 };
 
 // The grid's records, made on demand as a screen's list model would hand them out.
@@ -204,7 +209,12 @@ int runChild(bool cards, double speedArg, bool paced, double seconds)
     // Declared before the window: its render thread stamps frames until the window is gone.
     QMutex swapsLock;
     std::vector<qint64> swaps;
+    // The frames that showed a new scroll position (a picture arriving also draws a frame).
+    std::vector<qint64> moves;
     swaps.reserve(100000);
+    moves.reserve(100000);
+    double syncedY = -1;
+    double shownY = -1;
     QElapsedTimer clock;
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("grid.qml")));
@@ -225,16 +235,32 @@ int runChild(bool cards, double speedArg, bool paced, double seconds)
     QQuickItem *grid = view.rootObject();
     grid->setProperty("model", QVariant::fromValue(static_cast<QObject *>(&model)));
     view.resize(1200, 720);
+    view.setPosition(0, 0);
     view.show();
+    // The pointer rests off the grid: a card passing under it would fade its hover details in and out,
+    // which the bare grid has no counterpart of.
+    QCursor::setPos(view.screen(), QPoint(view.screen()->geometry().right(), view.screen()->geometry().bottom()));
 
     const double maxY = grid->property("contentHeight").toDouble() - grid->height();
     const double speed = speedArg > 0 ? speedArg : maxY / seconds;
     bool running = false;
-    // Stamped where the frame is presented (the render thread under the threaded loop).
+    // The position a frame shows is the one the UI thread had set when it was synchronised (the UI
+    // thread waits meanwhile); the frame is stamped where it is presented (the render thread under the
+    // threaded loop).
+    QObject::connect(&view, &QQuickWindow::afterSynchronizing, &view, [&] {
+        QMutexLocker lock(&swapsLock);
+        syncedY = grid->property("contentY").toDouble();
+    }, Qt::DirectConnection);
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&] {
         QMutexLocker lock(&swapsLock);
-        if (clock.isValid())
-            swaps.push_back(clock.nsecsElapsed());
+        if (!clock.isValid())
+            return;
+        const qint64 now = clock.nsecsElapsed();
+        swaps.push_back(now);
+        if (syncedY != shownY) {
+            moves.push_back(now);
+            shownY = syncedY;
+        }
     }, Qt::DirectConnection);
     const auto advance = [&] {
         if (!running)
@@ -269,17 +295,21 @@ int runChild(bool cards, double speedArg, bool paced, double seconds)
     });
     QGuiApplication::exec();
 
-    std::vector<qint64> stamps;
+    std::vector<qint64> frames;
+    std::vector<qint64> moved;
     {
         QMutexLocker lock(&swapsLock);
-        stamps = swaps;
+        frames = swaps;
+        moved = moves;
     }
+    // How long the picture stood still: intervals between frames that moved it.
     std::vector<double> intervals;
-    for (size_t i = 1; i < stamps.size(); ++i)
-        intervals.push_back(double(stamps[i] - stamps[i - 1]) / 1e6);
+    for (size_t i = 1; i < moved.size(); ++i)
+        intervals.push_back(double(moved[i] - moved[i - 1]) / 1e6);
     std::sort(intervals.begin(), intervals.end());
     const double p99 = intervals.empty() ? 0.0 : intervals[std::min(intervals.size() - 1, size_t(intervals.size() * 0.99))];
-    const QJsonObject result{{QStringLiteral("frames"), qint64(stamps.size())},
+    const QJsonObject result{{QStringLiteral("frames"), qint64(frames.size())},
+                             {QStringLiteral("moves"), qint64(moved.size())},
                              {QStringLiteral("p99_ms"), p99},
                              {QStringLiteral("peak_kib"), peakRssKiB()}};
     std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
@@ -402,7 +432,7 @@ int main(int argc, char **argv)
         if (only != QLatin1String("all") && only != QLatin1String(scenario.name))
             continue;
         const std::vector<const char *> keys = scenario.make > 0 ? std::vector<const char *>{"us_per_delegate"}
-                                                                 : std::vector<const char *>{"frames", "p99_ms", "peak_kib"};
+                                                                 : std::vector<const char *>{"frames", "moves", "p99_ms", "peak_kib"};
         std::map<std::string, std::vector<double>> figures;
         for (int run = 0; run < runs; ++run) {
             QJsonObject result[2];

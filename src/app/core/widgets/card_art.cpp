@@ -297,22 +297,53 @@ bool fetchable(const QUrl &url)
             || scheme == QLatin1String("qrc"));
 }
 
-// The manager of the loader thread that asks, made on first use and freed when that thread ends.
-QNetworkAccessManager *threadManager(QQmlNetworkAccessManagerFactory *factory)
+class PosterResponse;
+
+// The posters of one loader thread: fetched through one manager, at most kMaxFetches at a time. The
+// rest wait their turn, so a card scrolled away before its turn costs no request (the engine limits
+// its own pictures the same way).
+class FetchQueue : public QObject
 {
-    thread_local QNetworkAccessManager *manager = nullptr;
-    if (!manager) {
-        manager = factory ? factory->create(nullptr) : new QNetworkAccessManager;
-        if (!factory)
-            manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        QThread *thread = QThread::currentThread();
-        QObject::connect(thread, &QThread::finished, thread, [] {
-            delete manager;
-            manager = nullptr;
-        }, Qt::DirectConnection);
+public:
+    static constexpr int kMaxFetches = 8;
+
+    // The queue of the calling thread, made on first use and freed when that thread ends.
+    static FetchQueue *forThisThread(QQmlNetworkAccessManagerFactory *factory)
+    {
+        thread_local FetchQueue *queue = nullptr;
+        if (!queue) {
+            queue = new FetchQueue(factory);
+            QThread *thread = QThread::currentThread();
+            QObject::connect(thread, &QThread::finished, thread, [] {
+                delete queue;
+                queue = nullptr;
+            }, Qt::DirectConnection);
+        }
+        return queue;
     }
-    return manager;
-}
+
+    void add(PosterResponse *response);
+    void done()
+    {
+        --m_active;
+        // Not at once: the engine may be cancelling a batch of waiting posters right now.
+        QMetaObject::invokeMethod(this, &FetchQueue::pump, Qt::QueuedConnection);
+    }
+    QNetworkAccessManager *manager() const { return m_manager; }
+
+private:
+    explicit FetchQueue(QQmlNetworkAccessManagerFactory *factory)
+        : m_manager(factory ? factory->create(this) : new QNetworkAccessManager(this))
+    {
+        if (!factory)
+            m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    void pump();
+
+    QNetworkAccessManager *m_manager;
+    QList<QPointer<PosterResponse>> m_waiting;
+    int m_active = 0;
+};
 
 class PosterResponse : public QQuickImageResponse
 {
@@ -333,9 +364,22 @@ public:
         Q_EMIT finished();
     }
 
-    void fetch(QNetworkAccessManager *manager, const QUrl &url)
+    void fetch(FetchQueue *queue, const QUrl &url)
     {
-        QNetworkReply *reply = manager->get(QNetworkRequest(url));
+        m_queue = queue;
+        m_url = url;
+        queue->add(this);
+    }
+
+    bool cancelled() const { return m_cancelled; }
+
+    // Its turn has come.
+    void start()
+    {
+        QNetworkRequest request(m_url);
+        // As the engine asks for its own pictures.
+        request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
+        QNetworkReply *reply = m_queue->manager()->get(request);
         m_reply = reply;
         // Freed with the response, or soon after it has been answered.
         reply->setParent(this);
@@ -351,6 +395,8 @@ public:
         connect(reply, &QNetworkReply::finished, this, [this, reply] {
             reply->disconnect(this);
             reply->deleteLater();
+            if (m_queue)
+                m_queue->done();
             if (reply->error() != QNetworkReply::NoError)
                 fail(reply->errorString());
             else
@@ -365,17 +411,44 @@ public:
     QString errorString() const override { return m_error; }
     void cancel() override
     {
-        if (m_reply)
-            m_reply->abort();
+        if (m_reply) {
+            // Closing (not aborting) lets the connection finish the answer and serve the next poster.
+            m_reply->close();
+        } else if (!m_cancelled) {
+            // Still waiting: leaves the queue unasked; the engine frees it once it has finished.
+            m_cancelled = true;
+            QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("cancelled")); }, Qt::QueuedConnection);
+        }
     }
 
 private:
     PosterFinish m_finish;
     qreal m_scale;
+    QPointer<FetchQueue> m_queue;
+    QUrl m_url;
     QPointer<QNetworkReply> m_reply;
+    bool m_cancelled = false;
     QImage m_image;
     QString m_error;
 };
+
+void FetchQueue::add(PosterResponse *response)
+{
+    m_waiting.append(response);
+    QMetaObject::invokeMethod(this, &FetchQueue::pump, Qt::QueuedConnection);
+}
+
+void FetchQueue::pump()
+{
+    while (m_active < kMaxFetches && !m_waiting.isEmpty()) {
+        // Newest first: the card asked for last is the likeliest to be still on screen.
+        const QPointer<PosterResponse> next = m_waiting.takeLast();
+        if (!next || next->cancelled())
+            continue;
+        ++m_active;
+        next->start();
+    }
+}
 
 } // namespace
 
@@ -446,6 +519,6 @@ QQuickImageResponse *PosterImageProvider::requestImageResponse(const QString &id
         QMetaObject::invokeMethod(response, [response, data] { response->decode(data); }, Qt::QueuedConnection);
         return response;
     }
-    response->fetch(threadManager(m_factory), source);
+    response->fetch(FetchQueue::forThisThread(m_factory), source);
     return response;
 }
