@@ -11,7 +11,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 
-
 PostCardBase::PostCardBase(QQuickItem *parent)
     : QQuickItem(parent), m_cornerColor(QColor::fromRgba(AppColors::desktopBgColor))
 {
@@ -76,6 +75,7 @@ void PostCardBase::updateHoverDetails()
         dropPart(m_hoverDetails);
     if (!hoverShown() || m_hoverDetails || !isComponentComplete())
         return;
+    // The poster picture of PostWidget.qml, which the details blur.
     QQuickItem *picture = nullptr;
     for (QQuickItem *child : childItems()) {
         if (child->objectName() == QLatin1String("thumbnail"))
@@ -155,20 +155,20 @@ void PostCardBase::updatePictures()
 
 void PostCardBase::setPosterWidth(qreal width)
 {
-    if (qFuzzyCompare(width, m_posterSize.width()))
+    if (width == m_posterSize.width())
         return;
     m_posterSize.setWidth(width);
     setImplicitWidth(width);
-    Q_EMIT posterSizeChanged();
+    Q_EMIT posterLookChanged();
     updatePictures();
 }
 
 void PostCardBase::setPosterHeight(qreal height)
 {
-    if (qFuzzyCompare(height, m_posterSize.height()))
+    if (height == m_posterSize.height())
         return;
     m_posterSize.setHeight(height);
-    Q_EMIT posterSizeChanged();
+    Q_EMIT posterLookChanged();
     updatePictures();
 }
 
@@ -195,7 +195,7 @@ void PostCardBase::setCornerColor(const QColor &colour)
     if (colour == m_cornerColor)
         return;
     m_cornerColor = colour;
-    Q_EMIT posterSizeChanged();
+    Q_EMIT posterLookChanged();
     updatePictures();
 }
 

@@ -21,14 +21,14 @@ class PostCardBase : public QQuickItem
     QML_ELEMENT
 
     Q_PROPERTY(Post post READ post WRITE setPost NOTIFY postChanged)
-    Q_PROPERTY(qreal posterWidth READ posterWidth WRITE setPosterWidth NOTIFY posterSizeChanged)
-    Q_PROPERTY(qreal posterHeight READ posterHeight WRITE setPosterHeight NOTIFY posterSizeChanged)
+    Q_PROPERTY(qreal posterWidth READ posterWidth WRITE setPosterWidth NOTIFY posterLookChanged)
+    Q_PROPERTY(qreal posterHeight READ posterHeight WRITE setPosterHeight NOTIFY posterLookChanged)
     Q_PROPERTY(bool showGenres READ showGenres WRITE setShowGenres NOTIFY showGenresChanged)
     Q_PROPERTY(bool showHoverDetails READ showHoverDetails WRITE setShowHoverDetails NOTIFY hoverShownChanged)
     Q_PROPERTY(bool opensTitle MEMBER m_opensTitle NOTIFY opensTitleChanged)
     Q_PROPERTY(bool removable READ removable WRITE setRemovable NOTIFY removableChanged)
     // The colour of the page behind the card, which fills the corners outside the rounding.
-    Q_PROPERTY(QColor cornerColor READ cornerColor WRITE setCornerColor NOTIFY posterSizeChanged)
+    Q_PROPERTY(QColor cornerColor READ cornerColor WRITE setCornerColor NOTIFY posterLookChanged)
 
     Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
     // Hovered, asked for and with something to reveal.
@@ -45,9 +45,9 @@ class PostCardBase : public QQuickItem
     // The dark base with the same finish, shown until the poster is ready and where it fails.
     Q_PROPERTY(QUrl placeholder READ placeholder NOTIFY thumbnailChanged)
     // The corners and border alone, to lay over what is drawn on the poster.
-    Q_PROPERTY(QUrl posterFrame READ posterFrame NOTIFY posterSizeChanged)
+    Q_PROPERTY(QUrl posterFrame READ posterFrame NOTIFY posterLookChanged)
     // The poster's size, for the size its pictures are made at.
-    Q_PROPERTY(QSize posterSize READ posterSize NOTIFY posterSizeChanged)
+    Q_PROPERTY(QSize posterSize READ posterSize NOTIFY posterLookChanged)
 
 public:
     explicit PostCardBase(QQuickItem *parent = nullptr);
@@ -85,7 +85,8 @@ public:
 
 Q_SIGNALS:
     void postChanged();
-    void posterSizeChanged();
+    // Size or corner colour.
+    void posterLookChanged();
     void thumbnailChanged();
     void showGenresChanged();
     void genreTextChanged();
