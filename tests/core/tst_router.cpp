@@ -1,7 +1,6 @@
 #include "core/route_extras.h"
 #include "core/router.h"
 #include "core/routes.h"
-#include "core/widgets/card_helpers.h"
 #include "data/remote/model/videos/post.h"
 #include "support/wait.h"
 
@@ -82,9 +81,6 @@ private Q_SLOTS:
             post.faTitle = u"فیلم"_s;
             QTest::newRow("post-details with a Post") << u"/post-details"_s << QVariant::fromValue(post) << kDetails
                                                       << QVariant::fromValue(post);
-            QTest::newRow("post-details from a card")
-                << u"/post-details"_s << ZelmoraCards().routePost(ZelmoraCards::postToMap(post)) << kDetails
-                << QVariant::fromValue(post);
         }
         QTest::newRow("player with a map") << u"/player"_s << QVariant(map({{u"post"_s, 1}})) << kPlayer << QVariant();
 

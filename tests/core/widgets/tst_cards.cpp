@@ -1,4 +1,6 @@
+#include "config/theme.h"
 #include "core/router.h"
+#include "core/widgets/card_art.h"
 #include "core/widgets/card_helpers.h"
 #include "core/widgets/devices_alert.h"
 #include "data/local/temp_db.h"
@@ -6,12 +8,16 @@
 #include "support/wait.h"
 #include "support/test_home.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,33 +48,37 @@ import Zelmora
 Rectangle {
     width: 800
     height: 600
-    color: "#0B0B0D"
+    color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    property post plainPost
+    property post removablePost
     property var taps: []
-    property var extras: []
-    property var removes: 0
+    property var removes: []
     property var events: []
-
-    QtObject {
-        id: fakeRouter
-        function push(path, extra) { taps = taps.concat([path]); extras = extras.concat([extra]) }
-    }
 
     Row {
         spacing: 12
         PostWidget {
             objectName: "plainCard"
-            router: fakeRouter
-            post: ({ id: 5, title: "Heat", faTitle: "", thumbnail: "", imdbRate: "", hasDubbed: false, genresId: [], years: [], summary: "" })
+            post: plainPost
+            onTapped: p => taps = taps.concat(["plain " + p.id])
         }
         PostWidget {
             objectName: "removableCard"
-            router: fakeRouter
-            post: ({ id: 6, title: "A", faTitle: "\u0641\u06cc\u0644\u0645", imdbRate: "7.5", hasDubbed: true, genresId: [1], years: [2001], summary: "s" })
+            post: removablePost
             showHoverDetails: true
-            onRemove: function () { removes = removes + 1 }
+            // As a watch list does: no remove button on the card being removed.
+            removable: removes.indexOf(post.id) < 0
+            onTapped: p => taps = taps.concat(["removable " + p.id])
+            onRemoveClicked: p => removes = removes.concat([p.id])
+        }
+        PostWidget {
+            objectName: "ownActionCard"
+            post: removablePost
+            opensTitle: false
+            onTapped: p => taps = taps.concat(["own " + p.faTitle])
         }
     }
 
@@ -97,10 +107,73 @@ QQuickItem *child(QQuickItem *root, const QString &name)
     return root->findChild<QQuickItem *>(name);
 }
 
+// No picture under the item is still loading or has failed.
+bool imagesLoaded(QQuickItem *item)
+{
+    for (QQuickItem *c : item->childItems()) {
+        const int status = c->inherits("QQuickImage") ? c->property("status").toInt() : 1;
+        if (status == 2 || status == 3 || !imagesLoaded(c))
+            return false;
+    }
+    return true;
+}
+
+bool near(QRgb pixel, QRgb expected, int tolerance)
+{
+    return qAbs(qRed(pixel) - qRed(expected)) <= tolerance && qAbs(qGreen(pixel) - qGreen(expected)) <= tolerance
+        && qAbs(qBlue(pixel) - qBlue(expected)) <= tolerance;
+}
+
 void clickCentre(QQuickWindow *window, QQuickItem *item)
 {
     QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
+
+// Answers GET /ok.png with a picture, /missing.png with 404, /junk.png with text, and /huge.png with a
+// length past the poster limit.
+class PictureServer : public QObject
+{
+public:
+    PictureServer()
+    {
+        QImage picture(64, 80, QImage::Format_RGB32);
+        picture.fill(QColor(0x80, 0x80, 0x80));
+        QBuffer buffer(&m_png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    const QByteArray head = socket->readAll();
+                    if (head.startsWith("GET /ok.png"))
+                        answer(socket, "200 OK", m_png);
+                    else if (head.startsWith("GET /junk.png"))
+                        answer(socket, "200 OK", "not a picture");
+                    else if (head.startsWith("GET /huge.png"))
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 40000000\r\n\r\n" + QByteArray(4096, 'x'));
+                    else
+                        answer(socket, "404 Not Found", {});
+                });
+            }
+        });
+    }
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(QLatin1String(path));
+    }
+
+private:
+    static void answer(QTcpSocket *socket, const char *status, const QByteArray &body)
+    {
+        socket->write("HTTP/1.1 " + QByteArray(status) + "\r\nContent-Length: " + QByteArray::number(body.size())
+                      + "\r\n\r\n" + body);
+    }
+
+    QTcpServer m_server;
+    QByteArray m_png;
+};
 
 } // namespace
 
@@ -110,6 +183,27 @@ class TestCards : public QObject
 
     TestHome m_home;
     QTemporaryDir m_dir;
+    int m_scenes = 0;
+
+    // Shows a scene written to a file, with its root's properties set first.
+    bool load(QQuickView &view, const QByteArray &qml, const QVariantMap &properties = {})
+    {
+        const QString path = m_dir.filePath(QStringLiteral("scene%1.qml").arg(++m_scenes));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(qml);
+        file.close();
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties(properties);
+        view.setSource(QUrl::fromLocalFile(path));
+        if (view.status() != QQuickView::Ready) {
+            qWarning() << view.errors();
+            return false;
+        }
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
 
 private Q_SLOTS:
     void cleanup() { TempDb::genres.clear(); }
@@ -199,70 +293,94 @@ private Q_SLOTS:
             QCOMPARE(deviceName(Device{name, type, false}), QString::fromUtf8("دستگاه"));
     }
 
-    void postMapRoundTrip()
-    {
-        Post post;
-        post.id = 3;
-        post.title = QStringLiteral("t");
-        post.genresId = {1, 2};
-        post.years = {2001};
-        post.hasDubbed = true;
-        post.imdbRate = QStringLiteral("8.1");
-        QCOMPARE(ZelmoraCards::postFromMap(ZelmoraCards::postToMap(post)), post);
-    }
-
     void cardsAndFilterBarInQml()
     {
         TempDb::genres = genres({{1, "کمدی"}});
-        const QString path = m_dir.filePath(QStringLiteral("cards.qml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(kScene);
-        file.close();
+        Router &router = Router::instance();
+        router.reset();
+        Post plainPost;
+        plainPost.id = 5;
+        plainPost.title = QStringLiteral("Heat");
+        Post removablePost;
+        removablePost.id = 6;
+        removablePost.title = QStringLiteral("A");
+        removablePost.faTitle = QString::fromUtf8("فیلم");
+        removablePost.imdbRate = QStringLiteral("7.5");
+        removablePost.hasDubbed = true;
+        removablePost.genresId = {1};
+        removablePost.years = {2001};
+        removablePost.summary = QStringLiteral("s");
         QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(path));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(load(view, kScene, {{QStringLiteral("plainPost"), QVariant::fromValue(plainPost)},
+                                   {QStringLiteral("removablePost"), QVariant::fromValue(removablePost)}}));
         QQuickItem *root = view.rootObject();
 
         QQuickItem *plain = child(root, QStringLiteral("plainCard"));
         QQuickItem *removable = child(root, QStringLiteral("removableCard"));
-        // Rating, dubbed badge and remove button only where asked for.
-        QVERIFY(!child(plain, QStringLiteral("imdbRate"))->isVisible());
-        QVERIFY(!child(plain, QStringLiteral("dubbedBadge"))->isVisible());
-        QVERIFY(child(plain, QStringLiteral("subtitleBadge"))->isVisible());
-        QVERIFY(!child(plain, QStringLiteral("removeButton"))->isVisible());
+        // The poster's rating and badges are drawn with the post's (see posterFinish); genre line and
+        // remove button only where the post or the screen asks.
+        const QColor page = QColor::fromRgba(AppColors::desktopBgColor);
+        QCOMPARE(child(plain, QStringLiteral("placeholder"))->property("source").toUrl(),
+                 CardArtProvider::placeholderUrl(PosterFinish{QSizeF(162, 214), page, false, QString()}));
+        QCOMPARE(child(removable, QStringLiteral("placeholder"))->property("source").toUrl(),
+                 CardArtProvider::placeholderUrl(PosterFinish{QSizeF(162, 214), page, true, QStringLiteral("7.5")}));
+        QVERIFY(child(plain, QStringLiteral("placeholder"))->isVisible());
+        QVERIFY(!child(plain, QStringLiteral("removeButton")));
+        QVERIFY(child(removable, QStringLiteral("removeButton")));
         QVERIFY(!child(plain, QStringLiteral("genreLine"))->isVisible());
-        QVERIFY(child(removable, QStringLiteral("dubbedBadge"))->isVisible());
         QCOMPARE(child(removable, QStringLiteral("genreLine"))->property("text").toString(), QString::fromUtf8("کمدی"));
         QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QStringLiteral("Heat"));
+        QCOMPARE(child(removable, QStringLiteral("cardTitle"))->property("text").toString(), QString::fromUtf8("فیلم"));
+        QCOMPARE(plain->cursor().shape(), Qt::PointingHandCursor);
 
-        clickCentre(&view, child(plain, QStringLiteral("poster")));
-        QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("/post-details")});
-        // The title route takes the record itself.
-        const QVariant extra = root->property("extras").toList().value(0);
-        QCOMPARE(extra.metaType(), QMetaType::fromType<Post>());
-        QCOMPARE(extra.value<Post>().id, 5);
-        // Remove runs its action and does not open the title.
+        // A tap signals the post and opens the title page with the record itself.
+        clickCentre(&view, child(plain, QStringLiteral("placeholder")));
+        QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("plain 5")});
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QCOMPARE(router.top()->argument().metaType(), QMetaType::fromType<Post>());
+        QCOMPARE(router.top()->argument().value<Post>(), plainPost);
+        const int depth = router.depth();
+        // Remove signals its post and neither taps nor opens the title.
         clickCentre(&view, child(removable, QStringLiteral("removeButton")));
-        QCOMPARE(root->property("removes").toInt(), 1);
+        QCOMPARE(root->property("removes").toList(), QVariantList{6});
         QCOMPARE(root->property("taps").toStringList().size(), 1);
-        // A click on the title below the poster opens the title too.
+        QCOMPARE(router.depth(), depth);
+        // The screen took the button away from within its own tap.
+        QTRY_VERIFY(!child(removable, QStringLiteral("removeButton")));
+        // A click on the title below the poster is a tap too.
         clickCentre(&view, child(plain, QStringLiteral("cardTitle")));
         QCOMPARE(root->property("taps").toStringList().size(), 2);
+        QCOMPARE(router.depth(), depth + 1);
+        // A screen with its own action gets the tap and no title page.
+        clickCentre(&view, child(root, QStringLiteral("ownActionCard")));
+        QCOMPARE(root->property("taps").toStringList().last(), QString::fromUtf8("own فیلم"));
+        QCOMPARE(router.depth(), depth + 1);
+        router.reset();
 
-        // The hover layer's summary and year are made on hover only.
-        QVERIFY(!child(removable, QStringLiteral("hoverSummary")));
-        QQuickItem *removablePoster = child(removable, QStringLiteral("poster"));
+        // The hover layer's summary and year are made on hover only (the clicks above left the pointer
+        // over a card).
+        QTest::mouseMove(&view, QPoint(view.width() - 2, view.height() - 2));
+        QTRY_VERIFY(!child(removable, QStringLiteral("hoverSummary")));
+        QVERIFY(!child(plain, QStringLiteral("hoverLayer")));
+        QQuickItem *removablePoster = child(removable, QStringLiteral("placeholder"));
         QTest::mouseMove(&view, removablePoster->mapToScene(QPointF(removablePoster->width() / 2, 120)).toPoint());
         QTRY_VERIFY(child(removable, QStringLiteral("hoverSummary")));
         QCOMPARE(child(removable, QStringLiteral("hoverSummary"))->property("text").toString(), QStringLiteral("s"));
         QCOMPARE(child(removable, QStringLiteral("hoverYear"))->property("text").toString(), QStringLiteral("2001"));
-        QTRY_VERIFY(child(removable, QStringLiteral("hoverLayer"))->isVisible());
         QTest::mouseMove(&view, QPoint(view.width() - 2, view.height() - 2));
-        QTRY_VERIFY(!child(removable, QStringLiteral("hoverLayer"))->isVisible());
+        // Gone once it has faded out.
+        QTRY_VERIFY(!child(removable, QStringLiteral("hoverSummary")));
+        // The plain card has nothing to reveal and shows no layer while hovered either.
+        QTest::mouseMove(&view, child(plain, QStringLiteral("placeholder"))->mapToScene(QPointF(80, 100)).toPoint());
+        QTRY_VERIFY(plain->property("hovered").toBool());
+        QVERIFY(!child(plain, QStringLiteral("hoverLayer")));
+
+        // A card handed another post (a grid reusing it) shows the new one throughout.
+        root->setProperty("plainPost", QVariant::fromValue(removablePost));
+        QCOMPARE(child(plain, QStringLiteral("cardTitle"))->property("text").toString(), QString::fromUtf8("فیلم"));
+        QCOMPARE(child(plain, QStringLiteral("placeholder"))->property("source").toUrl(),
+                 CardArtProvider::placeholderUrl(PosterFinish{QSizeF(162, 214), page, true, QStringLiteral("7.5")}));
+        QCOMPARE(child(plain, QStringLiteral("genreLine"))->property("text").toString(), QString::fromUtf8("کمدی"));
 
         QQuickItem *filters = child(root, QStringLiteral("filters"));
         QCOMPARE(child(filters, QStringLiteral("typeChip:-1"))->property("selected").toBool(), true);
@@ -288,26 +406,34 @@ private Q_SLOTS:
 
     void watchingCardProgressFromTheRight()
     {
-        const QString path = m_dir.filePath(QStringLiteral("watching.qml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(R"QML(
+        const auto status = [](const char *title, const char *faTitle, const char *remaining, double percentage) {
+            PlayStatus item;
+            item.post.id = 9;
+            item.post.title = QString::fromUtf8(title);
+            item.post.faTitle = QString::fromUtf8(faTitle);
+            item.remainingTime = QString::fromUtf8(remaining);
+            item.watchPercentage = percentage;
+            return QVariant::fromValue(item);
+        };
+        QQuickView view;
+        QVERIFY(load(view, R"QML(
 import QtQuick
 import Zelmora
 Row {
     spacing: 10
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
-    WatchingCard { objectName: "full"; item: ({ post: { title: "Heat", faTitle: "" }, remainingTime: "", watchPercentage: 135 }) }
-    WatchingCard { objectName: "half"; item: ({ post: { title: "A", faTitle: "B" }, remainingTime: "20", watchPercentage: 50 }) }
-    WatchingCard { objectName: "none"; item: ({ post: {}, remainingTime: "", watchPercentage: -5 }) }
+    property playStatus full
+    property playStatus half
+    property playStatus none
+    WatchingCard { objectName: "full"; item: full }
+    WatchingCard { objectName: "half"; item: half }
+    WatchingCard { objectName: "none"; item: none }
 }
-)QML");
-        file.close();
-        QQuickView view;
-        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setSource(QUrl::fromLocalFile(path));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(view.errors().value(0).toString()));
+)QML",
+                     {{QStringLiteral("full"), status("Heat", "", "", 135)},
+                      {QStringLiteral("half"), status("A", "B", "20", 50)},
+                      {QStringLiteral("none"), status("", "", "", -5)}}));
         QQuickItem *root = view.rootObject();
         const auto fill = [&](const char *card) {
             return child(child(root, QString::fromLatin1(card)), QStringLiteral("progressFill"));
@@ -325,6 +451,161 @@ Row {
         QCOMPARE(child(halfCard, QStringLiteral("watchingTitle"))->property("text").toString(), QStringLiteral("B"));
         QCOMPARE(child(halfCard, QStringLiteral("watchingRemaining"))->property("text").toString(),
                  QString::fromUtf8("20 مانده"));
+
+        // The whole card opens the title page with the item's post.
+        Router &router = Router::instance();
+        router.reset();
+        clickCentre(&view, halfCard);
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QCOMPARE(router.top()->argument().value<Post>().faTitle, QStringLiteral("B"));
+        router.reset();
+    }
+
+    // Rounded corners in the page colour and a thin light border, over a mid-grey picture.
+    void cornersAndBorder_data()
+    {
+        QTest::addColumn<QString>("cardQml");
+        QTest::addColumn<QString>("frameItem");
+        QTest::newRow("title card") << QStringLiteral("PostWidget { objectName: \"card\"; x: 20; y: 20; post: shown }")
+                                    << QStringLiteral("thumbnail");
+        QTest::newRow("watching card") << QStringLiteral("WatchingCard { objectName: \"card\"; x: 20; y: 20; item: status }")
+                                       << QStringLiteral("card");
+        QTest::newRow("watching placeholder") << QStringLiteral("WatchingCardShimmer { objectName: \"card\"; x: 20; y: 20 }")
+                                              << QStringLiteral("card");
+    }
+    void cornersAndBorder()
+    {
+        QFETCH(QString, cardQml);
+        QFETCH(QString, frameItem);
+        const QString picture = m_dir.filePath(QStringLiteral("grey.png"));
+        QImage grey(400, 400, QImage::Format_RGB32);
+        grey.fill(QColor(0x80, 0x80, 0x80));
+        QVERIFY(grey.save(picture));
+        PlayStatus status;
+        status.post.thumbnail = QUrl::fromLocalFile(picture).toString();
+        const QString scene = QStringLiteral("import QtQuick\nimport Zelmora\nRectangle {\n width: 400; height: 400\n"
+                                             " color: Theme.desktopBgColor\n property post shown\n"
+                                             " property playStatus status\n %1\n}\n")
+                                  .arg(cardQml);
+        QQuickView view;
+        QVERIFY(load(view, scene.toUtf8(), {{QStringLiteral("shown"), QVariant::fromValue(status.post)},
+                                            {QStringLiteral("status"), QVariant::fromValue(status)}}));
+        QQuickItem *card = child(view.rootObject(), QStringLiteral("card"));
+        QVERIFY(card);
+        QTRY_VERIFY(imagesLoaded(card));
+        QQuickItem *box = frameItem == QLatin1String("card") ? card : child(card, frameItem);
+        const QRect r = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toRect();
+        const QImage shot = view.grabWindow();
+        const QRgb page = QColor::fromRgba(AppColors::desktopBgColor).rgb();
+        // Just inside each corner of the box, outside the rounding: the page colour.
+        for (const QPoint corner : {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
+                                    r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)})
+            QVERIFY2(near(shot.pixel(corner), page, 3), qPrintable(QStringLiteral("corner %1,%2 is %3")
+                                                                     .arg(corner.x()).arg(corner.y())
+                                                                     .arg(QColor(shot.pixel(corner)).name())));
+        // The edge is lighter than just inside it: the border.
+        const QPoint top(r.center().x(), r.top());
+        QVERIFY2(QColor(shot.pixel(top)).value() >= QColor(shot.pixel(top + QPoint(0, 3))).value() + 12,
+                 qPrintable(QColor(shot.pixel(top)).name() + QLatin1Char(' ') + QColor(shot.pixel(top + QPoint(0, 3))).name()));
+        const QPoint side(r.left(), r.center().y());
+        QVERIFY(QColor(shot.pixel(side)).value() >= QColor(shot.pixel(side + QPoint(3, 0))).value() + 12);
+    }
+
+    // A poster comes over the network, finished; anything else leaves the dark placeholder.
+    void posterOverTheNetwork_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("picture") << QByteArray("ok.png") << true;
+        QTest::newRow("not found") << QByteArray("missing.png") << false;
+        QTest::newRow("not a picture") << QByteArray("junk.png") << false;
+        QTest::newRow("past the size limit") << QByteArray("huge.png") << false;
+    }
+    void posterOverTheNetwork()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(bool, shown);
+        PictureServer server;
+        Post post;
+        post.thumbnail = server.url(path.constData());
+        QQuickView view;
+        QVERIFY(load(view, "import QtQuick\nimport Zelmora\nPostWidget { property post shown; post: shown }\n",
+                     {{QStringLiteral("shown"), QVariant::fromValue(post)}}));
+        QQuickItem *thumb = child(view.rootObject(), QStringLiteral("thumbnail"));
+        QTRY_VERIFY(thumb->property("status").toInt() == (shown ? 1 : 3));
+        QCOMPARE(child(view.rootObject(), QStringLiteral("placeholder"))->isVisible(), !shown);
+        if (shown) {
+            const QImage shot = view.grabWindow();
+            // Grey under the lightest part of the shade, the page colour in the corner.
+            QVERIFY(near(shot.pixel(81, 98), qRgb(0x7A, 0x7A, 0x7A), 8));
+            QVERIFY(near(shot.pixel(1, 1), QColor::fromRgba(AppColors::desktopBgColor).rgb(), 3));
+        }
+    }
+
+    // The rating and the dubbed badge are drawn where the post has them, and nothing else moves.
+    void posterFinish_data()
+    {
+        QTest::addColumn<bool>("dubbed");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<bool>("rateDrawn");
+        QTest::addColumn<bool>("dubbedDrawn");
+        QTest::newRow("rating") << false << QStringLiteral("7.5") << true << false;
+        QTest::newRow("dubbed") << true << QString() << false << true;
+        QTest::newRow("both") << true << QStringLiteral("10") << true << true;
+    }
+    void posterFinish()
+    {
+        QFETCH(bool, dubbed);
+        QFETCH(QString, rate);
+        QFETCH(bool, rateDrawn);
+        QFETCH(bool, dubbedDrawn);
+        const QColor page = QColor::fromRgba(AppColors::desktopBgColor);
+        const QImage bare = CardArtProvider::placeholder(PosterFinish{QSizeF(162, 214), page, false, QString()}, 1);
+        const QImage shown = CardArtProvider::placeholder(PosterFinish{QSizeF(162, 214), page, dubbed, rate}, 1);
+        const auto differs = [&](const QRect &area) {
+            int changed = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    changed += bare.pixel(x, y) != shown.pixel(x, y) ? 1 : 0;
+            return changed > 10;
+        };
+        // Rating from 10 from the left, 8 from the top. Badges 8 from the top, ending 5 from the right,
+        // left to right: subtitle, then dubbed; a dubbed post moves the subtitle badge one place left.
+        QCOMPARE(differs(QRect(10, 8, 40, 18)), rateDrawn);
+        QCOMPARE(differs(QRect(162 - 5 - 46, 8, 22, 22)), dubbedDrawn);
+        QCOMPARE(differs(QRect(162 - 5 - 22, 8, 22, 22)), dubbedDrawn);
+        QVERIFY(!differs(QRect(0, 40, 162, 174)));
+    }
+
+    void cardArtIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("placeholder at twice the pixels") << QStringLiteral("placeholder/162x214/ff0b0b0d/1/7.5") << QSize(324, 428) << QSize(324, 428);
+        QTest::newRow("placeholder, no size asked") << QStringLiteral("placeholder/148x222/ff0b0b0d/0/") << QSize() << QSize(148, 222);
+        QTest::newRow("frame") << QStringLiteral("frame/260x200/12/ff0b0b0d") << QSize(260, 200) << QSize(260, 200);
+        QTest::newRow("empty size") << QStringLiteral("placeholder/0x214/ff0b0b0d/0/") << QSize() << QSize();
+        QTest::newRow("huge size") << QStringLiteral("placeholder/99999x2/ff0b0b0d/0/") << QSize() << QSize();
+        QTest::newRow("bad colour") << QStringLiteral("placeholder/162x214/zz/0/") << QSize() << QSize();
+        QTest::newRow("bad dubbed flag") << QStringLiteral("placeholder/162x214/ff0b0b0d/yes/") << QSize() << QSize();
+        QTest::newRow("radius over half") << QStringLiteral("frame/10x10/6/ff000000") << QSize() << QSize();
+        QTest::newRow("missing part") << QStringLiteral("placeholder/162x214/ff0b0b0d") << QSize() << QSize();
+        QTest::newRow("unknown kind") << QStringLiteral("nothing/1") << QSize() << QSize();
+    }
+    void cardArtIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, size);
+        CardArtProvider provider;
+        QSize reported;
+        const QImage image = provider.requestImage(id, &reported, requested);
+        QCOMPARE(image.isNull(), !size.isValid());
+        if (size.isValid()) {
+            QCOMPARE(image.size(), size);
+            QCOMPARE(reported, size);
+        }
     }
 
     void componentsLoad_data()

@@ -2,23 +2,20 @@ import QtQuick
 import Zelmora
 
 // The continue-watching card: backdrop with a play mark and progress, then the title and the time left.
-// item: {post (map), remainingTime, watchPercentage}.
+// A tap opens the title page with the item's post.
 Rectangle {
     id: root
 
-    property var item: ({})
-    property var router: Router
-    readonly property var post: item.post || ({})
-    readonly property string backdrop: ZelmoraCards.backdrop(post)
-    readonly property real progress: ZelmoraCards.watchProgress(item.watchPercentage || 0)
-    readonly property string remaining: ZelmoraCards.remainingText(item.remainingTime || "")
+    property playStatus item
+    // The colour of the page behind the card, which fills the corners outside the rounding.
+    property color cornerColor: Theme.desktopBgColor
+    readonly property string backdrop: ZelmoraCards.backdrop(item.post)
+    readonly property real progress: ZelmoraCards.watchProgress(item.watchPercentage)
+    readonly property string remaining: ZelmoraCards.remainingText(item.remainingTime)
 
     implicitWidth: 260
     implicitHeight: 200
-    radius: 12
     color: "#16161B"
-    border.color: Qt.rgba(1, 1, 1, 0.08)
-    clip: true
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -72,7 +69,7 @@ Rectangle {
         Text {
             objectName: "watchingTitle"
             width: parent.width
-            text: ZelmoraCards.cardTitle(root.post)
+            text: ZelmoraCards.cardTitle(root.item.post)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: "white"
@@ -91,9 +88,19 @@ Rectangle {
         }
     }
 
+    // Rounded corners in the page colour and the thin light border, over the picture: one shared
+    // picture instead of an offscreen layer.
+    Image {
+        objectName: "watchingFrame"
+        anchors.fill: parent
+        source: ZelmoraCards.watchingFrame(width, height, root.cornerColor)
+        sourceSize.width: width
+        sourceSize.height: height
+    }
+
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.router.push("/post-details", ZelmoraCards.routePost(root.post))
+        onClicked: Router.push("/post-details", root.item.post)
     }
 }

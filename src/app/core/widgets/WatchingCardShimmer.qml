@@ -1,14 +1,16 @@
 import QtQuick
 import Zelmora
 
-// Loading placeholder of WatchingCard.
+// Loading placeholder of WatchingCard, in the same frame.
 Rectangle {
+    id: root
+
+    // The colour of the page behind the card, which fills the corners outside the rounding.
+    property color cornerColor: Theme.desktopBgColor
+
     implicitWidth: 260
     implicitHeight: 200
-    radius: 12
     color: "#16161B"
-    border.color: Qt.rgba(1, 1, 1, 0.08)
-    clip: true
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -21,5 +23,13 @@ Rectangle {
         spacing: 8
         Shimmer { width: 120; height: 14; radius: 4 }
         Shimmer { width: 80; height: 11; radius: 4 }
+    }
+
+    Image {
+        objectName: "watchingFrame"
+        anchors.fill: parent
+        source: ZelmoraCards.watchingFrame(width, height, root.cornerColor)
+        sourceSize.width: width
+        sourceSize.height: height
     }
 }

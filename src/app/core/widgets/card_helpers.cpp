@@ -1,30 +1,13 @@
 #include "core/widgets/card_helpers.h"
 
+#include "core/widgets/card_art.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/dashboard.h"
-#include "data/remote/model/user/play_status.h"
-#include "data/remote/model/videos/post.h"
 #include "screen/main/bloc/main_layout_logic.h"
 
 using namespace MainLayoutLogic;
 
 namespace {
-
-QList<int> intList(const QVariant &value)
-{
-    QList<int> out;
-    for (const QVariant &v : value.toList())
-        out.append(v.toInt());
-    return out;
-}
-
-QVariantList variantList(const QList<int> &values)
-{
-    QVariantList out;
-    for (int v : values)
-        out.append(v);
-    return out;
-}
 
 QVariantList entriesToVariant(const QList<FilterEntry> &entries)
 {
@@ -47,81 +30,16 @@ Device deviceFromMap(const QVariantMap &map)
 
 } // namespace
 
-QVariantMap ZelmoraCards::postToMap(const Post &post)
+ZelmoraCards *ZelmoraCards::create(QQmlEngine *engine, QJSEngine *)
 {
-    return {{QStringLiteral("id"), post.id},
-            {QStringLiteral("title"), post.title},
-            {QStringLiteral("faTitle"), post.faTitle},
-            {QStringLiteral("thumbnail"), post.thumbnail},
-            {QStringLiteral("bgThumbnail"), post.bgThumbnail},
-            {QStringLiteral("imdbRate"), post.imdbRate},
-            {QStringLiteral("hasDubbed"), post.hasDubbed},
-            {QStringLiteral("genresId"), variantList(post.genresId)},
-            {QStringLiteral("years"), variantList(post.years)},
-            {QStringLiteral("summary"), post.summary}};
+    // The continue-watching card asks this singleton for its frame before the picture loads.
+    CardArtProvider::ensureInstalled(engine);
+    return new ZelmoraCards(nullptr);
 }
 
-Post ZelmoraCards::postFromMap(const QVariantMap &map)
+QString ZelmoraCards::cardTitle(const Post &post) const
 {
-    Post post;
-    post.id = map.value(QStringLiteral("id")).toInt();
-    post.title = map.value(QStringLiteral("title")).toString();
-    post.faTitle = map.value(QStringLiteral("faTitle")).toString();
-    post.thumbnail = map.value(QStringLiteral("thumbnail")).toString();
-    post.bgThumbnail = map.value(QStringLiteral("bgThumbnail")).toString();
-    post.imdbRate = map.value(QStringLiteral("imdbRate")).toString();
-    post.hasDubbed = map.value(QStringLiteral("hasDubbed")).toBool();
-    post.genresId = intList(map.value(QStringLiteral("genresId")));
-    post.years = intList(map.value(QStringLiteral("years")));
-    post.summary = map.value(QStringLiteral("summary")).toString();
-    return post;
-}
-
-QVariant ZelmoraCards::routePost(const QVariantMap &post) const
-{
-    return QVariant::fromValue(postFromMap(post));
-}
-
-QVariantMap ZelmoraCards::playStatusToMap(const PlayStatus &status)
-{
-    return {{QStringLiteral("post"), postToMap(status.post)},
-            {QStringLiteral("remainingTime"), status.remainingTime},
-            {QStringLiteral("watchPercentage"), status.watchPercentage}};
-}
-
-QString ZelmoraCards::cardTitle(const QVariantMap &post) const
-{
-    return MainLayoutLogic::cardTitle(postFromMap(post));
-}
-
-QVariantMap ZelmoraCards::cardInfo(const QVariantMap &map, bool withGenres) const
-{
-    const Post post = postFromMap(map);
-    return {{QStringLiteral("title"), MainLayoutLogic::cardTitle(post)},
-            {QStringLiteral("genre"), withGenres ? MainLayoutLogic::genreLine(post.genresId, TempDb::genres) : QString()},
-            {QStringLiteral("year"), post.releaseYear()},
-            {QStringLiteral("yearShown"), MainLayoutLogic::releaseYearShown(post)},
-            {QStringLiteral("hasHoverLayer"), MainLayoutLogic::hasHoverLayer(post)}};
-}
-
-QString ZelmoraCards::genreLine(const QVariantMap &post) const
-{
-    return MainLayoutLogic::genreLine(intList(post.value(QStringLiteral("genresId"))), TempDb::genres);
-}
-
-QString ZelmoraCards::releaseYear(const QVariantMap &post) const
-{
-    return postFromMap(post).releaseYear();
-}
-
-bool ZelmoraCards::releaseYearShown(const QVariantMap &post) const
-{
-    return MainLayoutLogic::releaseYearShown(postFromMap(post));
-}
-
-bool ZelmoraCards::hasHoverLayer(const QVariantMap &post) const
-{
-    return MainLayoutLogic::hasHoverLayer(postFromMap(post));
+    return MainLayoutLogic::cardTitle(post);
 }
 
 double ZelmoraCards::watchProgress(double percentage) const
@@ -134,10 +52,16 @@ QString ZelmoraCards::remainingText(const QString &remainingTime) const
     return MainLayoutLogic::remainingText(remainingTime);
 }
 
-QString ZelmoraCards::backdrop(const QVariantMap &post) const
+QString ZelmoraCards::backdrop(const Post &post) const
 {
-    const QString bg = post.value(QStringLiteral("bgThumbnail")).toString();
-    return bg.isEmpty() ? post.value(QStringLiteral("thumbnail")).toString() : bg;
+    return post.bgThumbnail.isEmpty() ? post.thumbnail : post.bgThumbnail;
+}
+
+QUrl ZelmoraCards::watchingFrame(qreal width, qreal height, const QColor &corner) const
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    return CardArtProvider::frameUrl(QSizeF(width, height), CardArtProvider::kWatchingRadius, corner);
 }
 
 QVariantList ZelmoraCards::typeChips() const

@@ -1,14 +1,35 @@
 #pragma once
 
+#include "data/remote/model/user/play_status.h"
+#include "data/remote/model/videos/post.h"
+
+#include <QColor>
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
-struct Post;
-struct PlayStatus;
+class QQmlEngine;
+class QJSEngine;
 
-// Texts and flags of the title card, the continue-watching card, the filter bar and the device-limit
-// dialog, for QML (ZelmoraCards). A post travels in QML as a map with the record's field names.
+// The records the cards show, read in QML with their own types: "post" and "playStatus".
+struct PostForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Post)
+    QML_VALUE_TYPE(post)
+};
+
+struct PlayStatusForeign
+{
+    Q_GADGET
+    QML_FOREIGN(PlayStatus)
+    QML_VALUE_TYPE(playStatus)
+};
+
+// Texts and flags of the continue-watching card, the filter bar and the device-limit dialog, for QML
+// (ZelmoraCards). The title card works its texts out itself (PostCardBase).
 class ZelmoraCards : public QObject
 {
     Q_OBJECT
@@ -16,28 +37,18 @@ class ZelmoraCards : public QObject
     QML_SINGLETON
 
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML makes it through create().
+    explicit ZelmoraCards(QObject *parent) : QObject(parent) {}
+    static ZelmoraCards *create(QQmlEngine *engine, QJSEngine *);
 
-    static QVariantMap postToMap(const Post &post);
-    static Post postFromMap(const QVariantMap &map);
-    // WatchingCard's item: {post, remainingTime, watchPercentage}.
-    static QVariantMap playStatusToMap(const PlayStatus &status);
-    // The argument of "/post-details": the record itself, which is the only argument that route takes.
-    Q_INVOKABLE QVariant routePost(const QVariantMap &post) const;
-
-    Q_INVOKABLE QString cardTitle(const QVariantMap &post) const;
-    // Everything the title card derives from its post, read in one pass: "title", "genre" (when
-    // withGenres), "year", "yearShown", "hasHoverLayer".
-    Q_INVOKABLE QVariantMap cardInfo(const QVariantMap &post, bool withGenres) const;
-    // Uses TempDb's genres.
-    Q_INVOKABLE QString genreLine(const QVariantMap &post) const;
-    Q_INVOKABLE QString releaseYear(const QVariantMap &post) const;
-    Q_INVOKABLE bool releaseYearShown(const QVariantMap &post) const;
-    Q_INVOKABLE bool hasHoverLayer(const QVariantMap &post) const;
+    // faTitle, else title.
+    Q_INVOKABLE QString cardTitle(const Post &post) const;
     Q_INVOKABLE double watchProgress(double percentage) const;
     Q_INVOKABLE QString remainingText(const QString &remainingTime) const;
     // Backdrop of the continue-watching card: bgThumbnail, else thumbnail.
-    Q_INVOKABLE QString backdrop(const QVariantMap &post) const;
+    Q_INVOKABLE QString backdrop(const Post &post) const;
+    // The continue-watching card's rounded corners in the page colour, and its thin light border.
+    Q_INVOKABLE QUrl watchingFrame(qreal width, qreal height, const QColor &corner) const;
 
     // Filter bar: lists of {label, key, value}; chips carry "type" (-1 for all kinds).
     Q_INVOKABLE QVariantList typeChips() const;

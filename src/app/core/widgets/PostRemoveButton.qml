@@ -1,0 +1,29 @@
+import QtQuick
+import Zelmora
+
+// The title card's remove button: top-left corner, over everything; its tap does not open the title.
+Rectangle {
+    required property PostCardBase card
+
+    objectName: "removeButton"
+    z: 2
+    x: 6
+    y: 6
+    width: 28
+    height: 28
+    radius: 14
+    color: Theme.redColor
+
+    Image {
+        anchors.centerIn: parent
+        width: 16
+        height: 16
+        sourceSize.width: 32
+        sourceSize.height: 32
+        source: ZelmoraAssets.image("ic_close.svg")
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: card.requestRemove()
+    }
+}
