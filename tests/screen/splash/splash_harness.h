@@ -9,11 +9,14 @@
 #include "repository/video_repository.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "support/user_fixture.h"
+#include "support/wait.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 
 #include <memory>
+#include <type_traits>
 
 // The start-up answer of the fake service with another version record.
 inline QJsonObject startupAnswer(const QJsonObject &version)
@@ -35,6 +38,7 @@ struct Harness
     std::shared_ptr<UrlRepository> urls;
     std::shared_ptr<SplashBloc> bloc;
     QList<SplashState> states;
+    QStringList effects; // the one-off signals, in order
 
     Harness()
     {
@@ -50,7 +54,27 @@ struct Harness
         // UserRepository is owned by the fixture; the bloc shares it without taking it over.
         std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
         bloc = std::make_shared<SplashBloc>(app, video, urls, users);
-        bloc->listen([this](const SplashState &s) { states.append(s); });
+        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
+        QObject::connect(bloc.get(), &SplashBloc::navigateToMain, bloc.get(), [this] { effects.append(QStringLiteral("main")); });
+        QObject::connect(bloc.get(), &SplashBloc::updateOffered, bloc.get(), [this] { effects.append(QStringLiteral("update")); });
+        QObject::connect(bloc.get(), &SplashBloc::installerDownloaded, bloc.get(),
+                         [this](const QString &path) { effects.append(QStringLiteral("installer ") + path); });
+        QObject::connect(bloc.get(), &SplashBloc::downloadFailed, bloc.get(),
+                         [this](const QString &message) { effects.append(QStringLiteral("failed ") + message); });
+    }
+
+    // A task that ends with the handler.
+    static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }
+
+    // Runs the event's handler to its end.
+    template <typename Event>
+    void send(Event event)
+    {
+        if constexpr (std::is_void_v<decltype(bloc->on(std::move(event)))>) {
+            bloc->on(std::move(event));
+        } else {
+            waitOrThrow(finish(bloc->on(std::move(event))));
+        }
     }
 
     QList<SplashState::Kind> kinds() const

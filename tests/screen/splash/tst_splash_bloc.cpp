@@ -84,10 +84,12 @@ class TestSplashBloc : public QObject
                                            {QStringLiteral("version_name"), QStringLiteral("2.0.0")},
                                            {QStringLiteral("direct_download_link"), link}}));
         h->makeBloc();
-        waitOrThrow(h->bloc->add(GetStartupData{}));
+        h->send(GetStartupData{});
         QVERIFY(h->bloc->state().isSuccess());
         QVERIFY(h->bloc->state().appVersion.updateAvailable);
+        QCOMPARE(h->effects, QStringList{QStringLiteral("update")});
         h->states.clear();
+        h->effects.clear();
     }
 
 private Q_SLOTS:
@@ -123,7 +125,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (h && h->bloc)
-            waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+            h->send(ResetAppUpdateDownload{});
         h.reset();
     }
 
@@ -172,9 +174,10 @@ private Q_SLOTS:
             m_service->failConfig({{QStringLiteral("status"), 500}, {QStringLiteral("times"), configFailures}});
 
         h->makeBloc();
-        waitOrThrow(h->bloc->add(GetStartupData{}));
+        h->send(GetStartupData{});
 
         QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, succeeds ? Kind::Success : Kind::Error}));
+        QCOMPARE(h->effects, succeeds ? QStringList{QStringLiteral("main")} : QStringList());
         const QStringList paths = apiPaths();
         QCOMPARE(paths.count(QStringLiteral("/api/startup")), startupRequests);
         QCOMPARE(configRequests(), configDownloads);
@@ -230,7 +233,7 @@ private Q_SLOTS:
             m_service->failNext(failing, serverError());
 
         h->makeBloc();
-        waitOrThrow(h->bloc->add(GetStartupData{}));
+        h->send(GetStartupData{});
 
         QCOMPARE(apiPaths(), paths);
         QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, succeeds ? Kind::Success : Kind::Error}));
@@ -265,9 +268,10 @@ private Q_SLOTS:
         });
 
         h->makeBloc();
-        waitOrThrow(h->bloc->add(GetStartupData{}));
+        h->send(GetStartupData{});
         QCOMPARE(apiPaths(), paths);
         QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Error}));
+        QVERIFY(h->effects.isEmpty());
     }
 
     void updateFlagsComeFromTheStartupAnswer_data()
@@ -293,11 +297,11 @@ private Q_SLOTS:
                                            {QStringLiteral("requires_version"), requiredVersion},
                                            {QStringLiteral("version_name"), QStringLiteral("2.0.0")}}));
         h->makeBloc();
-        waitOrThrow(h->bloc->add(GetStartupData{}));
+        h->send(GetStartupData{});
         QVERIFY(h->bloc->state().isSuccess());
-        QCOMPARE(h->bloc->updateAvailable(), available);
-        QCOMPARE(h->bloc->updateRequired(), required);
-        QCOMPARE(h->bloc->versionName(), QStringLiteral("2.0.0"));
+        QCOMPARE(h->bloc->state().updateAvailable(), available);
+        QCOMPARE(h->bloc->state().updateRequired(), required);
+        QCOMPARE(h->bloc->state().versionName(), QStringLiteral("2.0.0"));
     }
 
     void startsOnceAfterTheFirstFrame_data()
@@ -336,15 +340,16 @@ private Q_SLOTS:
     void downloadNeedsALink()
     {
         reachSuccess(QStringLiteral("   "));
-        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        h->send(StartAppUpdateDownload{});
         QCOMPARE(h->downloadKinds(), QList<DKind>{DKind::Error});
         QCOMPARE(h->bloc->state().download.message, QString::fromUtf8("لینک دانلود معتبر نیست"));
+        QCOMPARE(h->effects, QStringList{QStringLiteral("failed ") + QString::fromUtf8("لینک دانلود معتبر نیست")});
     }
 
     void downloadReachesReady()
     {
         reachSuccess(m_updatesBase + QStringLiteral("/files/zelmora-2.0.0.dmg"));
-        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        h->send(StartAppUpdateDownload{});
 
         const QList<DKind> kinds = h->downloadKinds();
         QCOMPARE(kinds.first(), DKind::Downloading);
@@ -357,11 +362,12 @@ private Q_SLOTS:
         QCOMPARE(last.download.filePath,
                  QDir(AppUpdateHelper::updateDir()).filePath(QStringLiteral("zelmora-2.0.0.dmg")));
         QCOMPARE(QFileInfo(last.download.filePath).size(), 300000);
+        QCOMPARE(h->effects, QStringList{QStringLiteral("installer ") + last.download.filePath});
         // The progress dialog's figures once ready: the file's length and 100 %.
-        QCOMPARE(h->bloc->received(), 300000);
-        QCOMPARE(h->bloc->total(), 300000);
-        QCOMPARE(h->bloc->percent(), 100);
-        QCOMPARE(h->bloc->sizeText(), QString::fromUtf8("100% (293.0 KB از 293.0 KB)"));
+        QCOMPARE(h->bloc->state().received(), 300000);
+        QCOMPARE(h->bloc->state().total(), 300000);
+        QCOMPARE(h->bloc->state().percent(), 100);
+        QCOMPARE(h->bloc->state().sizeText(), QString::fromUtf8("100% (293.0 KB از 293.0 KB)"));
         // The downloading states before it carried growing figures.
         const SplashState &beforeLast = h->states.at(h->states.size() - 2);
         QCOMPARE(beforeLast.download.kind, DKind::Downloading);
@@ -389,7 +395,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QString link = path.startsWith(QLatin1Char('/')) ? m_updatesBase + path : path;
         reachSuccess(link);
-        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        h->send(StartAppUpdateDownload{});
         if (message.isEmpty()) {
             QCOMPARE(h->downloadKinds().last(), DKind::Ready);
             return;
@@ -402,16 +408,16 @@ private Q_SLOTS:
     void resetCancelsARunningDownload()
     {
         reachSuccess(m_updatesBase + QStringLiteral("/slow/app.dmg"));
-        [[maybe_unused]] auto running = h->bloc->add(StartAppUpdateDownload{});
+        auto running = Harness::finish(h->bloc->on(StartAppUpdateDownload{}));
         QTRY_VERIFY(h->bloc->state().download.received > 0);
 
         // A second start while downloading is ignored.
         const int before = int(h->states.size());
-        waitOrThrow(h->bloc->add(StartAppUpdateDownload{}));
+        h->send(StartAppUpdateDownload{});
         QVERIFY(h->states.size() - before <= 1); // at most a progress state came in between
         QCOMPARE(h->bloc->state().download.kind, DKind::Downloading);
 
-        waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+        h->send(ResetAppUpdateDownload{});
         QTRY_VERIFY(running.isReady());
         // Cancelled: back to idle, never an error, and nothing left on disk.
         QCOMPARE(h->bloc->state().download.kind, DKind::Idle);
@@ -427,27 +433,27 @@ private Q_SLOTS:
     {
         // Before the start-up: ignored.
         h->makeBloc();
-        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{10, 100}));
+        h->send(AppUpdateDownloadProgress{10, 100});
         QVERIFY(h->states.isEmpty());
         h.reset();
         h = std::make_unique<Harness>();
 
         reachSuccess(QString());
         // Idle: taken.
-        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{10, 100}));
+        h->send(AppUpdateDownloadProgress{10, 100});
         QCOMPARE(h->bloc->state().download.kind, DKind::Downloading);
-        QCOMPARE(h->bloc->percent(), 10);
-        QCOMPARE(h->bloc->sizeText(), QStringLiteral("10% (10 B ") + QString::fromUtf8("از") + QStringLiteral(" 100 B)"));
+        QCOMPARE(h->bloc->state().percent(), 10);
+        QCOMPARE(h->bloc->state().sizeText(), QStringLiteral("10% (10 B ") + QString::fromUtf8("از") + QStringLiteral(" 100 B)"));
         // Error: ignored.
-        waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
-        waitOrThrow(h->bloc->add(StartAppUpdateDownload{})); // empty link: error
+        h->send(ResetAppUpdateDownload{});
+        h->send(StartAppUpdateDownload{}); // empty link: error
         QCOMPARE(h->bloc->state().download.kind, DKind::Error);
         const int before = int(h->states.size());
-        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{20, 100}));
+        h->send(AppUpdateDownloadProgress{20, 100});
         QCOMPARE(int(h->states.size()), before);
         QCOMPARE(h->bloc->state().download.kind, DKind::Error);
         // Reset: idle again.
-        waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+        h->send(ResetAppUpdateDownload{});
         QCOMPARE(h->bloc->state().download.kind, DKind::Idle);
     }
 
@@ -477,10 +483,10 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         QFETCH(QString, text);
         reachSuccess(QString());
-        waitOrThrow(h->bloc->add(AppUpdateDownloadProgress{received, total}));
-        QCOMPARE(h->bloc->percent(), percent);
-        QCOMPARE(h->bloc->progressFraction(), fraction);
-        QCOMPARE(h->bloc->sizeText(), text);
+        h->send(AppUpdateDownloadProgress{received, total});
+        QCOMPARE(h->bloc->state().percent(), percent);
+        QCOMPARE(h->bloc->state().progressFraction(), fraction);
+        QCOMPARE(h->bloc->state().sizeText(), text);
     }
 
     void missingInstallerIsReported()

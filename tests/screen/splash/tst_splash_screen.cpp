@@ -167,7 +167,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (h && h->bloc)
-            waitOrThrow(h->bloc->add(ResetAppUpdateDownload{}));
+            h->send(ResetAppUpdateDownload{});
     }
 
     void showsSpinnerThenHandsOverToMain()
@@ -269,7 +269,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(find("updateButtonAlone")));
         click(find("updateButtonAlone"));
         QTRY_VERIFY(shown(find("updateProgressDialog")));
-        QTRY_VERIFY(h->bloc->percent() >= 5);
+        QTRY_VERIFY(h->bloc->state().percent() >= 5);
         const QImage image = grab(QStringLiteral("splash_update_progress.png"));
         // The size text at the row's start (right), the state text at its end (left).
         QVERIFY(sceneRect(find("updateSizeText")).left() > sceneRect(find("updateStateText")).right());

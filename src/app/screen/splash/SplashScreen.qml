@@ -9,10 +9,10 @@ Rectangle {
 
     property RoutePage routePage
     readonly property SplashBloc bloc: routePage ? routePage.bloc() : null
-    readonly property int kind: bloc ? bloc.kind : SplashBloc.StateInitial
+    readonly property var splash: bloc ? bloc.state : null
     // The update overlay is shown.
     property bool overlayShown: false
-    // Set once the page hands over; later states are not for this page any more.
+    // Set once the page hands over; later effects are not for this page any more.
     property bool leaving: false
     property bool useFallbackLogo: false
 
@@ -27,30 +27,27 @@ Rectangle {
         root.bloc.handOver()
     }
 
-    function onState() {
-        if (root.leaving || !root.bloc)
-            return
-        if (root.kind === SplashBloc.StateSuccess) {
-            if (root.bloc.downloadKind === SplashBloc.DownloadReady) {
-                root.bloc.openInstaller(root.bloc.filePath)
-            } else if (root.bloc.downloadKind === SplashBloc.DownloadError) {
-                snackbar.show(root.bloc.downloadMessage)
-                root.bloc.resetUpdateDownload()
-            } else if (root.bloc.updateAvailable) {
-                if (!root.overlayShown)
-                    root.overlayShown = true
-            } else {
-                root.handOver()
-            }
-        } else if (root.kind === SplashBloc.StateError) {
-            if (root.overlayShown)
-                root.overlayShown = false
-        }
-    }
-
     Connections {
         target: root.bloc
-        function onStateChanged() { root.onState() }
+        function onStateChanged() {
+            if (!root.leaving && root.bloc.state.isError)
+                root.overlayShown = false
+        }
+        function onNavigateToMain() { root.handOver() }
+        function onUpdateOffered() {
+            if (!root.leaving)
+                root.overlayShown = true
+        }
+        function onInstallerDownloaded(path) {
+            if (!root.leaving)
+                root.bloc.openInstaller(path)
+        }
+        function onDownloadFailed(message) {
+            if (root.leaving)
+                return
+            snackbar.show(message)
+            root.bloc.resetUpdateDownload()
+        }
         function onInstallerOpenFailed(message) {
             snackbar.show(message)
             root.bloc.resetUpdateDownload()
@@ -58,7 +55,7 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        if (root.bloc && root.kind === SplashBloc.StateInitial)
+        if (root.bloc && root.bloc.state.isInitial)
             root.bloc.startAfterFirstFrame(root)
     }
 
@@ -89,7 +86,7 @@ Rectangle {
         LoadingWidget {
             objectName: "splashSpinner"
             anchors.centerIn: parent
-            visible: root.kind === SplashBloc.StateInitial || root.kind === SplashBloc.StateLoading
+            visible: !root.splash || root.splash.isInitial || root.splash.isLoading
         }
     }
 
@@ -110,7 +107,7 @@ Rectangle {
         id: offline
         objectName: "splashOfflineDialog"
         anchors.fill: parent
-        visible: root.kind === SplashBloc.StateError
+        visible: root.splash ? root.splash.isError : false
         onSupportRequested: {
             if (root.bloc)
                 root.bloc.openSupport()
@@ -125,14 +122,14 @@ Rectangle {
         id: overlay
         objectName: "splashUpdateOverlay"
         anchors.fill: parent
-        visible: root.overlayShown && root.kind === SplashBloc.StateSuccess
+        visible: root.overlayShown && (root.splash ? root.splash.isSuccess : false)
         bloc: root.bloc
         onUpdateRequested: {
             if (root.bloc)
                 root.bloc.startUpdateDownload()
         }
         onSkipRequested: {
-            if (!root.bloc || root.bloc.updateRequired)
+            if (!root.bloc || root.bloc.state.updateRequired)
                 return
             root.overlayShown = false
             root.handOver()

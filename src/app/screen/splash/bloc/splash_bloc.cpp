@@ -21,10 +21,11 @@
 
 #include <algorithm>
 
+Q_LOGGING_CATEGORY(lcSplash, "zelmora.splash")
+
 namespace {
 
 QString invalidLinkText() { return QStringLiteral("لینک دانلود معتبر نیست"); }
-QString ofText() { return QStringLiteral(" از "); }
 
 SplashBloc::UrlOpener &urlOpener()
 {
@@ -37,7 +38,7 @@ SplashBloc::UrlOpener &urlOpener()
 SplashBloc::SplashBloc(std::shared_ptr<AppRepository> appRepository, std::shared_ptr<VideoRepository> videoRepository,
                        std::shared_ptr<UrlRepository> urlRepository, std::shared_ptr<UserRepository> userRepository,
                        QObject *parent)
-    : Bloc(SplashState::initial(), parent), m_appRepository(std::move(appRepository)),
+    : Bloc(SplashState::initial(), lcSplash(), parent), m_appRepository(std::move(appRepository)),
       m_videoRepository(std::move(videoRepository)), m_urlRepository(std::move(urlRepository)),
       m_userRepository(std::move(userRepository))
 {
@@ -52,37 +53,30 @@ SplashBloc::~SplashBloc()
         m_cancelToken->cancel();
 }
 
-QCoro::Task<void> SplashBloc::add(SplashEvent event)
+void SplashBloc::dispatch(SplashEvent event)
 {
-    if (std::holds_alternative<GetStartupData>(event)) {
-        co_await onGetStartupData();
-    } else if (std::holds_alternative<StartAppUpdateDownload>(event)) {
-        co_await onStartDownload();
-    } else if (auto *e = std::get_if<AppUpdateDownloadProgress>(&event)) {
-        onProgress(e->received, e->total);
-    } else if (std::holds_alternative<ResetAppUpdateDownload>(event)) {
-        co_await onReset();
-    }
+    std::visit([this](auto &e) { on(std::move(e)); }, event);
 }
 
-QCoro::Task<void> SplashBloc::onGetStartupData()
+BlocTask<> SplashBloc::on(GetStartupData)
 {
-    QPointer<SplashBloc> self(this);
     bool failed = false;
     try {
-        co_await runStartupCalls();
+        auto run = runStartupCalls();
+        co_await run;
+    } catch (const BlocClosed &) {
+        throw;
     } catch (...) {
         // An error raised by any step ends where every other failure does: in the offline dialog,
         // never in a splash that waits for good.
         failed = true;
     }
-    if (failed && self)
+    if (failed)
         emitState(SplashState::error());
 }
 
-QCoro::Task<void> SplashBloc::runStartupCalls()
+BlocTask<> SplashBloc::runStartupCalls()
 {
-    QPointer<SplashBloc> self(this);
     // Kept alive for the whole run even if the bloc goes first.
     const auto app = m_appRepository;
     const auto video = m_videoRepository;
@@ -96,16 +90,14 @@ QCoro::Task<void> SplashBloc::runStartupCalls()
         // Only a failing start-up call fetches the configuration afresh.
         const DataState<> configuration = co_await urls->getBaseUrl();
         if (configuration.isError()) {
-            if (self)
-                emitState(SplashState::error());
+            emitState(SplashState::error());
             co_return;
         }
         DataState<StartupData> again = co_await app->getStartupData();
         startup = std::move(again);
     }
     if (startup.isError() || !startup.data) {
-        if (self)
-            emitState(SplashState::error());
+        emitState(SplashState::error());
         co_return;
     }
 
@@ -113,8 +105,7 @@ QCoro::Task<void> SplashBloc::runStartupCalls()
         [[maybe_unused]] const bool refreshed = co_await user->refreshUserData();
         const DataState<QList<Department>> departments = co_await app->getDepartments();
         if (departments.isError()) {
-            if (self)
-                emitState(SplashState::error());
+            emitState(SplashState::error());
             co_return;
         }
         TempDb::departments = departments.data.value_or(QList<Department>());
@@ -122,27 +113,42 @@ QCoro::Task<void> SplashBloc::runStartupCalls()
 
     const DataState<HomeSectionList> sections = co_await video->getHomeSections();
     if (sections.isError()) {
-        if (self)
-            emitState(SplashState::error());
+        emitState(SplashState::error());
         co_return;
     }
     const DataState<> taxonomies = co_await app->getSearchTaxonomies();
-    if (!self)
-        co_return;
     if (taxonomies.isError()) {
         emitState(SplashState::error());
         co_return;
     }
     emitState(SplashState::success(startup.data->version, UpdateDownloadState::idle()));
+    if (isClosed())
+        co_return;
+    if (state().appVersion.updateAvailable)
+        Q_EMIT updateOffered();
+    else
+        Q_EMIT navigateToMain();
 }
 
-QCoro::Task<void> SplashBloc::onStartDownload()
+void SplashBloc::emitDownload(UpdateDownloadState next)
+{
+    emitState(state().copyWithDownload(std::move(next)));
+    if (isClosed())
+        return;
+    const auto &download = state().download;
+    if (download.kind == UpdateDownloadState::Kind::Ready)
+        Q_EMIT installerDownloaded(download.filePath);
+    else if (download.kind == UpdateDownloadState::Kind::Error)
+        Q_EMIT downloadFailed(download.message);
+}
+
+BlocTask<> SplashBloc::on(StartAppUpdateDownload)
 {
     if (!state().isSuccess() || state().download.kind == UpdateDownloadState::Kind::Downloading)
         co_return;
     const QString link = state().appVersion.directDownloadLink.trimmed();
     if (link.isEmpty()) {
-        emitState(state().copyWithDownload(UpdateDownloadState::error(invalidLinkText())));
+        emitDownload(UpdateDownloadState::error(invalidLinkText()));
         co_return;
     }
 
@@ -150,64 +156,60 @@ QCoro::Task<void> SplashBloc::onStartDownload()
         m_cancelToken->cancel();
     const auto token = std::make_shared<UpdateCancelToken>();
     m_cancelToken = token;
-    emitState(state().copyWithDownload(UpdateDownloadState::downloading(0, 0)));
+    emitDownload(UpdateDownloadState::downloading(0, 0));
 
     QPointer<SplashBloc> self(this);
     auto progress = [self](qint64 received, qint64 total) {
-        if (self) {
-            [[maybe_unused]] auto reporting = self->add(AppUpdateDownloadProgress{received, total});
-        }
+        if (self)
+            self->add(AppUpdateDownloadProgress{received, total});
     };
     QString path;
     std::exception_ptr failure;
     try {
         const QString downloaded = co_await AppUpdateHelper::downloadUpdate(link, token, progress);
         path = downloaded;
+    } catch (const BlocClosed &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
 
     if (!failure) {
-        if (self) {
-            if (m_cancelToken == token)
-                m_cancelToken.reset();
-            if (!isClosed() && state().isSuccess())
-                emitState(state().copyWithDownload(UpdateDownloadState::ready(path)));
-        }
+        if (m_cancelToken == token)
+            m_cancelToken.reset();
+        if (state().isSuccess())
+            emitDownload(UpdateDownloadState::ready(path));
         co_return;
     }
 
     co_await AppUpdateHelper::cleanupLeftoverUpdates();
-    if (!self)
-        co_return;
     if (m_cancelToken == token)
         m_cancelToken.reset();
-    if (isClosed() || !state().isSuccess())
+    if (!state().isSuccess())
         co_return;
     const std::optional<QString> message = AppUpdateHelper::failureMessage(failure);
-    emitState(state().copyWithDownload(message ? UpdateDownloadState::error(*message) : UpdateDownloadState::idle()));
+    emitDownload(message ? UpdateDownloadState::error(*message) : UpdateDownloadState::idle());
 }
 
-void SplashBloc::onProgress(qint64 received, qint64 total)
+void SplashBloc::on(AppUpdateDownloadProgress event)
 {
     if (!state().isSuccess())
         return;
     const auto kind = state().download.kind;
     if (kind != UpdateDownloadState::Kind::Downloading && kind != UpdateDownloadState::Kind::Idle)
         return;
-    emitState(state().copyWithDownload(UpdateDownloadState::downloading(received, total)));
+    emitDownload(UpdateDownloadState::downloading(event.received, event.total));
 }
 
-QCoro::Task<void> SplashBloc::onReset()
+BlocTask<> SplashBloc::on(ResetAppUpdateDownload)
 {
     if (m_cancelToken) {
         m_cancelToken->cancel();
         m_cancelToken.reset();
     }
-    QPointer<SplashBloc> self(this);
     co_await AppUpdateHelper::cleanupLeftoverUpdates();
-    if (self && state().isSuccess())
-        emitState(state().copyWithDownload(UpdateDownloadState::idle()));
+    if (state().isSuccess())
+        emitDownload(UpdateDownloadState::idle());
 }
 
 QCoro::Task<void> SplashBloc::openInstallerAndExit(QString path)
@@ -217,7 +219,7 @@ QCoro::Task<void> SplashBloc::openInstallerAndExit(QString path)
 
 void SplashBloc::getStartupData()
 {
-    [[maybe_unused]] auto running = add(GetStartupData{});
+    add(GetStartupData{});
 }
 
 void SplashBloc::startAfterFirstFrame(QQuickItem *screen)
@@ -246,12 +248,12 @@ void SplashBloc::startAfterFirstFrame(QQuickItem *screen)
 
 void SplashBloc::startUpdateDownload()
 {
-    [[maybe_unused]] auto running = add(StartAppUpdateDownload{});
+    add(StartAppUpdateDownload{});
 }
 
 void SplashBloc::resetUpdateDownload()
 {
-    [[maybe_unused]] auto running = add(ResetAppUpdateDownload{});
+    add(ResetAppUpdateDownload{});
 }
 
 void SplashBloc::openInstaller(const QString &path)
@@ -295,66 +297,4 @@ bool SplashBloc::openSupport()
 void SplashBloc::setUrlOpener(UrlOpener opener)
 {
     urlOpener() = opener ? std::move(opener) : [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-}
-
-qint64 SplashBloc::received() const
-{
-    const auto &d = state().download;
-    if (d.kind == UpdateDownloadState::Kind::Downloading)
-        return d.received;
-    if (d.kind == UpdateDownloadState::Kind::Ready) {
-        const QFileInfo file(d.filePath);
-        return file.exists() ? file.size() : 0;
-    }
-    return 0;
-}
-
-qint64 SplashBloc::total() const
-{
-    const auto &d = state().download;
-    if (d.kind == UpdateDownloadState::Kind::Downloading)
-        return d.total;
-    return d.kind == UpdateDownloadState::Kind::Ready ? received() : 0;
-}
-
-int SplashBloc::percent() const
-{
-    if (state().download.kind == UpdateDownloadState::Kind::Ready)
-        return 100;
-    return AppUpdateHelper::percent(received(), total());
-}
-
-double SplashBloc::progressFraction() const
-{
-    const qint64 got = received();
-    const qint64 all = total();
-    double fraction = all < 1 ? 0.0 : std::clamp(double(got) / double(all), 0.0, 1.0);
-    if (got > 0)
-        fraction = std::max(fraction, 0.02);
-    return fraction;
-}
-
-QString SplashBloc::sizeText() const
-{
-    const qint64 got = received();
-    const qint64 all = total();
-    if (all < 1)
-        return AppUpdateHelper::formatBytes(got);
-    return QString::number(percent()) + QStringLiteral("% (") + AppUpdateHelper::formatBytes(got) + ofText()
-        + AppUpdateHelper::formatBytes(all) + QLatin1Char(')');
-}
-
-QString SplashBloc::sizeDisplayText() const
-{
-    // Right-to-left mark first, and each size embedded left to right, so that "A of B" reads from
-    // the right and "384.0 KB" does not split into "KB 384.0".
-    const QChar rlm(0x200F);
-    const QChar lre(0x202A);
-    const QChar pdf(0x202C);
-    auto size = [&](qint64 bytes) -> QString { return lre + AppUpdateHelper::formatBytes(bytes) + pdf; };
-    const qint64 got = received();
-    const qint64 all = total();
-    if (all < 1)
-        return rlm + size(got);
-    return rlm + QString::number(percent()) + QStringLiteral("% (") + size(got) + ofText() + size(all) + QLatin1Char(')');
 }

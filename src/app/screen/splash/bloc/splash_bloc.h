@@ -19,36 +19,15 @@ class UpdateCancelToken;
 
 // The splash's state holder, one for the whole run: the start-up calls, then the installer download
 // of a self-update. Handlers run concurrently: add() starts one at once.
-class SplashBloc : public Bloc<SplashState>
+class SplashBloc : public Bloc<SplashState, SplashEvent>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("provided by the locator")
 
-    Q_PROPERTY(int kind READ kindValue NOTIFY stateChanged)
-    Q_PROPERTY(int downloadKind READ downloadKindValue NOTIFY stateChanged)
-    Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY stateChanged)
-    Q_PROPERTY(bool updateRequired READ updateRequired NOTIFY stateChanged)
-    Q_PROPERTY(QString versionName READ versionName NOTIFY stateChanged)
-    Q_PROPERTY(QString description READ description NOTIFY stateChanged)
-    Q_PROPERTY(QString filePath READ filePath NOTIFY stateChanged)
-    Q_PROPERTY(QString downloadMessage READ downloadMessage NOTIFY stateChanged)
-    // What the progress dialog shows: while downloading the figures so far, once ready the file's
-    // length as both and 100 %.
-    Q_PROPERTY(qint64 received READ received NOTIFY stateChanged)
-    Q_PROPERTY(qint64 total READ total NOTIFY stateChanged)
-    Q_PROPERTY(int percent READ percent NOTIFY stateChanged)
-    Q_PROPERTY(double progressFraction READ progressFraction NOTIFY stateChanged)
-    Q_PROPERTY(QString sizeText READ sizeText NOTIFY stateChanged)
-    // sizeText laid out for a right-to-left line: each size kept whole, number before unit.
-    Q_PROPERTY(QString sizeDisplayText READ sizeDisplayText NOTIFY stateChanged)
+    Q_PROPERTY(SplashState state READ state NOTIFY stateChanged)
 
 public:
-    enum StateKind { StateInitial, StateLoading, StateError, StateSuccess };
-    Q_ENUM(StateKind)
-    enum DownloadKind { DownloadIdle, DownloadDownloading, DownloadReady, DownloadError };
-    Q_ENUM(DownloadKind)
-
     using UrlOpener = std::function<bool(const QUrl &)>;
 
     // Its creation starts the removal of leftover update files, without waiting.
@@ -57,8 +36,11 @@ public:
                QObject *parent = nullptr);
     ~SplashBloc() override;
 
-    // Starts the event's handler; the returned task ends with it (callers need not wait).
-    QCoro::Task<void> add(SplashEvent event);
+    // The handlers; add() starts them. Public so that a caller can wait for one to end.
+    BlocTask<> on(GetStartupData);
+    BlocTask<> on(StartAppUpdateDownload);
+    void on(AppUpdateDownloadProgress event);
+    BlocTask<> on(ResetAppUpdateDownload);
 
     // Forwards to AppUpdateHelper: opens the installer and ends the application, or throws.
     QCoro::Task<void> openInstallerAndExit(QString path);
@@ -79,30 +61,23 @@ public:
     // How the support link is opened (QDesktopServices by default); for tests.
     static void setUrlOpener(UrlOpener opener);
 
-    int kindValue() const { return int(state().kind); }
-    int downloadKindValue() const { return int(state().download.kind); }
-    bool updateAvailable() const { return state().appVersion.updateAvailable; }
-    bool updateRequired() const { return state().appVersion.updateRequired; }
-    QString versionName() const { return state().appVersion.versionName; }
-    QString description() const { return state().appVersion.description; }
-    QString filePath() const { return state().download.filePath; }
-    QString downloadMessage() const { return state().download.message; }
-    qint64 received() const;
-    qint64 total() const;
-    int percent() const;
-    double progressFraction() const;
-    QString sizeText() const;
-    QString sizeDisplayText() const;
-
 Q_SIGNALS:
+    // The start-up calls succeeded and no update is offered: leave for the main layout.
+    void navigateToMain();
+    // The start-up calls succeeded and an update is offered: show the update dialogs.
+    void updateOffered();
+    // The installer has been downloaded to `path`: open it.
+    void installerDownloaded(const QString &path);
+    // The installer download failed with a message for the snack bar.
+    void downloadFailed(const QString &message);
     void installerOpenFailed(const QString &message);
 
+protected:
+    void dispatch(SplashEvent event) override;
+
 private:
-    QCoro::Task<void> onGetStartupData();
-    QCoro::Task<void> runStartupCalls();
-    QCoro::Task<void> onStartDownload();
-    void onProgress(qint64 received, qint64 total);
-    QCoro::Task<void> onReset();
+    BlocTask<> runStartupCalls();
+    void emitDownload(UpdateDownloadState next);
 
     std::shared_ptr<AppRepository> m_appRepository;
     std::shared_ptr<VideoRepository> m_videoRepository;

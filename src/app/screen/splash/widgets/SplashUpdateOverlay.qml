@@ -7,9 +7,8 @@ Rectangle {
     id: root
 
     property SplashBloc bloc
-    readonly property int downloadKind: bloc ? bloc.downloadKind : SplashBloc.DownloadIdle
-    readonly property bool showsProgress: downloadKind === SplashBloc.DownloadDownloading
-                                          || downloadKind === SplashBloc.DownloadReady
+    readonly property var splash: bloc ? bloc.state : null
+    readonly property bool showsProgress: splash ? (splash.isDownloading || splash.isDownloadReady) : false
 
     signal updateRequested()
     signal skipRequested()
@@ -29,9 +28,9 @@ Rectangle {
         objectName: "updateAlertDialog"
         anchors.centerIn: parent
         visible: !root.showsProgress
-        versionName: root.bloc ? root.bloc.versionName : ""
-        description: root.bloc ? root.bloc.description : ""
-        updateRequired: root.bloc ? root.bloc.updateRequired : false
+        versionName: root.splash ? root.splash.versionName : ""
+        description: root.splash ? root.splash.description : ""
+        updateRequired: root.splash ? root.splash.updateRequired : false
         onUpdateRequested: root.updateRequested()
         onSkipRequested: root.skipRequested()
     }
@@ -40,11 +39,11 @@ Rectangle {
         objectName: "updateProgressDialog"
         anchors.centerIn: parent
         visible: root.showsProgress
-        versionName: root.bloc ? root.bloc.versionName : ""
-        received: root.bloc ? root.bloc.received : 0
-        total: root.bloc ? root.bloc.total : 0
-        percent: root.bloc ? root.bloc.percent : 0
-        fraction: root.bloc ? root.bloc.progressFraction : 0
-        sizeText: root.bloc ? root.bloc.sizeDisplayText : ""
+        versionName: root.splash ? root.splash.versionName : ""
+        received: root.splash ? root.splash.received : 0
+        total: root.splash ? root.splash.total : 0
+        percent: root.splash ? root.splash.percent : 0
+        fraction: root.splash ? root.splash.progressFraction : 0
+        sizeText: root.splash ? root.splash.sizeDisplayText : ""
     }
 }
