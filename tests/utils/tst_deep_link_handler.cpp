@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <stdexcept>
@@ -268,6 +270,9 @@ private Q_SLOTS:
     {
         TempDb::isLoggedIn.set(true);
         m_receiver->initialFails = true;
+        // The category is quiet by default; its debug lines show once turned on.
+        QLoggingCategory::setFilterRules(QStringLiteral("zelmora.deeplink.debug=true"));
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         QTest::ignoreMessage(QtDebugMsg, "DeepLink initial error: no link service");
         waitOrThrow(m_handler->init());
         QCOMPARE(m_receiver->subscriptions, 1);

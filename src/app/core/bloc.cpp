@@ -1,6 +1,6 @@
 #include "core/bloc.h"
 
-Q_LOGGING_CATEGORY(lcBloc, "zelmora.bloc")
+Q_LOGGING_CATEGORY(lcBloc, "zelmora.bloc", QtWarningMsg)
 
 namespace bloc_detail {
 

@@ -8,7 +8,6 @@
 #include "data/local/database/zelmora_db.h"
 #include "data/local/preferences_store.h"
 #include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/root_api_service.h"
 #include "data/remote/api_service/ticket_api_service.h"
 #include "data/remote/api_service/user_api_service.h"
 #include "data/remote/api_service/video_api_service.h"
@@ -33,8 +32,7 @@
 
 // Each numbered step below is one registration, in the order the rest of the application relies on
 // (the deep-link handler, for instance, may look up UserRepository once this has returned).
-// Services and state containers that do not exist yet have their registration point marked; until they
-// are registered, the routes that would use them show a placeholder page.
+// A screen's bloc factory is added with its screen; until then its route shows a placeholder page.
 QCoro::Task<void> setupLocator()
 {
     ServiceLocator &l = locator();
@@ -75,22 +73,20 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton(std::make_shared<TicketApiService>(l.getShared<NetworkHelper>()));
     // 14. UrlApiService.
     l.registerSingleton(std::make_shared<UrlApiService>(l.getShared<NetworkHelper>()));
-    // 15. RootApiService (no arguments).
-    l.registerSingleton(std::make_shared<RootApiService>());
 
-    // 16. AppRepository(AppApiService, SharedPreferenceHelper)
+    // 15. AppRepository(AppApiService, SharedPreferenceHelper)
     l.registerSingleton(std::make_shared<AppRepository>(l.getShared<AppApiService>(),
                                                         l.getShared<SharedPreferenceHelper>()));
-    // 17. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao)
+    // 16. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao)
     l.registerSingleton(std::make_shared<VideoRepository>(
         l.getShared<VideoApiService>(), l.getShared<WatchDao>(), l.getShared<WatchedEpisodeDao>(),
         l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
-    // 18. UserRepository(UserApiService, SharedPreferenceHelper, WatchDao, WatchedEpisodeDao,
+    // 17. UserRepository(UserApiService, SharedPreferenceHelper, WatchDao, WatchedEpisodeDao,
     //                    WatchedMovieDao, WatchingEpisodeDao)
     l.registerSingleton(std::make_shared<UserRepository>(
         l.getShared<UserApiService>(), l.getShared<SharedPreferenceHelper>(), l.getShared<WatchDao>(),
         l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
-    // 19. TicketRepository(TicketApiService)
+    // 18. TicketRepository(TicketApiService)
     l.registerSingleton(std::make_shared<TicketRepository>(l.getShared<TicketApiService>()));
     // What the main layout calls of them. Weak: the locator owns them, and this hook outlives it
     // (a process-wide value destroyed after the event loop).
@@ -105,10 +101,10 @@ QCoro::Task<void> setupLocator()
         if (repository)
             co_await repository->logout();
     };
-    // 20. UrlRepository(UrlApiService, SharedPreferenceHelper)
+    // 19. UrlRepository(UrlApiService, SharedPreferenceHelper)
     l.registerSingleton(std::make_shared<UrlRepository>(l.getShared<UrlApiService>(),
                                                         l.getShared<SharedPreferenceHelper>()));
-    // 21. DownloadRepository(SharedPreferenceHelper). Its queue file is written a burst of changes at a
+    // 20. DownloadRepository(SharedPreferenceHelper). Its queue file is written a burst of changes at a
     //     time; what is still pending is written on the way out, while the application object lives
     //     (the locator itself is destroyed only after it).
     auto downloadRepository = std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>());
@@ -118,39 +114,20 @@ QCoro::Task<void> setupLocator()
     }
     l.registerSingleton(downloadRepository);
 
-    // 22. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
+    // 21. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
     //     the removal of leftover update files without waiting.
     l.registerSingleton(std::make_shared<SplashBloc>(l.getShared<AppRepository>(), l.getShared<VideoRepository>(),
                                                      l.getShared<UrlRepository>(), l.getShared<UserRepository>()));
-    // 23. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
+    // 22. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
     auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>());
     [[maybe_unused]] auto startedDownloads = downloads->add(DownloadManagerStarted{});
     l.registerSingleton(downloads);
 
-    // 24-41. Per-route factories; the route table is their only caller. Rows with a parameter use
-    //        registerFactoryParam.
-    // 24. SearchBloc(VideoRepository)
-    // 25. PostDetailsBloc(VideoRepository)
-    // 26. AuthBloc(UserRepository)
-    // 27. ProfileBloc(UserRepository, AppRepository, DownloadRepository)
-    // 28. SubscriptionBloc(AppRepository)
-    // 29. WatchStatusBloc(UserRepository)
-    // 30. WatchlistBloc(VideoRepository)
-    // 31. UserListsBloc(UserRepository, VideoRepository)
-    // 32. UserListEditorBloc(UserRepository, VideoRepository, UserListEditorArgs)   [parameter]
-    // 33. UserListPostsBloc(VideoRepository, list id)                                [parameter]
-    // 34. RequestsBloc(UserRepository)
-    // 35. RecentlyViewedBloc(VideoRepository)
-    // 36. Top250Bloc(VideoRepository, Top250Type)                                    [parameter]
-    // 37. PlayerBloc(AppRepository, VideoRepository)
+    // Per-route factories; the route table is their only caller.
     l.registerFactory<PlayerBloc>([]() {
         const ServiceLocator &services = locator();
         return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
     });
-    // 38. TaxonomyPostsBloc(VideoRepository, TaxonomyPostsArgs)                      [parameter]
-    // 39. TicketsBloc(TicketRepository)
-    // 40. TicketDetailsBloc(TicketRepository)
-    // 41. NotificationsBloc(AppRepository)
 }
 
 QCoro::Task<void> initSqlite()

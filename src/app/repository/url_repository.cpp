@@ -6,6 +6,7 @@
 #include "data/local/shared_preference_helper.h"
 
 #include <exception>
+#include "utils/log.h"
 
 UrlRepository::UrlRepository(std::shared_ptr<UrlApiService> urlApiService,
                              std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper)
@@ -44,9 +45,11 @@ QCoro::Task<bool> UrlRepository::attempt(int tryCount)
             co_return false;
         co_await m_writeUrlData(text);
         co_return true;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        qCWarning(lcNetwork).noquote() << "storing the service addresses failed:" << QString::fromUtf8(e.what());
         co_return false;
     } catch (...) {
+        qCWarning(lcNetwork) << "storing the service addresses failed with an exception of unknown type";
         co_return false;
     }
 }

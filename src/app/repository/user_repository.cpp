@@ -13,6 +13,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include "utils/log.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::signIn(QCoro::Task<ApiRespo
     } catch (const std::exception &error) {
         co_return DataError<AuthResponse>(textOf(error));
     } catch (...) {
+        qCWarning(lcUser) << "login failed with an exception of unknown type";
         co_return DataError<AuthResponse>(QString::fromLatin1(kUnknownError));
     }
 }
@@ -137,6 +139,7 @@ QCoro::Task<DataState<QString>> UserRepository::registerUser(QString email, QStr
     } catch (const std::exception &error) {
         co_return DataError<QString>(textOf(error));
     } catch (...) {
+        qCWarning(lcUser) << "login by key failed with an exception of unknown type";
         co_return DataError<QString>(QString::fromLatin1(kUnknownError));
     }
 }
@@ -194,6 +197,7 @@ QCoro::Task<DataState<>> UserRepository::_getUserData()
     } catch (const std::exception &error) {
         co_return DataError<>(textOf(error));
     } catch (...) {
+        qCWarning(lcUser) << "saving the user data failed with an exception of unknown type";
         co_return DataError<>(QString::fromLatin1(kUnknownError));
     }
 }
@@ -298,7 +302,11 @@ QCoro::Task<DataState<QString>> UserRepository::updateAvatar(QString filePath)
             Q_UNUSED(ignored);
         }
         co_return DataSuccess<QString>(QString());
+    } catch (const std::exception &e) {
+        qCWarning(lcUser).noquote() << "avatar upload failed:" << QString::fromUtf8(e.what());
+        co_return DataError<QString>(avatarErrorText());
     } catch (...) {
+        qCWarning(lcUser) << "avatar upload failed with an exception of unknown type";
         co_return DataError<QString>(avatarErrorText());
     }
 }

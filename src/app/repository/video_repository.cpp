@@ -8,6 +8,7 @@
 #include "repository/repository_result.h"
 
 #include <QDateTime>
+#include "utils/log.h"
 
 namespace {
 
@@ -168,8 +169,11 @@ QCoro::Task<void> VideoRepository::saveUnsavedRemotelyData()
             row.isSavedRemotely = true;
             const DbResult<void> written = co_await m_watchDao->update(row);
             Q_UNUSED(written); // a row that could not be marked is simply offered again
-        } catch (...) {
+        } catch (const std::exception &e) {
             // One row's failure must not stop the others.
+            qCWarning(lcVideo).noquote() << "replaying a watch row failed:" << QString::fromUtf8(e.what());
+        } catch (...) {
+            qCWarning(lcVideo) << "replaying a watch row failed with an exception of unknown type";
         }
     }
 }

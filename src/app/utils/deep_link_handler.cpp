@@ -3,10 +3,10 @@
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
 #include "utils/error_text.h"
+#include "utils/log.h"
 #include "utils/single_instance.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 #include <exception>
 
@@ -90,22 +90,19 @@ QCoro::Task<void> DeepLinkHandler::init()
                                                                SingleInstance::primary());
     }
 
-    std::exception_ptr initialError;
     try {
         const QString link = co_await m_receiver->initialLink();
         if (!link.isEmpty())
             handleUri(link);
     } catch (...) {
-        initialError = std::current_exception();
+        qCDebug(lcDeepLink).noquote() << QStringLiteral("DeepLink initial error: ") + errorText(std::current_exception());
     }
-    if (initialError)
-        qDebug().noquote() << QStringLiteral("DeepLink initial error: ") + errorText(initialError);
 
     disconnect(m_linkConnection);
     disconnect(m_errorConnection);
     m_linkConnection = connect(m_receiver.get(), &DeepLinkReceiver::linkReceived, this, &DeepLinkHandler::handleUri);
     m_errorConnection = connect(m_receiver.get(), &DeepLinkReceiver::streamError, this, [](const QString &error) {
-        qDebug().noquote() << QStringLiteral("DeepLink stream error: ") + error;
+        qCDebug(lcDeepLink).noquote() << QStringLiteral("DeepLink stream error: ") + error;
     });
     m_receiver->subscribe();
 }
@@ -163,6 +160,7 @@ QCoro::Task<void> DeepLinkHandler::processPending()
             refreshed = done;
         }
     } catch (...) {
+        qCWarning(lcDeepLink).noquote() << "refreshing the user after payment failed:" << errorText(std::current_exception());
         threw = true;
     }
     if (threw) {

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <utility>
+#include "utils/log.h"
 
 namespace {
 
@@ -46,12 +47,18 @@ void SocketHelper::disconnect()
     try {
         socket->disconnect();
         disconnected = true;
+    } catch (const std::exception &e) {
+        qCWarning(lcSocket).noquote() << "disconnecting the socket failed:" << QString::fromUtf8(e.what());
     } catch (...) {
+        qCWarning(lcSocket) << "disconnecting the socket failed with an exception of unknown type";
     }
     if (disconnected) {
         try {
             socket->dispose();
+        } catch (const std::exception &e) {
+            qCWarning(lcSocket).noquote() << "disposing of the socket failed:" << QString::fromUtf8(e.what());
         } catch (...) {
+            qCWarning(lcSocket) << "disposing of the socket failed with an exception of unknown type";
         }
     }
     // Deferred: this may run inside one of the socket's own event handlers.

@@ -13,7 +13,7 @@
 #include <memory>
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcSocketIo, "zelmora.socketio")
+Q_LOGGING_CATEGORY(lcSocketIo, "zelmora.socket.io", QtWarningMsg)
 
 namespace {
 

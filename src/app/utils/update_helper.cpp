@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include "utils/log.h"
 
 namespace {
 
@@ -227,8 +228,11 @@ QCoro::Task<void> AppUpdateHelper::openInstallerAndExit(const QString &path)
     if (beforeExit()) {
         try {
             co_await beforeExit()();
-        } catch (...) {
+        } catch (const std::exception &e) {
             // The installer is already open; a failed last write must not keep the old version running.
+            qCWarning(lcUpdate).noquote() << "last write before exit failed:" << QString::fromUtf8(e.what());
+        } catch (...) {
+            qCWarning(lcUpdate) << "last write before exit failed with an exception of unknown type";
         }
     }
     exitRoutine()(0);
@@ -242,7 +246,11 @@ std::optional<QString> AppUpdateHelper::failureMessage(std::exception_ptr error)
         return std::nullopt;
     } catch (const UpdateHttpError &e) {
         return e.message().trimmed().isEmpty() ? kDownloadFailed() : e.message();
+    } catch (const std::exception &e) {
+        qCWarning(lcUpdate).noquote() << "update download failed:" << QString::fromUtf8(e.what());
+        return kDownloadFailed();
     } catch (...) {
+        qCWarning(lcUpdate) << "update download failed with an exception of unknown type";
         return kDownloadFailed();
     }
 }

@@ -5,6 +5,7 @@
 
 
 #include <algorithm>
+#include "utils/log.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ QCoro::Task<void> SharedPreferenceHelper::clearAuthData()
         try {
             m_store->remove(keyName(key));
         } catch (...) {
+            qCWarning(lcPrefs) << "removing a stored account value failed:" << key;
             if (!firstError)
                 firstError = std::current_exception();
         }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "utils/log.h"
 
 namespace {
 
@@ -231,8 +232,11 @@ QCoro::Task<void> PlayerSession::initPlayback()
         if (!self)
             co_return;
         m_defaultQualityPreference = preference;
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The default order serves when the preference cannot be read.
+        qCWarning(lcPlayer).noquote() << "reading the default quality failed:" << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(lcPlayer) << "reading the default quality failed with an exception of unknown type";
     }
     if (!self || m_disposed)
         co_return;
@@ -1122,8 +1126,11 @@ QCoro::Task<void> PlayerSession::tickWatchProgress()
             co_return;
         if (isSeries())
             sendWatchingEpisode();
-    } catch (...) {
+    } catch (const std::exception &e) {
         // A failed tick is followed by the next one.
+        qCWarning(lcPlayer).noquote() << "saving watch progress failed:" << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(lcPlayer) << "saving watch progress failed with an exception of unknown type";
     }
 }
 
@@ -1215,8 +1222,11 @@ QCoro::Task<void> PlayerSession::onReachedWatchThreshold()
         if (m_item == item)
             m_savedWatchRow.reset();
         co_await markEpisodeWatched(season, episode);
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The upload is made once and not retried; nothing is shown.
+        qCWarning(lcPlayer).noquote() << "marking the episode watched failed:" << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(lcPlayer) << "marking the episode watched failed with an exception of unknown type";
     }
 }
 
@@ -1325,8 +1335,11 @@ QCoro::Task<void> PlayerSession::flushWatchProgress()
             if (!m_thresholdReached)
                 co_await storeWatchData(false);
             co_await video->saveUnsavedRemotelyData();
-        } catch (...) {
+        } catch (const std::exception &e) {
             // Leaving never fails on the progress.
+            qCWarning(lcPlayer).noquote() << "saving progress on leaving failed:" << QString::fromUtf8(e.what());
+        } catch (...) {
+            qCWarning(lcPlayer) << "saving progress on leaving failed with an exception of unknown type";
         }
     }
     watch->done = true;

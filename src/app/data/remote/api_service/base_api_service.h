@@ -11,6 +11,7 @@
 #include <optional>
 #include <type_traits>
 #include <variant>
+#include "utils/log.h"
 
 // Generic request operations of the API services. Every operation answers an ApiResponse; no
 // exception leaves them. A parser takes the JSON under "result" and returns the payload, throwing
@@ -91,8 +92,10 @@ public:
             try {
                 return Result::fromJson(response.body.json, parser);
             } catch (const std::exception &e) {
+                qCDebug(lcNetwork).noquote() << "response could not be read:" << QString::fromUtf8(e.what());
                 return Result::failure(QString::fromUtf8(e.what()));
             } catch (...) {
+                qCWarning(lcNetwork) << "response could not be read: exception of unknown type";
                 return Result::failure(connectionErrorText());
             }
         }

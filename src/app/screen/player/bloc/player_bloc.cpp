@@ -4,6 +4,7 @@
 #include "repository/video_repository.h"
 
 #include <QPointer>
+#include "utils/log.h"
 
 PlayerBloc::PlayerBloc(std::shared_ptr<AppRepository> appRepository,
                        std::shared_ptr<VideoRepository> videoRepository, QObject *parent)
@@ -35,8 +36,12 @@ QCoro::Task<void> PlayerBloc::onGetSubDefaults()
         values.subSize = co_await app->getSubSize();
         values.subMargin = co_await app->getSubMargin();
         values.videoSpeed = co_await app->getVideoSpeed();
-    } catch (...) {
+    } catch (const std::exception &e) {
         // The screen keeps the values it has.
+        qCWarning(lcPlayer).noquote() << "reading the player settings failed:" << QString::fromUtf8(e.what());
+        co_return;
+    } catch (...) {
+        qCWarning(lcPlayer) << "reading the player settings failed with an exception of unknown type";
         co_return;
     }
     if (self)
@@ -58,8 +63,11 @@ QCoro::Task<void> PlayerBloc::onSetSubDefaults(PlayerSetSubDefaultsEvent event)
         if (event.subMargin)
             co_await app->setSubMargin(*event.subMargin);
         co_await app->setVideoSpeed(event.videoSpeed);
-    } catch (...) {
+    } catch (const std::exception &e) {
         // A failed write ends the handler; later changes are stored as usual.
+        qCWarning(lcPlayer).noquote() << "storing the player settings failed:" << QString::fromUtf8(e.what());
+    } catch (...) {
+        qCWarning(lcPlayer) << "storing the player settings failed with an exception of unknown type";
     }
 }
 

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcMpvEngine, "zelmora.player.engine")
+Q_LOGGING_CATEGORY(lcMpvEngine, "zelmora.player.engine", QtWarningMsg)
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <mutex>
 
-Q_LOGGING_CATEGORY(lcMpvItem, "zelmora.player.video")
+Q_LOGGING_CATEGORY(lcMpvItem, "zelmora.player.video", QtWarningMsg)
 
 namespace mpv_detail {
 // The render thread's way back to the item: the item may be destroyed on the UI thread while the
