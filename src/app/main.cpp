@@ -1,5 +1,6 @@
 // Entry routine of the application library, run by the host program once it has made the application
 // object and the main window and registered the platform services.
+#include "config/deployment.h"
 #include "core/app_host.h"
 #include "utils/deep_link_handler.h"
 #include "utils/single_instance.h"
@@ -7,6 +8,8 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <cstdio>
 
 extern "C" Q_DECL_EXPORT int zelmora_app_main(QQuickWindow *window, QObject *platformServices)
 {
@@ -18,6 +21,8 @@ extern "C" Q_DECL_EXPORT int zelmora_app_main(QQuickWindow *window, QObject *pla
         QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         return 0;
     }
+    if (!Deployment::trustExtraCertificateAuthorities())
+        std::fprintf(stderr, "zelmora: ZELMORA_EXTRA_CA_CERTS names no readable certificate\n");
     auto *host = new AppHost(window, BootstrapSteps::defaults(), platformServices);
     // Not awaited: the host's main loop runs it. A window manager that cannot be set up ends the
     // entry routine here and nothing after it runs.

@@ -42,9 +42,6 @@ private Q_SLOTS:
     {
         if (!RunningProgram::haveDisplay())
             QSKIP("needs the session's X display (scripts/with-session.sh)");
-        // The installer now comes over https only, validated the normal way; the program started here
-        // does not yet trust the test server's own certificate.
-        QSKIP("the program under test cannot trust the update server's certificate yet");
         TestHome home;
         FakeService service;
         QVERIFY(service.isRunning());
@@ -70,7 +67,15 @@ private Q_SLOTS:
         opener.close();
         QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 
+        // The installer comes over https only, validated the normal way: the program trusts the
+        // update server's own certificate as an authority.
+        QFile authority(bin.filePath(QStringLiteral("authority.pem")));
+        QVERIFY(authority.open(QIODevice::WriteOnly));
+        authority.write(updates.certificatePem());
+        authority.close();
+
         RunningProgram program;
+        program.setEnvironmentValue(QStringLiteral("ZELMORA_EXTRA_CA_CERTS"), authority.fileName());
         program.setEnvironmentValue(QStringLiteral("PATH"), bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"));
         QVERIFY(program.start());
         QPoint button;

@@ -48,6 +48,9 @@ public:
         QSslConfiguration::setDefaultConfiguration(trusting);
     }
 
+    // The certificate as PEM, for a program started by a test to trust (ZELMORA_EXTRA_CA_CERTS).
+    QByteArray certificatePem() const { return m_certificate.toPem(); }
+
     // "https://127.0.0.1:<port>"
     QString base() const { return m_base; }
 

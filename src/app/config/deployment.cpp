@@ -2,6 +2,9 @@
 
 #include "deployment_defaults.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
 namespace {
 
 QString valueOf(const char *name, const char *fallback)
@@ -22,6 +25,21 @@ QString googleClientId() { return valueOf("ZELMORA_GOOGLE_CLIENT_ID", ZELMORA_DE
 QString googleClientSecret()
 {
     return valueOf("ZELMORA_GOOGLE_CLIENT_SECRET", ZELMORA_DEFAULT_GOOGLE_CLIENT_SECRET);
+}
+
+bool trustExtraCertificateAuthorities()
+{
+    const QString file = qEnvironmentVariable("ZELMORA_EXTRA_CA_CERTS");
+    if (file.isEmpty())
+        return true;
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(file, QSsl::Pem);
+    if (extra.isEmpty())
+        return false;
+    // Naming authorities ends Qt's loading of the system's on demand, so those are named too.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    QSslConfiguration::setDefaultConfiguration(config);
+    return true;
 }
 
 } // namespace Deployment
