@@ -1,7 +1,6 @@
 #include "core/app_host.h"
 #include "core/bootstrap.h"
 #include "core/router.h"
-#include "support/screenshot.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"

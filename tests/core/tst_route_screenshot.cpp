@@ -2,7 +2,6 @@
 #include "core/router.h"
 #include "core/route_extras.h"
 #include "core/routes.h"
-#include "support/screenshot.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"

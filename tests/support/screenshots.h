@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,4 +20,12 @@ inline QString screenshotPath(const QString &name)
     if (!temporary)
         temporary = std::make_unique<QTemporaryDir>();
     return QDir(temporary->path()).filePath(name);
+}
+
+// Saves a screenshot where screenshotPath says; returns its path.
+inline QString saveScreenshot(const QImage &image, const QString &name)
+{
+    const QString path = screenshotPath(name);
+    image.save(path);
+    return path;
 }

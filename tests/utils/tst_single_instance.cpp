@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLocalServer>
+#include <QSocketNotifier>
 #include <QLocalSocket>
 #include <QFile>
 #include <QProcess>
@@ -28,7 +29,8 @@ int runSecondProcess(int argc, char **argv)
     return instance.claimOrForward(link) ? 0 : 3;
 }
 
-// "--serve-as-nobody <path>": a listener of another user; prints "got-data" when anything reaches it.
+// "--serve-as-nobody <path>": a listener of another user. Given "report" on its input, it takes in
+// every connection and byte that has reached its socket and prints how many bytes came.
 int runForeignServer(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -37,13 +39,22 @@ int runForeignServer(int argc, char **argv)
     QLocalServer server;
     if (!server.listen(QString::fromLocal8Bit(argv[2])))
         return 5;
-    QObject::connect(&server, &QLocalServer::newConnection, [&server] {
-        QLocalSocket *socket = server.nextPendingConnection();
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] {
-            socket->readAll();
-            std::printf("got-data\n");
-            std::fflush(stdout);
-        });
+    QList<QLocalSocket *> sockets;
+    qint64 received = 0;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char line[64] = {};
+        if (!std::fgets(line, sizeof line, stdin))
+            QCoreApplication::exit(0);
+        // Whatever a finished client wrote is in the socket's buffers by now.
+        while (server.waitForNewConnection(0) && server.hasPendingConnections())
+            sockets.append(server.nextPendingConnection());
+        for (QLocalSocket *socket : sockets) {
+            socket->waitForReadyRead(0);
+            received += socket->readAll().size();
+        }
+        std::printf("bytes %lld\n", static_cast<long long>(received));
+        std::fflush(stdout);
     });
     std::printf("ready\n");
     std::fflush(stdout);
@@ -158,8 +169,9 @@ private Q_SLOTS:
         QCOMPARE(foreign.readLine().trimmed(), QByteArray("ready"));
 
         QVERIFY(!SingleInstance::forward(path, QStringLiteral("zelmora://payment.verify?ref=secret")));
-        QTest::qWait(100);
-        QVERIFY(!foreign.readAll().contains("got-data"));
+        foreign.write("report\n");
+        QVERIFY(foreign.waitForReadyRead(10000));
+        QCOMPARE(foreign.readLine().trimmed(), QByteArray("bytes 0"));
         foreign.kill();
         foreign.waitForFinished();
     }

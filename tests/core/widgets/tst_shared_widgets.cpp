@@ -5,7 +5,7 @@
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/download_manager/router_download_navigator.h"
 #include "utils/persian_digits.h"
-#include "support/screenshot.h"
+#include "support/screenshots.h"
 
 #include <QDir>
 #include <QFile>

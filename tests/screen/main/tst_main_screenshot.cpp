@@ -4,7 +4,6 @@
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
-#include "support/screenshot.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
