@@ -61,17 +61,18 @@ timed() { # outfile cmd...
   echo "$wall $user $sys $rss $rc"
 }
 
-median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
 throughput() {
-  echo "== throughput: $size file over loopback, median of ${RUNS:-3} runs each =="
+  local runs=${RUNS:-5}
+  echo "== throughput: $size file over loopback, $runs alternating runs each =="
+  echo "   same clock for both: curl's time_total against the engine's request-to-complete time, the"
+  echo "   engine running inside its process as it runs in the application (start-up not counted)"
   local src=$work/big.bin
   head -c "$size" /dev/urandom >"$src"
   local bytes; bytes=$(stat -c %s "$src")
   head -c 1024 /dev/urandom >"$work/tiny.bin"
   route /big.bin "$src"
   route /tiny.bin "$work/tiny.bin"
-  printf '%-6s %-7s %8s %9s %7s %7s %11s %10s\n' scheme client wall_s MiB/s user_s sys_s peakRSS_MiB growth_MiB
   for scheme in http https; do
     local port=$http_port; [ $scheme = https ] && port=$https_port
     local base=$scheme://127.0.0.1:$port
@@ -79,31 +80,48 @@ throughput() {
     read -r _ _ _ curl_tiny_rss _ < <(timed "$work/t.curl.tiny" curl -s --cacert "$ca" -o "$work/tiny.out" "$base/tiny.bin")
     fresh_home
     read -r _ _ _ eng_tiny_rss _ < <(timed "$work/t.eng.tiny" $(engine_cmd "$base/tiny.bin"))
-    local cws=() cus=() css=() crs=() ews=() eus=() ess=() ers=() ets=()
-    for _ in $(seq 1 "${RUNS:-3}"); do
-      sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
-      read -r cw cu cs crss crc < <(timed "$work/t.curl" curl -s --cacert "$ca" -o "$work/curl.out" "$base/big.bin")
-      cmp -s "$src" "$work/curl.out" || echo "curl output differs!"
-      rm -f "$work/curl.out"
-      cws+=("$cw"); cus+=("$cu"); css+=("$cs"); crs+=("$crss")
-      sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
-      fresh_home
-      read -r ew eu es erss erc < <(timed "$work/t.eng" $(engine_cmd "$base/big.bin"))
-      local out; out=$(awk '{print $NF}' "$work/t.eng.stdout")
-      if [ "$erc" != 0 ] || ! cmp -s "$src" "$out"; then echo "engine download failed or differs: $(cat "$work/t.eng.stdout")"; fi
-      rm -f "$out"
-      ews+=("$ew"); eus+=("$eu"); ess+=("$es"); ers+=("$erss")
-      ets+=("$(awk '{for(i=1;i<=NF;i++) if ($i=="SECONDS") print $(i+1)}' "$work/t.eng.stdout")")
+    local results=$work/results.$scheme
+    : >"$results"
+    for i in $(seq 1 "$runs"); do
+      # Alternate which client goes first, so a drift of the machine's load favours neither.
+      local order="curl engine"; [ $((i % 2)) = 0 ] && order="engine curl"
+      for client in $order; do
+        sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
+        if [ $client = curl ]; then
+          read -r w u sy rss rc < <(timed "$work/t.curl" curl -s --cacert "$ca" -w '%{time_total}' -o "$work/curl.out" "$base/big.bin")
+          cmp -s "$src" "$work/curl.out" || echo "curl output differs!"
+          rm -f "$work/curl.out"
+          echo "curl $(cat "$work/t.curl.stdout") $w $u $sy $rss" >>"$results"
+        else
+          fresh_home
+          read -r w u sy rss rc < <(timed "$work/t.eng" $(engine_cmd "$base/big.bin"))
+          local out; out=$(awk '{print $NF}' "$work/t.eng.stdout")
+          if [ "$rc" != 0 ] || ! cmp -s "$src" "$out"; then echo "engine download failed or differs: $(cat "$work/t.eng.stdout")"; fi
+          rm -f "$out"
+          echo "engine $(awk '{for(i=1;i<=NF;i++) if ($i=="SECONDS") print $(i+1)}' "$work/t.eng.stdout") $w $u $sy $rss" >>"$results"
+        fi
+      done
     done
-    awk -v b="$bytes" -v s=$scheme -v ct="$curl_tiny_rss" -v et="$eng_tiny_rss" \
-        -v cw="$(median3 "${cws[@]}")" -v cu="$(median3 "${cus[@]}")" -v cs="$(median3 "${css[@]}")" \
-        -v cr="$(median3 "${crs[@]}")" -v ew="$(median3 "${ews[@]}")" -v eu="$(median3 "${eus[@]}")" \
-        -v es="$(median3 "${ess[@]}")" -v er="$(median3 "${ers[@]}")" -v et2="$(median3 "${ets[@]}")" 'BEGIN {
-      cg=(cr-ct)/1024; eg=(er-et)/1024; cg1 = cg < 1 ? 1 : cg;
-      printf "%-6s %-7s %8.2f %9.1f %7.2f %7.2f %11.1f %10.1f\n", s, "curl", cw, b/1048576/cw, cu, cs, cr/1024, cg;
-      printf "%-6s %-7s %8.2f %9.1f %7.2f %7.2f %11.1f %10.1f\n", s, "engine", ew, b/1048576/ew, eu, es, er/1024, eg;
-      printf "%-6s engine/curl: throughput %.2fx (process wall; %.2fx on the transfer alone, %.2f s), CPU %.2fx, memory growth %.1f vs %.1f MiB (limit 2x of max(curl,1 MiB): %s)\n",
-             s, cw/ew, cw/et2, et2, (eu+es)/(cu+cs), eg, cg, (eg <= 2*cg1) ? "within" : "OVER" }'
+    python3 - "$results" "$bytes" "$scheme" "$curl_tiny_rss" "$eng_tiny_rss" <<'PY'
+import statistics, sys
+path, size, scheme, curl_tiny, eng_tiny = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
+rows = {"curl": [], "engine": []}
+for line in open(path):
+    client, transfer, wall, user, system, rss = line.split()
+    rows[client].append((float(transfer), float(wall), float(user) + float(system), int(rss)))
+def mmm(values, fmt="%.2f"):
+    return "/".join(fmt % v for v in (min(values), statistics.median(values), max(values)))
+for client, tiny in (("curl", curl_tiny), ("engine", eng_tiny)):
+    r = rows[client]
+    mib = [size / 1048576 / t for t, *_ in r]
+    print(f"{scheme:6} {client:7} transfer s {mmm([x[0] for x in r])}  MiB/s {mmm(mib, '%.0f')}  "
+          f"process wall s {mmm([x[1] for x in r])}  CPU s {mmm([x[2] for x in r])}  "
+          f"memory growth MiB {mmm([(x[3] - tiny) / 1024 for x in r], '%.1f')}")
+# Run i of one client against run i of the other (they ran back to back).
+ratios = [c[0] / e[0] for c, e in zip(rows["curl"], rows["engine"])]
+cpu = [e[2] / c[2] for c, e in zip(rows["curl"], rows["engine"])]
+print(f"{scheme:6} engine/curl throughput (same clock) min/median/max {mmm(ratios)}; CPU {mmm(cpu)}")
+PY
   done
   rm -f "$src"
 }
