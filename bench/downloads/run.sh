@@ -3,7 +3,7 @@
 #   bench/downloads/run.sh [BUILD_DIR] [SIZE]        SIZE defaults to 1G (head -c syntax)
 #   ONLY=throughput|faults bench/downloads/run.sh ...
 #   TRANSPORT=curl|qt (engine transport; default libcurl when loadable; the fault matrix runs with
-#   each in turn unless one is named), READ_BUFFER=bytes
+#   each in turn unless one is named), READ_BUFFER=bytes, RUNS=n (throughput runs per client, default 5)
 # Needs the build's downloads_harness, /usr/bin/python3, curl, /usr/bin/time, and root for the
 # disk-full row (a 1 MiB tmpfs).
 set -uo pipefail
