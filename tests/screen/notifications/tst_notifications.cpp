@@ -1,0 +1,243 @@
+// The notifications page: its wording of time, the header's unread mark, and the page in the main
+// layout against the fake service in each of its states.
+#include "config/network_helper.h"
+#include "core/app_host.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "repository/app_repository.h"
+#include "screen/notifications/bloc/notifications_bloc.h"
+#include "support/fake_service.h"
+#include "support/screenshots.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QQuickItem *search(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem *found = search(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QList<QQuickItem *> searchAll(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            found.append(item);
+        found.append(searchAll(item, name));
+    }
+    return found;
+}
+
+// Visible on screen: itself and every ancestor.
+bool shown(QQuickItem *item)
+{
+    for (; item; item = item->parentItem()) {
+        if (!item->isVisible())
+            return false;
+    }
+    return true;
+}
+
+QJsonObject notice(const QString &title, const QString &content, int minutes, bool isNew)
+{
+    return {{QStringLiteral("title"), title}, {QStringLiteral("content"), content},
+            {QStringLiteral("diff_time"), minutes}, {QStringLiteral("is_new"), isNew}};
+}
+
+} // namespace
+
+class TestNotifications : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<AppRepository> m_app;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppHost *m_host = nullptr;
+
+    QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
+
+    void openPage()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(QStringLiteral("/notifications"));
+        QTRY_VERIFY(find(QStringLiteral("notificationsScreen")));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
+        locator().registerFactory<NotificationsBloc>([app = m_app] { return std::make_unique<NotificationsBloc>(app); });
+
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 720);
+        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
+                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
+        m_host = new AppHost(m_window.get(), steps);
+        waitOrThrow(m_host->start());
+        QTRY_VERIFY(m_host->bootstrap()->ready());
+        m_window->show();
+        QTRY_VERIFY(m_window->isExposed());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("test-token");
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        delete m_host;
+        m_window.reset();
+        m_service.reset();
+    }
+
+    void diffTimeWording_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        const auto row = [](const char *name, int minutes, const char *text) {
+            QTest::newRow(name) << minutes << QString::fromUtf8(text);
+        };
+        row("negative", -3, "همین الان");
+        row("zero", 0, "همین الان");
+        row("one minute", 1, "1 دقیقه پیش");
+        row("59 minutes", 59, "59 دقیقه پیش");
+        row("an hour", 60, "1 ساعت پیش");
+        row("just under a day", 1439, "23 ساعت پیش");
+        row("a day", 1440, "1 روز پیش");
+        row("29 days", 30 * 1440 - 1, "29 روز پیش");
+        row("30 days", 30 * 1440, "1 ماه پیش");
+        row("359 days", 359 * 1440, "11 ماه پیش");
+        row("360 days", 360 * 1440, "1 سال پیش");
+        row("800 days", 800 * 1440, "2 سال پیش");
+    }
+    void diffTimeWording()
+    {
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(NotificationsBloc::formatDiffTime(minutes), text);
+    }
+
+    // The mark goes when a first page arrives, before the list shows; a failed first page and later
+    // pages leave it alone.
+    void unreadMarkGoesWithTheFirstPage()
+    {
+        NotificationsBloc bloc(m_app);
+        TempDb::haveUnreadNotif.set(true);
+        m_service->refuseNext(QStringLiteral("notifications"), QString::fromUtf8("خطا"));
+        bloc.load();
+        QTRY_VERIFY(bloc.state().isError());
+        QVERIFY(TempDb::haveUnreadNotif.value());
+
+        bool markAtSuccess = true;
+        connect(&bloc, &NotificationsBloc::stateChanged, this, [&] {
+            if (bloc.state().isSuccess())
+                markAtSuccess = TempDb::haveUnreadNotif.value();
+        });
+        QJsonArray full;
+        for (int i = 0; i < 10; ++i)
+            full.append(notice(QStringLiteral("n%1").arg(i), QString(), i, i == 0));
+        m_service->answerNext(QStringLiteral("notifications"), full);
+        bloc.load();
+        QTRY_VERIFY(bloc.state().isSuccess());
+        QVERIFY(!markAtSuccess);
+        QVERIFY(!TempDb::haveUnreadNotif.value());
+
+        TempDb::haveUnreadNotif.set(true);
+        m_service->answerNext(QStringLiteral("notifications"), QJsonArray{notice(QStringLiteral("n10"), {}, 5, true)});
+        bloc.loadMore();
+        QTRY_COMPARE(bloc.model().count(), 11);
+        QTRY_VERIFY(bloc.state().isSuccess());
+        QVERIFY(TempDb::haveUnreadNotif.value());
+        TempDb::haveUnreadNotif.set(false);
+    }
+
+    void pageShowsTheCards()
+    {
+        m_service->answerNext(QStringLiteral("notifications"),
+                              QJsonArray{notice(QString::fromUtf8("قسمت تازه"), QString::fromUtf8("قسمت ششم منتشر شد."), 42, true),
+                                         notice(QString(), QString(), 1440, false)});
+        openPage();
+        QTRY_COMPARE(searchAll(m_window->contentItem(), QStringLiteral("noticeTitle")).size(), 2);
+        const auto titles = searchAll(m_window->contentItem(), QStringLiteral("noticeTitle"));
+        const auto badges = searchAll(m_window->contentItem(), QStringLiteral("noticeNewBadge"));
+        const auto contents = searchAll(m_window->contentItem(), QStringLiteral("noticeContent"));
+        const auto times = searchAll(m_window->contentItem(), QStringLiteral("noticeTime"));
+        QCOMPARE(titles.at(0)->property("text").toString(), QString::fromUtf8("قسمت تازه"));
+        // An untitled message is called by its kind.
+        QCOMPARE(titles.at(1)->property("text").toString(), QString::fromUtf8("اعلان"));
+        QVERIFY(shown(badges.at(0)));
+        QVERIFY(!shown(badges.at(1)));
+        QVERIFY(shown(contents.at(0)));
+        QVERIFY(!shown(contents.at(1)));
+        QCOMPARE(times.at(0)->property("text").toString(), QString::fromUtf8("42 دقیقه پیش"));
+        QCOMPARE(times.at(1)->property("text").toString(), QString::fromUtf8("1 روز پیش"));
+
+        // Right to left: the heading and each title start at the right, the time sits at the left.
+        QTRY_VERIFY(m_window->isExposed());
+        const qreal middle = m_window->width() / 2.0;
+        QQuickItem *heading = find(QStringLiteral("notificationsHeading"));
+        QVERIFY(heading->mapToScene(QPointF(heading->width(), 0)).x() > middle);
+        QVERIFY(titles.at(0)->mapToScene(QPointF(titles.at(0)->width(), 0)).x() > middle);
+        QVERIFY(badges.at(0)->mapToScene(QPointF()).x() < titles.at(0)->mapToScene(QPointF()).x());
+        QVERIFY(times.at(0)->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft);
+        saveScreenshot(m_window->grabWindow(), QStringLiteral("notifications.png"));
+    }
+
+    void emptyAndFailedPages()
+    {
+        m_service->answerNext(QStringLiteral("notifications"), QJsonArray{});
+        openPage();
+        QTRY_VERIFY(shown(find(QStringLiteral("emptyStateMessage"))));
+        QCOMPARE(find(QStringLiteral("emptyStateMessage"))->property("text").toString(),
+                 QString::fromUtf8("اعلانی برای نمایش وجود ندارد"));
+        saveScreenshot(m_window->grabWindow(), QStringLiteral("notifications_empty.png"));
+
+        m_service->refuseNext(QStringLiteral("notifications"), QString::fromUtf8("دسترسی ممکن نیست"));
+        openPage();
+        QTRY_VERIFY(shown(find(QStringLiteral("notificationsError"))));
+        QVERIFY(!shown(find(QStringLiteral("notificationsList"))));
+        saveScreenshot(m_window->grabWindow(), QStringLiteral("notifications_error.png"));
+
+        // "Try again" asks for the first page anew.
+        m_service->answerNext(QStringLiteral("notifications"), QJsonArray{notice(QStringLiteral("x"), {}, 0, false)});
+        QQuickItem *retry = find(QStringLiteral("notificationsRetry"));
+        QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
+        QTRY_COMPARE(searchAll(m_window->contentItem(), QStringLiteral("noticeTitle")).size(), 1);
+        QVERIFY(!shown(find(QStringLiteral("notificationsError"))));
+    }
+};
+
+QTEST_MAIN(TestNotifications)
+#include "tst_notifications.moc"
