@@ -8,6 +8,8 @@ import Zelmora
 Item {
     id: app
     property Bootstrap bootstrap
+    // The messenger that ZelmoraSnackbar.show(item, …) finds above every page.
+    readonly property SnackbarMessenger messenger: messengerHost.messenger
 
     MainScreen {
         id: shell

@@ -3,6 +3,7 @@
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/requests/bloc/requests_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
@@ -104,7 +105,13 @@ std::vector<RouteDef> appRoutes()
                       }});
     // "/watch-status-posts": WatchStatusScreen with a WatchStatusFilter or none, new WatchStatusBloc.
     routes.push_back(plain(QStringLiteral("/watch-status-posts"), true));
-    routes.push_back(plain(QStringLiteral("/requests"), true));      // new RequestsBloc
+    // "/requests": RequestsScreen with a new RequestsBloc.
+    routes.push_back({QStringLiteral("/requests"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/requests/RequestsScreen.qml")),
+                                            QStringLiteral("/requests"), {},
+                                            []() -> std::unique_ptr<BlocBase> { return locator().create<RequestsBloc>(); },
+                                            {}};
+                      }});
     // "/notifications": NotificationsScreen with a new NotificationsBloc.
     routes.push_back({QStringLiteral("/notifications"), true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/notifications/NotificationsScreen.qml")),

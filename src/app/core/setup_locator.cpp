@@ -22,6 +22,7 @@
 #include "screen/main/bloc/main_screen_services.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/requests/bloc/requests_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
@@ -129,6 +130,8 @@ QCoro::Task<void> setupLocator()
         const ServiceLocator &services = locator();
         return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
     });
+    l.registerFactory<RequestsBloc>(
+        []() { return std::make_unique<RequestsBloc>(locator().getShared<UserRepository>()); });
     l.registerFactory<NotificationsBloc>(
         []() { return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>()); });
 }

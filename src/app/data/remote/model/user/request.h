@@ -17,6 +17,8 @@ struct Request
     Q_PROPERTY(QString status MEMBER status)
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(QString createdAt MEMBER createdAt)
+    Q_PROPERTY(bool hasLinkedPost READ hasLinkedPost)
+    Q_PROPERTY(bool isSubmitted READ isSubmitted)
 public:
     int id = 0;
     QString title;
@@ -30,6 +32,7 @@ public:
     // The linked title's id; none when postId is not an integer or is below 1.
     std::optional<int> linkedPostId() const;
     bool isSubmitted() const;
+    bool hasLinkedPost() const { return linkedPostId().has_value(); }
 
     bool operator==(const Request &) const = default;
 };

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The user's title requests: a form for a new one and the list of earlier ones with their status.
+Rectangle {
+    id: root
+    objectName: "requestsScreen"
+
+    property RoutePage routePage
+    readonly property RequestsBloc bloc: routePage ? routePage.bloc() : null
+    readonly property var page: bloc ? bloc.state : null
+
+    color: "#0C0C14"
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        if (root.bloc)
+            root.bloc.load()
+    }
+
+    Connections {
+        target: root.bloc
+        function onFeedback(message, isError) {
+            if (message.length > 0) {
+                ZelmoraSnackbar.show(root, message)
+                if (!isError)
+                    form.clearFields()
+            }
+            root.bloc.clearFeedback()
+        }
+    }
+
+    LoadingWidget {
+        anchors.centerIn: parent
+        showText: true
+        visible: !root.page || root.page.isInitial || root.page.isLoading
+    }
+
+    Column {
+        objectName: "requestsError"
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !!root.page && root.page.isError
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, root.width - 96)
+            text: root.page ? root.page.message : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: "white"
+            font.family: "dana"
+            font.pixelSize: 16
+        }
+
+        Button {
+            objectName: "requestsRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            flat: true
+            text: "تلاش مجدد"
+            font.family: "dana"
+            font.pixelSize: 15
+            palette.buttonText: Theme.blueColor
+            onClicked: root.bloc.load()
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "requestsPage"
+        anchors.fill: parent
+        visible: !!root.page && root.page.isLoaded
+        contentHeight: content.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            y: 24
+            width: Math.min(937, scroller.width - 48)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 20
+
+            Column {
+                width: parent.width
+                spacing: 6
+
+                Text {
+                    width: parent.width
+                    text: "درخواست‌های من"
+                    horizontalAlignment: Text.AlignLeft
+                    color: "white"
+                    font.family: "dana"
+                    font.pixelSize: 22
+                    font.weight: Font.Bold
+                }
+                Text {
+                    width: parent.width
+                    text: "فیلم یا سریالی که در زلمورا نیست را درخواست دهید"
+                    horizontalAlignment: Text.AlignLeft
+                    color: "#99FFFFFF"
+                    font.family: "dana"
+                    font.pixelSize: 14
+                }
+            }
+
+            NewRequestCard {
+                id: form
+                width: parent.width
+                selectedType: root.page ? root.page.selectedType : -1
+                submitting: !!root.page && root.page.isSubmitting
+                onTypeChosen: (type) => root.bloc.chooseType(type)
+                onSubmitted: (title, release) => root.bloc.submit(title, release)
+            }
+
+            RequestsListCard {
+                width: parent.width
+                bloc: root.bloc
+                onOpenPost: (post) => Router.push("/post-details", post)
+            }
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The form for a new request: the kind of title, its name and its year.
+Rectangle {
+    id: card
+    objectName: "newRequestCard"
+
+    // -1 when none is chosen.
+    property int selectedType: -1
+    property bool submitting: false
+
+    signal typeChosen(int type)
+    signal submitted(string title, string release)
+
+    function clearFields() {
+        titleField.clear()
+        yearField.clear()
+    }
+
+    function submit() {
+        if (card.submitting)
+            return
+        // The fields give up the keyboard before the request goes.
+        card.forceActiveFocus()
+        card.submitted(titleField.text, yearField.text)
+    }
+
+    implicitHeight: fields.implicitHeight + 48
+    radius: 16
+    color: "#131321"
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.06)
+
+    component FieldLabel: Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignLeft
+        color: "#CCFFFFFF"
+        font.family: "dana"
+        font.pixelSize: 14
+    }
+
+    component InputField: TextField {
+        width: parent.width
+        height: 48
+        color: "white"
+        placeholderTextColor: "#66FFFFFF"
+        font.family: "dana"
+        font.pixelSize: 15
+        // Mirrored: the start of a right-to-left line.
+        horizontalAlignment: TextInput.AlignLeft
+        leftPadding: 14
+        rightPadding: 14
+        background: Rectangle {
+            radius: 10
+            color: "#0F0F1A"
+            border.width: 1
+            border.color: parent.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        }
+    }
+
+    Column {
+        id: fields
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
+        spacing: 10
+
+        FieldLabel { text: "نوع درخواست" }
+
+        ComboBox {
+            id: typeBox
+            objectName: "requestType"
+            width: parent.width
+            height: 48
+            model: ["فیلم", "سریال"]
+            currentIndex: card.selectedType
+            displayText: currentIndex < 0 ? "انتخاب نوع (فیلم یا سریال)" : currentText
+            font.family: "dana"
+            font.pixelSize: 15
+            palette.buttonText: currentIndex < 0 ? "#66FFFFFF" : "white"
+            background: Rectangle {
+                radius: 10
+                color: "#0F0F1A"
+                border.width: 1
+                border.color: typeBox.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+            }
+            onActivated: (index) => card.typeChosen(index)
+        }
+
+        FieldLabel { text: "عنوان فیلم یا سریال" }
+
+        InputField {
+            id: titleField
+            objectName: "requestTitle"
+            placeholderText: "مثال: Breaking Bad"
+            KeyNavigation.tab: yearField
+            onAccepted: yearField.forceActiveFocus()
+        }
+
+        FieldLabel { text: "سال انتشار" }
+
+        InputField {
+            id: yearField
+            objectName: "requestYear"
+            placeholderText: "مثال: 2008"
+            inputMethodHints: Qt.ImhDigitsOnly
+            onAccepted: card.submit()
+        }
+
+        Item { width: 1; height: 6 }
+
+        Rectangle {
+            id: submitButton
+            objectName: "requestSubmit"
+            width: parent.width
+            height: 48
+            radius: 10
+            color: Theme.blueColor
+            opacity: submitArea.containsMouse && !card.submitting ? 0.9 : 1
+
+            Text {
+                anchors.centerIn: parent
+                visible: !card.submitting
+                text: "ارسال درخواست"
+                color: "white"
+                font.family: "dana"
+                font.pixelSize: 15
+                font.weight: Font.Bold
+            }
+
+            BusyIndicator {
+                objectName: "requestSubmitting"
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                visible: card.submitting
+                running: visible
+                palette.dark: "white"
+            }
+
+            MouseArea {
+                id: submitArea
+                anchors.fill: parent
+                hoverEnabled: true
+                enabled: !card.submitting
+                cursorShape: Qt.PointingHandCursor
+                onClicked: card.submit()
+            }
+        }
+    }
+}
