@@ -11,6 +11,7 @@ On start it prints one JSON line: {"api_port", "config_port", "base_url", "confi
 
 import argparse
 import base64
+import copy
 import datetime
 import email.parser
 import email.policy
@@ -32,6 +33,8 @@ from cryptography.hazmat.primitives import hashes, padding, serialization
 from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from cryptography.x509.oid import NameOID
+
+import art
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIG_PATH = "/config/zelmora.txt"
@@ -110,6 +113,8 @@ class State:
         self.config_override = None
         # Address put before the catalogue's root-relative media links ("/media/..."); empty: as is.
         self.media_base = (getattr(args, "media_base", "") or "").rstrip("/")
+        # Address put before the catalogue's root-relative pictures: the plain-HTTP port, which draws them.
+        self.art_base = ""
         self.data = load_data()
         self.args = args
         self.stop = threading.Event()
@@ -378,6 +383,9 @@ class Handler(BaseHTTPRequestHandler):
         if self.server.kind == "control":
             if request["path"].startswith("/__control/"):
                 return self.control(request)
+            if art.is_art(request["path"]):
+                # Pictures are not API requests: they stay out of the log.
+                return self.send(200, art.picture(request["path"]), "image/png")
             return self.config_file(request)
         return self.api(request)
 
@@ -394,6 +402,11 @@ class Handler(BaseHTTPRequestHandler):
                 if failure and self.apply_failure(failure, request):
                     return
                 answer = handler(self.state, request)
+                if self.state.art_base and isinstance(answer[1], (dict, list)):
+                    # Handlers may hand out the catalogue itself: rewrite a copy.
+                    body = copy.deepcopy(answer[1])
+                    art.with_art_base(body, self.state.art_base)
+                    answer = (answer[0], body) + tuple(answer[2:])
                 if len(answer) == 2:
                     self.send(answer[0], answer[1])
                 else:
@@ -523,6 +536,7 @@ def main():
 
     api_port = api.server_address[1]
     config_port = control.server_address[1]
+    state.art_base = f"http://127.0.0.1:{config_port}"
     base_url = f"https://127.0.0.1:{api_port}"
     socket_url = args.socket_url or base_url
     plain = f"{base_url};{args.pin if args.pin is not None else pin};{socket_url}"

@@ -22,6 +22,7 @@
 #include "screen/main/bloc/main_screen_services.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -128,6 +129,8 @@ QCoro::Task<void> setupLocator()
         const ServiceLocator &services = locator();
         return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
     });
+    l.registerFactory<PostDetailsBloc>(
+        []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
 }
 
 QCoro::Task<void> initSqlite()
