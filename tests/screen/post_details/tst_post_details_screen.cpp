@@ -1,0 +1,194 @@
+// The title page as the application shows it, pushed from a card's entry over the main layout,
+// against the fake service: a film's and a series' page, grabbed for a look by eye.
+#include "config/network_helper.h"
+#include "core/app_host.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
+#include "support/fake_service.h"
+#include "support/screenshots.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QQuickItem *search(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem *found = search(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Every Image under `root` that has a source has finished loading (or failed).
+bool imagesSettled(QQuickItem *root)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->inherits("QQuickImage") && item->isVisible()) {
+            const QUrl source = item->property("source").toUrl();
+            const int status = item->property("status").toInt();
+            if (!source.isEmpty() && status == 2) // Loading
+                return false;
+        }
+        if (!imagesSettled(item))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestPostDetailsScreen : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<VideoRepository> m_videos;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppHost *m_host = nullptr;
+
+    QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
+
+    // The card's entry of a title, as a list of the fake service hands it out.
+    Post entryOf(int id, bool series)
+    {
+        const auto list = waitOrThrow(series ? m_videos->getTop250Series() : m_videos->getTop250Movies());
+        for (const Post &post : list.data.value_or(QList<Post>()))
+            if (post.id == id)
+                return post;
+        return {};
+    }
+
+    PostDetailsBloc *openPage(const Post &post)
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        RoutePage *page = Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+        return qobject_cast<PostDetailsBloc *>(page->bloc());
+    }
+
+    bool settled(PostDetailsBloc *bloc) const
+    {
+        const auto &view = bloc->state().view;
+        return view && !view->isDetailsLoading && !view->isCommentsLoading;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network),
+                                                     m_user->db->watchDao(), m_user->db->watchedEpisodeDao(),
+                                                     m_user->db->watchedMovieDao(), m_user->db->watchingEpisodeDao());
+        locator().registerSingleton(m_videos);
+        locator().registerFactory<PostDetailsBloc>(
+            []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
+        Genre drama;
+        drama.id = 1;
+        drama.name = QStringLiteral("درام");
+        Genre mystery;
+        mystery.id = 3;
+        mystery.name = QStringLiteral("معمایی");
+        TempDb::genres = {drama, mystery};
+
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 900);
+        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
+                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
+        m_host = new AppHost(m_window.get(), steps);
+        waitOrThrow(m_host->start());
+        QTRY_VERIFY(m_host->bootstrap()->ready());
+        QTRY_VERIFY(m_window->isExposed());
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().reset();
+        m_service.reset();
+    }
+
+    // Film and series, each drawn right to left with its artwork: the poster at the right, the
+    // texts to its left; a film has no episode list, a series has one.
+    void pageOfFilmAndSeries_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<QString>("subTitle");
+        QTest::newRow("film") << 101 << false << QStringLiteral("سایه‌های کویر نمک");
+        QTest::newRow("series") << 104 << true << QStringLiteral("خانه‌ی کنار خزر");
+    }
+    void pageOfFilmAndSeries()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, series);
+        QFETCH(QString, subTitle);
+        const Post entry = entryOf(id, series);
+        QCOMPARE(entry.id, id);
+        QVERIFY(entry.thumbnail.startsWith(QLatin1String("http://127.0.0.1:")));
+
+        PostDetailsBloc *bloc = openPage(entry);
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(m_window->contentItem()), 20000);
+
+        QQuickItem *poster = find(QStringLiteral("heroPoster"));
+        QQuickItem *title = find(QStringLiteral("mainTitle"));
+        QVERIFY(poster && title);
+        QVERIFY(sceneRect(poster).left() > sceneRect(title).right());
+        QCOMPARE(find(QStringLiteral("subTitle"))->property("text").toString(), subTitle);
+        QCOMPARE(find(QStringLiteral("episodesButton"))->isVisible(), series);
+        QCOMPARE(find(QStringLiteral("primaryButton"))->isVisible(), true);
+        QVERIFY(find(QStringLiteral("heroBackground"))->property("status").toInt() == 1); // Ready
+
+        runQueuedEvents();
+        const QImage image = m_window->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString path = screenshotPath(series ? QStringLiteral("post_details_series.png")
+                                                   : QStringLiteral("post_details_film.png"));
+        QVERIFY(image.save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+
+        // Below the hero: the cast and the related titles.
+        QQuickItem *scroller = find(QStringLiteral("postDetailsScroller"));
+        const qreal bottom = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", bottom);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(m_window->contentItem()), 20000);
+        QVERIFY(find(QStringLiteral("castList"))->isVisible());
+        QVERIFY(find(QStringLiteral("relatedList"))->isVisible());
+        runQueuedEvents();
+        const QString lower = screenshotPath(series ? QStringLiteral("post_details_series_lower.png")
+                                                    : QStringLiteral("post_details_film_lower.png"));
+        QVERIFY(m_window->grabWindow().save(lower));
+    }
+};
+
+QTEST_MAIN(TestPostDetailsScreen)
+#include "tst_post_details_screen.moc"
