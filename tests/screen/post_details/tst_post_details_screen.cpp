@@ -3,10 +3,13 @@
 #include "config/network_helper.h"
 #include "core/app_host.h"
 #include "core/router.h"
+#include "core/routes.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/post_details/post_play_launcher.h"
+#include "screen/player/player_args.h"
 #include "support/fake_service.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
@@ -18,6 +21,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -126,6 +130,77 @@ private Q_SLOTS:
         waitOrThrow(m_host->start());
         QTRY_VERIFY(m_host->bootstrap()->ready());
         QTRY_VERIFY(m_window->isExposed());
+    }
+
+    // The play launch as a user goes through it: the online action holds the chosen source at once,
+    // the player opens, and closing it re-reads the progress the player saved; then the primary action
+    // resumes that source. Leaving the page while the player is open refreshes nothing.
+    void playLaunchAndReturn()
+    {
+        TempDb::isLoggedIn.set(true);
+        VipInfo vip;
+        vip.haveVip = true;
+        TempDb::vipInfo.set(vip);
+        // The player's own page is not what this is about: "/player" shows a plain page here.
+        std::vector<RouteDef> routes = appRoutes();
+        for (RouteDef &route : routes) {
+            if (route.path == QLatin1String("/player"))
+                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
+                    return RouteBuild{routePlaceholderPageSource(), QStringLiteral("player"), extra, {}, {}};
+                };
+        }
+        Router::instance().setRoutes(routes);
+        QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(101)).ok());
+
+        PostDetailsBloc *bloc = openPage(entryOf(101, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        auto *launcher = find(QStringLiteral("postDetailsScreen"))->findChild<PostPlayLauncher *>();
+        QVERIFY(launcher);
+        QQuickItem *primary = find(QStringLiteral("primaryButton"));
+        const auto primaryText = [primary] {
+            return primary->findChild<QQuickItem *>()->childItems().constLast()->property("text").toString();
+        };
+        QCOMPARE(primaryText(), QStringLiteral("تماشای آنلاین"));
+
+        QSignalSpy closed(launcher, &PostPlayLauncher::playerClosed);
+        launcher->primaryAction(false);
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/player"), 20000);
+        const PlayerArgs chosen = Router::instance().top()->argument().value<PlayerArgs>();
+        QCOMPARE(chosen.post.id, 101);
+        QVERIFY(!chosen.autoResume);
+        // Held at once, before the player has saved anything.
+        QVERIFY(bloc->state().view->canContinueWatch());
+        QTRY_COMPARE(primaryText(), QStringLiteral("ادامه تماشا"));
+
+        // What the player saves while playing; closing it brings the page that row.
+        WatchData saved(std::nullopt, 101, QStringLiteral("dubbed"), QStringLiteral("1080p"), QStringLiteral("1080x264"),
+                        7000, 60000, -1, -1, -1, -1, 0);
+        QVERIFY(waitOrThrow(m_videos->saveWatchData(saved)).ok());
+        Router::instance().pop();
+        QVERIFY(closed.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc->state().view->continueWatchData->time, 7000, 20000);
+
+        launcher->primaryAction(true);
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/player"), 20000);
+        const PlayerArgs resumed = Router::instance().top()->argument().value<PlayerArgs>();
+        QVERIFY(resumed.autoResume);
+        QCOMPARE(resumed.type, MovieType::dubbed);
+        QCOMPARE(resumed.seasonIndex, 1);
+        QCOMPARE(resumed.episodeIndex, -1);
+
+        // The page goes while the player is open: its bloc is closed and hears nothing more.
+        QSignalSpy changed(bloc, &BlocBase::stateChanged);
+        QPointer<PostDetailsBloc> watched(bloc);
+        Router::instance().go(QStringLiteral("/main"));
+        QVERIFY(closed.wait(20000));
+        runQueuedEvents();
+        QCOMPARE(changed.count(), 0);
+
+        Router::instance().setRoutes(appRoutes());
+        TempDb::isLoggedIn.set(false);
+        TempDb::vipInfo.set(VipInfo{});
     }
 
     void cleanupTestCase()
