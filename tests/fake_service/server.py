@@ -35,6 +35,7 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from cryptography.x509.oid import NameOID
 
 import art
+import clip
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIG_PATH = "/config/zelmora.txt"
@@ -386,6 +387,8 @@ class Handler(BaseHTTPRequestHandler):
             if art.is_art(request["path"]):
                 # Pictures are not API requests: they stay out of the log.
                 return self.send(200, art.picture(request["path"]), "image/png")
+            if self.state.args.demo_media and clip.is_clip(request["path"]):
+                return clip.serve(self, request)
             return self.config_file(request)
         return self.api(request)
 
@@ -515,6 +518,8 @@ def main():
     parser.add_argument("--file-id", required=True)
     parser.add_argument("--socket-url", default="")
     parser.add_argument("--pin", default=None, help="pin to put in the configuration (default: the real one)")
+    parser.add_argument("--demo-media", action="store_true",
+                        help="serve one generated clip for every film and episode source, on the plain port")
     parser.add_argument("--media-base", default="",
                         help="address put before the catalogue's root-relative media links, e.g. http://127.0.0.1:8080")
     args = parser.parse_args()
@@ -537,6 +542,12 @@ def main():
     api_port = api.server_address[1]
     config_port = control.server_address[1]
     state.art_base = f"http://127.0.0.1:{config_port}"
+    if args.demo_media and not args.media_base:
+        # The sources point at this service's own clip (and keep doing so after a reset).
+        args.media_base = state.art_base
+        state.media_base = state.art_base
+        # Made now, so the first play does not wait for it.
+        threading.Thread(target=clip.clip_path, daemon=True).start()
     base_url = f"https://127.0.0.1:{api_port}"
     socket_url = args.socket_url or base_url
     plain = f"{base_url};{args.pin if args.pin is not None else pin};{socket_url}"
