@@ -8,6 +8,7 @@
 #include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/post_details/post_details_format.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "screen/player/player_args.h"
 #include "support/fake_service.h"
@@ -18,10 +19,12 @@
 #include "utils/connection_checker.h"
 #include "utils/locator.h"
 
+#include <QFile>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -203,6 +206,24 @@ private Q_SLOTS:
         TempDb::vipInfo.set(VipInfo{});
     }
 
+    // Saving the poster writes the picture's bytes; a failed download writes nothing and says so.
+    void posterSaveWritesOrFails()
+    {
+        const Post entry = entryOf(101, false);
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(PostDetailsFormat::posterFileName(entry.title, entry.thumbnail));
+        QVERIFY(waitOrThrow(PostDetailsFormat::downloadTo(entry.thumbnail, saved)));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("\x89PNG"));
+
+        const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
+        QUrl gone(entry.thumbnail);
+        gone.setPath(QStringLiteral("/media/none/x.jpg"));
+        QVERIFY(!waitOrThrow(PostDetailsFormat::downloadTo(gone.toString(), missing)));
+        QVERIFY(!QFile::exists(missing));
+    }
+
     void cleanupTestCase()
     {
         Router::instance().reset();
@@ -233,6 +254,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(m_window->contentItem()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("posterPicture"))->property("ready").toBool(), 20000);
 
         QQuickItem *poster = find(QStringLiteral("heroPoster"));
         QQuickItem *title = find(QStringLiteral("mainTitle"));

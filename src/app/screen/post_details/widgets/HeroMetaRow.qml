@@ -139,7 +139,7 @@ Flow {
             Text {
                 id: suffix
                 // Read left to right inside the right-to-left row.
-                text: "\u2066" + PostDetailsFormat.imdbSuffix(root.view ? root.view.imdbVotes : 0) + "\u2069"
+                text: "\u202A" + PostDetailsFormat.imdbSuffix(root.view ? root.view.imdbVotes : 0) + "\u202C"
                 textFormat: Text.PlainText
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily

@@ -83,17 +83,20 @@ Item {
             y: Math.max(0, column.height - height)
             radius: 32
             color: "#24242B"
-            border.color: "#26FFFFFF"
-            border.width: 1
-            clip: true
 
-            Image {
+            RoundedPicture {
+                objectName: "posterPicture"
                 anchors.fill: parent
-                anchors.margins: 1
+                radius: 32
                 source: root.view ? root.view.posterUrl : ""
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                visible: status === Image.Ready
+            }
+            // The faint border over the picture.
+            Rectangle {
+                anchors.fill: parent
+                radius: 32
+                color: "transparent"
+                border.color: "#26FFFFFF"
+                border.width: 1
             }
 
             Rectangle {
