@@ -75,13 +75,6 @@ private Q_SLOTS:
 
         // Wrong or missing arguments fall back to the route's placeholder title.
         QTest::newRow("post-details with a map") << u"/post-details"_s << QVariant(map({{u"id"_s, 5}})) << kDetails << QVariant();
-        {
-            Post post;
-            post.id = 5;
-            post.faTitle = u"فیلم"_s;
-            QTest::newRow("post-details with a Post") << u"/post-details"_s << QVariant::fromValue(post) << kDetails
-                                                      << QVariant::fromValue(post);
-        }
         QTest::newRow("player with a map") << u"/player"_s << QVariant(map({{u"post"_s, 1}})) << kPlayer << QVariant();
 
         QTest::newRow("ticket id integer") << u"/ticket-details"_s << QVariant(42) << u"/ticket-details"_s
@@ -168,6 +161,21 @@ private Q_SLOTS:
         QCOMPARE(page->source(), routePlaceholderPageSource());
         QCOMPARE(page->title(), title);
         QCOMPARE(page->argument(), argument);
+    }
+
+    // A Post opens the title page with the entry as its argument.
+    void postDetailsWithAPostShowsTheTitlePage()
+    {
+        Post post;
+        post.id = 5;
+        post.faTitle = u"فیلم"_s;
+        Router router(appRoutes());
+        router.go(u"/post-details"_s, QVariant::fromValue(post));
+        RoutePage *page = router.top();
+        QVERIFY(page);
+        QCOMPARE(page->source(), QUrl(u"qrc:/qt/qml/Zelmora/screen/post_details/PostDetailsScreen.qml"_s));
+        QCOMPARE(page->argument(), QVariant::fromValue(post));
+        QVERIFY(page->hasBlocRoute());
     }
 
     void archiveWithAWrongTextValueFailsTheConversion()

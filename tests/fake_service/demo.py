@@ -34,7 +34,7 @@ def main():
 
     service = subprocess.Popen(
         ["/usr/bin/python3", os.path.join(HERE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
-         "--file-id", DEMO_FILE_ID],
+         "--file-id", DEMO_FILE_ID, "--demo-media"],
         stdout=subprocess.PIPE, text=True)
     try:
         info = json.loads(service.stdout.readline())

@@ -11,6 +11,7 @@ On start it prints one JSON line: {"api_port", "config_port", "base_url", "confi
 
 import argparse
 import base64
+import copy
 import datetime
 import email.parser
 import email.policy
@@ -32,6 +33,9 @@ from cryptography.hazmat.primitives import hashes, padding, serialization
 from cryptography.hazmat.primitives.asymmetric import ec
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 from cryptography.x509.oid import NameOID
+
+import art
+import clip
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONFIG_PATH = "/config/zelmora.txt"
@@ -110,6 +114,8 @@ class State:
         self.config_override = None
         # Address put before the catalogue's root-relative media links ("/media/..."); empty: as is.
         self.media_base = (getattr(args, "media_base", "") or "").rstrip("/")
+        # Address put before the catalogue's root-relative pictures: the plain-HTTP port, which draws them.
+        self.art_base = ""
         self.data = load_data()
         self.args = args
         self.stop = threading.Event()
@@ -378,6 +384,11 @@ class Handler(BaseHTTPRequestHandler):
         if self.server.kind == "control":
             if request["path"].startswith("/__control/"):
                 return self.control(request)
+            if art.is_art(request["path"]):
+                # Pictures are not API requests: they stay out of the log.
+                return self.send(200, art.picture(request["path"]), "image/png")
+            if self.state.args.demo_media and clip.is_clip(request["path"]):
+                return clip.serve(self, request)
             return self.config_file(request)
         return self.api(request)
 
@@ -394,6 +405,11 @@ class Handler(BaseHTTPRequestHandler):
                 if failure and self.apply_failure(failure, request):
                     return
                 answer = handler(self.state, request)
+                if self.state.art_base and isinstance(answer[1], (dict, list)):
+                    # Handlers may hand out the catalogue itself: rewrite a copy.
+                    body = copy.deepcopy(answer[1])
+                    art.with_art_base(body, self.state.art_base)
+                    answer = (answer[0], body) + tuple(answer[2:])
                 if len(answer) == 2:
                     self.send(answer[0], answer[1])
                 else:
@@ -502,6 +518,8 @@ def main():
     parser.add_argument("--file-id", required=True)
     parser.add_argument("--socket-url", default="")
     parser.add_argument("--pin", default=None, help="pin to put in the configuration (default: the real one)")
+    parser.add_argument("--demo-media", action="store_true",
+                        help="serve one generated clip for every film and episode source, on the plain port")
     parser.add_argument("--media-base", default="",
                         help="address put before the catalogue's root-relative media links, e.g. http://127.0.0.1:8080")
     args = parser.parse_args()
@@ -523,6 +541,13 @@ def main():
 
     api_port = api.server_address[1]
     config_port = control.server_address[1]
+    state.art_base = f"http://127.0.0.1:{config_port}"
+    if args.demo_media and not args.media_base:
+        # The sources point at this service's own clip (and keep doing so after a reset).
+        args.media_base = state.art_base
+        state.media_base = state.art_base
+        # Made now, so the first play does not wait for it.
+        threading.Thread(target=clip.clip_path, daemon=True).start()
     base_url = f"https://127.0.0.1:{api_port}"
     socket_url = args.socket_url or base_url
     plain = f"{base_url};{args.pin if args.pin is not None else pin};{socket_url}"

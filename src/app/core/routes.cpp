@@ -7,6 +7,7 @@
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "utils/locator.h"
 
 namespace {
@@ -146,7 +147,16 @@ std::vector<RouteDef> appRoutes()
                       [detailsTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           if (extra.metaType() != QMetaType::fromType<Post>())
                               return placeholder(detailsTitle);
-                          return placeholder(detailsTitle, extra);
+                          const Post post = extra.value<Post>();
+                          return RouteBuild{
+                              QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/PostDetailsScreen.qml")),
+                              detailsTitle, extra,
+                              [post]() -> std::unique_ptr<BlocBase> {
+                                  auto bloc = locator().create<PostDetailsBloc>();
+                                  bloc->add(LoadPostDetailsEvent{post});
+                                  return bloc;
+                              },
+                              {}};
                       }});
     return routes;
 }

@@ -24,6 +24,7 @@
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/requests/bloc/requests_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -134,6 +135,8 @@ QCoro::Task<void> setupLocator()
         []() { return std::make_unique<RequestsBloc>(locator().getShared<UserRepository>()); });
     l.registerFactory<NotificationsBloc>(
         []() { return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>()); });
+    l.registerFactory<PostDetailsBloc>(
+        []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
 }
 
 QCoro::Task<void> initSqlite()

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The page of one film or series: the hero with its actions, then the cast, the comments and the
+// related titles. It draws its bloc's state; the route made the bloc and already asked it to load.
+Rectangle {
+    id: root
+    objectName: "postDetailsScreen"
+
+    property RoutePage routePage
+    readonly property PostDetailsBloc bloc: routePage ? routePage.bloc() : null
+    readonly property bool isView: bloc ? bloc.state.isView : false
+    readonly property var view: isView ? bloc.state.view : null
+    readonly property int postId: view ? view.post.id : 0
+    // The downloads tray is shown (set whenever a download was queued, cleared by its close).
+    property bool trayShown: false
+    readonly property alias downloads: downloadsWatch.downloads
+
+    // Where the page's dialogs, choosers, comments and downloads tray attach.
+    signal reportRequested(int postId)
+    signal downloadRequested()
+    signal watchStatusRequested()
+
+    color: Theme.desktopBgColor
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    PostDownloadsWatch {
+        id: downloadsWatch
+        onEnqueued: root.trayShown = true
+    }
+
+    PostPlayLauncher {
+        id: launcher
+        bloc: root.bloc
+        context: root
+    }
+
+    Connections {
+        target: root.bloc
+        function onLikeFailed(message) { ZelmoraSnackbar.show(root, message) }
+        function onWatchlistFailed(message) { ZelmoraSnackbar.show(root, message) }
+    }
+
+    // Until the first view state: a spinner and the way back.
+    Item {
+        anchors.fill: parent
+        visible: !root.isView
+        LoadingWidget {
+            anchors.centerIn: parent
+            primaryColor: Theme.blueColor
+        }
+        ZelmoraBackButton {
+            anchors.left: parent.left
+            anchors.leftMargin: 24
+            anchors.top: parent.top
+            anchors.topMargin: 20
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "postDetailsScroller"
+        anchors.fill: parent
+        visible: root.isView
+        contentWidth: width
+        contentHeight: body.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: body
+            width: scroller.width
+
+            PostDetailsHero {
+                id: hero
+                width: body.width
+                view: root.view
+                launcher: launcher
+                onReportRequested: root.reportRequested(root.postId)
+                onDownloadRequested: root.downloadRequested()
+                onWatchStatusRequested: root.watchStatusRequested()
+            }
+
+            Column {
+                x: 72
+                width: body.width - 144
+                topPadding: 34
+                bottomPadding: 80
+                spacing: 0
+
+                CastSection {
+                    width: parent.width
+                    view: root.view
+                }
+                Item { width: 1; height: 30 }
+                // The comments section attaches here.
+                Item {
+                    id: commentsSlot
+                    objectName: "commentsSlot"
+                    width: parent.width
+                    height: childrenRect.height
+                }
+                Item { width: 1; height: 16; visible: detailsError.visible }
+                Text {
+                    id: detailsError
+                    objectName: "detailsError"
+                    width: parent.width
+                    visible: text !== ""
+                    text: root.view ? root.view.detailsError : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    color: Theme.failedColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                }
+                Item { width: 1; height: 30 }
+                RelatedSection {
+                    width: parent.width
+                    view: root.view
+                }
+            }
+        }
+    }
+
+    // The downloads tray attaches here, 24 px from the page's left and bottom edges.
+    Item {
+        id: traySlot
+        objectName: "downloadsTraySlot"
+        LayoutMirroring.enabled: false
+        visible: root.trayShown
+        anchors.left: parent.left
+        anchors.leftMargin: 24
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "screen/post_details/bloc/post_details_event.h"
+#include "screen/post_details/bloc/post_details_state.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class VideoRepository;
+
+// The state holder of one title page: the title record, the comment pages, commenting, voting, the
+// watch list, the watch status and the continue-watching row. Made by the "/post-details" route,
+// which adds LoadPostDetailsEvent at once, and closed with the page. Each working flag is set before
+// its request, so a second event of the same kind that arrives meanwhile is ignored.
+class PostDetailsBloc : public Bloc<PostDetailsState, PostDetailsEvent>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by its route")
+
+    Q_PROPERTY(PostDetailsState state READ state NOTIFY stateChanged)
+
+public:
+    explicit PostDetailsBloc(std::shared_ptr<VideoRepository> repository, QObject *parent = nullptr);
+
+    // The handlers; add() starts them. Public so that a test can wait for one to end.
+    BlocTask<> on(LoadPostDetailsEvent event);
+    BlocTask<> on(LoadMoreCommentsEvent event);
+    BlocTask<> on(SubmitCommentEvent event);
+    BlocTask<> on(LikePostEvent event);
+    BlocTask<> on(ToggleWatchlistEvent event);
+    BlocTask<> on(SaveWatchStatusEvent event);
+    BlocTask<> on(RefreshContinueWatchEvent event);
+    void on(SetContinueWatchEvent event);
+
+    // For the views; each sends the page's own title id.
+    Q_INVOKABLE void loadMoreComments();
+    Q_INVOKABLE void submitComment(const QString &content);
+    Q_INVOKABLE void likePost(const QString &action);
+    Q_INVOKABLE void toggleWatchlist();
+    Q_INVOKABLE void saveWatchStatus(const QString &watchStatus, int season, int episode);
+    Q_INVOKABLE void refreshContinueWatch();
+
+    qint64 postId() const;
+
+Q_SIGNALS:
+    // A vote or a watch-list change failed; each failure is told once, even with the same text.
+    void likeFailed(const QString &message);
+    void watchlistFailed(const QString &message);
+    // The comment was accepted: the composer may clear its text now, and only now.
+    void commentPosted();
+    // The comment was refused: the composer keeps its text and shows the message once.
+    void commentFailed(const QString &message);
+    // The watch status was saved (the watch-status dialog closes on it).
+    void watchStatusSaved();
+    void watchStatusFailed(const QString &message);
+
+protected:
+    void dispatch(PostDetailsEvent event) override;
+
+private:
+    const PostDetailsViewState *view() const { return state().view ? &*state().view : nullptr; }
+    void emitView(PostDetailsViewState next) { emitState(PostDetailsState::of(std::move(next))); }
+
+    std::shared_ptr<VideoRepository> m_repository;
+};

@@ -1,0 +1,111 @@
+#include "screen/post_details/bloc/post_details_state.h"
+
+#include "data/local/temp_db.h"
+#include "screen/post_details/continue_watch.h"
+
+#include <QHash>
+#include <QVariantMap>
+
+PostDetailsViewState PostDetailsViewState::opened(Post entry)
+{
+    PostDetailsViewState s;
+    s.post = std::move(entry);
+    s.isDetailsLoading = true;
+    s.isCommentsLoading = true;
+    s.commentsPage = 0;
+    s.hasMoreComments = false;
+    return s;
+}
+
+namespace {
+
+template <typename T>
+void take(T &field, std::optional<T> &given)
+{
+    if (given)
+        field = std::move(*given);
+}
+
+template <typename T>
+void take(std::optional<T> &field, std::optional<T> &given, bool clear)
+{
+    if (clear)
+        field.reset();
+    else if (given)
+        field = std::move(*given);
+}
+
+} // namespace
+
+PostDetailsViewState PostDetailsViewState::copyWith(Changes c) const
+{
+    PostDetailsViewState s = *this;
+    take(s.details, c.details);
+    take(s.isDetailsLoading, c.isDetailsLoading);
+    take(s.detailsError, c.detailsError, c.clearDetailsError);
+    take(s.comments, c.comments);
+    take(s.commentsPage, c.commentsPage);
+    take(s.hasMoreComments, c.hasMoreComments);
+    take(s.isCommentsLoading, c.isCommentsLoading);
+    take(s.isLoadingMoreComments, c.isLoadingMoreComments);
+    take(s.isSubmittingComment, c.isSubmittingComment);
+    take(s.commentError, c.commentError, false);
+    take(s.likeActionLoading, c.likeActionLoading, c.clearLikeActionLoading);
+    take(s.likeError, c.likeError, c.clearLikeError);
+    take(s.isWatchlistLoading, c.isWatchlistLoading);
+    take(s.watchlistError, c.watchlistError, c.clearWatchlistError);
+    take(s.isWatchStatusLoading, c.isWatchStatusLoading);
+    take(s.watchStatusError, c.watchStatusError, c.clearWatchStatusError);
+    take(s.watchStatusSavedTick, c.watchStatusSavedTick);
+    take(s.continueWatchData, c.continueWatchData, c.clearContinueWatchData);
+    return s;
+}
+
+bool PostDetailsViewState::canContinueWatch() const
+{
+    return ContinueWatch::canContinueWatch(details.get(), continueWatchData, isSeries());
+}
+
+QString PostDetailsViewState::heroUrl() const
+{
+    if (details && !details->bgThumbnail.isEmpty())
+        return details->bgThumbnail;
+    return post.bgThumbnail.isEmpty() ? post.thumbnail : post.bgThumbnail;
+}
+
+QString PostDetailsViewState::posterUrl() const
+{
+    return post.thumbnail.isEmpty() ? heroUrl() : post.thumbnail;
+}
+
+QString PostDetailsViewState::mainTitle() const
+{
+    const QString title = details ? details->title : post.title;
+    return title.isEmpty() ? post.faTitle : title;
+}
+
+QString PostDetailsViewState::subTitle() const
+{
+    const QString second = details ? details->faTitle : post.faTitle;
+    return second.isEmpty() || second == mainTitle() ? QString() : second;
+}
+
+QVariantList PostDetailsViewState::genres() const
+{
+    const QList<int> ids = details && !details->genresId.isEmpty() ? details->genresId : post.genresId;
+    if (ids.isEmpty() || TempDb::genres.isEmpty())
+        return {};
+    QHash<int, QString> names;
+    for (const Genre &genre : TempDb::genres)
+        names.insert(genre.id, genre.name); // a later genre with the same id wins
+    QVariantList out;
+    for (const int id : ids) {
+        const QString name = names.value(id);
+        if (name.isEmpty())
+            continue;
+        out.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+        if (out.size() == 4)
+            break;
+    }
+    return out;
+}

@@ -1,0 +1,94 @@
+#include "screen/post_details/media_access_guard.h"
+
+#include "core/router.h"
+#include "data/local/temp_db.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <QCoro/QCoroSignal>
+
+MediaAccess mediaAccessNow()
+{
+    // Signed in first: a stale subscription flag of a signed-out user opens nothing.
+    if (!TempDb::isLoggedIn.value())
+        return MediaAccess::NeedsSignIn;
+    return TempDb::vipInfo.value().haveVip ? MediaAccess::Allowed : MediaAccess::NeedsSubscription;
+}
+
+QString mediaAccessText(MediaAccess access, const QString &action)
+{
+    switch (access) {
+    case MediaAccess::NeedsSubscription:
+        return QString::fromUtf8("برای ") + action + QString::fromUtf8(" نیاز به اشتراک فعال دارید");
+    case MediaAccess::NeedsSignIn:
+        return QString::fromUtf8("برای ") + action + QString::fromUtf8(" ابتدا وارد حساب کاربری شوید");
+    case MediaAccess::Allowed:
+        break;
+    }
+    return {};
+}
+
+QString mediaAccessConfirmText(MediaAccess access)
+{
+    switch (access) {
+    case MediaAccess::NeedsSubscription:
+        return QString::fromUtf8("خرید اشتراک");
+    case MediaAccess::NeedsSignIn:
+        return QString::fromUtf8("ورود / ثبت\u200cنام");
+    case MediaAccess::Allowed:
+        break;
+    }
+    return {};
+}
+
+QString mediaAccessRoute(MediaAccess access)
+{
+    switch (access) {
+    case MediaAccess::NeedsSubscription:
+        return QStringLiteral("/subscription");
+    case MediaAccess::NeedsSignIn:
+        return QStringLiteral("/auth");
+    case MediaAccess::Allowed:
+        break;
+    }
+    return {};
+}
+
+QCoro::Task<bool> ensureMediaAccess(QQuickItem *context, QString action, std::function<void()> closeCaller)
+{
+    const MediaAccess access = mediaAccessNow();
+    if (access == MediaAccess::Allowed)
+        co_return true;
+
+    QPointer<QQuickItem> caller = context;
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    if (!engine || !context->window())
+        co_return false;
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/MediaAccessDialog.qml")));
+    QObject *dialog = component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
+         {QStringLiteral("text"), mediaAccessText(access, action)},
+         {QStringLiteral("confirmText"), mediaAccessConfirmText(access)}},
+        qmlContext(context));
+    if (!dialog)
+        co_return false;
+    dialog->setParent(context->window()->contentItem());
+    QPointer<MediaAccessRelay> relay = new MediaAccessRelay;
+    QObject::connect(dialog, SIGNAL(answered(bool)), relay.data(), SLOT(answer(bool)));
+    QObject::connect(dialog, SIGNAL(answered(bool)), dialog, SLOT(deleteLater()));
+    QMetaObject::invokeMethod(dialog, "open");
+    co_await qCoro(relay.data(), &MediaAccessRelay::answered);
+    const bool accepted = relay && relay->accepted;
+    if (relay)
+        relay->deleteLater();
+    if (accepted && caller) {
+        if (closeCaller)
+            closeCaller();
+        Router::instance().go(mediaAccessRoute(access));
+    }
+    co_return false;
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Zelmora
+
+// The summary after "خلاصه داستان: ", four lines at most until expanded; the toggle shows while the
+// text overflows or is expanded. Another summary starts collapsed again.
+Column {
+    id: root
+    objectName: "expandableSummary"
+
+    property string summary
+    property bool expanded: false
+    readonly property bool overflows: summaryText.truncated
+
+    spacing: 6
+    onSummaryChanged: root.expanded = false
+
+    Text {
+        id: summaryText
+        objectName: "summaryText"
+        width: root.width
+        text: "خلاصه داستان: " + root.summary
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignJustify
+        maximumLineCount: root.expanded ? 1000 : 4
+        elide: Text.ElideRight
+        lineHeight: 1.4
+        color: Theme.desktopInkColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+
+    Item {
+        objectName: "summaryToggle"
+        visible: root.overflows || root.expanded
+        width: toggleRow.width
+        height: toggleRow.height
+        Row {
+            id: toggleRow
+            spacing: 4
+            Text {
+                text: root.expanded ? "کمتر" : "ادامه"
+                color: Theme.accentColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+            Image {
+                width: 16; height: 16; sourceSize: Qt.size(32, 32)
+                anchors.verticalCenter: parent.verticalCenter
+                source: ZelmoraAssets.image(root.expanded ? "ic_arrow_up.svg" : "ic_arrow_down.svg")
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.expanded = !root.expanded
+        }
+    }
+}

@@ -1,0 +1,112 @@
+import QtQuick
+import Zelmora
+
+// "رای شما:", the like and dislike chips and the like percentage. One vote at a time: while one is in
+// flight both chips ignore taps and the busy one spins.
+Row {
+    id: root
+    objectName: "heroLikeRow"
+
+    property var hero: null
+    readonly property bool placeholder: hero && hero.loading && !hero.hasLikes
+    readonly property var likes: hero && hero.hasLikes ? hero.view.details.likeInfo : null
+
+    spacing: 8
+    height: 40
+
+    function vote(action) {
+        if (!hero || !hero.launcher || !hero.launcher.bloc || hero.voteInFlight !== "")
+            return
+        hero.launcher.bloc.likePost(action)
+    }
+
+    Row {
+        visible: root.placeholder
+        spacing: 8
+        Shimmer { width: 72; height: 40; radius: 10 }
+        Shimmer { width: 72; height: 40; radius: 10 }
+        Shimmer { width: 80; height: 28; radius: 8; anchors.verticalCenter: parent.verticalCenter }
+    }
+
+    Text {
+        visible: !root.placeholder
+        anchors.verticalCenter: parent.verticalCenter
+        text: "رای شما:"
+        color: Theme.desktopMutedColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+    VoteChip {
+        objectName: "likeChip"
+        visible: !root.placeholder
+        icon: "hero_like.svg"
+        count: root.likes ? root.likes.likes : 0
+        selected: root.hero && root.hero.userRate === "like"
+        busy: root.hero && root.hero.voteInFlight === "like"
+        enabled: root.hero && root.hero.voteInFlight === ""
+        onTapped: root.vote("like")
+    }
+    VoteChip {
+        objectName: "dislikeChip"
+        visible: !root.placeholder
+        icon: "hero_dislike.svg"
+        count: root.likes ? root.likes.dislikes : 0
+        selected: root.hero && root.hero.userRate === "dislike"
+        busy: root.hero && root.hero.voteInFlight === "dislike"
+        enabled: root.hero && root.hero.voteInFlight === ""
+        onTapped: root.vote("dislike")
+    }
+    Text {
+        objectName: "likePercent"
+        visible: !root.placeholder
+        anchors.verticalCenter: parent.verticalCenter
+        text: PostDetailsFormat.likePercentText(root.likes ? root.likes.likePercent : 0)
+        textFormat: Text.PlainText
+        color: Theme.desktopMutedColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+
+    component VoteChip: Rectangle {
+        id: chip
+        property string icon
+        property int count: 0
+        property bool selected: false
+        property bool busy: false
+        signal tapped()
+        width: chipRow.width + 24
+        height: 40
+        radius: 10
+        color: selected ? "#2629B6F6" : "#14FFFFFF"
+        border.color: selected ? Theme.blueColor : "transparent"
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 6
+            Image {
+                visible: !chip.busy
+                width: 20; height: 20; sourceSize: Qt.size(40, 40)
+                anchors.verticalCenter: parent.verticalCenter
+                source: ZelmoraAssets.image(chip.icon)
+                opacity: chip.selected ? 1 : 0.7
+            }
+            HeroSpinner {
+                visible: chip.busy
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: chip.count
+                color: chip.selected ? Theme.blueColor : "#B3FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: chip.enabled && !chip.busy
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: chip.tapped()
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Zelmora
+
+// The 24 px spinner of a busy hero button or vote chip.
+Item {
+    id: root
+    width: 24
+    height: 24
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: "#40FFFFFF"
+    }
+    Rectangle {
+        width: 6; height: 6; radius: 3
+        color: Theme.blueColor
+        x: 9; y: 0
+    }
+    RotationAnimator on rotation {
+        from: 0; to: 360; duration: 900
+        loops: Animation.Infinite
+        running: root.visible
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Zelmora
+
+// The top of the title page: background, poster, genre chips, titles, facts, summary, votes and the
+// action row. Values the entry already has show at once; the rest show placeholders while loading.
+Item {
+    id: root
+    objectName: "postDetailsHero"
+
+    property var view: null
+    property PostPlayLauncher launcher: null
+    readonly property bool loading: view ? view.isDetailsLoading : true
+    readonly property bool hasRecord: view ? view.hasDetails : false
+    readonly property var record: hasRecord ? view.details : null
+    readonly property int postId: view ? view.post.id : 0
+    readonly property bool hasLikes: view !== null && view.hasDetails && view.details.hasLikeInfo
+    readonly property string voteInFlight: view ? view.likeActionLoading : ""
+    readonly property string userRate: view !== null && view.hasDetails ? view.details.userRate : ""
+
+    signal reportRequested()
+    signal downloadRequested()
+    signal watchStatusRequested()
+
+    implicitHeight: Math.max(589, content.y + content.height + 60)
+    height: implicitHeight
+
+    // Background: the picture cropped to fill, darkened towards the bottom and towards the left.
+    Rectangle {
+        anchors.fill: parent
+        color: "#16161B"
+        Image {
+            id: backdrop
+            objectName: "heroBackground"
+            anchors.fill: parent
+            source: root.view ? root.view.heroUrl : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            visible: status === Image.Ready
+        }
+        Rectangle {
+            LayoutMirroring.enabled: false
+            anchors.fill: parent
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0.0; color: "#40121216" }
+                GradientStop { position: 0.5; color: "#80121216" }
+                GradientStop { position: 1.0; color: "#E6121216" }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            gradient: Gradient {
+                GradientStop { position: 0.0; color: "#33121216" }
+                GradientStop { position: 0.65; color: "#B3121216" }
+                GradientStop { position: 1.0; color: Theme.desktopBgColor }
+            }
+        }
+    }
+
+    ZelmoraBackButton {
+        anchors.left: parent.left
+        anchors.leftMargin: 24
+        anchors.top: parent.top
+        anchors.topMargin: 20
+    }
+
+    Row {
+        id: content
+        x: 72
+        y: 88
+        width: root.width - 144
+        spacing: 32
+
+        // Poster with its report button; a right click offers to save it.
+        Rectangle {
+            id: poster
+            objectName: "heroPoster"
+            width: 308
+            height: 469
+            // The row is aligned on its bottom edge.
+            y: Math.max(0, column.height - height)
+            radius: 32
+            color: "#24242B"
+
+            RoundedPicture {
+                objectName: "posterPicture"
+                anchors.fill: parent
+                radius: 32
+                source: root.view ? root.view.posterUrl : ""
+            }
+            // The faint border over the picture.
+            Rectangle {
+                anchors.fill: parent
+                radius: 32
+                color: "transparent"
+                border.color: "#26FFFFFF"
+                border.width: 1
+            }
+
+            Rectangle {
+                objectName: "reportButton"
+                anchors.top: parent.top
+                anchors.topMargin: 10
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                LayoutMirroring.enabled: false
+                width: reportRow.width + 20
+                height: 32
+                radius: 8
+                color: Theme.redColor
+                Row {
+                    id: reportRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    layoutDirection: Qt.RightToLeft
+                    Image { width: 16; height: 16; sourceSize: Qt.size(32, 32); source: ZelmoraAssets.image("flag.svg") }
+                    Text {
+                        text: "گزارش"
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.reportRequested()
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.RightButton
+                onClicked: mouse => {
+                    if (!root.view || root.view.posterUrl === "")
+                        return
+                    posterMenu.popup()
+                }
+            }
+            Menu {
+                id: posterMenu
+                MenuItem {
+                    text: "ذخیره تصویر"
+                    onTriggered: {
+                        const name = PostDetailsFormat.posterFileName(root.view ? root.view.mainTitle : "", root.view.posterUrl)
+                        const ext = PostDetailsFormat.posterFileExtension(root.view.posterUrl)
+                        saveDialog.nameFilters = [ext.toUpperCase() + " (*." + ext + ")"]
+                        saveDialog.selectedFile = "file:///" + name
+                        saveDialog.open()
+                    }
+                }
+            }
+            FileDialog {
+                id: saveDialog
+                fileMode: FileDialog.SaveFile
+                acceptLabel: "ذخیره"
+                onAccepted: PostDetailsFormat.savePoster(root, root.view.posterUrl, selectedFile.toString())
+            }
+        }
+
+        Column {
+            id: column
+            width: content.width - poster.width - content.spacing
+            y: Math.max(0, poster.height - height)
+            spacing: 0
+
+            // Genre chips.
+            Flow {
+                width: parent.width
+                spacing: 6
+                visible: genreRepeater.count > 0
+                Repeater {
+                    id: genreRepeater
+                    model: root.view ? root.view.genres : []
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "genreChip"
+                        width: genreText.implicitWidth + 24
+                        height: 30
+                        radius: 15
+                        color: "#1A29B6F6"
+                        Text {
+                            id: genreText
+                            anchors.centerIn: parent
+                            text: modelData.name
+                            textFormat: Text.PlainText
+                            color: Theme.blueColor
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: Router.push("/taxonomy-posts", {"taxonomy": "genres", "id": modelData.id, "title": modelData.name})
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 16; visible: genreRepeater.count > 0 }
+
+            Text {
+                objectName: "mainTitle"
+                width: parent.width
+                visible: text !== ""
+                text: root.view ? root.view.mainTitle : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                // Start edge (mirrored to the right) whatever script the title is in.
+                horizontalAlignment: Text.AlignLeft
+                color: Theme.desktopInkColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 34
+                font.bold: true
+            }
+            Item { width: 1; height: 12; visible: subTitle.visible }
+            Text {
+                id: subTitle
+                objectName: "subTitle"
+                width: parent.width
+                visible: text !== ""
+                text: root.view ? root.view.subTitle : ""
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                color: Theme.desktopMutedColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+            }
+            Item { width: 1; height: 16 }
+            HeroMetaRow {
+                width: parent.width
+                view: root.view
+            }
+            Item { width: 1; height: 12 }
+
+            // Summary.
+            Column {
+                anchors.left: parent.left
+                visible: root.loading && (!root.view || root.view.summary === "")
+                spacing: 10
+                Shimmer { width: 500; height: 14; radius: 7 }
+                Shimmer { width: 420; height: 14; radius: 7 }
+                Shimmer { width: 280; height: 14; radius: 7 }
+            }
+            ExpandableSummary {
+                anchors.left: parent.left
+                width: Math.min(500, parent.width)
+                visible: summary !== ""
+                summary: root.view ? root.view.summary : ""
+            }
+            Text {
+                objectName: "noSummary"
+                anchors.left: parent.left
+                width: Math.min(500, parent.width)
+                visible: !root.loading && (!root.view || root.view.summary === "")
+                text: "خلاصه‌ای موجود نیست."
+                textFormat: Text.PlainText
+                color: Theme.desktopMutedColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+
+            Item { width: 1; height: 12 }
+            HeroLikeRow {
+                anchors.left: parent.left
+                hero: root
+            }
+            Item { width: 1; height: 12 }
+            HeroActionRow {
+                width: parent.width
+                hero: root
+            }
+            Item { width: 1; height: 12 }
+        }
+    }
+}

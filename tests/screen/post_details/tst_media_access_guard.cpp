@@ -1,0 +1,181 @@
+// The access guard's three outcomes, and what each answer of its dialog does.
+#include "screen/post_details/media_access_guard.h"
+
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QQuickItem *child(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem *found = child(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void setAccount(bool signedIn, bool vip)
+{
+    TempDb::isLoggedIn.set(signedIn);
+    VipInfo info;
+    info.haveVip = vip;
+    TempDb::vipInfo.set(info);
+}
+
+} // namespace
+
+class TestMediaAccessGuard : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QQuickView> m_view;
+
+    QObject *dialog() const { return m_view->contentItem()->findChild<QObject *>(u"mediaAccessDialog"_s); }
+    bool dialogOpened() const { return dialog() && dialog()->property("opened").toBool(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString path = m_dir.filePath(u"host.qml"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("import QtQuick\nRectangle { width: 900; height: 600; color: \"#121216\" }\n");
+        file.close();
+        m_view = std::make_unique<QQuickView>();
+        m_view->engine()->addImportPath(u"qrc:/qt/qml"_s);
+        m_view->setSource(QUrl::fromLocalFile(path));
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void init()
+    {
+        Router::instance().go(u"/main"_s);
+        Router::instance().push(u"/post-details"_s);
+    }
+
+    void cleanupTestCase()
+    {
+        setAccount(false, false);
+        Router::instance().reset();
+    }
+
+    // Who may go on, and what the dialog says to the others. A stale subscription flag of a signed-out
+    // user still asks for sign-in.
+    void outcomes_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("vip");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text"); // empty: allowed, no dialog
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("subscribed") << true << true << u"پخش آنلاین"_s << QString() << QString() << QString();
+        QTest::newRow("no subscription") << true << false << u"ادامه تماشا"_s
+                                         << u"برای ادامه تماشا نیاز به اشتراک فعال دارید"_s << u"خرید اشتراک"_s
+                                         << u"/subscription"_s;
+        QTest::newRow("signed out") << false << false << u"دانلود"_s << u"برای دانلود ابتدا وارد حساب کاربری شوید"_s
+                                    << u"ورود / ثبت\u200cنام"_s << u"/auth"_s;
+        QTest::newRow("signed out, stale flag") << false << true << u"پخش آنلاین"_s
+                                                << u"برای پخش آنلاین ابتدا وارد حساب کاربری شوید"_s
+                                                << u"ورود / ثبت\u200cنام"_s << u"/auth"_s;
+    }
+    void outcomes()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, vip);
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(QString, confirm);
+        QFETCH(QString, route);
+        setAccount(signedIn, vip);
+
+        if (text.isEmpty()) {
+            QVERIFY(waitOrThrow(ensureMediaAccess(m_view->rootObject(), action)));
+            QVERIFY(!dialog());
+            QCOMPARE(Router::instance().path(), u"/post-details"_s);
+            return;
+        }
+
+        // "انصراف": false, the caller stays, nothing navigates.
+        {
+            int closedCaller = 0;
+            auto task = ensureMediaAccess(m_view->rootObject(), action, [&] { ++closedCaller; });
+            QTRY_VERIFY(dialogOpened());
+            QCOMPARE(child(m_view->contentItem(), u"mediaAccessText"_s)->property("text").toString(), text);
+            if (QTest::currentDataTag() == QByteArray("signed out"))
+                QVERIFY(m_view->grabWindow().save(screenshotPath(u"media_access_guard.png"_s)));
+            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessCancel"_s), "clicked");
+            QVERIFY(!waitOrThrow(std::move(task)));
+            QCOMPARE(closedCaller, 0);
+            QCOMPARE(Router::instance().path(), u"/post-details"_s);
+        }
+        // A tap outside counts as no.
+        {
+            auto task = ensureMediaAccess(m_view->rootObject(), action);
+            QTRY_VERIFY(dialogOpened());
+            QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(!waitOrThrow(std::move(task)));
+            QCOMPARE(Router::instance().path(), u"/post-details"_s);
+        }
+        // The first button: the caller closes, the page of what is missing replaces the location, and
+        // the answer is still false.
+        {
+            int closedCaller = 0;
+            auto task = ensureMediaAccess(m_view->rootObject(), action, [&] { ++closedCaller; });
+            QTRY_VERIFY(dialogOpened());
+            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessConfirm"_s), "clicked");
+            QVERIFY(!waitOrThrow(std::move(task)));
+            QCOMPARE(closedCaller, 1);
+            QCOMPARE(Router::instance().path(), route);
+            QCOMPARE(Router::instance().depth(), 1);
+        }
+        runQueuedEvents();
+        QVERIFY(!dialog());
+    }
+
+    // The dialog's buttons carry the texts of the refusal.
+    void confirmTexts()
+    {
+        QCOMPARE(mediaAccessConfirmText(MediaAccess::NeedsSignIn), u"ورود / ثبت\u200cنام"_s);
+        QCOMPARE(mediaAccessConfirmText(MediaAccess::NeedsSubscription), u"خرید اشتراک"_s);
+        QCOMPARE(mediaAccessText(MediaAccess::Allowed, u"دانلود"_s), QString());
+    }
+
+    // Yes after the caller's view has gone: nothing closes, nothing navigates, still false.
+    void callerGoneBeforeTheAnswer()
+    {
+        setAccount(false, false);
+        auto *caller = new QQuickItem(m_view->rootObject());
+        QQmlEngine::setContextForObject(caller, m_view->rootContext());
+        int closedCaller = 0;
+        auto task = ensureMediaAccess(caller, u"دانلود"_s, [&] { ++closedCaller; });
+        QTRY_VERIFY(dialogOpened());
+        delete caller;
+        QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessConfirm"_s), "clicked");
+        QVERIFY(!waitOrThrow(std::move(task)));
+        QCOMPARE(closedCaller, 0);
+        QCOMPARE(Router::instance().path(), u"/post-details"_s);
+    }
+};
+
+QTEST_MAIN(TestMediaAccessGuard)
+#include "tst_media_access_guard.moc"

@@ -1,0 +1,457 @@
+#include "screen/post_details/bloc/post_details_bloc.h"
+
+#include "config/network_helper.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kFilm = 101;
+constexpr int kSeries = 104;
+
+Post entry(int id)
+{
+    Post post;
+    post.id = id;
+    post.title = QStringLiteral("T%1").arg(id);
+    return post;
+}
+
+QJsonArray commentPage(const QList<int> &ids)
+{
+    QJsonArray out;
+    for (const int id : ids)
+        out.append(QJsonObject{{QStringLiteral("id"), QString::number(id)},
+                               {QStringLiteral("content"), QStringLiteral("c%1").arg(id)}});
+    return out;
+}
+
+QList<int> idsOf(const QList<Comment> &comments)
+{
+    QList<int> out;
+    for (const Comment &c : comments)
+        out.append(c.id);
+    return out;
+}
+
+// Waits on the bloc's own changes until `done` holds.
+template <typename Done>
+bool waitUntil(BlocBase &bloc, Done done)
+{
+    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+    QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
+            return done();
+    }
+    return true;
+}
+
+const PostDetailsViewState &viewOf(const PostDetailsBloc &bloc)
+{
+    static const PostDetailsViewState none;
+    return bloc.state().view ? *bloc.state().view : none;
+}
+
+bool settled(const PostDetailsBloc &bloc)
+{
+    const auto &v = viewOf(bloc);
+    return bloc.state().isView() && !v.isDetailsLoading && !v.isCommentsLoading;
+}
+
+// One emitted state, reduced to what the load order is about.
+struct Step
+{
+    bool details = false;
+    bool row = false;
+    bool comments = false;
+    bool operator==(const Step &) const = default;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+namespace QTest {
+template <>
+char *toString(const Step &s)
+{
+    return qstrdup(QStringLiteral("{details %1, row %2, comments %3}").arg(s.details).arg(s.row).arg(s.comments).toUtf8());
+}
+} // namespace QTest
+
+class TestPostDetailsBloc : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<VideoRepository> m_videos;
+
+    std::unique_ptr<PostDetailsBloc> open(int id)
+    {
+        auto bloc = std::make_unique<PostDetailsBloc>(m_videos);
+        bloc->add(LoadPostDetailsEvent{entry(id)});
+        return bloc;
+    }
+
+    std::unique_ptr<PostDetailsBloc> opened(int id)
+    {
+        auto bloc = open(id);
+        if (!waitUntil(*bloc, [&] { return settled(*bloc); }))
+            return nullptr;
+        return bloc;
+    }
+
+    int requestsTo(const QString &path, const QString &method = {}) const
+    {
+        int n = 0;
+        for (const QJsonValue &value : m_service->requests()) {
+            const QJsonObject r = value.toObject();
+            if (r.value(QStringLiteral("path")).toString() == path
+                && (method.isEmpty() || r.value(QStringLiteral("method")).toString() == method))
+                ++n;
+        }
+        return n;
+    }
+
+    // Waits until the service has received `count` requests to each path (the answers may be held).
+    bool waitForRequests(const QStringList &paths, int count = 1) const
+    {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired()) {
+            bool all = true;
+            for (const QString &path : paths)
+                all = all && requestsTo(path) >= count;
+            if (all)
+                return true;
+        }
+        return false;
+    }
+
+    void storeRow(qint64 id, qint64 time, qint64 season = -1, qint64 episode = -1)
+    {
+        WatchData row(std::nullopt, id, QStringLiteral("subtitle"), QStringLiteral("720p"), QStringLiteral("720x264"),
+                      time, 60000, season, episode, -1, -1, 0);
+        const auto saved = waitOrThrow(m_videos->saveWatchData(row));
+        QVERIFY(saved.ok());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        QVERIFY(m_user->db);
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network),
+                                                     m_user->db->watchDao(), m_user->db->watchedEpisodeDao(),
+                                                     m_user->db->watchedMovieDao(), m_user->db->watchingEpisodeDao());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("test-token");
+        QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(kFilm)).ok());
+        QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(kSeries)).ok());
+    }
+
+    void cleanupTestCase() { m_service.reset(); }
+
+    // The three loads start together; whatever order the answers come in, the page takes them as
+    // title, watch row, comments, so neither the row nor the comments show before the title.
+    void loadsTakeAnswersInOrder_data()
+    {
+        QTest::addColumn<QStringList>("releaseOrder");
+        QTest::addColumn<bool>("withRow");
+        QTest::newRow("title first") << QStringList{u"title"_s, u"comments"_s} << true;
+        QTest::newRow("comments first") << QStringList{u"comments"_s, u"title"_s} << true;
+        QTest::newRow("comments first, no row") << QStringList{u"comments"_s, u"title"_s} << false;
+        QTest::newRow("title first, no row") << QStringList{u"title"_s, u"comments"_s} << false;
+    }
+    void loadsTakeAnswersInOrder()
+    {
+        QFETCH(QStringList, releaseOrder);
+        QFETCH(bool, withRow);
+        if (withRow)
+            storeRow(kFilm, 4000);
+        m_service->holdNext(QStringLiteral("getPostDetails"), QStringLiteral("title"));
+        m_service->holdNext(QStringLiteral("getComments"), QStringLiteral("comments"));
+
+        auto bloc = std::make_unique<PostDetailsBloc>(m_videos);
+        QList<Step> steps;
+        connect(bloc.get(), &BlocBase::stateChanged, this, [&] {
+            const auto &v = viewOf(*bloc);
+            steps.append({v.details != nullptr, v.continueWatchData.has_value(), !v.isCommentsLoading});
+        });
+        bloc->add(LoadPostDetailsEvent{entry(kFilm)});
+        QVERIFY(viewOf(*bloc).isDetailsLoading);
+        QVERIFY(viewOf(*bloc).isCommentsLoading);
+        QCOMPARE(viewOf(*bloc).commentsPage, 0);
+
+        // Both requests are out before either is answered.
+        QVERIFY(waitForRequests({QStringLiteral("/api/post/101"), QStringLiteral("/api/post/101/comments")}));
+        m_service->release(releaseOrder[0]);
+        // The first answer alone (comments or title) is either not taken yet or taken alone.
+        m_service->release(releaseOrder[1]);
+        QVERIFY(waitUntil(*bloc, [&] { return settled(*bloc); }));
+
+        const QList<Step> expected{{false, false, false}, {true, false, false}, {true, withRow, false}, {true, withRow, true}};
+        QCOMPARE(steps, expected);
+        const auto &v = viewOf(*bloc);
+        QCOMPARE(v.details->id, kFilm);
+        QCOMPARE(v.commentsPage, 1);
+        QCOMPARE(v.hasMoreComments, !v.comments.isEmpty());
+        if (withRow)
+            QCOMPARE(v.continueWatchData->time, 4000);
+    }
+
+    // A failed title still shows the comments and the row; the record-bound actions then do nothing.
+    void failedTitleKeepsCommentsAndIgnoresActions()
+    {
+        m_service->refuseNext(QStringLiteral("getPostDetails"), QStringLiteral("عنوان پیدا نشد"));
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({1, 2}));
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        const auto &v = viewOf(*bloc);
+        QVERIFY(!v.details);
+        QCOMPARE(v.detailsError, std::optional<QString>(QStringLiteral("عنوان پیدا نشد")));
+        QCOMPARE(idsOf(v.comments), (QList<int>{1, 2}));
+
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->likePost(QStringLiteral("like"));
+        bloc->toggleWatchlist();
+        bloc->saveWatchStatus(QStringLiteral("watched"), 0, 0);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    // Comment paging: an empty first page ends the list; a page of known ids still advances.
+    void commentPaging()
+    {
+        m_service->answerNext(QStringLiteral("getComments"), QJsonArray());
+        auto empty = opened(kFilm);
+        QVERIFY(empty);
+        QCOMPARE(viewOf(*empty).commentsPage, 1);
+        QVERIFY(!viewOf(*empty).hasMoreComments);
+        QSignalSpy ignored(empty.get(), &BlocBase::stateChanged);
+        empty->loadMoreComments();
+        QCOMPARE(ignored.count(), 0);
+
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({1, 2}));
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({2, 1}));
+        bloc->loadMoreComments();
+        QVERIFY(viewOf(*bloc).isLoadingMoreComments);
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
+        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(viewOf(*bloc).commentsPage, 2);
+        QVERIFY(viewOf(*bloc).hasMoreComments);
+
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({3, 1, 4, 4}));
+        bloc->loadMoreComments();
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
+        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3, 4, 4}));
+        QCOMPARE(viewOf(*bloc).commentsPage, 3);
+
+        m_service->failNext(QStringLiteral("getComments"), {{QStringLiteral("status"), 500}});
+        bloc->loadMoreComments();
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
+        QVERIFY(!viewOf(*bloc).hasMoreComments);
+        QCOMPARE(viewOf(*bloc).commentsPage, 3);
+    }
+
+    // A second event of a kind while the first one's request runs sends nothing.
+    void secondEventWhileOneRunsIsIgnored_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("vote") << QStringLiteral("vote");
+        QTest::newRow("watch list") << QStringLiteral("watchlist");
+        QTest::newRow("watch status") << QStringLiteral("status");
+        QTest::newRow("more comments") << QStringLiteral("more");
+    }
+    void secondEventWhileOneRunsIsIgnored()
+    {
+        QFETCH(QString, kind);
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({1}));
+        auto bloc = opened(kSeries);
+        QVERIFY(bloc);
+        QVERIFY(viewOf(*bloc).details);
+        const bool wasInWatchlist = viewOf(*bloc).details->isInWatchlist;
+
+        struct Wiring
+        {
+            QString operation;
+            QString path;
+            std::function<void()> send;
+            std::function<bool()> busy;
+        };
+        PostDetailsBloc *b = bloc.get();
+        const std::map<QString, Wiring> wiring{
+            {QStringLiteral("vote"),
+             {QStringLiteral("likePost"), QString(), [b] { b->likePost(QStringLiteral("like")); },
+              [b] { return viewOf(*b).likeActionLoading.has_value(); }}},
+            {QStringLiteral("watchlist"),
+             {QStringLiteral("updateWatchList"), QString(), [b] { b->toggleWatchlist(); },
+              [b] { return viewOf(*b).isWatchlistLoading; }}},
+            {QStringLiteral("status"),
+             {QStringLiteral("saveWatchStatus"), QStringLiteral("/api/post/104/save-watch-status"),
+              [b] { b->saveWatchStatus(QStringLiteral("watched"), 1, 2); },
+              [b] { return viewOf(*b).isWatchStatusLoading; }}},
+            {QStringLiteral("more"),
+             {QStringLiteral("getComments"), QStringLiteral("/api/post/104/comments"), [b] { b->loadMoreComments(); },
+              [b] { return viewOf(*b).isLoadingMoreComments; }}},
+        };
+        const Wiring &w = wiring.at(kind);
+        const QString path = kind == QLatin1String("vote") ? QStringLiteral("/api/like_dislike/post/104/like")
+                             : kind == QLatin1String("watchlist")
+                                 ? (wasInWatchlist ? QStringLiteral("/api/watchlist/104/remove")
+                                                   : QStringLiteral("/api/watchlist/104/add"))
+                                 : w.path;
+        m_service->clearRequests();
+        m_service->holdNext(w.operation, QStringLiteral("first"));
+        w.send();
+        QVERIFY(w.busy());
+        QVERIFY(waitForRequests({path}));
+        w.send();
+        m_service->release(QStringLiteral("first"));
+        QVERIFY(waitUntil(*bloc, [&] { return !w.busy(); }));
+        runQueuedEvents();
+        QCOMPARE(requestsTo(path), 1);
+
+        const auto &v = viewOf(*bloc);
+        if (kind == QLatin1String("vote")) {
+            // The vote sent is the user's vote now, whatever it was before.
+            QCOMPARE(v.details->userRate, std::optional<QString>(QStringLiteral("like")));
+            QVERIFY(v.details->likeInfo);
+        } else if (kind == QLatin1String("watchlist")) {
+            QCOMPARE(v.details->isInWatchlist, !wasInWatchlist);
+        } else if (kind == QLatin1String("status")) {
+            QCOMPARE(v.details->watchStatus, QStringLiteral("watched"));
+            QCOMPARE(v.details->watchSeasonId, 1);
+            QCOMPARE(v.details->watchEpisodeId, 2);
+            QCOMPARE(v.watchStatusSavedTick, 1);
+        }
+    }
+
+    // Failed votes and watch-list changes are told once each, the same text again included.
+    void failuresAreToldOncePerFailure()
+    {
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        QSignalSpy likeFailed(bloc.get(), &PostDetailsBloc::likeFailed);
+        const bool in = viewOf(*bloc).details->isInWatchlist;
+        for (int round = 0; round < 2; ++round) {
+            m_service->refuseNext(QStringLiteral("likePost"), QStringLiteral("رای ثبت نشد"));
+            bloc->likePost(QStringLiteral("dislike"));
+            QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).likeActionLoading; }));
+            QCOMPARE(likeFailed.count(), round + 1);
+            QCOMPARE(viewOf(*bloc).likeError, std::optional<QString>(QStringLiteral("رای ثبت نشد")));
+        }
+        QSignalSpy watchlistFailed(bloc.get(), &PostDetailsBloc::watchlistFailed);
+        m_service->refuseNext(QStringLiteral("updateWatchList"), QStringLiteral("خطا"));
+        bloc->toggleWatchlist();
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isWatchlistLoading; }));
+        QCOMPARE(watchlistFailed.count(), 1);
+        // Nothing changed before the service agreed, and nothing after it refused.
+        QCOMPARE(viewOf(*bloc).details->isInWatchlist, in);
+        QVERIFY(!viewOf(*bloc).details->userRate);
+    }
+
+    // A refused comment keeps the composer's text (no "posted") and is told once; an accepted one
+    // lets the composer clear and reloads the first page.
+    void commentIsClearedOnlyAfterSuccess()
+    {
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({1}));
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        QSignalSpy posted(bloc.get(), &PostDetailsBloc::commentPosted);
+        QSignalSpy failed(bloc.get(), &PostDetailsBloc::commentFailed);
+
+        m_service->refuseNext(QStringLiteral("addComment"), QStringLiteral("دیدگاه ثبت نشد"));
+        bloc->submitComment(QStringLiteral("سلام"));
+        QVERIFY(viewOf(*bloc).isSubmittingComment);
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isSubmittingComment; }));
+        QCOMPARE(posted.count(), 0);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("دیدگاه ثبت نشد"));
+        QCOMPARE(viewOf(*bloc).commentError, std::optional<QString>(QStringLiteral("دیدگاه ثبت نشد")));
+
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({7, 1}));
+        bloc->submitComment(QStringLiteral("سلام"));
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isSubmittingComment; }));
+        QCOMPARE(posted.count(), 1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{7, 1}));
+        QCOMPARE(viewOf(*bloc).commentsPage, 1);
+    }
+
+    // Closing the page while its requests run emits nothing further.
+    void closingMidRequestEmitsNothing()
+    {
+        m_service->holdNext(QStringLiteral("getPostDetails"), QStringLiteral("title"));
+        auto bloc = open(kFilm);
+        QVERIFY(waitForRequests({QStringLiteral("/api/post/101"), QStringLiteral("/api/post/101/comments")}));
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->close();
+        bloc->add(SetContinueWatchEvent{});
+        m_service->release(QStringLiteral("title"));
+        // A later round trip on the same client ends after the held answer came in.
+        const auto after = waitOrThrow(m_videos->getPostDetails(kSeries));
+        QVERIFY(after.isSuccess());
+        runQueuedEvents();
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(viewOf(*bloc).isDetailsLoading);
+    }
+
+    // Refresh: a stored row replaces the held one; without one the held (optimistic) row stays.
+    void refreshKeepsOrReplacesRow()
+    {
+        auto bloc = opened(kSeries);
+        QVERIFY(bloc);
+        QVERIFY(!viewOf(*bloc).continueWatchData);
+
+        WatchData optimistic(std::nullopt, kSeries, QStringLiteral("subtitle"), QStringLiteral("1080p"),
+                             QStringLiteral("1080x265"), 1, 0, 0, 2, -1, -1, 0);
+        bloc->add(SetContinueWatchEvent{optimistic});
+        QCOMPARE(viewOf(*bloc).continueWatchData, std::optional<WatchData>(optimistic));
+
+        {
+            QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+            bloc->refreshContinueWatch();
+            QVERIFY(changed.wait(20000));
+            QCOMPARE(viewOf(*bloc).continueWatchData, std::optional<WatchData>(optimistic));
+        }
+
+        storeRow(kSeries, 9000, 0, 1);
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->refreshContinueWatch();
+        QVERIFY(changed.wait(20000));
+        QCOMPARE(viewOf(*bloc).continueWatchData->time, 9000);
+        QCOMPARE(viewOf(*bloc).continueWatchData->episode, 1);
+    }
+};
+
+QTEST_MAIN(TestPostDetailsBloc)
+#include "tst_post_details_bloc.moc"

@@ -1,0 +1,291 @@
+// The title page as the application shows it, pushed from a card's entry over the main layout,
+// against the fake service: a film's and a series' page, grabbed for a look by eye.
+#include "config/network_helper.h"
+#include "core/app_host.h"
+#include "core/router.h"
+#include "core/routes.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/post_details/post_details_format.h"
+#include "screen/post_details/post_play_launcher.h"
+#include "screen/player/player_args.h"
+#include "support/fake_service.h"
+#include "support/screenshots.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QFile>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QQuickItem *search(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->objectName() == name)
+            return item;
+        if (QQuickItem *found = search(item, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Every Image under `root` that has a source has finished loading (or failed).
+bool imagesSettled(QQuickItem *root)
+{
+    for (QQuickItem *item : root->childItems()) {
+        if (item->inherits("QQuickImage") && item->isVisible()) {
+            const QUrl source = item->property("source").toUrl();
+            const int status = item->property("status").toInt();
+            if (!source.isEmpty() && status == 2) // Loading
+                return false;
+        }
+        if (!imagesSettled(item))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestPostDetailsScreen : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<VideoRepository> m_videos;
+    std::unique_ptr<QQuickWindow> m_window;
+    AppHost *m_host = nullptr;
+
+    QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
+
+    // The card's entry of a title, as a list of the fake service hands it out.
+    Post entryOf(int id, bool series)
+    {
+        const auto list = waitOrThrow(series ? m_videos->getTop250Series() : m_videos->getTop250Movies());
+        for (const Post &post : list.data.value_or(QList<Post>()))
+            if (post.id == id)
+                return post;
+        return {};
+    }
+
+    PostDetailsBloc *openPage(const Post &post)
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        RoutePage *page = Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+        return qobject_cast<PostDetailsBloc *>(page->bloc());
+    }
+
+    bool settled(PostDetailsBloc *bloc) const
+    {
+        const auto &view = bloc->state().view;
+        return view && !view->isDetailsLoading && !view->isCommentsLoading;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network),
+                                                     m_user->db->watchDao(), m_user->db->watchedEpisodeDao(),
+                                                     m_user->db->watchedMovieDao(), m_user->db->watchingEpisodeDao());
+        locator().registerSingleton(m_videos);
+        locator().registerFactory<PostDetailsBloc>(
+            []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
+        Genre drama;
+        drama.id = 1;
+        drama.name = QStringLiteral("درام");
+        Genre mystery;
+        mystery.id = 3;
+        mystery.name = QStringLiteral("معمایی");
+        TempDb::genres = {drama, mystery};
+
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1280, 900);
+        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
+                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
+        m_host = new AppHost(m_window.get(), steps);
+        waitOrThrow(m_host->start());
+        QTRY_VERIFY(m_host->bootstrap()->ready());
+        QTRY_VERIFY(m_window->isExposed());
+    }
+
+    // The play launch as a user goes through it: the online action holds the chosen source at once,
+    // the player opens, and closing it re-reads the progress the player saved; then the primary action
+    // resumes that source. Leaving the page while the player is open refreshes nothing.
+    void playLaunchAndReturn()
+    {
+        TempDb::isLoggedIn.set(true);
+        VipInfo vip;
+        vip.haveVip = true;
+        TempDb::vipInfo.set(vip);
+        // The player's own page is not what this is about: "/player" shows a plain page here.
+        std::vector<RouteDef> routes = appRoutes();
+        for (RouteDef &route : routes) {
+            if (route.path == QLatin1String("/player"))
+                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
+                    return RouteBuild{routePlaceholderPageSource(), QStringLiteral("player"), extra, {}, {}};
+                };
+        }
+        Router::instance().setRoutes(routes);
+        QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(101)).ok());
+
+        PostDetailsBloc *bloc = openPage(entryOf(101, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        auto *launcher = find(QStringLiteral("postDetailsScreen"))->findChild<PostPlayLauncher *>();
+        QVERIFY(launcher);
+        QQuickItem *primary = find(QStringLiteral("primaryButton"));
+        const auto primaryText = [primary] {
+            return primary->findChild<QQuickItem *>()->childItems().constLast()->property("text").toString();
+        };
+        QCOMPARE(primaryText(), QStringLiteral("تماشای آنلاین"));
+
+        QSignalSpy closed(launcher, &PostPlayLauncher::playerClosed);
+        launcher->primaryAction(false);
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/player"), 20000);
+        const PlayerArgs chosen = Router::instance().top()->argument().value<PlayerArgs>();
+        QCOMPARE(chosen.post.id, 101);
+        QVERIFY(!chosen.autoResume);
+        // Held at once, before the player has saved anything.
+        QVERIFY(bloc->state().view->canContinueWatch());
+        QTRY_COMPARE(primaryText(), QStringLiteral("ادامه تماشا"));
+
+        // What the player saves while playing; closing it brings the page that row.
+        WatchData saved(std::nullopt, 101, QStringLiteral("dubbed"), QStringLiteral("1080p"), QStringLiteral("1080x264"),
+                        7000, 60000, -1, -1, -1, -1, 0);
+        QVERIFY(waitOrThrow(m_videos->saveWatchData(saved)).ok());
+        Router::instance().pop();
+        QVERIFY(closed.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc->state().view->continueWatchData->time, 7000, 20000);
+
+        launcher->primaryAction(true);
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/player"), 20000);
+        const PlayerArgs resumed = Router::instance().top()->argument().value<PlayerArgs>();
+        QVERIFY(resumed.autoResume);
+        QCOMPARE(resumed.type, MovieType::dubbed);
+        QCOMPARE(resumed.seasonIndex, 1);
+        QCOMPARE(resumed.episodeIndex, -1);
+
+        // The page goes while the player is open: its bloc is closed and hears nothing more.
+        QSignalSpy changed(bloc, &BlocBase::stateChanged);
+        QPointer<PostDetailsBloc> watched(bloc);
+        Router::instance().go(QStringLiteral("/main"));
+        QVERIFY(closed.wait(20000));
+        runQueuedEvents();
+        QCOMPARE(changed.count(), 0);
+
+        Router::instance().setRoutes(appRoutes());
+        TempDb::isLoggedIn.set(false);
+        TempDb::vipInfo.set(VipInfo{});
+    }
+
+    // Saving the poster writes the picture's bytes; a failed download writes nothing and says so.
+    void posterSaveWritesOrFails()
+    {
+        const Post entry = entryOf(101, false);
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(PostDetailsFormat::posterFileName(entry.title, entry.thumbnail));
+        QVERIFY(waitOrThrow(PostDetailsFormat::downloadTo(entry.thumbnail, saved)));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("\x89PNG"));
+
+        const QString missing = dir.filePath(QStringLiteral("missing.jpg"));
+        QUrl gone(entry.thumbnail);
+        gone.setPath(QStringLiteral("/media/none/x.jpg"));
+        QVERIFY(!waitOrThrow(PostDetailsFormat::downloadTo(gone.toString(), missing)));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().reset();
+        m_service.reset();
+    }
+
+    // Film and series, each drawn right to left with its artwork: the poster at the right, the
+    // texts to its left; a film has no episode list, a series has one.
+    void pageOfFilmAndSeries_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("series");
+        QTest::addColumn<QString>("subTitle");
+        QTest::newRow("film") << 101 << false << QStringLiteral("سایه‌های کویر نمک");
+        QTest::newRow("series") << 104 << true << QStringLiteral("خانه‌ی کنار خزر");
+    }
+    void pageOfFilmAndSeries()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, series);
+        QFETCH(QString, subTitle);
+        const Post entry = entryOf(id, series);
+        QCOMPARE(entry.id, id);
+        QVERIFY(entry.thumbnail.startsWith(QLatin1String("http://127.0.0.1:")));
+
+        PostDetailsBloc *bloc = openPage(entry);
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(m_window->contentItem()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("posterPicture"))->property("ready").toBool(), 20000);
+
+        QQuickItem *poster = find(QStringLiteral("heroPoster"));
+        QQuickItem *title = find(QStringLiteral("mainTitle"));
+        QVERIFY(poster && title);
+        QVERIFY(sceneRect(poster).left() > sceneRect(title).right());
+        QCOMPARE(find(QStringLiteral("subTitle"))->property("text").toString(), subTitle);
+        QCOMPARE(find(QStringLiteral("episodesButton"))->isVisible(), series);
+        QCOMPARE(find(QStringLiteral("primaryButton"))->isVisible(), true);
+        QVERIFY(find(QStringLiteral("heroBackground"))->property("status").toInt() == 1); // Ready
+
+        runQueuedEvents();
+        const QImage image = m_window->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString path = screenshotPath(series ? QStringLiteral("post_details_series.png")
+                                                   : QStringLiteral("post_details_film.png"));
+        QVERIFY(image.save(path));
+        qInfo("screenshot: %s", qPrintable(path));
+
+        // Below the hero: the cast and the related titles.
+        QQuickItem *scroller = find(QStringLiteral("postDetailsScroller"));
+        const qreal bottom = scroller->property("contentHeight").toReal() - scroller->height();
+        scroller->setProperty("contentY", bottom);
+        QTRY_VERIFY_WITH_TIMEOUT(imagesSettled(m_window->contentItem()), 20000);
+        QVERIFY(find(QStringLiteral("castList"))->isVisible());
+        QVERIFY(find(QStringLiteral("relatedList"))->isVisible());
+        runQueuedEvents();
+        const QString lower = screenshotPath(series ? QStringLiteral("post_details_series_lower.png")
+                                                    : QStringLiteral("post_details_film_lower.png"));
+        QVERIFY(m_window->grabWindow().save(lower));
+    }
+};
+
+QTEST_MAIN(TestPostDetailsScreen)
+#include "tst_post_details_screen.moc"
