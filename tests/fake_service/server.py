@@ -114,6 +114,7 @@ class State:
         self.args = args
         self.stop = threading.Event()
         self.holds = {}            # name -> threading.Event that a held answer waits for
+        self.picture_base = ""     # "http://127.0.0.1:<plain port>" once that port is known
 
     def record(self, entry):
         with self.lock:
@@ -151,6 +152,64 @@ class State:
             if failure["times"] <= 0:
                 self.config_failures.pop(0)
             return failure
+
+
+# ---------------------------------------------------------------------------------------------
+# Pictures: the catalogue's posters and backdrops ("/media/posters/<name>", "/media/backdrops/<name>")
+# are served on the plain-HTTP port as generated PNGs, a gradient in colours taken from the name, so
+# the demo's cards and slides show pictures. API answers carry them as absolute addresses.
+
+PICTURE_PREFIXES = ("/media/posters/", "/media/backdrops/", "/media/genres/")
+PICTURE_KEYS = ("thumbnail", "bg_thumbnail", "background_url")
+PICTURES = {}
+
+
+def png(width, height, rows):
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    raw = b"".join(b"\x00" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def picture(path):
+    """A diagonal two-colour gradient with a lighter band, sized as a poster or a backdrop."""
+    with_lock = PICTURES.get(path)
+    if with_lock is not None:
+        return with_lock
+    digest = hashlib.sha256(path.encode("utf-8")).digest()
+    top = (40 + digest[0] % 150, 40 + digest[1] % 150, 60 + digest[2] % 160)
+    bottom = (10 + digest[3] % 60, 10 + digest[4] % 60, 20 + digest[5] % 70)
+    width, height = (176, 268) if path.startswith("/media/posters/") else (640, 360)
+    rows = []
+    for y in range(height):
+        row = bytearray()
+        for x in range(width):
+            t = (x / width + y / height) / 2
+            band = 28 if abs(t - 0.38) < 0.035 else 0
+            for c in range(3):
+                row.append(min(255, int(top[c] * (1 - t) + bottom[c] * t) + band))
+        rows.append(bytes(row))
+    data = png(width, height, rows)
+    PICTURES[path] = data
+    return data
+
+
+def absolute_pictures(value, base):
+    """Puts `base` before every root-relative picture address of an answer."""
+    if isinstance(value, dict):
+        for key, item in value.items():
+            if key in PICTURE_KEYS and isinstance(item, str) and item.startswith(PICTURE_PREFIXES):
+                value[key] = base + item
+            else:
+                absolute_pictures(item, base)
+    elif isinstance(value, list):
+        for item in value:
+            absolute_pictures(item, base)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -394,6 +453,9 @@ class Handler(BaseHTTPRequestHandler):
                 if failure and self.apply_failure(failure, request):
                     return
                 answer = handler(self.state, request)
+                if len(answer) == 2 and self.state.picture_base:
+                    answer = (answer[0], json.loads(json.dumps(answer[1])))
+                    absolute_pictures(answer[1], self.state.picture_base)
                 if len(answer) == 2:
                     self.send(answer[0], answer[1])
                 else:
@@ -403,6 +465,9 @@ class Handler(BaseHTTPRequestHandler):
 
     # --- configuration file --------------------------------------------------------------------
     def config_file(self, request):
+        if request["path"].startswith(PICTURE_PREFIXES) and request["method"] in ("GET", "HEAD"):
+            self.send(200, picture(request["path"]), "image/png", {"Cache-Control": "max-age=86400"})
+            return
         if request["path"] not in (CONFIG_PATH, CONFIG_PATH + "/uc"):
             self.send(404, "not found", "text/plain")
             return
@@ -523,6 +588,7 @@ def main():
 
     api_port = api.server_address[1]
     config_port = control.server_address[1]
+    state.picture_base = f"http://127.0.0.1:{config_port}"
     base_url = f"https://127.0.0.1:{api_port}"
     socket_url = args.socket_url or base_url
     plain = f"{base_url};{args.pin if args.pin is not None else pin};{socket_url}"
