@@ -299,8 +299,9 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("getPostWithTaxonomy"), page(range(41, 46)));
         QQuickItem *grid = app.shown(QStringLiteral("archiveGrid"));
         grid->setProperty("contentY", grid->property("contentHeight").toReal() - grid->height());
-        QTRY_COMPARE(archiveRequests().size(), 2);
-        QVERIFY(archiveRequests().last().endsWith(QLatin1String("page=2")));
+        QTRY_VERIFY(archiveRequests().size() >= 2);
+        QVERIFY(archiveRequests().at(1).endsWith(QLatin1String("page=2")));
+        // Still at the end after the short page: the next one is asked too, and comes back empty.
         QTRY_COMPARE(grid->property("count").toInt(), 46);
         app.grab(QStringLiteral("archive_more.png"));
 

@@ -236,7 +236,13 @@ private Q_SLOTS:
         QQuickItem *first = app.findAll(QStringLiteral("top250Card")).first();
         QVERIFY(AppWindow::sceneRect(first).right() > 1000);
         QCOMPARE(app.findAll(QStringLiteral("rankText")).first()->property("text").toString(), QStringLiteral("1"));
-        QCoreApplication::processEvents();
+        const auto postersShown = [&app] {
+            int ready = 0;
+            for (QQuickItem *poster : app.findAll(QStringLiteral("rankPoster")))
+                ready += poster->property("status").toInt() == 1 ? 1 : 0;
+            return ready >= 4;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(postersShown(), 20000);
         app.grab(QStringLiteral("top250_movies.png"));
 
         m_service->answerNext(QStringLiteral("getTop250Series"), QJsonArray{});

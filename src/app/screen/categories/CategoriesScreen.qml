@@ -29,21 +29,21 @@ Rectangle {
         objectName: "categoriesGrid"
         visible: root.genres.length > 0
         anchors.fill: parent
-        rightMargin: 28
-        leftMargin: 28
-        bottomMargin: 48
+        anchors.leftMargin: 28
+        anchors.rightMargin: 28
         boundsBehavior: Flickable.DragOverBounds
-        readonly property real available: width - 28 * 2
-        readonly property int columns: Math.max(1, Math.ceil((available + 10) / (280 + 10)))
-        cellWidth: (available + 10) / columns
+        // Cells at most 280 wide with 10 between them; each cell holds its gap.
+        readonly property int columns: Math.max(1, Math.ceil((width + 10) / (280 + 10)))
+        cellWidth: Math.floor((width + 10) / columns)
         cellHeight: 88 + 10
         model: root.genres
 
         header: Item {
-            width: grid.available
+            width: grid.width
             height: 28 + heading.implicitHeight + 14
             Text {
                 id: heading
+                objectName: "categoriesHeading"
                 y: 28
                 anchors.left: parent.left
                 text: "دسته‌بندی‌ها"
@@ -53,6 +53,7 @@ Rectangle {
                 font.bold: true
             }
         }
+        footer: Item { width: 1; height: 48 }
 
         delegate: Item {
             required property var modelData

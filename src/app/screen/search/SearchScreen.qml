@@ -32,6 +32,7 @@ Rectangle {
 
         Text {
             objectName: "searchHeading"
+            width: parent.width
             visible: screen.heading !== ""
             text: screen.heading
             textFormat: Text.PlainText

@@ -11,8 +11,9 @@ GridView {
     property bool showHoverDetails: false
     property real bottomSpace: 48
 
-    readonly property int columns: Math.max(1, Math.ceil((width + 16) / (170 + 16)))
-    cellWidth: (width + 16) / columns
+    // As many 162-wide cards as fit with 16 between them; each cell holds its gap.
+    readonly property int columns: Math.max(1, Math.floor((width + 16) / (162 + 16)))
+    cellWidth: Math.floor(width / columns)
     cellHeight: 266 + 32
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -26,7 +27,6 @@ GridView {
             height: grid.cellHeight
             PostWidget {
                 anchors.horizontalCenter: parent.horizontalCenter
-                anchors.horizontalCenterOffset: -8
                 post: parent.model.item
                 posterWidth: 162
                 posterHeight: 214
@@ -43,7 +43,6 @@ GridView {
             height: grid.cellHeight
             PostGridShimmerCard {
                 anchors.horizontalCenter: parent.horizontalCenter
-                anchors.horizontalCenterOffset: -8
             }
         }
     }

@@ -91,11 +91,23 @@ Item {
                 anchors.bottom: parent.bottom
                 width: inner.width
                 spacing: 16
-                HomeSliderInfo {
+                // Scaled down, from its bottom start corner, when it would not fit above the poster.
+                Item {
+                    readonly property real room: root.innerHeight - (root.showPoster ? root.poster.height + 16 : 0)
+                    readonly property real fit: compactInfo.implicitHeight > 0
+                                                ? Math.min(1, Math.max(0, room) / compactInfo.implicitHeight) : 1
                     width: parent.width
-                    slide: root.slide
-                    textScale: 0.82
-                    summaryLines: 2
+                    height: compactInfo.implicitHeight * fit
+                    HomeSliderInfo {
+                        id: compactInfo
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        slide: root.slide
+                        textScale: 0.82
+                        summaryLines: 2
+                        transformOrigin: Item.BottomRight
+                        scale: parent.fit
+                    }
                 }
                 HomeSliderPoster {
                     visible: root.showPoster

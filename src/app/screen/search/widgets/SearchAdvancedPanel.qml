@@ -44,6 +44,7 @@ Rectangle {
         spacing: 14
 
         Text {
+            width: parent.width
             text: "جست و جوی پیشرفته"
             color: "white"
             font.pixelSize: 18

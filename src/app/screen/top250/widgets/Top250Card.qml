@@ -69,6 +69,7 @@ Item {
                     color: "#202028"
                     clip: true
                     Image {
+                        objectName: "rankPoster"
                         anchors.fill: parent
                         source: root.post ? root.post.thumbnail : ""
                         fillMode: Image.PreserveAspectCrop
