@@ -302,6 +302,9 @@ private Q_SLOTS:
         QVERIFY(arrows && arrows->isVisible());
         QVERIFY(AppWindow::sceneRect(arrows).left() < 200);
         QCOMPARE(app.findAll(QStringLiteral("sliderDot:1")).size(), 1);
+        // The left arrow goes forward, the right one back.
+        QVERIFY(AppWindow::sceneRect(app.shown(QStringLiteral("sliderNext"))).x()
+                < AppWindow::sceneRect(app.shown(QStringLiteral("sliderPrevious"))).x());
         // The slide's title sits at the right.
         QImage image;
         QTRY_VERIFY((image = app.grab(QStringLiteral("home_slider.png")), inkIn(image, QRect(100, 100, 200, 200), 0xFF0B0B0D) > 1000));
@@ -330,6 +333,16 @@ private Q_SLOTS:
         page->setProperty("contentY", 1400);
         QTRY_VERIFY(app.shown(QStringLiteral("homeSingle")));
         app.grab(QStringLiteral("home_single.png"));
+        // Both buttons of a single title open its page; neither plays.
+        for (const char *button : {"singlePlay", "singleMore"}) {
+            QQuickItem *item = app.shown(QString::fromLatin1(button));
+            QVERIFY(item);
+            QTest::mouseClick(app.window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
+            QTRY_COMPARE(Router::instance().path(), QStringLiteral("/post-details"));
+            QCOMPARE(Router::instance().top()->argument().value<Post>().id, 105);
+            Router::instance().pop();
+            QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
+        }
         Router::instance().reset();
     }
 };
