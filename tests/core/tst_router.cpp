@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using RouteExtras::TaxonomyArchive;
+using RouteExtras::TaxonomyPostsArgs;
 using RouteExtras::TicketDetails;
 using RouteExtras::UserListPosts;
 
@@ -37,6 +37,17 @@ const QString kPlayer = QString::fromUtf8("پخش‌کننده");
 const QString kList = QString::fromUtf8("لیست");
 const QString kMyList = QString::fromUtf8("لیست من");
 const QString kArchive = QString::fromUtf8("آرشیو");
+const QUrl kArchiveScreen(QStringLiteral("qrc:/qt/qml/Zelmora/screen/categories/TaxonomyPostsScreen.qml"));
+
+// The page a route shows for an argument that it accepted: its screen where it has one.
+QUrl expectedSource(const QString &path, const QVariant &argument)
+{
+    if (path == QLatin1String("/taxonomy-posts") || path == QLatin1String("/post-type-archive"))
+        return kArchiveScreen;
+    if (path.startsWith(QLatin1String("/top-250/")) && argument.isValid())
+        return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/top250/Top250Screen.qml"));
+    return routePlaceholderPageSource();
+}
 
 } // namespace
 
@@ -108,23 +119,23 @@ private Q_SLOTS:
         QTest::newRow("list posts without id") << u"/user-list-posts"_s << QVariant(map({{u"title"_s, u"a"_s}})) << kList << QVariant();
         QTest::newRow("list posts with a number") << u"/user-list-posts"_s << QVariant(3) << kList << QVariant();
 
-        TaxonomyArchive genre;
+        TaxonomyPostsArgs genre;
         genre.taxonomy = u"genres"_s;
         genre.id = 12;
         genre.title = u"Drama"_s;
         QTest::newRow("archive genre")
             << u"/taxonomy-posts"_s << QVariant(map({{u"taxonomy"_s, u"genres"_s}, {u"id"_s, 12}, {u"title"_s, u"Drama"_s}, {u"postTypes"_s, u"x"_s}}))
             << u"Drama"_s << QVariant::fromValue(genre);
-        TaxonomyArchive actor;
+        TaxonomyPostsArgs actor;
         actor.taxonomy = u"actor"_s;
         actor.id = 77;
         QTest::newRow("archive id as text") << u"/taxonomy-posts"_s << QVariant(map({{u"taxonomy"_s, u"actor"_s}, {u"id"_s, u"77"_s}}))
                                             << kArchive << QVariant::fromValue(actor);
-        TaxonomyArchive badId = actor;
+        TaxonomyPostsArgs badId = actor;
         badId.id = 0;
         QTest::newRow("archive unreadable id") << u"/taxonomy-posts"_s << QVariant(map({{u"taxonomy"_s, u"actor"_s}, {u"id"_s, u"x"_s}}))
                                                << kArchive << QVariant::fromValue(badId);
-        TaxonomyArchive kinds;
+        TaxonomyPostsArgs kinds;
         kinds.taxonomy = u""_s;
         kinds.title = u"Series"_s;
         kinds.postTypes = u"series"_s;
@@ -138,12 +149,14 @@ private Q_SLOTS:
                              {u"free"_s, u"1"_s}, {u"dubbed"_s, u"yes"_s}, {u"id"_s, 5}}))
             << u"Series"_s << QVariant::fromValue(kinds);
         QTest::newRow("archive default for a non-map") << u"/taxonomy-posts"_s << QVariant(5) << kArchive
-                                                       << QVariant::fromValue(TaxonomyArchive{});
+                                                       << QVariant::fromValue(TaxonomyPostsArgs{});
 
         QTest::newRow("list editor always create") << u"/user-list-items"_s << QVariant(map({{u"mode"_s, u"edit"_s}}))
                                                    << u"/user-list-items"_s << QVariant(u"create"_s);
-        QTest::newRow("top 250 movies") << u"/top-250/movies"_s << QVariant() << u"/top-250/movies"_s << QVariant(u"movies"_s);
-        QTest::newRow("top 250 series") << u"/top-250/series"_s << QVariant() << u"/top-250/series"_s << QVariant(u"series"_s);
+        QTest::newRow("top 250 movies") << u"/top-250/movies"_s << QVariant() << QString()
+                                        << QVariant::fromValue(RouteExtras::Top250Type::movies);
+        QTest::newRow("top 250 series") << u"/top-250/series"_s << QVariant() << QString()
+                                        << QVariant::fromValue(RouteExtras::Top250Type::series);
     }
 
     void routeArguments()
@@ -158,7 +171,7 @@ private Q_SLOTS:
         RoutePage *page = router.top();
         QVERIFY(page);
         QCOMPARE(page->path(), path);
-        QCOMPARE(page->source(), routePlaceholderPageSource());
+        QCOMPARE(page->source(), expectedSource(path, argument));
         QCOMPARE(page->title(), title);
         QCOMPARE(page->argument(), argument);
     }
@@ -188,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(router.top()->source(), routeErrorPageSource());
         // With a taxonomy they are not read.
         router.go(QStringLiteral("/post-type-archive"), map({{u"taxonomy"_s, u"genres"_s}, {u"postTypes"_s, 1}}));
-        QCOMPARE(router.top()->source(), routePlaceholderPageSource());
+        QCOMPARE(router.top()->source(), kArchiveScreen);
     }
 
     void unknownPathShowsTheRoutersErrorPage()

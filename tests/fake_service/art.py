@@ -1,4 +1,4 @@
-"""Artwork of the demo catalogue: posters, backdrops and cast pictures drawn on request.
+"""Artwork of the demo catalogue: posters, backdrops, cast and genre pictures drawn on request.
 
 The catalogue names its pictures by root-relative addresses ("/media/posters/salt-desert.jpg"); the
 API answers carry them as full addresses on the plain-HTTP port, which draws each as a PNG: a
@@ -17,6 +17,7 @@ KINDS = {
     "posters": (240, 360),
     "backdrops": (640, 360),
     "people": (160, 160),
+    "genres": (320, 180),
 }
 PREFIXES = tuple(f"/media/{kind}/" for kind in KINDS)
 

@@ -35,7 +35,7 @@ def main():
     service = subprocess.Popen(
         ["/usr/bin/python3", os.path.join(HERE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
          "--file-id", DEMO_FILE_ID, "--demo-media"],
-        stdout=subprocess.PIPE, text=True)
+        stdout=subprocess.PIPE, text=True, env=dict(os.environ, ZELMORA_FAKE_DEMO_CATALOGUE="1"))
     try:
         info = json.loads(service.stdout.readline())
         print(f"fake service: API {info['base_url']}, configuration {info['config_url']}", flush=True)

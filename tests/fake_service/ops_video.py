@@ -35,9 +35,40 @@ def _load(helpers, name, default):
         return default
 
 
+DEMO_NAMES = [("The Silent Harbour", "بندر خاموش"), ("Winter in Tabriz", "زمستان در تبریز"),
+              ("Glass Mountains", "کوه‌های شیشه‌ای"), ("Letters from Bam", "نامه‌هایی از بم"),
+              ("Night Market", "بازار شب"), ("The Ninth Orchard", "باغ نهم"),
+              ("Copper Sky", "آسمان مسی"), ("River of Lanterns", "رود فانوس‌ها"),
+              ("The Tailor's Son", "پسر خیاط"), ("Northern Lights Cafe", "کافه شفق"),
+              ("Salt and Saffron", "نمک و زعفران"), ("Last Ferry Home", "آخرین کشتی به خانه")]
+
+
+def demo_titles(count=48):
+    """More titles for the demo (ZELMORA_FAKE_DEMO_CATALOGUE=1), so archives and search page."""
+    out = []
+    for n in range(count):
+        title, fa_title = DEMO_NAMES[n % len(DEMO_NAMES)]
+        round_ = n // len(DEMO_NAMES)
+        out.append({
+            "id": 201 + n,
+            "title": title if round_ == 0 else f"{title} {round_ + 1}",
+            "fa_title": fa_title if round_ == 0 else f"{fa_title} {round_ + 1}",
+            "thumbnail": f"/media/posters/demo-{n}.jpg",
+            "bg_thumbnail": f"/media/backdrops/demo-{n}.jpg",
+            "imdb_rate": f"{5 + (n * 7) % 45 / 10:.1f}",
+            "has_dubbed": n % 3 == 0,
+            "genres_id": [1 + n % 6, 1 + (n * 3 + 2) % 6],
+            "years": [1995 + (n * 5) % 30],
+            "summary": "داستانی از سفری طولانی، دوستی‌های تازه و رازهایی که سال‌ها پنهان مانده بود.",
+        })
+    return out
+
+
 class Catalogue:
     def __init__(self, helpers):
         self.posts = _load(helpers, "posts", [])
+        if os.environ.get("ZELMORA_FAKE_DEMO_CATALOGUE") == "1":
+            self.posts = self.posts + demo_titles()
         self.details = {}
         for name in ("post_details_movie", "post_details_series"):
             record = _load(helpers, name, None)

@@ -15,6 +15,8 @@
 #include "data/remote/model/videos/post_details.h"
 #include "data/remote/model/videos/taxonomy.h"
 
+#include "core/route_extras.h"
+
 #include <QtQml/qqml.h>
 
 // The QML names of the records that screens show. The records themselves are gadgets of the data
@@ -172,6 +174,25 @@ struct RequestQml
     Q_GADGET
     QML_FOREIGN(Request)
     QML_VALUE_TYPE(request)
+};
+
+struct SearchFiltersQml
+{
+    Q_GADGET
+    QML_FOREIGN(RouteExtras::SearchFilters)
+    QML_VALUE_TYPE(searchFilters)
+};
+struct SearchLaunchArgsQml
+{
+    Q_GADGET
+    QML_FOREIGN(RouteExtras::SearchLaunchArgs)
+    QML_VALUE_TYPE(searchLaunchArgs)
+};
+struct TaxonomyPostsArgsQml
+{
+    Q_GADGET
+    QML_FOREIGN(RouteExtras::TaxonomyPostsArgs)
+    QML_VALUE_TYPE(taxonomyPostsArgs)
 };
 
 } // namespace QmlRecords

@@ -99,14 +99,22 @@ std::optional<TicketDetails> ticketDetails(const QVariant &extra)
     return TicketDetails{*id, type};
 }
 
-std::optional<TaxonomyArchive> taxonomyArchive(const QVariant &extra)
+TaxonomyPostsArgs TaxonomyPostsArgs::genre(qint64 id, const QString &name)
 {
-    if (extra.metaType() == QMetaType::fromType<TaxonomyArchive>())
-        return extra.value<TaxonomyArchive>();
+    TaxonomyPostsArgs record;
+    record.id = id;
+    record.title = name;
+    return record;
+}
+
+std::optional<TaxonomyPostsArgs> TaxonomyPostsArgs::fromExtra(const QVariant &extra)
+{
+    if (extra.metaType() == QMetaType::fromType<TaxonomyPostsArgs>())
+        return extra.value<TaxonomyPostsArgs>();
     if (!isMap(extra))
-        return TaxonomyArchive{};
+        return TaxonomyPostsArgs{};
     const QVariantMap map = extra.toMap();
-    TaxonomyArchive record;
+    TaxonomyPostsArgs record;
     const auto taxonomy = textEntry(map, QStringLiteral("taxonomy"), QString());
     const auto title = textEntry(map, QStringLiteral("title"), record.title);
     if (!taxonomy || !title)
@@ -136,6 +144,27 @@ std::optional<TaxonomyArchive> taxonomyArchive(const QVariant &extra)
     record.dubbed = flag(map.value(QStringLiteral("dubbed")));
     record.id = 0;
     return record;
+}
+
+bool SearchFilters::hasChipFilters() const
+{
+    return !type.isEmpty() || genreId != 0 || imdb != 0 || country != 0 || language != 0 || !ageRate.isEmpty()
+        || !actor.trimmed().isEmpty() || !director.trimmed().isEmpty() || isDubbed || yearFrom != 0 || yearTo != 0;
+}
+
+SearchLaunchArgs SearchLaunchArgs::dubbed()
+{
+    SearchLaunchArgs args;
+    args.title = QString::fromUtf8("دوبله فارسی");
+    args.filters.isDubbed = true;
+    return args;
+}
+
+SearchLaunchArgs SearchLaunchArgs::subtitled()
+{
+    SearchLaunchArgs args;
+    args.title = QString::fromUtf8("زیرنویس فارسی");
+    return args;
 }
 
 std::optional<UserListPosts> userListPosts(const QVariant &extra)

@@ -4,7 +4,10 @@
 #include "data/remote/model/videos/post.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/requests/bloc/requests_bloc.h"
+#include "screen/categories/bloc/taxonomy_posts_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
+#include "screen/top250/bloc/top250_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
@@ -33,14 +36,33 @@ std::optional<RouteBuild> playerRoute(const QString &title, const QVariant &extr
                       []() -> std::unique_ptr<BlocBase> { return locator().create<PlayerBloc>(); }, {}};
 }
 
-std::optional<RouteBuild> taxonomyRoute(const QString &path, const QVariant &extra)
+QUrl screen(const char *file)
 {
-    // TaxonomyPostsScreen(record.title) with a new TaxonomyPostsBloc(record) once they exist.
-    const auto record = RouteExtras::taxonomyArchive(extra);
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/") + QLatin1String(file));
+}
+
+// "/taxonomy-posts" and "/post-type-archive": TaxonomyPostsScreen titled with the record's title, under
+// a new TaxonomyPostsBloc made with the record.
+std::optional<RouteBuild> taxonomyRoute(const QVariant &extra)
+{
+    const auto record = RouteExtras::TaxonomyPostsArgs::fromExtra(extra);
     if (!record)
         return std::nullopt;
-    Q_UNUSED(path)
-    return placeholder(record->title, QVariant::fromValue(*record));
+    const RouteExtras::TaxonomyPostsArgs args = *record;
+    return RouteBuild{screen("categories/TaxonomyPostsScreen.qml"), args.title, QVariant::fromValue(args),
+                      [args]() -> std::unique_ptr<BlocBase> {
+                          return locator().create<TaxonomyPostsBloc, RouteExtras::TaxonomyPostsArgs>(args);
+                      },
+                      {}};
+}
+
+std::optional<RouteBuild> top250Route(RouteExtras::Top250Type type)
+{
+    return RouteBuild{screen("top250/Top250Screen.qml"), QString(), QVariant::fromValue(type),
+                      [type]() -> std::unique_ptr<BlocBase> {
+                          return locator().create<Top250Bloc, RouteExtras::Top250Type>(type);
+                      },
+                      {}};
 }
 
 } // namespace
@@ -80,12 +102,26 @@ std::vector<RouteDef> appRoutes()
                       [playerTitle](const QVariant &extra) { return playerRoute(playerTitle, extra); }});
 
     // Inside the main layout.
-    routes.push_back(plain(QStringLiteral("/main"), true)); // HomeScreen, no container
-    // "/search": SearchScreen with a SearchLaunchArgs or none, new SearchBloc.
-    routes.push_back(plain(QStringLiteral("/search"), true));
-    routes.push_back(plain(QStringLiteral("/genres-list"), true)); // CategoriesScreen, no container
+    // "/main": HomeScreen, no container.
+    routes.push_back({QStringLiteral("/main"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/home/HomeScreen.qml")),
+                                            QString(), {}, {}, {}};
+                      }});
+    // "/search": SearchScreen with a SearchLaunchArgs or none (anything else counts as none), new SearchBloc.
+    routes.push_back({QStringLiteral("/search"), true, [](const QVariant &extra) -> std::optional<RouteBuild> {
+                          QVariant launch;
+                          if (extra.metaType() == QMetaType::fromType<RouteExtras::SearchLaunchArgs>())
+                              launch = extra;
+                          return RouteBuild{screen("search/SearchScreen.qml"), QString(), launch,
+                                            []() -> std::unique_ptr<BlocBase> { return locator().create<SearchBloc>(); },
+                                            {}};
+                      }});
+    // "/genres-list": CategoriesScreen, no container.
+    routes.push_back({QStringLiteral("/genres-list"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{screen("categories/CategoriesScreen.qml"), QString(), {}, {}, {}};
+                      }});
     routes.push_back({QStringLiteral("/taxonomy-posts"), true,
-                      [](const QVariant &extra) { return taxonomyRoute(QStringLiteral("/taxonomy-posts"), extra); }});
+                      [](const QVariant &extra) { return taxonomyRoute(extra); }});
     routes.push_back(plain(QStringLiteral("/subscription"), true));   // new SubscriptionBloc
     routes.push_back(plain(QStringLiteral("/profile"), true));        // new ProfileBloc
     routes.push_back(plain(QStringLiteral("/watchlist"), true));      // new WatchlistBloc
@@ -132,15 +168,13 @@ std::vector<RouteDef> appRoutes()
                           return placeholder(QStringLiteral("/ticket-details"), QVariant::fromValue(*ticket));
                       }});
     // "/top-250/...": Top250Screen with a new Top250Bloc(Top250Type).
-    routes.push_back({QStringLiteral("/top-250/movies"), true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(QStringLiteral("/top-250/movies"), QStringLiteral("movies"));
+    routes.push_back({QStringLiteral("/top-250/movies"), true, [](const QVariant &) {
+                          return top250Route(RouteExtras::Top250Type::movies);
                       }});
-    routes.push_back({QStringLiteral("/top-250/series"), true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(QStringLiteral("/top-250/series"), QStringLiteral("series"));
+    routes.push_back({QStringLiteral("/top-250/series"), true, [](const QVariant &) {
+                          return top250Route(RouteExtras::Top250Type::series);
                       }});
-    routes.push_back({QStringLiteral("/post-type-archive"), true, [](const QVariant &extra) {
-                          return taxonomyRoute(QStringLiteral("/post-type-archive"), extra);
-                      }});
+    routes.push_back({QStringLiteral("/post-type-archive"), true, [](const QVariant &extra) { return taxonomyRoute(extra); }});
     // "/post-details": PostDetailsScreen with a new PostDetailsBloc sent LoadPostDetailsEvent(post); only a
     // Post is accepted (a map or anything else shows the bare placeholder and hands nothing on).
     routes.push_back({QStringLiteral("/post-details"), true,

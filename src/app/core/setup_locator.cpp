@@ -20,9 +20,12 @@
 #include "repository/url_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/main/bloc/main_screen_services.h"
+#include "screen/categories/bloc/taxonomy_posts_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/requests/bloc/requests_bloc.h"
+#include "screen/top250/bloc/top250_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "data/local/secure_store.h"
@@ -127,6 +130,13 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton(downloads);
 
     // Per-route factories; the route table is their only caller.
+    l.registerFactoryParam<TaxonomyPostsBloc, RouteExtras::TaxonomyPostsArgs>([](RouteExtras::TaxonomyPostsArgs args) {
+        return std::make_unique<TaxonomyPostsBloc>(locator().getShared<VideoRepository>(), std::move(args));
+    });
+    l.registerFactory<SearchBloc>([]() { return std::make_unique<SearchBloc>(locator().getShared<VideoRepository>()); });
+    l.registerFactoryParam<Top250Bloc, RouteExtras::Top250Type>([](RouteExtras::Top250Type type) {
+        return std::make_unique<Top250Bloc>(locator().getShared<VideoRepository>(), type);
+    });
     l.registerFactory<PlayerBloc>([]() {
         const ServiceLocator &services = locator();
         return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());

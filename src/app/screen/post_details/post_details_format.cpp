@@ -151,3 +151,13 @@ void PostDetailsFormat::savePoster(QObject *context, const QString &address, con
             showZelmoraSnackbarMessage(message);
     }(where, address, path);
 }
+
+QVariant PostDetailsFormat::dubbedSearch()
+{
+    return QVariant::fromValue(RouteExtras::SearchLaunchArgs::dubbed());
+}
+
+QVariant PostDetailsFormat::subtitledSearch()
+{
+    return QVariant::fromValue(RouteExtras::SearchLaunchArgs::subtitled());
+}

@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE static QVariant agentArchive(int id, const QString &role, const QString &name);
 
     // One of jpg, png, webp, gif from the address's path ("jpeg" reads jpg); jpg otherwise.
+    // The search presets of the "دوبله فارسی" and "زیرنویس فارسی" tags, as the "/search" route takes them.
+    Q_INVOKABLE static QVariant dubbedSearch();
+    Q_INVOKABLE static QVariant subtitledSearch();
     Q_INVOKABLE static QString posterFileExtension(const QString &address);
     // The title with < > : " / \ | ? * made "_", blanks joined and trimmed; "poster" when empty.
     Q_INVOKABLE static QString sanitizePosterFileName(const QString &title);

@@ -97,7 +97,7 @@ Flow {
             objectName: "dubbedTag"
             text: "دوبله فارسی"
             tappable: true
-            onTapped: Router.push("/search", {"title": "دوبله فارسی", "isDubbed": true})
+            onTapped: Router.push("/search", PostDetailsFormat.dubbedSearch())
         }
     }
     Component {
@@ -106,7 +106,7 @@ Flow {
             objectName: "subtitleTag"
             text: "زیرنویس فارسی"
             tappable: true
-            onTapped: Router.push("/search", {"title": "زیرنویس فارسی", "isDubbed": false})
+            onTapped: Router.push("/search", PostDetailsFormat.subtitledSearch())
         }
     }
     Component {

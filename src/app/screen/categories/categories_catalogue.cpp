@@ -1,0 +1,47 @@
+#include "screen/categories/categories_catalogue.h"
+
+#include "core/route_extras.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+
+#include <QColor>
+#include <QQmlEngine>
+
+Categories *Categories::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new Categories(engine);
+}
+
+QVariantList Categories::genres() const
+{
+    QVariantList out;
+    for (const Genre &genre : std::as_const(TempDb::genres))
+        out.append(QVariant::fromValue(genre));
+    return out;
+}
+
+QVariantMap Categories::tileColours(int index) const
+{
+    struct Tile
+    {
+        const char *start;
+        const char *end;
+        const char *glow;
+    };
+    // Dark tints with bright glows: orange, sky blue, violet, green, yellow, blue, turquoise, pink.
+    static constexpr Tile kPalette[8] = {
+        {"#3A2414", "#1C120B", "#FF8A3D"}, {"#13303D", "#0B181F", "#4FC3F7"}, {"#2A1A40", "#150D21", "#A46BFF"},
+        {"#16331F", "#0B1A10", "#4CD964"}, {"#3A3312", "#1D190A", "#FFD54F"}, {"#14213F", "#0A1020", "#4D7CFF"},
+        {"#123534", "#091B1A", "#3DDCD0"}, {"#3D1630", "#1F0B18", "#FF6FB5"},
+    };
+    const Tile &tile = kPalette[((index % 8) + 8) % 8];
+    return {{QStringLiteral("start"), QColor(QString::fromLatin1(tile.start))},
+            {QStringLiteral("end"), QColor(QString::fromLatin1(tile.end))},
+            {QStringLiteral("glow"), QColor(QString::fromLatin1(tile.glow))}};
+}
+
+void Categories::openGenre(int id, const QString &name) const
+{
+    Router::instance().push(QStringLiteral("/taxonomy-posts"),
+                            QVariant::fromValue(RouteExtras::TaxonomyPostsArgs::genre(id, name)));
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import Zelmora
+
+// The collections' grid of title cards: cells at most 170 wide, 16 apart across and 32 down, 266
+// high, each a 162 x 214 card at the top centre. With a list model it shows the titles; with
+// `placeholders` it shows that many shimmer cards instead.
+GridView {
+    id: grid
+
+    property int placeholders: 0
+    property bool showHoverDetails: false
+    property real bottomSpace: 48
+
+    // As many 162-wide cards as fit with 16 between them; each cell holds its gap.
+    readonly property int columns: Math.max(1, Math.floor((width + 16) / (162 + 16)))
+    cellWidth: Math.floor(width / columns)
+    cellHeight: 266 + 32
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    cacheBuffer: 600
+
+    Component {
+        id: card
+        Item {
+            required property var model
+            width: grid.cellWidth
+            height: grid.cellHeight
+            PostWidget {
+                anchors.horizontalCenter: parent.horizontalCenter
+                post: parent.model.item
+                posterWidth: 162
+                posterHeight: 214
+                showGenres: true
+                showHoverDetails: grid.showHoverDetails
+                cornerColor: Theme.desktopBgColor
+            }
+        }
+    }
+    Component {
+        id: placeholder
+        Item {
+            width: grid.cellWidth
+            height: grid.cellHeight
+            PostGridShimmerCard {
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
+    }
+
+    delegate: placeholders > 0 ? placeholder : card
+}

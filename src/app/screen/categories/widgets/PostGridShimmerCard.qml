@@ -1,0 +1,12 @@
+import QtQuick
+import Zelmora
+
+// The placeholder of a title card in the grids: the poster's block and two short bars.
+Column {
+    spacing: 0
+    Shimmer { width: 162; height: 214; radius: 10 }
+    Item { width: 1; height: 8 }
+    Shimmer { width: 72; height: 14; radius: 4; anchors.horizontalCenter: parent.horizontalCenter }
+    Item { width: 1; height: 4 }
+    Shimmer { width: 96; height: 12; radius: 4; anchors.horizontalCenter: parent.horizontalCenter }
+}

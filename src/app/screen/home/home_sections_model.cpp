@@ -1,0 +1,114 @@
+#include "screen/home/home_sections_model.h"
+
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "screen/home/home_layout.h"
+
+namespace {
+
+QVariantList postsOf(const QList<Post> &posts)
+{
+    QVariantList out;
+    out.reserve(posts.size());
+    for (const Post &post : posts)
+        out.append(QVariant::fromValue(post));
+    return out;
+}
+
+QVariantMap slideOf(const SliderPost &slide)
+{
+    const Post &post = slide.post;
+    return {
+        {QStringLiteral("post"), QVariant::fromValue(post)},
+        {QStringLiteral("image"), HomeLayout::singleImage(post)},
+        {QStringLiteral("poster"), post.thumbnail},
+        {QStringLiteral("genres"), HomeLayout::genreNames(post, 3)},
+        {QStringLiteral("mainTitle"), HomeLayout::slideMainTitle(post)},
+        {QStringLiteral("secondTitle"), HomeLayout::slideSecondTitle(post)},
+        {QStringLiteral("meta"), HomeLayout::slideMeta(slide)},
+        {QStringLiteral("summary"), slide.summary},
+    };
+}
+
+} // namespace
+
+HomeSectionsModel::HomeSectionsModel(QObject *parent) : QAbstractListModel(parent)
+{
+    rebuild(TempDb::homeSections.value());
+    m_listener = TempDb::homeSections.listen([this](const HomeSectionList &sections) { rebuild(sections); });
+}
+
+HomeSectionsModel::~HomeSectionsModel()
+{
+    TempDb::homeSections.unlisten(m_listener);
+}
+
+int HomeSectionsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant HomeSectionsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row &row = m_rows.at(index.row());
+    if (role == KindRole)
+        return row.kind;
+    if (role == SectionRole)
+        return row.section;
+    return {};
+}
+
+QHash<int, QByteArray> HomeSectionsModel::roleNames() const
+{
+    return {{KindRole, "kind"}, {SectionRole, "section"}};
+}
+
+void HomeSectionsModel::openViewAll(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const auto *list = dynamic_cast<const ListSection *>(m_rows.at(row).source.get());
+    if (!list)
+        return;
+    Router::instance().push(QStringLiteral("/taxonomy-posts"), QVariant::fromValue(HomeLayout::viewAllArgs(*list)));
+}
+
+void HomeSectionsModel::rebuild(const HomeSectionList &sections)
+{
+    QList<Row> rows;
+    for (const HomeSectionPtr &section : sections) {
+        if (!section)
+            continue;
+        if (const auto *slider = dynamic_cast<const SliderSection *>(section.get())) {
+            if (slider->posts.isEmpty())
+                continue;
+            QVariantList slides;
+            for (const SliderPost &slide : slider->posts)
+                slides.append(slideOf(slide));
+            rows.append({QStringLiteral("slider"), {{QStringLiteral("slides"), slides}}, section});
+        } else if (const auto *single = dynamic_cast<const SingleSection *>(section.get())) {
+            const SinglePost &one = single->post;
+            rows.append({QStringLiteral("single"),
+                         {{QStringLiteral("post"), QVariant::fromValue(one.post)},
+                          {QStringLiteral("title"), HomeLayout::singleTitle(one)},
+                          {QStringLiteral("summary"), HomeLayout::singleSummary(one)},
+                          {QStringLiteral("image"), HomeLayout::singleImage(one.post)},
+                          {QStringLiteral("genres"), HomeLayout::genreNames(one.post, 4)}},
+                         section});
+        } else if (const auto *list = dynamic_cast<const ListSection *>(section.get())) {
+            if (list->posts.isEmpty())
+                continue;
+            rows.append({QStringLiteral("list"),
+                         {{QStringLiteral("name"), list->name}, {QStringLiteral("posts"), postsOf(list->posts)}},
+                         section});
+        }
+    }
+    const int before = int(m_rows.size());
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != m_rows.size())
+        Q_EMIT countChanged();
+}

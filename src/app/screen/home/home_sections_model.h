@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/remote/model/videos/home_section.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+// The home page's rows, one per section it shows, in TempDb::homeSections' order: a slider with
+// slides, a single title, a list with titles. Other sections (genres, notices, empty ones, unknown
+// kinds) make no row. Follows the shared list for as long as it lives.
+//
+// A row gives `kind` ("slider", "single", "list") and `section`, a map of what its view draws:
+// slider: slides (each: post, image, poster, genres, mainTitle, secondTitle, meta, summary);
+// single: post, title, summary, image, genres; list: name, posts.
+class HomeSectionsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role { KindRole = Qt::UserRole + 1, SectionRole };
+
+    explicit HomeSectionsModel(QObject *parent = nullptr);
+    ~HomeSectionsModel() override;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_rows.size()); }
+
+    // A list row's view-all: pushes "/taxonomy-posts" with the section's archive record.
+    Q_INVOKABLE void openViewAll(int row) const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Row
+    {
+        QString kind;
+        QVariantMap section;
+        HomeSectionPtr source;
+    };
+    void rebuild(const HomeSectionList &sections);
+
+    QList<Row> m_rows;
+    int m_listener = 0;
+};

@@ -1,0 +1,59 @@
+import QtQuick
+import Zelmora
+
+// A named row of title cards with a view-all link into the archive.
+Column {
+    id: root
+    objectName: "homeList"
+
+    property var section: ({})
+    signal viewAll()
+
+    topPadding: 24
+    spacing: 12
+
+    Item {
+        x: 28
+        width: root.width - 56
+        height: 36
+        Text {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.section.name || ""
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 17
+            font.bold: true
+        }
+        ViewAllButton {
+            objectName: "viewAll"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: root.viewAll()
+        }
+    }
+
+    ListView {
+        id: cards
+        objectName: "homeListCards"
+        width: root.width
+        height: 292
+        orientation: ListView.Horizontal
+        spacing: 10
+        rightMargin: 28
+        leftMargin: 28
+        cacheBuffer: 2000
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        model: root.section.posts || []
+        delegate: PostWidget {
+            required property var modelData
+            post: modelData
+            posterWidth: 148
+            posterHeight: 222
+            showGenres: true
+            showHoverDetails: true
+            cornerColor: Theme.desktopBgColor
+        }
+    }
+}

@@ -1,0 +1,130 @@
+import QtQuick
+import Zelmora
+
+// The featured titles' carousel, 590 high: one slide across the whole width; with two or more slides
+// it wraps, advances every 5 s (not while a pointer is held on it) and shows arrows and dots.
+Item {
+    id: root
+    objectName: "homeSlider"
+
+    property var slides: []
+    readonly property alias controller: ctl
+
+    implicitHeight: slides.length > 0 ? 590 : 0
+    visible: slides.length > 0
+    clip: true
+
+    HomeSliderController {
+        id: ctl
+        count: root.slides.length
+    }
+
+    PathView {
+        id: carousel
+        objectName: "sliderCarousel"
+        anchors.fill: parent
+        model: root.slides
+        interactive: ctl.loops
+        snapMode: PathView.SnapOneItem
+        highlightRangeMode: PathView.StrictlyEnforceRange
+        preferredHighlightBegin: 0.5
+        preferredHighlightEnd: 0.5
+        highlightMoveDuration: 700
+        // Right to left: the next slide waits on the left.
+        path: Path {
+            startX: carousel.width / 2 + carousel.count * carousel.width / 2
+            startY: carousel.height / 2
+            PathLine {
+                x: carousel.width / 2 - carousel.count * carousel.width / 2
+                y: carousel.height / 2
+            }
+        }
+        delegate: HomeSliderItem {
+            required property var modelData
+            width: carousel.width
+            height: carousel.height
+            slide: modelData
+        }
+        onCurrentIndexChanged: ctl.pageChanged(currentIndex)
+    }
+
+    Connections {
+        target: ctl
+        function onMoveRequested(index, durationMs, linear) {
+            carousel.highlightMoveDuration = durationMs
+            carousel.currentIndex = index
+        }
+    }
+
+    // A pointer held on the carousel pauses the advance.
+    PointHandler {
+        onActiveChanged: ctl.held = active
+    }
+
+    // Arrows, left to right whatever the reading direction: the left one goes forward.
+    Row {
+        objectName: "sliderArrows"
+        visible: ctl.loops
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+        layoutDirection: Qt.LeftToRight
+        x: 44
+        y: root.height - 52 - height
+        spacing: 8
+
+        Repeater {
+            model: [{"image": "slider_arrow_left.svg", "forward": true}, {"image": "slider_arrow_right.svg", "forward": false}]
+            delegate: Rectangle {
+                required property var modelData
+                objectName: modelData.forward ? "sliderNext" : "sliderPrevious"
+                width: 44
+                height: 44
+                radius: 22
+                color: arrowMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(1, 1, 1, 0.12)
+                border.color: Qt.rgba(1, 1, 1, 0.25)
+                Image {
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    sourceSize: Qt.size(40, 40)
+                    source: ZelmoraAssets.image(parent.modelData.image)
+                }
+                MouseArea {
+                    id: arrowMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: parent.modelData.forward ? ctl.next() : ctl.previous()
+                }
+            }
+        }
+    }
+
+    Row {
+        objectName: "sliderDots"
+        visible: ctl.loops
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.height - 18 - height / 2
+        spacing: 6
+        Repeater {
+            model: root.slides.length
+            delegate: Rectangle {
+                required property int index
+                readonly property bool current: index === ctl.currentIndex
+                objectName: "sliderDot:" + index
+                width: current ? 20 : 6
+                height: 6
+                radius: 3
+                color: current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.2)
+                Behavior on width { NumberAnimation { duration: 250 } }
+                Behavior on color { ColorAnimation { duration: 250 } }
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: ctl.goTo(parent.index)
+                }
+            }
+        }
+    }
+}

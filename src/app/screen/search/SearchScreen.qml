@@ -1,0 +1,275 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Search by text and by the advanced filters: the bar (field, sort, advanced button), the chips of
+// the active filters, and the results grid that pages on scroll.
+Rectangle {
+    id: root
+    objectName: "searchScreen"
+
+    property RoutePage routePage
+    readonly property SearchBloc bloc: routePage ? routePage.bloc() : null
+    readonly property var search: bloc ? bloc.state : null
+
+    color: Theme.desktopBgColor
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    SearchScreenController {
+        id: screen
+        bloc: root.bloc
+    }
+
+    Component.onCompleted: screen.start(root.routePage ? root.routePage.argument : undefined)
+
+    Column {
+        id: top
+        x: 32
+        y: 16
+        width: root.width - 64
+        spacing: 16
+
+        Text {
+            objectName: "searchHeading"
+            width: parent.width
+            visible: screen.heading !== ""
+            text: screen.heading
+            textFormat: Text.PlainText
+            color: "white"
+            font.pixelSize: 20
+            font.bold: true
+        }
+
+        Row {
+            id: bar
+            width: parent.width
+            spacing: 12
+            height: 48
+
+            Rectangle {
+                width: bar.width - sort.width - advanced.width - 2 * bar.spacing
+                height: 48
+                radius: 12
+                color: "#1A1A20"
+                border.color: field.activeFocus ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(1, 1, 1, 0.08)
+                TextField {
+                    id: field
+                    objectName: "searchField"
+                    anchors.fill: parent
+                    anchors.rightMargin: 8
+                    anchors.leftMargin: 8
+                    placeholderText: "جستجو فیلم، سریال و ..."
+                    placeholderTextColor: Qt.rgba(1, 1, 1, 0.45)
+                    color: "white"
+                    font.pixelSize: 15
+                    horizontalAlignment: TextInput.AlignLeft
+                    background: null
+                    onTextEdited: screen.queryChanged(text)
+                }
+            }
+
+            Rectangle {
+                id: sort
+                objectName: "searchSort"
+                width: 230
+                height: 48
+                radius: 12
+                color: "#1A1A20"
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Text {
+                        text: "مرتب سازی نتایج"
+                        color: Qt.rgba(1, 1, 1, 0.55)
+                        font.pixelSize: 13
+                    }
+                    Text {
+                        objectName: "searchSortValue"
+                        text: screen.orderLabel
+                        color: "white"
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: sortMenu.opened ? sortMenu.close() : sortMenu.open()
+                }
+                Popup {
+                    id: sortMenu
+                    objectName: "searchSortMenu"
+                    y: sort.height + 4
+                    width: sort.width
+                    padding: 4
+                    background: Rectangle { color: "#1E1E24"; radius: 10 }
+                    contentItem: Column {
+                        Repeater {
+                            model: SearchOptions.sortEntries()
+                            delegate: Rectangle {
+                                required property var modelData
+                                width: sort.width - 8
+                                height: 40
+                                radius: 6
+                                color: entryMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                                Text {
+                                    anchors.fill: parent
+                                    anchors.leftMargin: 12
+                                    anchors.rightMargin: 12
+                                    verticalAlignment: Text.AlignVCenter
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: parent.modelData.label
+                                    color: parent.modelData.key === screen.filters.orderBy ? Theme.blueColor : "white"
+                                    font.pixelSize: 14
+                                }
+                                MouseArea {
+                                    id: entryMouse
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    onClicked: {
+                                        sortMenu.close()
+                                        screen.orderChanged(parent.modelData.key)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                id: advanced
+                objectName: "searchAdvancedButton"
+                width: 48
+                height: 48
+                radius: 12
+                color: "#1A1A20"
+                border.width: 1.5
+                border.color: screen.advancedOpen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+                Image {
+                    anchors.centerIn: parent
+                    width: 22
+                    height: 22
+                    sourceSize: Qt.size(44, 44)
+                    source: ZelmoraAssets.image("search_settings.svg")
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: screen.toggleAdvanced()
+                }
+            }
+        }
+
+        SearchFilterChips {
+            objectName: "searchChips"
+            width: parent.width
+            chips: screen.chips
+            onRemoved: key => screen.removeChip(key)
+        }
+    }
+
+    Item {
+        id: results
+        anchors.top: top.bottom
+        anchors.topMargin: 20
+        anchors.right: parent.right
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 32
+        anchors.leftMargin: 32
+
+        readonly property bool hint: screen.showEmptyHint || !root.search || root.search.isInitial
+
+        Column {
+            objectName: "searchHint"
+            visible: results.hint
+            anchors.centerIn: parent
+            spacing: 16
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 120
+                height: 120
+                sourceSize: Qt.size(120, 120)
+                source: ZelmoraAssets.image("search_empty.svg")
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "برای جست و جو حداقل 2 کاراکتر وارد نمایید."
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font.pixelSize: 16
+            }
+        }
+
+        PostGrid {
+            objectName: "searchShimmer"
+            anchors.fill: parent
+            visible: !results.hint && root.search.isLoading
+            interactive: false
+            placeholders: 20
+            model: visible ? 20 : 0
+        }
+
+        Text {
+            objectName: "searchError"
+            visible: !results.hint && root.search.isError
+            anchors.centerIn: parent
+            text: root.search ? root.search.message : ""
+            textFormat: Text.PlainText
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 16
+        }
+
+        Text {
+            objectName: "searchNothing"
+            visible: !results.hint && root.search.isSuccess && root.bloc.items.count === 0
+            anchors.centerIn: parent
+            text: "نتیجه‌ای یافت نشد"
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 16
+        }
+
+        PostGrid {
+            id: grid
+            objectName: "searchResults"
+            anchors.fill: parent
+            visible: !results.hint && (root.search.isSuccess || root.search.isLoadingMore) && root.bloc.items.count > 0
+            model: root.bloc ? root.bloc.items : null
+            showHoverDetails: true
+            footer: PostGrid {
+                width: grid.width
+                height: root.search && root.search.isLoadingMore ? 298 + 48 : 48
+                interactive: false
+                placeholders: 5
+                model: root.search && root.search.isLoadingMore ? 5 : 0
+            }
+        }
+        LoadMoreTrigger {
+            flickable: grid
+            model: root.bloc ? root.bloc.items : null
+            kind: LoadMoreTrigger.NearEnd
+        }
+    }
+
+    // While the panel is open a tap anywhere else closes it, applying nothing.
+    MouseArea {
+        anchors.fill: parent
+        visible: screen.advancedOpen
+        onClicked: screen.closeAdvanced()
+    }
+
+    Loader {
+        objectName: "searchAdvancedPanel"
+        active: screen.advancedOpen
+        x: 32
+        y: 78 + (screen.heading !== "" ? 40 : 0)
+        width: Math.min(root.width - 64, 900)
+        sourceComponent: SearchAdvancedPanel {
+            filters: screen.filters
+            onSubmitted: filters => screen.advancedSubmit(filters)
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#include "screen/search/search_options.h"
+
+#include "data/local/temp_db.h"
+#include "screen/search/search_screen_controller.h"
+
+#include <QDate>
+#include <QQmlEngine>
+
+namespace {
+
+const QString kAll = QString::fromUtf8("همه");
+
+QVariantMap entry(const QVariant &key, const QString &label)
+{
+    return {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+}
+
+template <typename Entry>
+QVariantList withAll(const QList<Entry> &entries, int allKey)
+{
+    QVariantList out{entry(allKey, kAll)};
+    for (const Entry &e : entries)
+        out.append(entry(e.id, e.name));
+    return out;
+}
+
+const char *const kTypeValues[] = {"", "movies", "series", "animations", "anime"};
+
+} // namespace
+
+SearchOptions *SearchOptions::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new SearchOptions(engine);
+}
+
+QVariantList SearchOptions::genres() const { return withAll(TempDb::genres, 0); }
+QVariantList SearchOptions::ageRates() const { return withAll(TempDb::ageRates, -1); }
+QVariantList SearchOptions::languages() const { return withAll(TempDb::languages, 0); }
+QVariantList SearchOptions::countries() const { return withAll(TempDb::contries, 0); }
+
+QVariantList SearchOptions::types() const
+{
+    return {entry(0, kAll), entry(1, QString::fromUtf8("فیلم")), entry(2, QString::fromUtf8("سریال")),
+            entry(3, QString::fromUtf8("انیمیشن")), entry(4, QString::fromUtf8("انیمه"))};
+}
+
+QVariantList SearchOptions::imdbs() const
+{
+    QVariantList out{entry(0, QString::fromUtf8("همه امتیاز ها"))};
+    for (int rating = 9; rating >= 5; --rating)
+        out.append(entry(rating, QString::fromUtf8("بالای ") + QString::number(rating)));
+    return out;
+}
+
+QVariantList SearchOptions::sortEntries() const
+{
+    return SearchScreenController::sortEntries();
+}
+
+QVariantList SearchOptions::years() const
+{
+    QVariantList out{entry(0, kAll)};
+    for (int year = QDate::currentDate().year(); year >= 1950; --year)
+        out.append(entry(year, QString::number(year)));
+    return out;
+}
+
+QString SearchOptions::labelOf(const QVariantList &table, const QVariant &key, const QString &fallback) const
+{
+    for (const QVariant &row : table) {
+        const QVariantMap map = row.toMap();
+        if (map.value(QStringLiteral("key")) == key
+            || map.value(QStringLiteral("key")).toString() == key.toString())
+            return map.value(QStringLiteral("label")).toString();
+    }
+    return fallback;
+}
+
+int SearchOptions::typeKeyOf(const QString &type) const
+{
+    for (int key = 1; key < 5; ++key) {
+        if (type == QLatin1String(kTypeValues[key]))
+            return key;
+    }
+    return 0;
+}
+
+int SearchOptions::ageRateIdOf(const QString &ageRate) const
+{
+    if (ageRate.isEmpty())
+        return -1;
+    for (const Taxonomy &rate : std::as_const(TempDb::ageRates)) {
+        if (rate.name == ageRate || QString::number(rate.id) == ageRate)
+            return rate.id;
+    }
+    return -1;
+}
+
+RouteExtras::SearchFilters SearchOptions::buildFilters(int typeKey, int genreId, int imdb, const QString &orderBy,
+                                                       int country, int language, int ageRateId, bool isDubbed,
+                                                       int yearFrom, int yearTo, const QString &actor,
+                                                       const QString &director) const
+{
+    RouteExtras::SearchFilters f;
+    f.type = typeKey >= 1 && typeKey <= 4 ? QString::fromLatin1(kTypeValues[typeKey]) : QString();
+    f.genreId = genreId;
+    f.imdb = imdb;
+    f.orderBy = orderBy;
+    f.country = country;
+    f.language = language;
+    if (ageRateId != -1) {
+        for (const Taxonomy &rate : std::as_const(TempDb::ageRates)) {
+            if (rate.id == ageRateId) {
+                f.ageRate = rate.name;
+                break;
+            }
+        }
+    }
+    f.network = 0;
+    f.actor = actor.trimmed();
+    f.director = director.trimmed();
+    f.isDubbed = isDubbed;
+    f.yearFrom = yearFrom;
+    f.yearTo = yearTo;
+    return f;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/route_extras.h"
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// The advanced panel's option tables ({key, label}, in display order; the lookups rebuilt from
+// TempDb on every call, the years from the clock) and its conversions (QML: SearchOptions).
+class SearchOptions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit SearchOptions(QObject *parent) : QObject(parent) {}
+    static SearchOptions *create(QQmlEngine *engine, QJSEngine *);
+
+    Q_INVOKABLE QVariantList genres() const;
+    Q_INVOKABLE QVariantList ageRates() const;
+    Q_INVOKABLE QVariantList types() const;
+    Q_INVOKABLE QVariantList imdbs() const;
+    Q_INVOKABLE QVariantList languages() const;
+    Q_INVOKABLE QVariantList countries() const;
+    Q_INVOKABLE QVariantList sortEntries() const;
+    // "همه", then the current year down to 1950.
+    Q_INVOKABLE QVariantList years() const;
+
+    // The label of a key in a table; `fallback` when the key is not there.
+    Q_INVOKABLE QString labelOf(const QVariantList &table, const QVariant &key, const QString &fallback) const;
+
+    // Opening the panel: the title kind's key of a type, the age rating's id of a name (or of an id
+    // written in decimal), -1 when none.
+    Q_INVOKABLE int typeKeyOf(const QString &type) const;
+    Q_INVOKABLE int ageRateIdOf(const QString &ageRate) const;
+
+    // Submitting: the filters of the panel's working values; the age rating goes by name.
+    Q_INVOKABLE RouteExtras::SearchFilters buildFilters(int typeKey, int genreId, int imdb, const QString &orderBy,
+                                                        int country, int language, int ageRateId, bool isDubbed,
+                                                        int yearFrom, int yearTo, const QString &actor,
+                                                        const QString &director) const;
+    Q_INVOKABLE RouteExtras::SearchFilters defaultFilters() const { return {}; }
+};

@@ -1,0 +1,51 @@
+import QtQuick
+import Zelmora
+
+// The active filters as pills, each with a close mark; a tap removes that filter.
+Flow {
+    id: root
+
+    property var chips: []
+    signal removed(int key)
+
+    visible: chips.length > 0
+    spacing: 8
+
+    Repeater {
+        model: root.chips
+        delegate: Rectangle {
+            required property var modelData
+            objectName: "searchChip:" + modelData.key
+            width: chipRow.implicitWidth + 24
+            height: 34
+            radius: 17
+            color: Qt.rgba(1, 1, 1, 0.08)
+            border.color: Qt.rgba(1, 1, 1, 0.16)
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 6
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 14
+                    height: 14
+                    sourceSize: Qt.size(28, 28)
+                    source: ZelmoraAssets.image("close.svg")
+                }
+                Text {
+                    objectName: "searchChipLabel"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: parent.parent.modelData.label
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 13
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.removed(parent.modelData.key)
+            }
+        }
+    }
+}

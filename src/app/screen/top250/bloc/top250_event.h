@@ -1,0 +1,6 @@
+#pragma once
+
+#include <variant>
+
+struct Top250LoadEvent {};
+using Top250Event = std::variant<Top250LoadEvent>;

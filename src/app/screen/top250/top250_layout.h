@@ -1,0 +1,38 @@
+#pragma once
+
+#include "data/remote/model/videos/post.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// What the top 250 page works out (QML: Top250Layout).
+class Top250Layout : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Top250Layout(QObject *parent) : QObject(parent) {}
+    static Top250Layout *create(QQmlEngine *engine, QJSEngine *);
+
+    // 3 from 1400 wide, 2 from 900, else 1.
+    Q_INVOKABLE static int columns(qreal width);
+    // The rank badge: {width, fontSize, letterSpacing}.
+    Q_INVOKABLE static QVariantMap badge(int rank);
+    // Up to four genre names known to TempDb, in the title's order.
+    Q_INVOKABLE static QStringList genreNames(const Post &post);
+    // The release year, empty when it is "0" or unknown.
+    Q_INVOKABLE static QString yearLabel(const Post &post);
+    // The Latin title, else the Persian one.
+    Q_INVOKABLE static QString name(const Post &post);
+    // The backdrop, else the poster.
+    Q_INVOKABLE static QString background(const Post &post);
+    // Opens the title page unless the service's catalogue lacks the title (id 0).
+    Q_INVOKABLE static bool open(const Post &post);
+};

@@ -1,0 +1,351 @@
+#include "core/route_extras.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "screen/home/home_layout.h"
+#include "screen/home/home_sections_model.h"
+#include "screen/home/home_slider_controller.h"
+#include "support/app_window.h"
+#include "support/manual_ui_timers.h"
+#include "support/test_home.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using RouteExtras::TaxonomyPostsArgs;
+using json = nlohmann::json;
+
+namespace {
+
+TaxonomyPostsArgs kinds(const QString &title)
+{
+    TaxonomyPostsArgs args;
+    args.taxonomy.clear();
+    args.title = title;
+    return args;
+}
+
+Genre genre(int id, const QString &name)
+{
+    Genre g;
+    g.id = id;
+    g.name = name;
+    return g;
+}
+
+// The home sections of the fake service, with their pictures made local files.
+json fakeHomeSections(const QString &pictures)
+{
+    QFile file(QStringLiteral(ZELMORA_FAKE_SERVICE_DIR "/data/home_sections.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return json::array();
+    json sections = json::parse(file.readAll().toStdString());
+    int n = 0;
+    std::function<void(json &)> localise = [&](json &node) {
+        if (node.is_object()) {
+            for (auto it = node.begin(); it != node.end(); ++it) {
+                if ((it.key() == "thumbnail" || it.key() == "bg_thumbnail") && it->is_string()) {
+                    const bool poster = it.key() == "thumbnail";
+                    QImage image(poster ? 176 : 640, poster ? 268 : 360, QImage::Format_RGB32);
+                    image.fill(QColor::fromHsv((n * 47) % 360, 160, poster ? 200 : 120));
+                    const QString path = QDir(pictures).filePath(QStringLiteral("p%1.png").arg(n++));
+                    image.save(path);
+                    *it = QUrl::fromLocalFile(path).toString().toStdString();
+                } else {
+                    localise(*it);
+                }
+            }
+        } else if (node.is_array()) {
+            for (json &item : node)
+                localise(item);
+        }
+    };
+    localise(sections);
+    return sections;
+}
+
+} // namespace
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        UiTimerSource::setCurrent(nullptr);
+        TempDb::homeSections.set({});
+        TempDb::genres.clear();
+    }
+
+    // What a list section's view-all opens.
+    void viewAllArguments_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<TaxonomyPostsArgs>("expected");
+
+        QTest::newRow("a term with a positive id: that term, every other field empty")
+            << R"({"name": "درام", "taxonomy": "genres", "taxonomy_id": "12", "post_type": ["movies"],
+                  "free": true, "order_by": "imdb_rate", "posts": []})"
+            << TaxonomyPostsArgs::genre(12, QString::fromUtf8("درام"));
+        TaxonomyPostsArgs zero = kinds(QStringLiteral("Z"));
+        zero.postTypes = QStringLiteral("series");
+        QTest::newRow("genres with id 0: by title kind")
+            << R"({"name": "Z", "taxonomy": "genres", "taxonomy_id": "0", "post_type": ["series"]})" << zero;
+        TaxonomyPostsArgs full = kinds(QStringLiteral("F"));
+        full.postTypes = QStringLiteral("movies,series");
+        full.broadcastStatus = QStringLiteral("ongoing,ended");
+        full.dlboxType = QStringLiteral("dubbed");
+        full.miniSerial = QStringLiteral("on");
+        full.free = QStringLiteral("on");
+        full.dubbed = QStringLiteral("on");
+        full.orderBy = QStringLiteral("popular");
+        QTest::newRow("title kinds joined by one comma, flags as on")
+            << R"({"name": "F", "post_type": ["movies", "series"], "broadcast_status": ["ongoing", "ended"],
+                  "dlbox_type": "dubbed", "mini_serial": true, "free": true, "should_dubbed": true,
+                  "order_by": "popular"})"
+            << full;
+        TaxonomyPostsArgs idWithoutTerm = kinds(QStringLiteral("N"));
+        QTest::newRow("an id without a taxonomy: by title kind")
+            << R"({"name": "N", "taxonomy_id": "5"})" << idWithoutTerm;
+        TaxonomyPostsArgs badId = kinds(QStringLiteral("B"));
+        QTest::newRow("an id that is no number: by title kind")
+            << R"({"name": "B", "taxonomy": "actor", "taxonomy_id": "x"})" << badId;
+        TaxonomyPostsArgs actor;
+        actor.taxonomy = QStringLiteral("actor");
+        actor.id = 77;
+        actor.title = QStringLiteral("A");
+        QTest::newRow("another taxonomy") << R"({"name": "A", "taxonomy": "actor", "taxonomy_id": "77"})" << actor;
+    }
+    void viewAllArguments()
+    {
+        QFETCH(QString, section);
+        QFETCH(TaxonomyPostsArgs, expected);
+        const ListSection list = ListSection::fromJson(json::parse(section.toStdString()));
+        QCOMPARE(HomeLayout::viewAllArgs(list), expected);
+    }
+
+    // The page's rows and the view-all push through the router.
+    void rowsFollowTheSharedSections()
+    {
+        TempDb::genres = {genre(1, QStringLiteral("g1")), genre(2, QStringLiteral("g2")), genre(3, QString()),
+                          genre(4, QStringLiteral("g4")), genre(5, QStringLiteral("g5")), genre(6, QStringLiteral("g6"))};
+        HomeSectionsModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.count(), 0);
+
+        const json sections = json::parse(R"([
+            {"type": "list", "name": "empty", "posts": []},
+            {"type": "slider", "posts": [{"id": 9, "title": "Old", "time": "", "summary": ""}]},
+            {"type": "banner", "posts": []},
+            {"type": "genres", "name": "g"},
+            {"type": "list", "name": "L", "taxonomy": "genres", "taxonomy_id": "4",
+             "posts": [{"id": 1, "title": "A"}, {"id": 2, "title": "B"}]},
+            {"type": "single", "post": {"id": 3, "fa_title": "سه", "genres_id": [1, 2, 3, 4, 5, 6], "summary": "s",
+                                        "title_movie": "Third"}},
+            {"type": "slider", "posts": [
+                {"id": 4, "title": "", "fa_title": "چهار", "genres_id": [6, 5, 4, 2, 1], "has_dubbed": false,
+                 "summary": "x", "time": ""},
+                {"id": 5, "title": "Five", "fa_title": "پنج", "imdb_rate": "7.1", "years": [2020], "time": "120",
+                 "has_dubbed": true, "summary": ""}]},
+            {"type": "app_notices", "app_notices": []}
+        ])");
+        QSignalSpy counted(&model, &HomeSectionsModel::countChanged);
+        TempDb::homeSections.set(HomeSection::createFromJson(sections));
+        QCOMPARE(counted.count(), 1);
+
+        QStringList kinds;
+        for (int row = 0; row < model.count(); ++row)
+            kinds.append(model.data(model.index(row), HomeSectionsModel::KindRole).toString());
+        // The later slider first; the banner, genres, notices and the empty list make no row.
+        QCOMPARE(kinds, (QStringList{QStringLiteral("slider"), QStringLiteral("list"), QStringLiteral("single")}));
+
+        const QVariantList slides =
+            model.data(model.index(0), HomeSectionsModel::SectionRole).toMap().value(QStringLiteral("slides")).toList();
+        QCOMPARE(slides.size(), 2);
+        const QVariantMap first = slides[0].toMap();
+        QCOMPARE(first.value(QStringLiteral("mainTitle")).toString(), QString::fromUtf8("چهار"));
+        QCOMPARE(first.value(QStringLiteral("secondTitle")).toString(), QString());
+        QCOMPARE(first.value(QStringLiteral("genres")).toStringList(),
+                 (QStringList{QStringLiteral("g6"), QStringLiteral("g5"), QStringLiteral("g4")}));
+        const auto metaTexts = [](const QVariantMap &slide) {
+            QStringList out;
+            for (const QVariant &item : slide.value(QStringLiteral("meta")).toList())
+                out.append(item.toMap().value(QStringLiteral("kind")).toString() + QLatin1Char(':')
+                           + item.toMap().value(QStringLiteral("text")).toString());
+            return out;
+        };
+        // No years, no rating, not dubbed: the subtitle tag alone.
+        QCOMPARE(metaTexts(first), QStringList{QString::fromUtf8("tag:زیرنویس فارسی")});
+        const QVariantMap second = slides[1].toMap();
+        QCOMPARE(second.value(QStringLiteral("secondTitle")).toString(), QString::fromUtf8("پنج"));
+        QCOMPARE(metaTexts(second),
+                 (QStringList{QStringLiteral("rating:7.1 /10"), QStringLiteral("text:2020"), QStringLiteral("text:120"),
+                              QString::fromUtf8("tag:زیرنویس فارسی"), QString::fromUtf8("tag:دوبله فارسی")}));
+
+        const QVariantMap single = model.data(model.index(2), HomeSectionsModel::SectionRole).toMap();
+        QCOMPARE(single.value(QStringLiteral("title")).toString(), QStringLiteral("Third"));
+        // Genre 3 has no name and is left out; four at most.
+        QCOMPARE(single.value(QStringLiteral("genres")).toStringList(),
+                 (QStringList{QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g4"), QStringLiteral("g5")}));
+
+        Router &router = Router::instance();
+        router.reset();
+        router.go(QStringLiteral("/main"));
+        model.openViewAll(1);
+        QCOMPARE(router.path(), QStringLiteral("/taxonomy-posts"));
+        QCOMPARE(router.top()->argument().value<TaxonomyPostsArgs>(), TaxonomyPostsArgs::genre(4, QStringLiteral("L")));
+        router.reset();
+
+        TempDb::homeSections.set({});
+        QCOMPARE(model.count(), 0);
+    }
+
+    // One slide: no advance, no wrap, no arrows. Several: advance every 5 s, wrap both ways, a move
+    // by arrow or dot starts the interval again, a held pointer pauses.
+    void sliderWithOneSlide()
+    {
+        const auto clock = ManualUiTimers::install();
+        HomeSliderController slider;
+        QSignalSpy moves(&slider, &HomeSliderController::moveRequested);
+        slider.setCount(1);
+        QVERIFY(!slider.loops());
+        clock->advance(20000);
+        slider.next();
+        slider.previous();
+        QCOMPARE(slider.currentIndex(), 0);
+        QCOMPARE(moves.count(), 0);
+        QVERIFY(!slider.advancing());
+    }
+
+    void sliderWithSeveralSlides()
+    {
+        const auto clock = ManualUiTimers::install();
+        HomeSliderController slider;
+        QSignalSpy moves(&slider, &HomeSliderController::moveRequested);
+        slider.setCount(3);
+        QVERIFY(slider.loops());
+        clock->advance(4999);
+        QCOMPARE(slider.currentIndex(), 0);
+        clock->advance(1);
+        QCOMPARE(slider.currentIndex(), 1);
+        QCOMPARE(moves.last(), (QVariantList{1, HomeSliderController::kAutoMoveMs, false}));
+        clock->advance(5000);
+        QCOMPARE(slider.currentIndex(), 2);
+        clock->advance(5000);
+        QCOMPARE(slider.currentIndex(), 0); // wraps forward
+
+        slider.previous(); // wraps backward
+        QCOMPARE(slider.currentIndex(), 2);
+        QCOMPARE(moves.last(), (QVariantList{2, HomeSliderController::kArrowMoveMs, false}));
+        // The arrow started the interval again.
+        clock->advance(4000);
+        slider.next();
+        QCOMPARE(slider.currentIndex(), 0);
+        clock->advance(4999);
+        QCOMPARE(slider.currentIndex(), 0);
+        clock->advance(1);
+        QCOMPARE(slider.currentIndex(), 1);
+
+        slider.goTo(2);
+        QCOMPARE(moves.last(), (QVariantList{2, HomeSliderController::kDotMoveMs, true}));
+        // A drag reports its page; a held pointer stops the advance until it lets go.
+        slider.pageChanged(1);
+        QCOMPARE(slider.currentIndex(), 1);
+        slider.setHeld(true);
+        clock->advance(20000);
+        QCOMPARE(slider.currentIndex(), 1);
+        slider.setHeld(false);
+        clock->advance(5000);
+        QCOMPARE(slider.currentIndex(), 2);
+    }
+
+    // The slide's poster in both layouts, and the panel's room in a 590-high slide.
+    void slideGeometry()
+    {
+        QCOMPARE(HomeLayout::panelInner(1200).height(), 478.0);
+        const QSizeF compact = HomeLayout::posterSize(400, 478);
+        QCOMPARE(compact.width(), 168.0);
+        QVERIFY(qAbs(compact.height() - 255.8) < 0.05);
+        const QSizeF wide = HomeLayout::posterSize(700, 478);
+        QVERIFY(qAbs(wide.width() - 288.8) < 0.05);
+        QVERIFY(qAbs(wide.height() - 439.8) < 0.05);
+        // Too little height for a poster in the compact layout.
+        QVERIFY(HomeLayout::posterSize(400, 250).isEmpty());
+    }
+
+    // The page in the main layout, right to left, with the fake service's sections and pictures.
+    void screenshot()
+    {
+        QTemporaryDir pictures;
+        TempDb::genres = {genre(1, QString::fromUtf8("درام")), genre(2, QString::fromUtf8("کمدی")),
+                          genre(3, QString::fromUtf8("جنایی")), genre(4, QString::fromUtf8("خانوادگی"))};
+        TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
+
+        AppWindow app;
+        QTRY_VERIFY(app.ready());
+        // The slider stays on its first slide.
+        const auto clock = ManualUiTimers::install();
+        Router::instance().go(QStringLiteral("/main"));
+        QTRY_VERIFY(app.shown(QStringLiteral("shellFrame")));
+        QTRY_VERIFY(app.shown(QStringLiteral("homeScreen")));
+        QTRY_VERIFY(app.find(QStringLiteral("homeSlider")) && app.find(QStringLiteral("homeSlider"))->height() == 590);
+        // The fake's slider has two slides: arrows at the bottom left, dots in the middle.
+        QQuickItem *arrows = app.find(QStringLiteral("sliderArrows"));
+        QVERIFY(arrows && arrows->isVisible());
+        QVERIFY(AppWindow::sceneRect(arrows).left() < 200);
+        QCOMPARE(app.findAll(QStringLiteral("sliderDot:1")).size(), 1);
+        // The left arrow goes forward, the right one back.
+        QVERIFY(AppWindow::sceneRect(app.shown(QStringLiteral("sliderNext"))).x()
+                < AppWindow::sceneRect(app.shown(QStringLiteral("sliderPrevious"))).x());
+        // The slide's title sits at the right.
+        QImage image;
+        QTRY_VERIFY((image = app.grab(QStringLiteral("home_slider.png")), inkIn(image, QRect(100, 100, 200, 200), 0xFF0B0B0D) > 1000));
+        // The shown slide's title sits at the right.
+        const auto titleAtRight = [&app] {
+            for (QQuickItem *title : app.findAll(QStringLiteral("slideTitle"))) {
+                const QRectF at = AppWindow::sceneRect(title);
+                if (title->width() > 0 && at.right() > 900 && at.right() <= 1280)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(titleAtRight());
+
+        // Scrolled down to the rows of cards.
+        auto *page = qobject_cast<QQuickItem *>(app.find(QStringLiteral("homeSections")));
+        QVERIFY(page);
+        page->setProperty("contentY", 560);
+        QTRY_VERIFY(app.shown(QStringLiteral("homeList")));
+        QTRY_VERIFY(app.shown(QStringLiteral("thumbnail")));
+        QQuickItem *card = app.shown(QStringLiteral("thumbnail"));
+        QTRY_COMPARE(card->property("status").toInt(), 1); // Image.Ready
+        // The first card of a row is the rightmost.
+        QVERIFY(AppWindow::sceneRect(card).right() > 1000);
+        app.grab(QStringLiteral("home_rows.png"));
+        page->setProperty("contentY", 1400);
+        QTRY_VERIFY(app.shown(QStringLiteral("homeSingle")));
+        app.grab(QStringLiteral("home_single.png"));
+        // Both buttons of a single title open its page; neither plays.
+        for (const char *button : {"singlePlay", "singleMore"}) {
+            QQuickItem *item = app.shown(QString::fromLatin1(button));
+            QVERIFY(item);
+            QTest::mouseClick(app.window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
+            QTRY_COMPARE(Router::instance().path(), QStringLiteral("/post-details"));
+            QCOMPARE(Router::instance().top()->argument().value<Post>().id, 105);
+            Router::instance().pop();
+            QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
+        }
+        Router::instance().reset();
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home.moc"

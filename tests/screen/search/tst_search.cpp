@@ -1,0 +1,495 @@
+#include "config/network_helper.h"
+#include "core/route_extras.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/search/bloc/search_bloc.h"
+#include "screen/search/search_filter_chips.h"
+#include "screen/search/search_options.h"
+#include "screen/search/search_screen_controller.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/manual_ui_timers.h"
+#include "support/test_home.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+using RouteExtras::SearchFilters;
+using RouteExtras::SearchLaunchArgs;
+using Keys = QList<int>;
+using Status = PagedListState::Status;
+using ChipKey = SearchFilterChipKey;
+
+Q_DECLARE_METATYPE(QList<SearchFilterChipData>)
+
+namespace {
+
+Keys range(int from, int to)
+{
+    Keys out;
+    for (int k = from; k <= to; ++k)
+        out.append(k);
+    return out;
+}
+
+bool waitUntil(BlocBase &bloc, const std::function<bool()> &done)
+{
+    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+    QDeadlineTimer deadline(20000);
+    while (!done()) {
+        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
+            return done();
+    }
+    return true;
+}
+
+Keys keysOf(const SearchBloc &bloc)
+{
+    Keys out;
+    for (const Post &post : bloc.model().items())
+        out.append(post.id);
+    return out;
+}
+
+Taxonomy taxonomy(int id, const QString &name)
+{
+    Taxonomy t;
+    t.id = id;
+    t.name = name;
+    return t;
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<VideoRepository> m_videos;
+    QString m_pictures;
+
+    QJsonArray page(const Keys &keys) const
+    {
+        QJsonArray out;
+        for (const int key : keys) {
+            out.append(QJsonObject{{QStringLiteral("id"), key},
+                                   {QStringLiteral("title"), QStringLiteral("Found %1").arg(key)},
+                                   {QStringLiteral("fa_title"), QString::fromUtf8("یافته %1").arg(key)},
+                                   {QStringLiteral("imdb_rate"), QStringLiteral("6.%1").arg(key % 10)},
+                                   {QStringLiteral("thumbnail"), QString(m_pictures + QStringLiteral("/media/posters/s%1.jpg").arg(key))}});
+        }
+        return out;
+    }
+
+    // The query of each search request, in order.
+    QList<QUrlQuery> searches() const
+    {
+        QList<QUrlQuery> out;
+        for (const QJsonValue &value : m_service->requests()) {
+            const QJsonObject request = value.toObject();
+            if (request.value(QStringLiteral("path")).toString() == QLatin1String("/api/advanced_search"))
+                out.append(QUrlQuery(request.value(QStringLiteral("raw_query")).toString()));
+        }
+        return out;
+    }
+
+    static QString value(const QUrlQuery &query, const char *key)
+    {
+        return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_pictures = QUrl(m_service->configUrl()).adjusted(QUrl::RemovePath).toString();
+        auto network = std::make_shared<NetworkHelper>();
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), nullptr, nullptr,
+                                                     nullptr, nullptr);
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("test-token");
+    }
+
+    void cleanup() { UiTimerSource::setCurrent(nullptr); }
+    void cleanupTestCase() { m_service.reset(); }
+
+    // Fewer than ten titles end the list; a later page adds only titles not listed yet and ends it
+    // when none is new.
+    void endAndAppendRules_data()
+    {
+        QTest::addColumn<Keys>("first");
+        QTest::addColumn<bool>("moreAfterFirst");
+        QTest::addColumn<Keys>("second");
+        QTest::addColumn<Keys>("afterSecond");
+        QTest::addColumn<bool>("moreAfterSecond");
+        const Keys none;
+        QTest::newRow("9 titles end") << range(1, 9) << false << none << none << false;
+        QTest::newRow("10 titles, then 10 new") << range(1, 10) << true << range(11, 20) << range(1, 20) << true;
+        QTest::newRow("10 titles, then nothing new") << range(1, 10) << true << range(1, 10) << range(1, 10) << false;
+        QTest::newRow("10 titles, then 5 new of 10") << range(1, 10) << true << range(6, 15) << range(1, 15) << true;
+        QTest::newRow("10 titles, then 5") << range(1, 10) << true << range(11, 15) << range(1, 15) << false;
+    }
+    void endAndAppendRules()
+    {
+        QFETCH(Keys, first);
+        QFETCH(bool, moreAfterFirst);
+        QFETCH(Keys, second);
+        QFETCH(Keys, afterSecond);
+        QFETCH(bool, moreAfterSecond);
+        SearchBloc bloc(m_videos);
+        m_service->answerNext(QStringLiteral("search"), page(first));
+        bloc.query(QStringLiteral("ab"));
+        QCOMPARE(bloc.state().status, Status::Loading);
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(keysOf(bloc), first);
+        QCOMPARE(bloc.state().hasMore, moreAfterFirst);
+        if (!moreAfterFirst) {
+            bloc.loadMore();
+            QCOMPARE(searches().size(), 1);
+            return;
+        }
+        m_service->answerNext(QStringLiteral("search"), page(second));
+        bloc.loadMore();
+        QCOMPARE(bloc.state().status, Status::LoadingMore);
+        bloc.loadMore(); // one later page at a time
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(keysOf(bloc), afterSecond);
+        QCOMPARE(bloc.state().hasMore, moreAfterSecond);
+        QCOMPARE(searches().size(), 2);
+        QCOMPARE(value(searches().last(), "page"), QStringLiteral("2"));
+    }
+
+    // Typing: one character shows the hint and sends nothing; a pause of 350 ms after the last key
+    // searches once, for the whole text, trimmed.
+    void typingIsDebounced()
+    {
+        const auto clock = ManualUiTimers::install();
+        SearchBloc bloc(m_videos);
+        SearchScreenController screen;
+        screen.setBloc(&bloc);
+        screen.start(QVariant());
+        QCOMPARE(bloc.state().status, Status::Initial);
+
+        screen.queryChanged(QStringLiteral("a"));
+        QVERIFY(screen.showEmptyHint());
+        clock->advance(1000);
+        QCOMPARE(bloc.state().status, Status::Initial);
+
+        screen.queryChanged(QStringLiteral(" ab"));
+        QVERIFY(!screen.showEmptyHint());
+        clock->advance(349);
+        screen.queryChanged(QStringLiteral(" abc "));
+        clock->advance(349);
+        QCOMPARE(bloc.state().status, Status::Initial);
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 3)));
+        clock->advance(1);
+        QCOMPARE(bloc.state().status, Status::Loading);
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(searches().size(), 1);
+        QCOMPARE(value(searches().first(), "s"), QStringLiteral("abc"));
+        QCOMPARE(value(searches().first(), "network"), QStringLiteral("0"));
+        QCOMPARE(value(searches().first(), "orderby"), QStringLiteral("date"));
+
+        // Back to one character: the search starts over without a request.
+        screen.queryChanged(QStringLiteral("a"));
+        clock->advance(350);
+        QCOMPARE(bloc.state().status, Status::Initial);
+        QCOMPARE(bloc.model().items().size(), 0);
+        QCOMPARE(searches().size(), 1);
+    }
+
+    // A newer search cancels the one in flight; its late answer, success or failure, changes nothing.
+    void newerSearchCancelsTheOneInFlight_data()
+    {
+        QTest::addColumn<bool>("lateFailure");
+        QTest::newRow("late success") << false;
+        QTest::newRow("late failure") << true;
+    }
+    void newerSearchCancelsTheOneInFlight()
+    {
+        QFETCH(bool, lateFailure);
+        SearchBloc bloc(m_videos);
+        if (lateFailure)
+            m_service->refuseNext(QStringLiteral("search"), QString::fromUtf8("خطا"), QStringLiteral("slow"));
+        else
+            m_service->answerNext(QStringLiteral("search"), page(range(1, 10)), QStringLiteral("slow"));
+        bloc.query(QStringLiteral("first"));
+        QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, 20000);
+
+        m_service->answerNext(QStringLiteral("search"), page(range(50, 52)));
+        bloc.query(QStringLiteral("second"));
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(keysOf(bloc), range(50, 52));
+
+        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+        m_service->release(QStringLiteral("slow"));
+        // A third search proves the service has answered everything before it.
+        m_service->answerNext(QStringLiteral("search"), page(range(60, 61)));
+        bloc.changeOrder(QStringLiteral("popular"));
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success && keysOf(bloc) == range(60, 61); }));
+        // Only the third search's Loading and Success: nothing from the first.
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(value(searches().last(), "orderby"), QStringLiteral("popular"));
+        QCOMPARE(value(searches().last(), "s"), QStringLiteral("second"));
+    }
+
+    // A closed search drops the answer in flight.
+    void closedSearchDropsItsAnswer()
+    {
+        auto bloc = std::make_unique<SearchBloc>(m_videos);
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 3)), QStringLiteral("late"));
+        bloc->query(QStringLiteral("ab"));
+        QTRY_COMPARE_WITH_TIMEOUT(searches().size(), 1, 20000);
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->close();
+        m_service->release(QStringLiteral("late"));
+        SearchBloc other(m_videos);
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 3)));
+        other.query(QStringLiteral("cd"));
+        QVERIFY(waitUntil(other, [&] { return other.state().status == Status::Success; }));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(bloc->model().items().size(), 0);
+    }
+
+    // The sort: with a text it searches again from page 1; with nothing to search it only waits.
+    void orderChange()
+    {
+        const auto clock = ManualUiTimers::install();
+        SearchBloc bloc(m_videos);
+        SearchScreenController screen;
+        screen.setBloc(&bloc);
+        screen.start(QVariant());
+        screen.orderChanged(QStringLiteral("popular"));
+        QCOMPARE(screen.orderLabel(), QString::fromUtf8("محبوب‌ترین"));
+        QCOMPARE(bloc.state().status, Status::Initial);
+        QCOMPARE(searches().size(), 0);
+
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 12)));
+        screen.queryChanged(QStringLiteral("ab"));
+        clock->advance(350);
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(value(searches().last(), "orderby"), QStringLiteral("popular"));
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 12)));
+        screen.orderChanged(QStringLiteral("release"));
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(value(searches().last(), "orderby"), QStringLiteral("release"));
+        QCOMPARE(value(searches().last(), "page"), QStringLiteral("1"));
+    }
+
+    // The title page's presets search at once, with an empty text.
+    void launchPresets_data()
+    {
+        QTest::addColumn<SearchLaunchArgs>("launch");
+        QTest::addColumn<QString>("dubbed");
+        QTest::newRow("dubbed") << SearchLaunchArgs::dubbed() << QStringLiteral("on");
+        QTest::newRow("subtitled") << SearchLaunchArgs::subtitled() << QString();
+    }
+    void launchPresets()
+    {
+        QFETCH(SearchLaunchArgs, launch);
+        QFETCH(QString, dubbed);
+        SearchBloc bloc(m_videos);
+        SearchScreenController screen;
+        screen.setBloc(&bloc);
+        screen.start(QVariant::fromValue(launch));
+        QCOMPARE(screen.heading(), launch.title);
+        QVERIFY(screen.filtersApplied());
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(searches().size(), 1);
+        QCOMPARE(value(searches().first(), "s"), QString());
+        QCOMPARE(value(searches().first(), "is_dubbed"), dubbed);
+        QCOMPARE(value(searches().first(), "orderby"), QStringLiteral("date"));
+        QCOMPARE(value(searches().first(), "actor"), QString());
+        QCOMPARE(value(searches().first(), "year_from"), QStringLiteral("0"));
+    }
+
+    void chips_data()
+    {
+        QTest::addColumn<SearchFilters>("filters");
+        QTest::addColumn<QList<SearchFilterChipData>>("chips");
+        TempDb::genres.clear();
+        Genre drama;
+        drama.id = 1;
+        drama.name = QString::fromUtf8("درام");
+        TempDb::genres = {drama};
+        TempDb::contries = {taxonomy(3, QString::fromUtf8("ایران"))};
+        TempDb::languages = {taxonomy(4, QString::fromUtf8("فارسی")), taxonomy(5, QString())};
+
+        QTest::newRow("none") << SearchFilters{} << QList<SearchFilterChipData>{};
+        SearchFilters all;
+        all.type = QStringLiteral("animations");
+        all.genreId = 1;
+        all.imdb = 7;
+        all.country = 3;
+        all.language = 4;
+        all.ageRate = QStringLiteral("PG-13");
+        all.actor = QStringLiteral("  Ali  ");
+        all.director = QStringLiteral("Reza");
+        all.isDubbed = true;
+        all.yearFrom = 1990;
+        all.yearTo = 2000;
+        all.orderBy = QStringLiteral("popular");
+        QTest::newRow("every filter, in key order")
+            << all
+            << QList<SearchFilterChipData>{{ChipKey::type, QString::fromUtf8("نوع: انیمیشن")},
+                                           {ChipKey::genre, QString::fromUtf8("ژانر: درام")},
+                                           {ChipKey::imdb, QString::fromUtf8("امتیاز IMDb: بالای 7")},
+                                           {ChipKey::country, QString::fromUtf8("کشور: ایران")},
+                                           {ChipKey::language, QString::fromUtf8("زبان: فارسی")},
+                                           {ChipKey::ageRate, QString::fromUtf8("رده سنی: PG-13")},
+                                           {ChipKey::actor, QString::fromUtf8("بازیگر: Ali")},
+                                           {ChipKey::director, QString::fromUtf8("کارگردان: Reza")},
+                                           {ChipKey::dubbed, QString::fromUtf8("فقط دوبله")},
+                                           {ChipKey::yearFrom, QString::fromUtf8("از سال: 1990")},
+                                           {ChipKey::yearTo, QString::fromUtf8("تا سال: 2000")}};
+        SearchFilters unknown;
+        unknown.genreId = 99;
+        unknown.language = 5;
+        unknown.actor = QStringLiteral("   ");
+        unknown.type = QStringLiteral("shorts");
+        QTest::newRow("unknown ids and a blank actor make no chip; an unknown kind as it is")
+            << unknown << QList<SearchFilterChipData>{{ChipKey::type, QString::fromUtf8("نوع: shorts")}};
+    }
+    void chips()
+    {
+        QFETCH(SearchFilters, filters);
+        QFETCH(QList<SearchFilterChipData>, chips);
+        QCOMPARE(buildSearchFilterChips(filters), chips);
+        QCOMPARE(filters.hasChipFilters(), !chips.isEmpty() || filters.genreId != 0 || filters.language != 0);
+    }
+
+    // Removing a chip: the last one with nothing typed goes back to the hint without a request; with
+    // text it searches the text without filters, the sort kept; one of two searches with the other.
+    void chipRemoval_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("twoChips");
+        QTest::addColumn<bool>("searchesAgain");
+        QTest::newRow("only chip, empty field") << QString() << false << false;
+        QTest::newRow("only chip, two characters typed") << QStringLiteral("ab") << false << true;
+        QTest::newRow("one of two chips") << QString() << true << true;
+    }
+    void chipRemoval()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, twoChips);
+        QFETCH(bool, searchesAgain);
+        const auto clock = ManualUiTimers::install();
+        SearchBloc bloc(m_videos);
+        SearchScreenController screen;
+        screen.setBloc(&bloc);
+        screen.start(QVariant());
+        screen.orderChanged(QStringLiteral("imdb_rate"));
+        if (!typed.isEmpty()) {
+            screen.queryChanged(typed);
+            clock->advance(350);
+            QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        }
+        SearchFilters chosen = screen.filters();
+        chosen.isDubbed = true;
+        if (twoChips)
+            chosen.yearFrom = 2001;
+        screen.advancedSubmit(chosen);
+        QVERIFY(!screen.advancedOpen());
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        const int before = int(searches().size());
+        QCOMPARE(screen.chips().size(), twoChips ? 2 : 1);
+
+        screen.removeChip(int(ChipKey::dubbed));
+        QVERIFY(!screen.filters().isDubbed);
+        QCOMPARE(screen.filters().orderBy, QStringLiteral("imdb_rate"));
+        if (!searchesAgain) {
+            QCOMPARE(bloc.state().status, Status::Initial);
+            QVERIFY(screen.showEmptyHint());
+            QCOMPARE(int(searches().size()), before);
+            return;
+        }
+        QVERIFY(!screen.showEmptyHint());
+        QVERIFY(waitUntil(bloc, [&] { return bloc.state().status == Status::Success; }));
+        QCOMPARE(int(searches().size()), before + 1);
+        const QUrlQuery last = searches().last();
+        QCOMPARE(value(last, "s"), typed);
+        QCOMPARE(value(last, "is_dubbed"), QString());
+        QCOMPARE(value(last, "year_from"), twoChips ? QStringLiteral("2001") : QStringLiteral("0"));
+        QCOMPARE(value(last, "orderby"), QStringLiteral("imdb_rate"));
+    }
+
+    // The panel's tables and conversions.
+    void advancedPanelValues()
+    {
+        TempDb::ageRates = {taxonomy(11, QStringLiteral("+13")), taxonomy(12, QStringLiteral("+18"))};
+        SearchOptions options(nullptr);
+        QCOMPARE(options.ageRateIdOf(QStringLiteral("+18")), 12);
+        QCOMPARE(options.ageRateIdOf(QStringLiteral("11")), 11); // an id in decimal
+        QCOMPARE(options.ageRateIdOf(QString()), -1);
+        const SearchFilters built = options.buildFilters(3, 0, 0, QStringLiteral("date"), 0, 0, 11, false, 0, 0,
+                                                         QStringLiteral(" Ali "), QString());
+        QCOMPARE(built.type, QStringLiteral("animations"));
+        QCOMPARE(built.ageRate, QStringLiteral("+13")); // by name
+        QCOMPARE(built.actor, QStringLiteral("Ali"));
+        QCOMPARE(options.typeKeyOf(QStringLiteral("anime")), 4);
+        const QVariantList years = options.years();
+        QCOMPARE(years[1].toMap().value(QStringLiteral("key")).toInt(), QDate::currentDate().year());
+        QCOMPARE(years.last().toMap().value(QStringLiteral("key")).toInt(), 1950);
+        QCOMPARE(options.labelOf(options.imdbs(), 0, QString()), QString::fromUtf8("همه امتیاز ها"));
+        QCOMPARE(options.labelOf(options.genres(), 77, QString::fromUtf8("همه")), QString::fromUtf8("همه"));
+    }
+
+    // The screen with chips and results, right to left.
+    void screenshot()
+    {
+        TempDb::genres.clear();
+        locator().reset();
+        const auto videos = m_videos;
+        locator().registerFactory<SearchBloc>([videos]() { return std::make_unique<SearchBloc>(videos); });
+        AppWindow app;
+        QTRY_VERIFY(app.ready());
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().push(QStringLiteral("/search"));
+        QTRY_VERIFY(app.shown(QStringLiteral("searchHint")));
+        app.grab(QStringLiteral("search_hint.png"));
+
+        SearchLaunchArgs launch = SearchLaunchArgs::dubbed();
+        launch.filters.type = QStringLiteral("movies");
+        launch.filters.yearFrom = 2015;
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 14)));
+        Router::instance().go(QStringLiteral("/search"), QVariant::fromValue(launch));
+        QTRY_VERIFY(app.shown(QStringLiteral("searchResults")));
+        QTRY_COMPARE(app.findAll(QStringLiteral("searchChipLabel")).size(), 3);
+        QTRY_VERIFY(app.shown(QStringLiteral("thumbnail")) && app.shown(QStringLiteral("thumbnail"))->property("status").toInt() == 1);
+        QQuickItem *field = app.shown(QStringLiteral("searchField"));
+        // The field at the right, the advanced button at the left end of the bar.
+        QVERIFY(AppWindow::sceneRect(field).right() > AppWindow::sceneRect(app.shown(QStringLiteral("searchAdvancedButton"))).right());
+        app.grab(QStringLiteral("search_chips.png"));
+
+        SearchScreenController *screen = app.shown(QStringLiteral("searchScreen"))->findChild<SearchScreenController *>();
+        QVERIFY(screen);
+        screen->toggleAdvanced();
+        QTRY_VERIFY(app.shown(QStringLiteral("advancedPanel")));
+        app.grab(QStringLiteral("search_panel.png"));
+        screen->closeAdvanced();
+        Router::instance().reset();
+        locator().reset();
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/app_host.h"
+#include "core/bootstrap.h"
+#include "support/screenshots.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The application's window, 1280 x 720, with a bootstrap that does nothing, for screen tests that
+// open routes and take screenshots.
+class AppWindow
+{
+public:
+    AppWindow()
+    {
+        window = std::make_unique<QQuickWindow>();
+        window->resize(1280, 720);
+        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
+                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
+        host = new AppHost(window.get(), steps);
+        waitOrThrow(host->start());
+    }
+
+    bool ready() const { return host->bootstrap()->ready() && window->isExposed(); }
+
+    // The first item of that name in the visual tree (Repeater rows are not QObject children of their
+    // row), visible ones first.
+    QQuickItem *find(const QString &name) const
+    {
+        QQuickItem *hidden = nullptr;
+        QQuickItem *found = search(window->contentItem(), name, hidden);
+        return found ? found : hidden;
+    }
+    // The first item of that name that is on screen (it and every parent visible), else null.
+    QQuickItem *shown(const QString &name) const
+    {
+        QQuickItem *hidden = nullptr;
+        return search(window->contentItem(), name, hidden);
+    }
+    QList<QQuickItem *> findAll(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        collect(window->contentItem(), name, out);
+        return out;
+    }
+
+    // The window as drawn after the next frame, saved for a look by eye.
+    QImage grab(const QString &file)
+    {
+        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+        window->update();
+        swapped.wait(5000);
+        QImage image = window->grabWindow();
+        image.save(screenshotPath(file));
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Where an item is drawn, in window pixels.
+    static QRectF sceneRect(QQuickItem *item)
+    {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    std::unique_ptr<QQuickWindow> window;
+    AppHost *host = nullptr;
+
+private:
+    static bool onScreen(QQuickItem *item)
+    {
+        for (QQuickItem *at = item; at; at = at->parentItem()) {
+            if (!at->isVisible() || at->opacity() <= 0)
+                return false;
+        }
+        return true;
+    }
+    static QQuickItem *search(QQuickItem *root, const QString &name, QQuickItem *&hidden)
+    {
+        for (QQuickItem *item : root->childItems()) {
+            if (item->objectName() == name) {
+                if (onScreen(item))
+                    return item;
+                if (!hidden)
+                    hidden = item;
+            }
+            if (QQuickItem *found = search(item, name, hidden))
+                return found;
+        }
+        return nullptr;
+    }
+    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
+    {
+        for (QQuickItem *item : root->childItems()) {
+            if (item->objectName() == name)
+                out.append(item);
+            collect(item, name, out);
+        }
+    }
+};
+
+// Pixels of an area that are not the given colour (within a small tolerance).
+inline int inkIn(const QImage &image, const QRect &rect, QRgb page)
+{
+    const auto near = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) < 10 && qAbs(qGreen(a) - qGreen(b)) < 10 && qAbs(qBlue(a) - qBlue(b)) < 10;
+    };
+    int ink = 0;
+    const QRect inside = rect.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += near(image.pixel(x, y), page) ? 0 : 1;
+    return ink;
+}
