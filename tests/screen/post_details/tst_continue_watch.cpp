@@ -216,7 +216,7 @@ private Q_SLOTS:
         QVERIFY(!PostDetailsFormat::agentArchive(0, QStringLiteral("actor"), QStringLiteral("x")).isValid());
         QVERIFY(!PostDetailsFormat::agentArchive(5, QStringLiteral("  "), QStringLiteral("x")).isValid());
         const QVariant archive = PostDetailsFormat::agentArchive(5, QStringLiteral(" Director "), QStringLiteral("ف"));
-        const auto record = archive.value<RouteExtras::TaxonomyArchive>();
+        const auto record = archive.value<RouteExtras::TaxonomyPostsArgs>();
         QCOMPARE(record.taxonomy, QStringLiteral("director"));
         QCOMPARE(record.id, 5);
         QCOMPARE(record.title, QStringLiteral("ف"));

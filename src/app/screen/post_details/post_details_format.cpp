@@ -69,7 +69,7 @@ QVariant PostDetailsFormat::agentArchive(int id, const QString &role, const QStr
     const QString taxonomy = role.trimmed().toLower();
     if (id <= 0 || taxonomy.isEmpty())
         return {};
-    RouteExtras::TaxonomyArchive archive;
+    RouteExtras::TaxonomyPostsArgs archive;
     archive.taxonomy = taxonomy;
     archive.id = id;
     archive.title = name;
