@@ -1,11 +1,12 @@
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
-#include "screen/main/bloc/main_layout_model.h"
+#include "screen/main/bloc/main_layout_bloc.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
 #include "support/manual_animation_clock.h"
 #include "support/test_home.h"
+#include "support/run_handler.h"
 #include "support/wait.h"
 
 #include <QNetworkAccessManager>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 
 #include <stdexcept>
 
@@ -31,16 +33,16 @@ RouteBuild page()
 std::vector<RouteDef> testRoutes()
 {
     std::vector<RouteDef> routes;
-    const auto add = [&routes](const char *path, bool inShell) {
-        routes.push_back({QString::fromLatin1(path), inShell, [](const QVariant &) -> std::optional<RouteBuild> { return page(); }});
+    const auto add = [&routes](const QString &path, bool inShell) {
+        routes.push_back({path, inShell, [](const QVariant &) -> std::optional<RouteBuild> { return page(); }});
     };
-    add("/splash", false);
-    add("/auth", false);
-    add("/player", false);
-    add("/main", true);
-    add("/search", true);
-    add("/post-details", true);
-    add("/tickets", true);
+    add(QStringLiteral("/splash"), false);
+    add(QStringLiteral("/auth"), false);
+    add(QStringLiteral("/player"), false);
+    add(QStringLiteral("/main"), true);
+    add(QStringLiteral("/search"), true);
+    add(QStringLiteral("/post-details"), true);
+    add(QStringLiteral("/tickets"), true);
     return routes;
 }
 
@@ -287,65 +289,95 @@ private Q_SLOTS:
         MainScreenServices services;
         int pushes = 0;
         services.saveUnsavedRemotelyData = [&pushes] { ++pushes; };
-        MainLayoutModel model(router, services);
+        MainLayoutBloc bloc(router, services);
         router.go(QStringLiteral("/splash"));
         QCOMPARE(pushes, 0);
         router.go(QStringLiteral("/main"));
         QCOMPARE(pushes, 1);
         router.go(QStringLiteral("/search"));
         router.push(QStringLiteral("/post-details"));
-        QVERIFY(model.showsHeader()); // pushed: the base is still /search
+        QVERIFY(bloc.state().showsHeader); // pushed: the base is still /search
+        QCOMPARE(bloc.state().path, QStringLiteral("/post-details"));
         router.push(QStringLiteral("/player"));
         router.pop();
         QCOMPARE(pushes, 1);
         router.go(QStringLiteral("/post-details"));
-        QVERIFY(!model.showsHeader());
+        QVERIFY(!bloc.state().showsHeader);
+        router.go(QStringLiteral("/auth"));
+        QVERIFY(!bloc.state().shellActive);
+        router.go(QStringLiteral("/main"));
+        QCOMPARE(pushes, 2);
+        QCOMPARE(bloc.state().shellEntries, 2);
+        // Closed, it follows the router no more.
+        bloc.close();
+        bloc.close();
         router.go(QStringLiteral("/auth"));
         router.go(QStringLiteral("/main"));
         QCOMPARE(pushes, 2);
-        QCOMPARE(model.shellEntries(), 2);
     }
 
-    void itemTapsFollowTheAllowList()
+    void taps_data()
     {
+        QTest::addColumn<bool>("sidebar");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("went");
+        QTest::newRow("sidebar, allowed") << true << QStringLiteral("/search") << QStringList{QStringLiteral("/search")};
+        QTest::newRow("sidebar, not allowed") << true << QStringLiteral("/auth") << QStringList{};
+        QTest::newRow("header, any route") << false << QStringLiteral("/auth") << QStringList{QStringLiteral("/auth")};
+    }
+    void taps()
+    {
+        QFETCH(bool, sidebar);
+        QFETCH(QString, route);
+        QFETCH(QStringList, went);
         Router router(testRoutes());
-        MainScreenServices services;
-        MainLayoutModel model(router, services);
+        MainLayoutBloc bloc(router, MainScreenServices{});
+        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
         router.go(QStringLiteral("/main"));
-        model.openItem(QStringLiteral("/search"));
-        QCOMPARE(router.path(), QStringLiteral("/search"));
-        model.openItem(QStringLiteral("/auth"));
-        QCOMPARE(router.path(), QStringLiteral("/search"));
+        if (sidebar)
+            bloc.openItem(route);
+        else
+            bloc.go(route);
+        QStringList routes;
+        for (const auto &args : std::as_const(navigate))
+            routes << args.at(0).toString();
+        QCOMPARE(routes, went);
+        // The bloc only asks; the router is moved by the frame.
+        QCOMPARE(router.path(), QStringLiteral("/main"));
     }
 
     void accountValuesDriveTheSidebar()
     {
         Router router(testRoutes());
-        MainScreenServices services;
-        MainLayoutModel model(router, services);
-        QSignalSpy account(&model, &MainLayoutModel::accountChanged);
-        QSignalSpy unread(&model, &MainLayoutModel::unreadChanged);
+        MainLayoutBloc bloc(router, MainScreenServices{});
         signOutLocally();
-        account.clear();
-        QCOMPARE(model.mainItems().size(), 5);
-        QCOMPARE(model.accountItems().size(), 0);
+        QCOMPARE(bloc.state().mainItems.size(), 5);
+        QCOMPARE(bloc.state().accountItems.size(), 0);
+        QVERIFY(!bloc.state().signedIn);
+        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
         TempDb::isLoggedIn.set(true);
-        QCOMPARE(account.size(), 1);
-        QCOMPARE(model.mainItems().size(), 10);
-        QCOMPARE(model.accountItems().size(), 2);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(bloc.state().signedIn);
+        QCOMPARE(bloc.state().mainItems.size(), 10);
+        QCOMPARE(bloc.state().accountItems.size(), 2);
+        QCOMPARE(bloc.state().accountItems.at(1).toMap().value(QStringLiteral("route")).toString(),
+                 QStringLiteral("/profile"));
         TempDb::haveUnreadNotif.set(true);
-        QCOMPARE(unread.size(), 1);
-        QCOMPARE(account.size(), 1);
+        QVERIFY(bloc.state().haveUnreadNotif);
         TempDb::haveUnreadNotif.set(false);
+        TempDb::vipInfo.set(VipInfo{true, 12, 40});
+        QVERIFY(bloc.state().vipActive);
+        QCOMPARE(bloc.state().subscriptionChip, QString::fromUtf8("فعال"));
         // The name and the avatar are followed too: the user data may bring them after the sign-in.
-        QSignalSpy profile(&model, &MainLayoutModel::profileChanged);
         TempDb::avatar.set(QStringLiteral("https://img/a.jpg"));
         TempDb::username.set(QStringLiteral("sara"));
-        QCOMPARE(profile.size(), 2);
-        QCOMPARE(model.avatar(), QStringLiteral("https://img/a.jpg"));
-        QCOMPARE(model.avatarInitial(), QStringLiteral("s"));
+        QCOMPARE(bloc.state().avatar, QStringLiteral("https://img/a.jpg"));
+        QCOMPARE(bloc.state().avatarInitial, QStringLiteral("s"));
+        QCOMPARE(bloc.state().userName, QStringLiteral("sara"));
         signOutLocally();
-        QCOMPARE(model.avatar(), QString());
+        QCOMPARE(bloc.state().avatar, QString());
+        QCOMPARE(bloc.state().userName, QString::fromUtf8("کاربر"));
+        QVERIFY(!bloc.state().vipActive);
     }
 
     void signOutEndsOnMainEvenWithTheServerDown()
@@ -369,15 +401,23 @@ private Q_SLOTS:
             reply->deleteLater();
             signOutLocally();
         };
-        MainLayoutModel model(router, services);
+        MainLayoutBloc bloc(router, services);
         TempDb::isLoggedIn.set(true);
         TempDb::username.set(QStringLiteral("sara"));
         router.go(QStringLiteral("/search"));
-        waitOrThrow(model.signOut(nullptr));
+        QStringList effects;
+        connect(&bloc, &MainLayoutBloc::signOutStarted, this, [&] {
+            effects << QStringLiteral("started");
+            QVERIFY(bloc.state().signingOut);
+        });
+        connect(&bloc, &MainLayoutBloc::signOutEnded, this, [&] { effects << QStringLiteral("ended"); });
+        connect(&bloc, &MainLayoutBloc::navigateTo, this, [&](const QString &route) { effects << route; });
+        runHandler(bloc, MainLayoutSignOutRequested{});
         QVERIFY(told);
         QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(router.location(), QStringLiteral("/main"));
-        QCOMPARE(model.accountItems().size(), 0);
+        QCOMPARE(effects, (QStringList{QStringLiteral("started"), QStringLiteral("ended"), QStringLiteral("/main")}));
+        QVERIFY(!bloc.state().signingOut);
+        QCOMPARE(bloc.state().accountItems.size(), 0);
     }
 
     void failingSignOutDoesNotNavigate()
@@ -388,10 +428,37 @@ private Q_SLOTS:
             throw std::runtime_error("storage failed");
             co_return;
         };
-        MainLayoutModel model(router, services);
+        MainLayoutBloc bloc(router, services);
         router.go(QStringLiteral("/search"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, waitOrThrow(model.signOut(nullptr)));
-        QCOMPARE(router.location(), QStringLiteral("/search"));
+        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
+        QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
+        QTest::ignoreMessage(QtWarningMsg, "sign-out failed: storage failed");
+        runHandler(bloc, MainLayoutSignOutRequested{});
+        QCOMPARE(ended.size(), 1); // the dialog closes
+        QCOMPARE(navigate.size(), 0);
+        QVERIFY(!bloc.state().signingOut);
+    }
+
+    void signOutOverByCloseEmitsNothing()
+    {
+        Router router(testRoutes());
+        MainScreenServices services;
+        QObject release;
+        services.logout = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &QObject::objectNameChanged); };
+        MainLayoutBloc bloc(router, services);
+        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
+        QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
+        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+        bloc.signOut();
+        QCOMPARE(changed.size(), 1);
+        bloc.signOut(); // a second confirmation while the first runs does nothing
+        QCOMPARE(changed.size(), 1);
+        bloc.close();
+        release.setObjectName(QStringLiteral("answered"));
+        runQueuedEvents();
+        QCOMPARE(ended.size(), 0);
+        QCOMPARE(navigate.size(), 0);
+        QCOMPARE(changed.size(), 1);
     }
 };
 

@@ -50,7 +50,7 @@ Rectangle {
             delegate: Text {
                 required property var modelData
                 objectName: "headerLink:" + modelData.route
-                readonly property bool selected: MainLayout.path === modelData.route
+                readonly property bool selected: MainLayout.state.path === modelData.route
                 text: modelData.label
                 textFormat: Text.PlainText
                 color: selected ? Theme.desktopInkColor : Theme.desktopMutedColor
@@ -83,7 +83,7 @@ Rectangle {
             onClicked: MainLayout.go("/notifications")
             Rectangle {
                 objectName: "unreadDot"
-                visible: MainLayout.haveUnreadNotif
+                visible: MainLayout.state.haveUnreadNotif
                 // Top-left corner, whatever the reading direction.
                 LayoutMirroring.enabled: false
                 x: 10
@@ -97,21 +97,21 @@ Rectangle {
         HeaderFilledButton {
             objectName: "headerSignIn"
             anchors.verticalCenter: parent.verticalCenter
-            visible: !MainLayout.signedIn
+            visible: !MainLayout.state.signedIn
             text: "ورود / ثبت‌نام"
             onClicked: MainLayout.go("/auth")
         }
         HeaderFilledButton {
             objectName: "headerSubscribe"
             anchors.verticalCenter: parent.verticalCenter
-            visible: MainLayout.signedIn
+            visible: MainLayout.state.signedIn
             text: "خرید اشتراک"
             onClicked: MainLayout.go("/subscription")
         }
         Loader {
             objectName: "headerProfileLoader"
             anchors.verticalCenter: parent.verticalCenter
-            active: MainLayout.signedIn
+            active: MainLayout.state.signedIn
             // An emptied loader keeps the avatar's size; hidden, the row leaves no gap for it.
             visible: active
             sourceComponent: HeaderProfileButton {}

@@ -91,7 +91,7 @@ Item {
                     objectName: "panelUserName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36 - chip.width - 20
-                    text: MainLayout.userName
+                    text: MainLayout.state.userName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: "white"
@@ -104,13 +104,13 @@ Item {
                     width: chipText.implicitWidth + 14
                     height: 22
                     radius: 11
-                    color: MainLayout.vipActive ? Qt.rgba(0.3, 0.8, 0.4, 0.18) : Qt.rgba(1, 1, 1, 0.08)
+                    color: MainLayout.state.vipActive ? Qt.rgba(0.3, 0.8, 0.4, 0.18) : Qt.rgba(1, 1, 1, 0.08)
                     Text {
                         id: chipText
                         anchors.centerIn: parent
-                        text: MainLayout.subscriptionChip
+                        text: MainLayout.state.subscriptionChip
                         textFormat: Text.PlainText
-                        color: MainLayout.vipActive ? "#5FD37A" : Theme.desktopMutedColor
+                        color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
                         font.pixelSize: 11
                     }
                 }
@@ -146,7 +146,7 @@ Item {
         dialog.answered.connect(function (yes) {
             // The avatar may be gone by now (signed out elsewhere).
             if (yes && root)
-                MainLayout.startSignOut(root)
+                MainLayout.signOut()
         })
         dialog.open()
     }
