@@ -10,11 +10,15 @@
 #include "utils/locator.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QQuickWindow>
 
 
 #include <exception>
 #include <stdexcept>
+
+// Debug lines on by default: a failed start is printed whatever the rules.
+Q_LOGGING_CATEGORY(lcBootstrap, "zelmora.bootstrap")
 
 namespace {
 
@@ -104,7 +108,7 @@ QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
     }
     if (error) {
         const QString text = errorText(error);
-        qDebug().noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
+        qCDebug(lcBootstrap).noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
                 + QString::fromLatin1(step);
         if (!self)
             co_return;

@@ -8,6 +8,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "utils/deep_link_handler.h"
+#include "utils/error_text.h"
 #include "utils/update_helper.h"
 
 #include <QDesktopServices>
@@ -69,6 +70,7 @@ BlocTask<> SplashBloc::on(GetStartupData)
     } catch (...) {
         // An error raised by any step ends where every other failure does: in the offline dialog,
         // never in a splash that waits for good.
+        qCWarning(lcSplash).noquote() << "a start-up step failed:" << errorText(std::current_exception());
         failed = true;
     }
     if (failed)
@@ -172,6 +174,7 @@ BlocTask<> SplashBloc::on(StartAppUpdateDownload)
         throw;
     } catch (...) {
         failure = std::current_exception();
+        qCWarning(lcSplash).noquote() << "the installer download failed:" << errorText(failure);
     }
 
     if (!failure) {
