@@ -1,11 +1,12 @@
 #include "core/bootstrap.h"
 
 #include "core/setup_locator.h"
+#include "core/widgets/zelmora_snackbar.h"
 #include "repository/user_repository.h"
 #include "screen/player/engine/media_engine_init.h"
 #include "utils/deep_link_handler.h"
 #include "utils/download_completion_notifier.h"
-#include "utils/desktop_window.h"
+#include "core/desktop_window.h"
 #include "utils/error_text.h"
 #include "utils/locator.h"
 
@@ -45,6 +46,7 @@ QCoro::Task<void> initDeepLinksDefault()
 {
     DeepLinkHandler &handler = DeepLinkHandler::instance();
     handler.setRefreshUserData(refreshUserDataFromLocator);
+    handler.setMessageSink(showZelmoraSnackbarMessage);
     co_await handler.init();
 }
 

@@ -1,4 +1,5 @@
 #include "core/routes.h"
+#include "core/route_paths.h"
 
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
@@ -62,7 +63,7 @@ std::vector<RouteDef> appRoutes()
     std::vector<RouteDef> routes;
     // Top level, outside the main layout.
     // "/splash": SplashScreen with the locator's SplashBloc, lent (never closed by the route).
-    routes.push_back({QStringLiteral("/splash"), false, [](const QVariant &) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kSplash, false, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/splash/SplashScreen.qml")),
                                             QString(), {}, {}, []() -> BlocBase * {
                                                 if (!locator().isRegistered<SplashBloc>())
@@ -71,30 +72,30 @@ std::vector<RouteDef> appRoutes()
                                             }};
                       }});
     // "/auth": AuthScreen with a new AuthBloc.
-    routes.push_back(plain(QStringLiteral("/auth"), false));
+    routes.push_back(plain(RoutePath::kAuth, false));
     // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc.
-    routes.push_back({QStringLiteral("/player"), false,
+    routes.push_back({RoutePath::kPlayer, false,
                       [playerTitle](const QVariant &extra) { return playerRoute(playerTitle, extra); }});
 
     // Inside the main layout.
-    routes.push_back(plain(QStringLiteral("/main"), true)); // HomeScreen, no container
+    routes.push_back(plain(RoutePath::kMain, true)); // HomeScreen, no container
     // "/search": SearchScreen with a SearchLaunchArgs or none, new SearchBloc.
-    routes.push_back(plain(QStringLiteral("/search"), true));
-    routes.push_back(plain(QStringLiteral("/genres-list"), true)); // CategoriesScreen, no container
-    routes.push_back({QStringLiteral("/taxonomy-posts"), true,
-                      [](const QVariant &extra) { return taxonomyRoute(QStringLiteral("/taxonomy-posts"), extra); }});
-    routes.push_back(plain(QStringLiteral("/subscription"), true));   // new SubscriptionBloc
-    routes.push_back(plain(QStringLiteral("/profile"), true));        // new ProfileBloc
-    routes.push_back(plain(QStringLiteral("/watchlist"), true));      // new WatchlistBloc
-    routes.push_back(plain(QStringLiteral("/recently-viewed"), true)); // new RecentlyViewedBloc
-    routes.push_back(plain(QStringLiteral("/user-lists"), true));     // new UserListsBloc
+    routes.push_back(plain(RoutePath::kSearch, true));
+    routes.push_back(plain(RoutePath::kGenresList, true)); // CategoriesScreen, no container
+    routes.push_back({RoutePath::kTaxonomyPosts, true,
+                      [](const QVariant &extra) { return taxonomyRoute(RoutePath::kTaxonomyPosts, extra); }});
+    routes.push_back(plain(RoutePath::kSubscription, true));   // new SubscriptionBloc
+    routes.push_back(plain(RoutePath::kProfile, true));        // new ProfileBloc
+    routes.push_back(plain(RoutePath::kWatchlist, true));      // new WatchlistBloc
+    routes.push_back(plain(RoutePath::kRecentlyViewed, true)); // new RecentlyViewedBloc
+    routes.push_back(plain(RoutePath::kUserLists, true));     // new UserListsBloc
     // "/user-list-items": UserListEditorScreen with a new UserListEditorBloc(record). The edit record
     // needs a UserList argument; until that record exists every argument yields the create record.
-    routes.push_back({QStringLiteral("/user-list-items"), true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(QStringLiteral("/user-list-items"), QStringLiteral("create"));
+    routes.push_back({RoutePath::kUserListItems, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return placeholder(RoutePath::kUserListItems, QStringLiteral("create"));
                       }});
     // "/user-list-posts": UserListPostsScreen(record.title) with a new UserListPostsBloc(record.listId).
-    routes.push_back({QStringLiteral("/user-list-posts"), true,
+    routes.push_back({RoutePath::kUserListPosts, true,
                       [listTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           const auto record = RouteExtras::userListPosts(extra);
                           if (!record)
@@ -102,33 +103,33 @@ std::vector<RouteDef> appRoutes()
                           return placeholder(record->title, QVariant::fromValue(*record));
                       }});
     // "/watch-status-posts": WatchStatusScreen with a WatchStatusFilter or none, new WatchStatusBloc.
-    routes.push_back(plain(QStringLiteral("/watch-status-posts"), true));
-    routes.push_back(plain(QStringLiteral("/requests"), true));      // new RequestsBloc
-    routes.push_back(plain(QStringLiteral("/notifications"), true)); // new NotificationsBloc
+    routes.push_back(plain(RoutePath::kWatchStatusPosts, true));
+    routes.push_back(plain(RoutePath::kRequests, true));      // new RequestsBloc
+    routes.push_back(plain(RoutePath::kNotifications, true)); // new NotificationsBloc
     // "/download-manager": DownloadManagerScreen with the locator's DownloadManagerBloc, lent (sharedBloc).
-    routes.push_back(plain(QStringLiteral("/download-manager"), true));
-    routes.push_back(plain(QStringLiteral("/tickets"), true)); // new TicketsBloc
+    routes.push_back(plain(RoutePath::kDownloadManager, true));
+    routes.push_back(plain(RoutePath::kTickets, true)); // new TicketsBloc
     // "/ticket-details": TicketDetailsScreen with a new TicketDetailsBloc sent TicketDetailsLoadEvent(id, type).
-    routes.push_back({QStringLiteral("/ticket-details"), true,
+    routes.push_back({RoutePath::kTicketDetails, true,
                       [ticketTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           const auto ticket = RouteExtras::ticketDetails(extra);
                           if (!ticket)
                               return placeholder(ticketTitle);
-                          return placeholder(QStringLiteral("/ticket-details"), QVariant::fromValue(*ticket));
+                          return placeholder(RoutePath::kTicketDetails, QVariant::fromValue(*ticket));
                       }});
     // "/top-250/...": Top250Screen with a new Top250Bloc(Top250Type).
-    routes.push_back({QStringLiteral("/top-250/movies"), true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(QStringLiteral("/top-250/movies"), QStringLiteral("movies"));
+    routes.push_back({RoutePath::kTop250Movies, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return placeholder(RoutePath::kTop250Movies, QStringLiteral("movies"));
                       }});
-    routes.push_back({QStringLiteral("/top-250/series"), true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(QStringLiteral("/top-250/series"), QStringLiteral("series"));
+    routes.push_back({RoutePath::kTop250Series, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return placeholder(RoutePath::kTop250Series, QStringLiteral("series"));
                       }});
-    routes.push_back({QStringLiteral("/post-type-archive"), true, [](const QVariant &extra) {
-                          return taxonomyRoute(QStringLiteral("/post-type-archive"), extra);
+    routes.push_back({RoutePath::kPostTypeArchive, true, [](const QVariant &extra) {
+                          return taxonomyRoute(RoutePath::kPostTypeArchive, extra);
                       }});
     // "/post-details": PostDetailsScreen with a new PostDetailsBloc sent LoadPostDetailsEvent(post); only a
     // Post is accepted (a map or anything else shows the bare placeholder and hands nothing on).
-    routes.push_back({QStringLiteral("/post-details"), true,
+    routes.push_back({RoutePath::kPostDetails, true,
                       [detailsTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           if (extra.metaType() != QMetaType::fromType<Post>())
                               return placeholder(detailsTitle);

@@ -1,3 +1,4 @@
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
@@ -36,13 +37,13 @@ std::vector<RouteDef> testRoutes()
     const auto add = [&routes](const QString &path, bool inShell) {
         routes.push_back({path, inShell, [](const QVariant &) -> std::optional<RouteBuild> { return page(); }});
     };
-    add(QStringLiteral("/splash"), false);
-    add(QStringLiteral("/auth"), false);
-    add(QStringLiteral("/player"), false);
-    add(QStringLiteral("/main"), true);
-    add(QStringLiteral("/search"), true);
-    add(QStringLiteral("/post-details"), true);
-    add(QStringLiteral("/tickets"), true);
+    add(RoutePath::kSplash, false);
+    add(RoutePath::kAuth, false);
+    add(RoutePath::kPlayer, false);
+    add(RoutePath::kMain, true);
+    add(RoutePath::kSearch, true);
+    add(RoutePath::kPostDetails, true);
+    add(RoutePath::kTickets, true);
     return routes;
 }
 
@@ -162,9 +163,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("main") << QStringLiteral("/main") << true;
-        QTest::newRow("search") << QStringLiteral("/search") << true;
-        QTest::newRow("details reached by go") << QStringLiteral("/post-details") << false;
+        QTest::newRow("main") << RoutePath::kMain << true;
+        QTest::newRow("search") << RoutePath::kSearch << true;
+        QTest::newRow("details reached by go") << RoutePath::kPostDetails << false;
         QTest::newRow("details with a query") << QStringLiteral("/post-details?x=1") << true;
     }
     void headerRule()
@@ -177,16 +178,16 @@ private Q_SLOTS:
     void visibleSidebarItems()
     {
         QCOMPARE(labels(visibleItems(mainItems(), false)),
-                 (QStringList{QStringLiteral("/main"), QStringLiteral("/search"), QStringLiteral("/top-250/movies"),
-                              QStringLiteral("/top-250/series"), QStringLiteral("/download-manager")}));
+                 (QStringList{RoutePath::kMain, RoutePath::kSearch, RoutePath::kTop250Movies,
+                              RoutePath::kTop250Series, RoutePath::kDownloadManager}));
         QVERIFY(visibleItems(accountItems(), false).isEmpty());
         QCOMPARE(visibleItems(mainItems(), true).size(), 10);
         QCOMPARE(visibleItems(accountItems(), true).size(), 2);
         for (const auto &item : mainItems() + accountItems())
             QVERIFY2(isAllowedRoute(item.route), qPrintable(item.route));
         QCOMPARE(mainItems()[2].label, QString::fromUtf8("علاقه‌مندی‌ها"));
-        QVERIFY(!isAllowedRoute(QStringLiteral("/auth")));
-        QVERIFY(!isAllowedRoute(QStringLiteral("/post-details")));
+        QVERIFY(!isAllowedRoute(RoutePath::kAuth));
+        QVERIFY(!isAllowedRoute(RoutePath::kPostDetails));
     }
 
     void selectionTable_data()
@@ -290,29 +291,29 @@ private Q_SLOTS:
         int pushes = 0;
         services.saveUnsavedRemotelyData = [&pushes] { ++pushes; };
         MainLayoutBloc bloc(router, services);
-        router.go(QStringLiteral("/splash"));
+        router.go(RoutePath::kSplash);
         QCOMPARE(pushes, 0);
-        router.go(QStringLiteral("/main"));
+        router.go(RoutePath::kMain);
         QCOMPARE(pushes, 1);
-        router.go(QStringLiteral("/search"));
-        router.push(QStringLiteral("/post-details"));
+        router.go(RoutePath::kSearch);
+        router.push(RoutePath::kPostDetails);
         QVERIFY(bloc.state().showsHeader); // pushed: the base is still /search
-        QCOMPARE(bloc.state().path, QStringLiteral("/post-details"));
-        router.push(QStringLiteral("/player"));
+        QCOMPARE(bloc.state().path, RoutePath::kPostDetails);
+        router.push(RoutePath::kPlayer);
         router.pop();
         QCOMPARE(pushes, 1);
-        router.go(QStringLiteral("/post-details"));
+        router.go(RoutePath::kPostDetails);
         QVERIFY(!bloc.state().showsHeader);
-        router.go(QStringLiteral("/auth"));
+        router.go(RoutePath::kAuth);
         QVERIFY(!bloc.state().shellActive);
-        router.go(QStringLiteral("/main"));
+        router.go(RoutePath::kMain);
         QCOMPARE(pushes, 2);
         QCOMPARE(bloc.state().shellEntries, 2);
         // Closed, it follows the router no more.
         bloc.close();
         bloc.close();
-        router.go(QStringLiteral("/auth"));
-        router.go(QStringLiteral("/main"));
+        router.go(RoutePath::kAuth);
+        router.go(RoutePath::kMain);
         QCOMPARE(pushes, 2);
     }
 
@@ -321,9 +322,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("sidebar");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QStringList>("went");
-        QTest::newRow("sidebar, allowed") << true << QStringLiteral("/search") << QStringList{QStringLiteral("/search")};
-        QTest::newRow("sidebar, not allowed") << true << QStringLiteral("/auth") << QStringList{};
-        QTest::newRow("header, any route") << false << QStringLiteral("/auth") << QStringList{QStringLiteral("/auth")};
+        QTest::newRow("sidebar, allowed") << true << RoutePath::kSearch << QStringList{RoutePath::kSearch};
+        QTest::newRow("sidebar, not allowed") << true << RoutePath::kAuth << QStringList{};
+        QTest::newRow("header, any route") << false << RoutePath::kAuth << QStringList{RoutePath::kAuth};
     }
     void taps()
     {
@@ -333,7 +334,7 @@ private Q_SLOTS:
         Router router(testRoutes());
         MainLayoutBloc bloc(router, MainScreenServices{});
         QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
-        router.go(QStringLiteral("/main"));
+        router.go(RoutePath::kMain);
         if (sidebar)
             bloc.openItem(route);
         else
@@ -343,7 +344,7 @@ private Q_SLOTS:
             routes << args.at(0).toString();
         QCOMPARE(routes, went);
         // The bloc only asks; the router is moved by the frame.
-        QCOMPARE(router.path(), QStringLiteral("/main"));
+        QCOMPARE(router.path(), RoutePath::kMain);
     }
 
     void accountValuesDriveTheSidebar()
@@ -361,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(bloc.state().mainItems.size(), 10);
         QCOMPARE(bloc.state().accountItems.size(), 2);
         QCOMPARE(bloc.state().accountItems.at(1).toMap().value(QStringLiteral("route")).toString(),
-                 QStringLiteral("/profile"));
+                 RoutePath::kProfile);
         TempDb::haveUnreadNotif.set(true);
         QVERIFY(bloc.state().haveUnreadNotif);
         TempDb::haveUnreadNotif.set(false);
@@ -404,7 +405,7 @@ private Q_SLOTS:
         MainLayoutBloc bloc(router, services);
         TempDb::isLoggedIn.set(true);
         TempDb::username.set(QStringLiteral("sara"));
-        router.go(QStringLiteral("/search"));
+        router.go(RoutePath::kSearch);
         QStringList effects;
         connect(&bloc, &MainLayoutBloc::signOutStarted, this, [&] {
             effects << QStringLiteral("started");
@@ -415,7 +416,7 @@ private Q_SLOTS:
         runHandler(bloc, MainLayoutSignOutRequested{});
         QVERIFY(told);
         QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(effects, (QStringList{QStringLiteral("started"), QStringLiteral("ended"), QStringLiteral("/main")}));
+        QCOMPARE(effects, (QStringList{QStringLiteral("started"), QStringLiteral("ended"), RoutePath::kMain}));
         QVERIFY(!bloc.state().signingOut);
         QCOMPARE(bloc.state().accountItems.size(), 0);
     }
@@ -429,7 +430,7 @@ private Q_SLOTS:
             co_return;
         };
         MainLayoutBloc bloc(router, services);
-        router.go(QStringLiteral("/search"));
+        router.go(RoutePath::kSearch);
         QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
         QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
         QTest::ignoreMessage(QtWarningMsg, "sign-out failed: storage failed");

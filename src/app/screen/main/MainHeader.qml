@@ -33,7 +33,7 @@ Rectangle {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: MainLayout.go("/main")
+            onClicked: MainLayout.go(RoutePaths.main)
         }
     }
 
@@ -43,9 +43,9 @@ Rectangle {
         spacing: 28
         Repeater {
             model: [
-                { label: "خانه", route: "/main" },
-                { label: "جستجو", route: "/search" },
-                { label: "دسته‌بندی", route: "/genres-list" }
+                { label: "خانه", route: RoutePaths.main },
+                { label: "جستجو", route: RoutePaths.search },
+                { label: "دسته‌بندی", route: RoutePaths.genresList }
             ]
             delegate: Text {
                 required property var modelData
@@ -75,12 +75,12 @@ Rectangle {
         HeaderIconButton {
             objectName: "headerSearch"
             icon: "header_search.svg"
-            onClicked: MainLayout.go("/search")
+            onClicked: MainLayout.go(RoutePaths.search)
         }
         HeaderIconButton {
             objectName: "headerBell"
             icon: "header_bell.svg"
-            onClicked: MainLayout.go("/notifications")
+            onClicked: MainLayout.go(RoutePaths.notifications)
             Rectangle {
                 objectName: "unreadDot"
                 visible: MainLayout.state.haveUnreadNotif
@@ -99,14 +99,14 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: !MainLayout.state.signedIn
             text: "ورود / ثبت‌نام"
-            onClicked: MainLayout.go("/auth")
+            onClicked: MainLayout.go(RoutePaths.auth)
         }
         HeaderFilledButton {
             objectName: "headerSubscribe"
             anchors.verticalCenter: parent.verticalCenter
             visible: MainLayout.state.signedIn
             text: "خرید اشتراک"
-            onClicked: MainLayout.go("/subscription")
+            onClicked: MainLayout.go(RoutePaths.subscription)
         }
         Loader {
             objectName: "headerProfileLoader"

@@ -1,10 +1,11 @@
 #include "screen/main/bloc/main_layout_bloc.h"
+#include "core/route_paths.h"
 
 #include "core/router.h"
 #include "core/widgets/widget_helpers.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
-#include "utils/tinted_image_provider.h"
+#include "core/widgets/tinted_image_provider.h"
 
 #include <QQmlEngine>
 
@@ -165,7 +166,7 @@ BlocTask<> MainLayoutBloc::on(MainLayoutSignOutRequested)
     Q_EMIT signOutEnded();
     // A failing sign-out leaves the user where they were.
     if (!failed)
-        Q_EMIT navigateTo(QStringLiteral("/main"));
+        Q_EMIT navigateTo(RoutePath::kMain);
 }
 
 bool MainLayoutBloc::isSelected(const QString &path, const QString &route) const

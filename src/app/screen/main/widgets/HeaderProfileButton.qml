@@ -36,7 +36,7 @@ Item {
         onExited: hover.scheduleHide()
         onClicked: {
             hover.hide()
-            MainLayout.go("/profile")
+            MainLayout.go(RoutePaths.profile)
         }
     }
 
@@ -125,11 +125,11 @@ Item {
             Column {
                 width: parent.width
                 spacing: 2
-                HeaderMenuItem { width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate("/profile") }
-                HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate("/watchlist") }
-                HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate("/recently-viewed") }
-                HeaderMenuItem { width: parent.width; label: "لیست های من"; svgIcon: "sidebar/ic_bookmark.svg"; onTap: root.navigate("/user-lists") }
-                HeaderMenuItem { width: parent.width; label: "پشتیبانی"; svgIcon: "sidebar/ic_support.svg"; onTap: root.navigate("/tickets") }
+                HeaderMenuItem { width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate(RoutePaths.profile) }
+                HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate(RoutePaths.watchlist) }
+                HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate(RoutePaths.recentlyViewed) }
+                HeaderMenuItem { width: parent.width; label: "لیست های من"; svgIcon: "sidebar/ic_bookmark.svg"; onTap: root.navigate(RoutePaths.userLists) }
+                HeaderMenuItem { width: parent.width; label: "پشتیبانی"; svgIcon: "sidebar/ic_support.svg"; onTap: root.navigate(RoutePaths.tickets) }
                 HeaderMenuItem { objectName: "menuSignOut"; width: parent.width; label: "خروج"; svgIcon: "ic_logout.svg"; onTap: root.signOut() }
             }
         }

@@ -45,7 +45,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: root.navigate("/subscription")
+                onClicked: root.navigate(RoutePaths.subscription)
             }
         }
     }

@@ -1,4 +1,5 @@
 #include "screen/splash/bloc/splash_bloc.h"
+#include "core/route_paths.h"
 
 #include "core/bootstrap.h"
 #include "core/router.h"
@@ -280,7 +281,7 @@ void SplashBloc::handOver()
 {
     // Queued: the splash page that asks is torn down by the navigation.
     QTimer::singleShot(0, this, [] {
-        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(RoutePath::kMain);
         DeepLinkHandler::instance().markReady();
     });
 }
