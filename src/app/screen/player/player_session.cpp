@@ -123,7 +123,10 @@ void PlayerSession::start()
         return;
     m_started = true;
     if (m_bloc) {
-        m_blocListener = m_bloc->listen([this](const PlayerBlocState &state) { onBlocState(state); });
+        m_blocListener = connect(m_bloc, &BlocBase::stateChanged, this, [this] {
+            if (m_bloc)
+                onBlocState(m_bloc->state());
+        });
         m_bloc->add(PlayerGetSubDefaultsEvent{});
     }
     listenToEngine();
@@ -556,9 +559,7 @@ void PlayerSession::stopListening()
     for (const QMetaObject::Connection &connection : std::as_const(m_engineConnections))
         disconnect(connection);
     m_engineConnections.clear();
-    if (m_bloc && m_blocListener)
-        m_bloc->unlisten(m_blocListener);
-    m_blocListener = 0;
+    disconnect(m_blocListener);
 }
 
 void PlayerSession::onEnginePosition(Micros position)

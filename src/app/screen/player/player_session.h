@@ -302,7 +302,7 @@ private:
     PlayerTimer *m_autoHideTimer = nullptr;
     PlayerTimer *m_aspectLabelTimer = nullptr;
     QList<QMetaObject::Connection> m_engineConnections;
-    int m_blocListener = 0;
+    QMetaObject::Connection m_blocListener;
 
     bool m_started = false;
     bool m_leaving = false;
