@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <variant>
+
 using namespace Qt::StringLiterals;
 using RouteExtras::TaxonomyArchive;
 using RouteExtras::TicketDetails;
@@ -21,10 +23,13 @@ struct NoState
 {
 };
 
-class FakeBloc : public Bloc<NoState>
+class FakeBloc : public Bloc<NoState, std::variant<std::monostate>>
 {
 public:
     FakeBloc() : Bloc(NoState{}) {}
+
+protected:
+    void dispatch(std::variant<std::monostate>) override {}
 };
 
 QVariantMap map(std::initializer_list<std::pair<const QString, QVariant>> entries)
