@@ -1,6 +1,6 @@
 # Every dependency comes from Debian packages installed by scripts/setup.sh.
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Qml Quick QuickControls2 Network WebSockets Svg Sql DBus NetworkAuth Test QuickTest Concurrent)
+  Core Gui Qml Quick QuickControls2 Network WebSockets Svg Sql DBus NetworkAuth Test QuickTest)
 qt_standard_project_setup()
 
 find_package(QCoro6 REQUIRED COMPONENTS Core Network WebSockets)

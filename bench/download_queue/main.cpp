@@ -94,6 +94,12 @@ void report(const char *name, const Phase &phase)
     std::fflush(stdout);
 }
 
+// A task that ends with the handler.
+QCoro::Task<void> finish(BlocTask<> handler)
+{
+    co_await handler;
+}
+
 // Enqueues `count` tasks through the bloc, one per pass of the loop, then calls done().
 void enqueueEach(DownloadManagerBloc *bloc, const MediaServer *server, const QString &prefix, int count,
                  std::function<void()> done)
@@ -105,7 +111,7 @@ void enqueueEach(DownloadManagerBloc *bloc, const MediaServer *server, const QSt
             return;
         }
         const QString url = server->url(QStringLiteral("/%1/%2.mkv").arg(prefix).arg(i)).toString();
-        [[maybe_unused]] auto adding = bloc->add(DownloadEnqueued{url, QStringLiteral("Title %1").arg(i), 1000 + i,
+        bloc->add(DownloadEnqueued{url, QStringLiteral("Title %1").arg(i), 1000 + i,
                                                                  QStringLiteral("https://img/p.jpg"),
                                                                  QStringLiteral("1080p"), QStringLiteral("2 GB")});
         QTimer::singleShot(0, bloc, [next, i] { (*next)(i + 1); });
@@ -152,7 +158,7 @@ int main(int argc, char *argv[])
     DownloadRepository repo(prefs);
     DownloadCompletionNotifier notifier(QStringLiteral("none"));
     DownloadManagerBloc bloc(&repo, &notifier);
-    QCoro::waitFor(bloc.add(DownloadManagerStarted{}));
+    QCoro::waitFor(finish(bloc.on(DownloadManagerStarted{})));
 
     std::printf("download_queue: %d running, %d queued, %d enqueued, %.1f s steady, files in %s\n", running, queued,
                 enqueued, seconds, qPrintable(home.path()));
@@ -164,7 +170,7 @@ int main(int argc, char *argv[])
     // Start the transfers and wait until each has received something.
     for (int i = 0; i < running; ++i) {
         const QString url = server.url(QStringLiteral("/run/%1.mkv").arg(i)).toString();
-        QCoro::waitFor(bloc.add(DownloadEnqueued{url, QStringLiteral("Running %1").arg(i), 0, {}, {}, {}}));
+        QCoro::waitFor(finish(bloc.on(DownloadEnqueued{url, QStringLiteral("Running %1").arg(i), 0, {}, {}, {}})));
     }
     const auto allReceiving = [&] {
         int n = 0;

@@ -8,7 +8,7 @@
 // bare and card runs alternate, and the figures come as min/median/max.
 
 #include "data/remote/model/videos/post.h"
-#include "utils/image_cache_factory.h"
+#include "core/image_cache_factory.h"
 
 #include <QAbstractListModel>
 #include <QBuffer>

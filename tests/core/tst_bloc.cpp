@@ -15,21 +15,6 @@ Q_LOGGING_CATEGORY(lcCounter, "zelmora.test.counter")
 
 namespace {
 
-// --- the listener form kept for the older blocs ---------------------------------------------
-
-struct LegacyState
-{
-    int value = 0;
-    LegacyState copyWith(std::optional<int> v) const { return {v.value_or(value)}; }
-};
-
-class LegacyBloc : public Bloc<LegacyState>
-{
-public:
-    LegacyBloc() : Bloc(LegacyState{}) {}
-    void increment() { emitState(state().copyWith(state().value + 1)); }
-};
-
 // --- an event bloc ----------------------------------------------------------------------------
 
 // Something a handler waits for; the test decides when the wait ends, and the waiting coroutines
@@ -208,25 +193,6 @@ class TestBloc : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void legacyBlocEmitsToListenersUntilClosed()
-    {
-        LegacyBloc bloc;
-        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-        QList<int> seen;
-        const int id = bloc.listen([&](const LegacyState &s) { seen.append(s.value); });
-        bloc.increment();
-        bloc.increment();
-        bloc.unlisten(id);
-        bloc.increment();
-        QCOMPARE(seen, (QList<int>{1, 2}));
-        QCOMPARE(changed.count(), 3);
-
-        bloc.close();
-        bloc.increment();
-        QCOMPARE(bloc.state().value, 3);
-        QCOMPARE(changed.count(), 3);
-    }
-
     void handlerRunsToItsEnd_data()
     {
         QTest::addColumn<WaitOn>("waitOn");

@@ -1,5 +1,5 @@
 #include "config/fonts.h"
-#include "utils/desktop_window.h"
+#include "core/desktop_window.h"
 #include "support/wait.h"
 
 #include <QFontInfo>

@@ -1,4 +1,5 @@
 #include "core/route_extras.h"
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "core/routes.h"
 #include "data/remote/model/videos/post.h"
@@ -8,6 +9,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <variant>
 
 using namespace Qt::StringLiterals;
 using RouteExtras::TaxonomyPostsArgs;
@@ -20,10 +23,13 @@ struct NoState
 {
 };
 
-class FakeBloc : public Bloc<NoState>
+class FakeBloc : public Bloc<NoState, std::variant<std::monostate>>
 {
 public:
     FakeBloc() : Bloc(NoState{}) {}
+
+protected:
+    void dispatch(std::variant<std::monostate>) override {}
 };
 
 QVariantMap map(std::initializer_list<std::pair<const QString, QVariant>> entries)
@@ -67,12 +73,14 @@ private Q_SLOTS:
             inShell += route.inShell ? 1 : 0;
         }
         QCOMPARE(paths.size(), 24);
+        // The table names its paths by the shared constants, every one of them.
+        QCOMPARE(paths, QSet<QString>(RoutePath::kAll.cbegin(), RoutePath::kAll.cend()));
         // Only the splash, sign-in and player fill the window.
         QCOMPARE(inShell, 21);
-        for (const char *outside : {"/splash", "/auth", "/player"}) {
+        for (const QString &outside : {RoutePath::kSplash, RoutePath::kAuth, RoutePath::kPlayer}) {
             for (const RouteDef &route : routes) {
-                if (route.path == QLatin1String(outside))
-                    QVERIFY2(!route.inShell, outside);
+                if (route.path == outside)
+                    QVERIFY2(!route.inShell, qPrintable(outside));
             }
         }
     }

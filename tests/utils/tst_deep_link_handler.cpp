@@ -297,11 +297,11 @@ private Q_SLOTS:
         QCOMPARE(m_refreshes, 1);
     }
 
-    void defaultSinkIsTheGlobalSnackbar()
+    void startUpSinkIsTheGlobalSnackbar()
     {
         SnackbarMessenger messenger;
         messenger.setGlobal(true);
-        m_handler->setMessageSink({});
+        m_handler->setMessageSink(showZelmoraSnackbarMessage); // as the start-up wires it
         m_vip = {true, 0};
         TempDb::isLoggedIn.set(true);
         waitOrThrow(m_handler->init());

@@ -1,5 +1,5 @@
 #include "utils/grapheme.h"
-#include "utils/image_cache_factory.h"
+#include "core/image_cache_factory.h"
 #include "support/test_home.h"
 
 #include <QNetworkAccessManager>

@@ -46,7 +46,7 @@ Item {
 
     Component.onCompleted: {
         if (Router.depth === 0)
-            Router.go("/splash")
+            Router.go(RoutePaths.splash)
         if (app.bootstrap)
             app.bootstrap.ensureWindowVisibleAfterNextFrame()
     }

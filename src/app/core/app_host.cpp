@@ -2,8 +2,8 @@
 
 #include "config/fonts.h"
 #include "core/router.h"
-#include "utils/desktop_window.h"
-#include "utils/image_cache_factory.h"
+#include "core/desktop_window.h"
+#include "core/image_cache_factory.h"
 #include "utils/ui_probe.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,6 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -268,7 +267,7 @@ private:
 //
 // Base is the QObject class the bloc derives from: BlocBase, or a shared QML-facing base such as
 // PagedListBlocBase.
-template <typename State, typename Event = void, typename Base = BlocBase>
+template <typename State, typename Event, typename Base = BlocBase>
 class Bloc : public Base
 {
 public:
@@ -306,44 +305,4 @@ protected:
 
 private:
     State m_state;
-};
-
-// The listener form that the splash, player and download manager blocs were built on, kept until
-// they move onto events.
-template <typename State>
-class Bloc<State, void, BlocBase> : public BlocBase
-{
-public:
-    using Listener = std::function<void(const State &)>;
-
-    explicit Bloc(State initial, QObject *parent = nullptr) : BlocBase(parent), m_state(std::move(initial)) {}
-
-    const State &state() const { return m_state; }
-
-    int listen(Listener listener)
-    {
-        const int id = ++m_lastId;
-        m_listeners.emplace(id, std::move(listener));
-        return id;
-    }
-    void unlisten(int id) { m_listeners.erase(id); }
-
-protected:
-    void emitState(State next)
-    {
-        if (isClosed())
-            return;
-        m_state = std::move(next);
-        const auto listeners = m_listeners;
-        for (const auto &[id, listener] : listeners) {
-            if (m_listeners.count(id))
-                listener(m_state);
-        }
-        Q_EMIT stateChanged();
-    }
-
-private:
-    State m_state;
-    std::map<int, Listener> m_listeners;
-    int m_lastId = 0;
 };

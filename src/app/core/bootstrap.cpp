@@ -1,20 +1,25 @@
 #include "core/bootstrap.h"
 
 #include "core/setup_locator.h"
+#include "core/widgets/zelmora_snackbar.h"
 #include "repository/user_repository.h"
 #include "screen/player/engine/media_engine_init.h"
 #include "utils/deep_link_handler.h"
 #include "utils/download_completion_notifier.h"
-#include "utils/desktop_window.h"
+#include "core/desktop_window.h"
 #include "utils/error_text.h"
 #include "utils/locator.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QQuickWindow>
 
 
 #include <exception>
 #include <stdexcept>
+
+// Debug lines on by default: a failed start is printed whatever the rules.
+Q_LOGGING_CATEGORY(lcBootstrap, "zelmora.bootstrap")
 
 namespace {
 
@@ -41,6 +46,7 @@ QCoro::Task<void> initDeepLinksDefault()
 {
     DeepLinkHandler &handler = DeepLinkHandler::instance();
     handler.setRefreshUserData(refreshUserDataFromLocator);
+    handler.setMessageSink(showZelmoraSnackbarMessage);
     co_await handler.init();
 }
 
@@ -104,7 +110,7 @@ QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
     }
     if (error) {
         const QString text = errorText(error);
-        qDebug().noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
+        qCDebug(lcBootstrap).noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
                 + QString::fromLatin1(step);
         if (!self)
             co_return;

@@ -1,4 +1,5 @@
 #include "core/router.h"
+#include "core/route_paths.h"
 
 #include "core/routes.h"
 
@@ -246,6 +247,6 @@ void Router::reset()
     while (!m_stack.pages().empty())
         removeTop({});
     m_baseLocation.clear();
-    m_lastAppLocation = QStringLiteral("/splash");
+    m_lastAppLocation = RoutePath::kSplash;
     Q_EMIT locationChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "core/route_paths.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -175,5 +176,5 @@ private:
     std::vector<RouteDef> m_routes;
     RouteStackModel m_stack;
     QString m_baseLocation;
-    QString m_lastAppLocation = QStringLiteral("/splash");
+    QString m_lastAppLocation = RoutePath::kSplash;
 };

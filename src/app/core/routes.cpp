@@ -1,4 +1,5 @@
 #include "core/routes.h"
+#include "core/route_paths.h"
 
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
@@ -87,7 +88,7 @@ std::vector<RouteDef> appRoutes()
     std::vector<RouteDef> routes;
     // Top level, outside the main layout.
     // "/splash": SplashScreen with the locator's SplashBloc, lent (never closed by the route).
-    routes.push_back({QStringLiteral("/splash"), false, [](const QVariant &) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kSplash, false, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/splash/SplashScreen.qml")),
                                             QString(), {}, {}, []() -> BlocBase * {
                                                 if (!locator().isRegistered<SplashBloc>())
@@ -96,19 +97,19 @@ std::vector<RouteDef> appRoutes()
                                             }};
                       }});
     // "/auth": AuthScreen with a new AuthBloc.
-    routes.push_back(plain(QStringLiteral("/auth"), false));
+    routes.push_back(plain(RoutePath::kAuth, false));
     // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc.
-    routes.push_back({QStringLiteral("/player"), false,
+    routes.push_back({RoutePath::kPlayer, false,
                       [playerTitle](const QVariant &extra) { return playerRoute(playerTitle, extra); }});
 
     // Inside the main layout.
     // "/main": HomeScreen, no container.
-    routes.push_back({QStringLiteral("/main"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kMain, true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/home/HomeScreen.qml")),
                                             QString(), {}, {}, {}};
                       }});
     // "/search": SearchScreen with a SearchLaunchArgs or none (anything else counts as none), new SearchBloc.
-    routes.push_back({QStringLiteral("/search"), true, [](const QVariant &extra) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kSearch, true, [](const QVariant &extra) -> std::optional<RouteBuild> {
                           QVariant launch;
                           if (extra.metaType() == QMetaType::fromType<RouteExtras::SearchLaunchArgs>())
                               launch = extra;
@@ -117,23 +118,23 @@ std::vector<RouteDef> appRoutes()
                                             {}};
                       }});
     // "/genres-list": CategoriesScreen, no container.
-    routes.push_back({QStringLiteral("/genres-list"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kGenresList, true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{screen("categories/CategoriesScreen.qml"), QString(), {}, {}, {}};
                       }});
-    routes.push_back({QStringLiteral("/taxonomy-posts"), true,
+    routes.push_back({RoutePath::kTaxonomyPosts, true,
                       [](const QVariant &extra) { return taxonomyRoute(extra); }});
-    routes.push_back(plain(QStringLiteral("/subscription"), true));   // new SubscriptionBloc
-    routes.push_back(plain(QStringLiteral("/profile"), true));        // new ProfileBloc
-    routes.push_back(plain(QStringLiteral("/watchlist"), true));      // new WatchlistBloc
-    routes.push_back(plain(QStringLiteral("/recently-viewed"), true)); // new RecentlyViewedBloc
-    routes.push_back(plain(QStringLiteral("/user-lists"), true));     // new UserListsBloc
+    routes.push_back(plain(RoutePath::kSubscription, true));   // new SubscriptionBloc
+    routes.push_back(plain(RoutePath::kProfile, true));        // new ProfileBloc
+    routes.push_back(plain(RoutePath::kWatchlist, true));      // new WatchlistBloc
+    routes.push_back(plain(RoutePath::kRecentlyViewed, true)); // new RecentlyViewedBloc
+    routes.push_back(plain(RoutePath::kUserLists, true));     // new UserListsBloc
     // "/user-list-items": UserListEditorScreen with a new UserListEditorBloc(record). The edit record
     // needs a UserList argument; until that record exists every argument yields the create record.
-    routes.push_back({QStringLiteral("/user-list-items"), true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(QStringLiteral("/user-list-items"), QStringLiteral("create"));
+    routes.push_back({RoutePath::kUserListItems, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return placeholder(RoutePath::kUserListItems, QStringLiteral("create"));
                       }});
     // "/user-list-posts": UserListPostsScreen(record.title) with a new UserListPostsBloc(record.listId).
-    routes.push_back({QStringLiteral("/user-list-posts"), true,
+    routes.push_back({RoutePath::kUserListPosts, true,
                       [listTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           const auto record = RouteExtras::userListPosts(extra);
                           if (!record)
@@ -141,43 +142,43 @@ std::vector<RouteDef> appRoutes()
                           return placeholder(record->title, QVariant::fromValue(*record));
                       }});
     // "/watch-status-posts": WatchStatusScreen with a WatchStatusFilter or none, new WatchStatusBloc.
-    routes.push_back(plain(QStringLiteral("/watch-status-posts"), true));
+    routes.push_back(plain(RoutePath::kWatchStatusPosts, true));
     // "/requests": RequestsScreen with a new RequestsBloc.
-    routes.push_back({QStringLiteral("/requests"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kRequests, true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/requests/RequestsScreen.qml")),
-                                            QStringLiteral("/requests"), {},
+                                            RoutePath::kRequests, {},
                                             []() -> std::unique_ptr<BlocBase> { return locator().create<RequestsBloc>(); },
                                             {}};
                       }});
     // "/notifications": NotificationsScreen with a new NotificationsBloc.
-    routes.push_back({QStringLiteral("/notifications"), true, [](const QVariant &) -> std::optional<RouteBuild> {
+    routes.push_back({RoutePath::kNotifications, true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/notifications/NotificationsScreen.qml")),
-                                            QStringLiteral("/notifications"), {},
+                                            RoutePath::kNotifications, {},
                                             []() -> std::unique_ptr<BlocBase> { return locator().create<NotificationsBloc>(); },
                                             {}};
                       }});
     // "/download-manager": DownloadManagerScreen with the locator's DownloadManagerBloc, lent (sharedBloc).
-    routes.push_back(plain(QStringLiteral("/download-manager"), true));
-    routes.push_back(plain(QStringLiteral("/tickets"), true)); // new TicketsBloc
+    routes.push_back(plain(RoutePath::kDownloadManager, true));
+    routes.push_back(plain(RoutePath::kTickets, true)); // new TicketsBloc
     // "/ticket-details": TicketDetailsScreen with a new TicketDetailsBloc sent TicketDetailsLoadEvent(id, type).
-    routes.push_back({QStringLiteral("/ticket-details"), true,
+    routes.push_back({RoutePath::kTicketDetails, true,
                       [ticketTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           const auto ticket = RouteExtras::ticketDetails(extra);
                           if (!ticket)
                               return placeholder(ticketTitle);
-                          return placeholder(QStringLiteral("/ticket-details"), QVariant::fromValue(*ticket));
+                          return placeholder(RoutePath::kTicketDetails, QVariant::fromValue(*ticket));
                       }});
     // "/top-250/...": Top250Screen with a new Top250Bloc(Top250Type).
-    routes.push_back({QStringLiteral("/top-250/movies"), true, [](const QVariant &) {
+    routes.push_back({RoutePath::kTop250Movies, true, [](const QVariant &) {
                           return top250Route(RouteExtras::Top250Type::movies);
                       }});
-    routes.push_back({QStringLiteral("/top-250/series"), true, [](const QVariant &) {
+    routes.push_back({RoutePath::kTop250Series, true, [](const QVariant &) {
                           return top250Route(RouteExtras::Top250Type::series);
                       }});
-    routes.push_back({QStringLiteral("/post-type-archive"), true, [](const QVariant &extra) { return taxonomyRoute(extra); }});
+    routes.push_back({RoutePath::kPostTypeArchive, true, [](const QVariant &extra) { return taxonomyRoute(extra); }});
     // "/post-details": PostDetailsScreen with a new PostDetailsBloc sent LoadPostDetailsEvent(post); only a
     // Post is accepted (a map or anything else shows the bare placeholder and hands nothing on).
-    routes.push_back({QStringLiteral("/post-details"), true,
+    routes.push_back({RoutePath::kPostDetails, true,
                       [detailsTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           if (extra.metaType() != QMetaType::fromType<Post>())
                               return placeholder(detailsTitle);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/router.h"
+#include "core/route_paths.h"
 
 #include <QUrl>
 
@@ -12,7 +13,7 @@
 std::vector<RouteDef> appRoutes();
 
 // The start location.
-inline const QString kStartLocation = QStringLiteral("/splash");
+inline const QString kStartLocation = RoutePath::kSplash;
 
 QUrl routePlaceholderPageSource();
 QUrl routeErrorPageSource();

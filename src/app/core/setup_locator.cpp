@@ -126,7 +126,7 @@ QCoro::Task<void> setupLocator()
                                                      l.getShared<UrlRepository>(), l.getShared<UserRepository>()));
     // 22. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
     auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>());
-    [[maybe_unused]] auto startedDownloads = downloads->add(DownloadManagerStarted{});
+    downloads->add(DownloadManagerStarted{});
     l.registerSingleton(downloads);
 
     // Per-route factories; the route table is their only caller.

@@ -1,6 +1,5 @@
 #include "utils/deep_link_handler.h"
 
-#include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
 #include "utils/error_text.h"
 #include "utils/log.h"
@@ -185,6 +184,6 @@ QCoro::Task<void> DeepLinkHandler::processPending()
     if (m_sink)
         m_sink(message);
     else
-        showZelmoraSnackbarMessage(message);
+        qCWarning(lcDeepLink).noquote() << "no place to show:" << message;
     m_processing = false;
 }

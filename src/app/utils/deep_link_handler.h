@@ -79,7 +79,7 @@ public:
 
     // Wiring, before init(): the account refresh (UserRepository::refreshUserData), the reader of
     // the subscription state, the link source (defaults to the command line and SingleInstance)
-    // and where messages go (defaults to showZelmoraSnackbarMessage).
+    // and where messages go (the start-up sends them to the application's snack bar).
     void setRefreshUserData(RefreshUserData refresh) { m_refresh = std::move(refresh); }
     void setVipReader(VipReader reader) { m_vipReader = std::move(reader); }
     void setReceiver(std::unique_ptr<DeepLinkReceiver> receiver);

@@ -4,7 +4,7 @@
 #include "core/widgets/card_helpers.h"
 #include "core/widgets/devices_alert.h"
 #include "data/local/temp_db.h"
-#include "screen/main/bloc/main_layout_logic.h"
+#include "core/widgets/widget_rules.h"
 #include "support/wait.h"
 #include "support/test_home.h"
 
@@ -25,7 +25,7 @@
 
 #include <memory>
 
-using namespace MainLayoutLogic;
+using namespace WidgetRules;
 
 namespace {
 
@@ -222,9 +222,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, ids);
         QFETCH(QString, line);
         const auto list = genres({{1, "کمدی"}, {2, "جنایی"}, {3, "اکشن"}, {4, ""}, {7, "x"}, {7, "درام"}});
-        QCOMPARE(MainLayoutLogic::genreLine(ids, list), line);
+        QCOMPARE(WidgetRules::genreLine(ids, list), line);
         // Genres not loaded yet: no line.
-        QCOMPARE(MainLayoutLogic::genreLine(ids, {}), QString());
+        QCOMPARE(WidgetRules::genreLine(ids, {}), QString());
     }
 
     void cardTextsAndHoverLayer()

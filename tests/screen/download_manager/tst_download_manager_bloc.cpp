@@ -5,6 +5,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "support/media_server.h"
+#include "support/run_handler.h"
 #include "support/test_home.h"
 #include "utils/download_completion_notifier.h"
 
@@ -13,6 +14,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,7 +151,7 @@ private Q_SLOTS:
               seeded(QStringLiteral("c2"), Status::completed)});
         auto &b = bloc();
         QVERIFY(!b.state().initialized);
-        QCoro::waitFor(b.add(DownloadManagerStarted{}));
+        runHandler(b, DownloadManagerStarted{});
         QVERIFY(b.state().initialized);
         QVERIFY(m_notifier->isPrimed());
         QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("q"), QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("e"), QStringLiteral("c2")}));
@@ -159,10 +161,10 @@ private Q_SLOTS:
         QCOMPARE(m.completedCount(), 2);
         QCOMPARE(m.pausedCount(), 2);
         QCOMPARE(m.errorCount(), 1);
-        QCoro::waitFor(b.add(DownloadFilterChanged{DownloadFilter::completed}));
+        runHandler(b, DownloadFilterChanged{DownloadFilter::completed});
         QCOMPARE(ids(b.filteredTasks()), QStringList({QStringLiteral("c"), QStringLiteral("c2")}));
         QCOMPARE(listed(*b.filteredTasksModel()), QStringList({QStringLiteral("c"), QStringLiteral("c2")}));
-        QCoro::waitFor(b.add(DownloadFilterChanged{DownloadFilter::paused}));
+        runHandler(b, DownloadFilterChanged{DownloadFilter::paused});
         QCOMPARE(ids(b.filteredTasks()), QStringList({QStringLiteral("q"), QStringLiteral("p")}));
         QCOMPARE(listed(*b.filteredTasksModel()), QStringList({QStringLiteral("q"), QStringLiteral("p")}));
     }
@@ -185,35 +187,35 @@ private Q_SLOTS:
         seed({seeded(QStringLiteral("a"), Status::error), seeded(QStringLiteral("b"), Status::paused),
               seeded(QStringLiteral("c"), Status::completed)});
         auto &b = bloc();
-        QCoro::waitFor(b.add(DownloadManagerStarted{}));
-        QCoro::waitFor(b.add(DownloadSelectionModeToggled{}));
+        runHandler(b, DownloadManagerStarted{});
+        runHandler(b, DownloadSelectionModeToggled{});
         QVERIFY(b.state().selectionMode);
-        QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("a")}));
-        QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("b")}));
-        QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("b")}));
+        runHandler(b, DownloadItemSelectionToggled{QStringLiteral("a")});
+        runHandler(b, DownloadItemSelectionToggled{QStringLiteral("b")});
+        runHandler(b, DownloadItemSelectionToggled{QStringLiteral("b")});
         QCOMPARE(b.state().selectedIds, QSet<QString>{QStringLiteral("a")});
-        QCoro::waitFor(b.add(DownloadSelectionModeToggled{}));
+        runHandler(b, DownloadSelectionModeToggled{});
         QVERIFY(!b.state().selectionMode);
         QVERIFY(b.state().selectedIds.isEmpty());
         // Selecting an item turns selection mode on.
-        QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("c")}));
+        runHandler(b, DownloadItemSelectionToggled{QStringLiteral("c")});
         QVERIFY(b.state().selectionMode);
-        QCoro::waitFor(b.add(DownloadSelectionCleared{}));
+        runHandler(b, DownloadSelectionCleared{});
         QVERIFY(!b.state().selectionMode);
         QVERIFY(b.state().selectedIds.isEmpty());
 
         // A deleted task leaves the selection with the next list.
-        QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("a")}));
-        QCoro::waitFor(b.add(DownloadItemSelectionToggled{QStringLiteral("b")}));
-        QCoro::waitFor(b.add(DownloadDeleted{QStringLiteral("a")}));
+        runHandler(b, DownloadItemSelectionToggled{QStringLiteral("a")});
+        runHandler(b, DownloadItemSelectionToggled{QStringLiteral("b")});
+        runHandler(b, DownloadDeleted{QStringLiteral("a")});
         QCOMPARE(b.state().selectedIds, QSet<QString>{QStringLiteral("b")});
         QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("b"), QStringLiteral("c")}));
-        QCoro::waitFor(b.add(DownloadDeleteSelected{}));
+        runHandler(b, DownloadDeleteSelected{});
         QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("c")}));
         QVERIFY(!b.state().selectionMode);
         QVERIFY(b.state().selectedIds.isEmpty());
         // Nothing selected: nothing deleted.
-        QCoro::waitFor(b.add(DownloadDeleteSelected{}));
+        runHandler(b, DownloadDeleteSelected{});
         QCOMPARE(ids(b.tasks()), QStringList({QStringLiteral("c")}));
     }
 
@@ -226,15 +228,15 @@ private Q_SLOTS:
         f.close();
         seed({seeded(QStringLiteral("a"), Status::error), seeded(QStringLiteral("c"), Status::completed, done)});
         auto &b = bloc();
-        QCoro::waitFor(b.add(DownloadManagerStarted{}));
-        QCoro::waitFor(b.add(DownloadFilterChanged{DownloadFilter::completed}));
-        QCoro::waitFor(b.add(DownloadSelectionModeToggled{}));
-        QCoro::waitFor(b.add(DownloadSelectAllAndDelete{}));
+        runHandler(b, DownloadManagerStarted{});
+        runHandler(b, DownloadFilterChanged{DownloadFilter::completed});
+        runHandler(b, DownloadSelectionModeToggled{});
+        runHandler(b, DownloadSelectAllAndDelete{});
         QVERIFY(b.tasks().isEmpty());
         QVERIFY(!b.state().selectionMode);
         QVERIFY(!QFile::exists(done));
         QCOMPARE(b.state().filter, DownloadFilter::completed);
-        QCoro::waitFor(b.add(DownloadOpenCompleted{QStringLiteral("gone")})); // does nothing
+        runHandler(b, DownloadOpenCompleted{QStringLiteral("gone")}); // does nothing
     }
 
     void enqueueCountsEveryHandledRequest()
@@ -248,15 +250,17 @@ private Q_SLOTS:
         const QString url = m_server.url(QStringLiteral("/e/a.mp4")).toString();
         auto &b = bloc();
         // Not started: the first enqueue loads the queue itself.
-        auto one = b.add(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
-        auto two = b.add(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
-        QCoro::waitFor(std::move(one));
-        QCoro::waitFor(std::move(two));
+        QSignalSpy enqueued(&b, &DownloadManagerBloc::taskEnqueued);
+        auto one = b.on(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
+        auto two = b.on(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
+        waitOrThrow(run_handler_detail::finish(std::move(one)));
+        waitOrThrow(run_handler_detail::finish(std::move(two)));
+        QCOMPARE(enqueued.size(), 2);
         QVERIFY(b.state().initialized);
         QCOMPARE(b.state().enqueueTick, 2);
         QCOMPARE(b.tasks().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(b.tasks().first().status, Status::completed, 10000);
-        QCoro::waitFor(b.add(DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}}));
+        runHandler(b, DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}});
         QCOMPARE(b.state().enqueueTick, 3);
     }
 
@@ -269,16 +273,16 @@ private Q_SLOTS:
         f.close();
         qputenv("XDG_DATA_HOME", blocker.toUtf8());
         auto &b = bloc();
-        QCoro::waitFor(b.add(DownloadManagerStarted{}));
+        runHandler(b, DownloadManagerStarted{});
         QVERIFY(!b.state().initialized);
         qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
-        QCoro::waitFor(b.add(DownloadPaused{QStringLiteral("none")}));
-        QCoro::waitFor(b.add(DownloadEnqueued{m_server.url(QStringLiteral("/missing.bin")).toString(),
-                                              QStringLiteral("M"), 0, {}, {}, {}}));
+        runHandler(b, DownloadPaused{QStringLiteral("none")});
+        runHandler(b, DownloadEnqueued{m_server.url(QStringLiteral("/missing.bin")).toString(),
+                                              QStringLiteral("M"), 0, {}, {}, {}});
         QVERIFY(b.state().initialized);
         QCOMPARE(b.state().enqueueTick, 1);
         QTRY_COMPARE_WITH_TIMEOUT(b.tasks().first().status, Status::error, 10000);
-        QCoro::waitFor(b.add(DownloadRetried{b.tasks().first().id}));
+        runHandler(b, DownloadRetried{b.tasks().first().id});
         QVERIFY(b.tasks().first().status != Status::completed);
     }
 
@@ -311,14 +315,14 @@ private Q_SLOTS:
         auto &b = bloc(QString()); // the session bus, where the fake service is
         QCoro::waitFor(m_notifier->init());
         QVERIFY(m_notifier->isReady());
-        QCoro::waitFor(b.add(DownloadManagerStarted{}));
-        QCoro::waitFor(b.add(DownloadResumed{QStringLiteral("p")}));
+        runHandler(b, DownloadManagerStarted{});
+        runHandler(b, DownloadResumed{QStringLiteral("p")});
         QTRY_COMPARE_WITH_TIMEOUT(b.tasksModel()->completedCount(), 3, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(fake.ids, QStringList{QStringLiteral("download-done-p")}, 10000);
         QCOMPARE(fake.bodies, QStringList{QString::fromUtf8("«Film» (720p) با موفقیت دانلود شد")});
         // Deleting a completed task announces nothing; the same completed task seen again neither.
-        QCoro::waitFor(b.add(DownloadDeleted{QStringLiteral("c1")}));
-        QCoro::waitFor(b.add(DownloadEnqueued{pending.url, QStringLiteral("Film"), 9, {}, {}, {}}));
+        runHandler(b, DownloadDeleted{QStringLiteral("c1")});
+        runHandler(b, DownloadEnqueued{pending.url, QStringLiteral("Film"), 9, {}, {}, {}});
         // A call after them on the same connection: once answered, any notice sent before has arrived.
         QDBusPendingCallWatcher roundTrip(QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),

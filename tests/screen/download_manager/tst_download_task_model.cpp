@@ -5,6 +5,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_task_model.h"
 #include "support/media_server.h"
+#include "support/run_handler.h"
 #include "support/test_home.h"
 #include "utils/download_completion_notifier.h"
 
@@ -212,11 +213,11 @@ private Q_SLOTS:
         DownloadRepository repo(prefs);
         DownloadCompletionNotifier notifier(QStringLiteral("none"));
         DownloadManagerBloc bloc(&repo, &notifier);
-        QCoro::waitFor(bloc.add(DownloadManagerStarted{}));
+        runHandler(bloc, DownloadManagerStarted{});
         DownloadTaskModel &model = *bloc.tasksModel();
         QCOMPARE(model.rowCount(), 200);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCoro::waitFor(bloc.add(DownloadFilterChanged{DownloadFilter::active}));
+        runHandler(bloc, DownloadFilterChanged{DownloadFilter::active});
         QAbstractItemModelTester activeTester(bloc.filteredTasksModel(),
                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
 
         for (const auto &url : std::as_const(urls))
-            QCoro::waitFor(bloc.add(DownloadEnqueued{url, QStringLiteral("t"), 0, {}, {}, {}}));
+            runHandler(bloc, DownloadEnqueued{url, QStringLiteral("t"), 0, {}, {}, {}});
         QCOMPARE(bloc.filteredTasksModel()->rowCount(), 5);
         QTRY_COMPARE_WITH_TIMEOUT(model.completedCount(), 105, 20000);
         QCOMPARE(bloc.filteredTasksModel()->rowCount(), 0);

@@ -1,11 +1,13 @@
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
-#include "screen/main/bloc/main_layout_model.h"
+#include "screen/main/bloc/main_layout_bloc.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
 #include "support/manual_animation_clock.h"
 #include "support/test_home.h"
+#include "support/run_handler.h"
 #include "support/wait.h"
 
 #include <QNetworkAccessManager>
@@ -16,6 +18,7 @@
 #include <QTest>
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 
 #include <stdexcept>
 
@@ -31,16 +34,16 @@ RouteBuild page()
 std::vector<RouteDef> testRoutes()
 {
     std::vector<RouteDef> routes;
-    const auto add = [&routes](const char *path, bool inShell) {
-        routes.push_back({QString::fromLatin1(path), inShell, [](const QVariant &) -> std::optional<RouteBuild> { return page(); }});
+    const auto add = [&routes](const QString &path, bool inShell) {
+        routes.push_back({path, inShell, [](const QVariant &) -> std::optional<RouteBuild> { return page(); }});
     };
-    add("/splash", false);
-    add("/auth", false);
-    add("/player", false);
-    add("/main", true);
-    add("/search", true);
-    add("/post-details", true);
-    add("/tickets", true);
+    add(RoutePath::kSplash, false);
+    add(RoutePath::kAuth, false);
+    add(RoutePath::kPlayer, false);
+    add(RoutePath::kMain, true);
+    add(RoutePath::kSearch, true);
+    add(RoutePath::kPostDetails, true);
+    add(RoutePath::kTickets, true);
     return routes;
 }
 
@@ -160,9 +163,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("base");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("main") << QStringLiteral("/main") << true;
-        QTest::newRow("search") << QStringLiteral("/search") << true;
-        QTest::newRow("details reached by go") << QStringLiteral("/post-details") << false;
+        QTest::newRow("main") << RoutePath::kMain << true;
+        QTest::newRow("search") << RoutePath::kSearch << true;
+        QTest::newRow("details reached by go") << RoutePath::kPostDetails << false;
         QTest::newRow("details with a query") << QStringLiteral("/post-details?x=1") << true;
     }
     void headerRule()
@@ -175,16 +178,16 @@ private Q_SLOTS:
     void visibleSidebarItems()
     {
         QCOMPARE(labels(visibleItems(mainItems(), false)),
-                 (QStringList{QStringLiteral("/main"), QStringLiteral("/search"), QStringLiteral("/top-250/movies"),
-                              QStringLiteral("/top-250/series"), QStringLiteral("/download-manager")}));
+                 (QStringList{RoutePath::kMain, RoutePath::kSearch, RoutePath::kTop250Movies,
+                              RoutePath::kTop250Series, RoutePath::kDownloadManager}));
         QVERIFY(visibleItems(accountItems(), false).isEmpty());
         QCOMPARE(visibleItems(mainItems(), true).size(), 10);
         QCOMPARE(visibleItems(accountItems(), true).size(), 2);
         for (const auto &item : mainItems() + accountItems())
             QVERIFY2(isAllowedRoute(item.route), qPrintable(item.route));
         QCOMPARE(mainItems()[2].label, QString::fromUtf8("علاقه‌مندی‌ها"));
-        QVERIFY(!isAllowedRoute(QStringLiteral("/auth")));
-        QVERIFY(!isAllowedRoute(QStringLiteral("/post-details")));
+        QVERIFY(!isAllowedRoute(RoutePath::kAuth));
+        QVERIFY(!isAllowedRoute(RoutePath::kPostDetails));
     }
 
     void selectionTable_data()
@@ -287,65 +290,95 @@ private Q_SLOTS:
         MainScreenServices services;
         int pushes = 0;
         services.saveUnsavedRemotelyData = [&pushes] { ++pushes; };
-        MainLayoutModel model(router, services);
-        router.go(QStringLiteral("/splash"));
+        MainLayoutBloc bloc(router, services);
+        router.go(RoutePath::kSplash);
         QCOMPARE(pushes, 0);
-        router.go(QStringLiteral("/main"));
+        router.go(RoutePath::kMain);
         QCOMPARE(pushes, 1);
-        router.go(QStringLiteral("/search"));
-        router.push(QStringLiteral("/post-details"));
-        QVERIFY(model.showsHeader()); // pushed: the base is still /search
-        router.push(QStringLiteral("/player"));
+        router.go(RoutePath::kSearch);
+        router.push(RoutePath::kPostDetails);
+        QVERIFY(bloc.state().showsHeader); // pushed: the base is still /search
+        QCOMPARE(bloc.state().path, RoutePath::kPostDetails);
+        router.push(RoutePath::kPlayer);
         router.pop();
         QCOMPARE(pushes, 1);
-        router.go(QStringLiteral("/post-details"));
-        QVERIFY(!model.showsHeader());
-        router.go(QStringLiteral("/auth"));
-        router.go(QStringLiteral("/main"));
+        router.go(RoutePath::kPostDetails);
+        QVERIFY(!bloc.state().showsHeader);
+        router.go(RoutePath::kAuth);
+        QVERIFY(!bloc.state().shellActive);
+        router.go(RoutePath::kMain);
         QCOMPARE(pushes, 2);
-        QCOMPARE(model.shellEntries(), 2);
+        QCOMPARE(bloc.state().shellEntries, 2);
+        // Closed, it follows the router no more.
+        bloc.close();
+        bloc.close();
+        router.go(RoutePath::kAuth);
+        router.go(RoutePath::kMain);
+        QCOMPARE(pushes, 2);
     }
 
-    void itemTapsFollowTheAllowList()
+    void taps_data()
     {
+        QTest::addColumn<bool>("sidebar");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("went");
+        QTest::newRow("sidebar, allowed") << true << RoutePath::kSearch << QStringList{RoutePath::kSearch};
+        QTest::newRow("sidebar, not allowed") << true << RoutePath::kAuth << QStringList{};
+        QTest::newRow("header, any route") << false << RoutePath::kAuth << QStringList{RoutePath::kAuth};
+    }
+    void taps()
+    {
+        QFETCH(bool, sidebar);
+        QFETCH(QString, route);
+        QFETCH(QStringList, went);
         Router router(testRoutes());
-        MainScreenServices services;
-        MainLayoutModel model(router, services);
-        router.go(QStringLiteral("/main"));
-        model.openItem(QStringLiteral("/search"));
-        QCOMPARE(router.path(), QStringLiteral("/search"));
-        model.openItem(QStringLiteral("/auth"));
-        QCOMPARE(router.path(), QStringLiteral("/search"));
+        MainLayoutBloc bloc(router, MainScreenServices{});
+        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
+        router.go(RoutePath::kMain);
+        if (sidebar)
+            bloc.openItem(route);
+        else
+            bloc.go(route);
+        QStringList routes;
+        for (const auto &args : std::as_const(navigate))
+            routes << args.at(0).toString();
+        QCOMPARE(routes, went);
+        // The bloc only asks; the router is moved by the frame.
+        QCOMPARE(router.path(), RoutePath::kMain);
     }
 
     void accountValuesDriveTheSidebar()
     {
         Router router(testRoutes());
-        MainScreenServices services;
-        MainLayoutModel model(router, services);
-        QSignalSpy account(&model, &MainLayoutModel::accountChanged);
-        QSignalSpy unread(&model, &MainLayoutModel::unreadChanged);
+        MainLayoutBloc bloc(router, MainScreenServices{});
         signOutLocally();
-        account.clear();
-        QCOMPARE(model.mainItems().size(), 5);
-        QCOMPARE(model.accountItems().size(), 0);
+        QCOMPARE(bloc.state().mainItems.size(), 5);
+        QCOMPARE(bloc.state().accountItems.size(), 0);
+        QVERIFY(!bloc.state().signedIn);
+        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
         TempDb::isLoggedIn.set(true);
-        QCOMPARE(account.size(), 1);
-        QCOMPARE(model.mainItems().size(), 10);
-        QCOMPARE(model.accountItems().size(), 2);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(bloc.state().signedIn);
+        QCOMPARE(bloc.state().mainItems.size(), 10);
+        QCOMPARE(bloc.state().accountItems.size(), 2);
+        QCOMPARE(bloc.state().accountItems.at(1).toMap().value(QStringLiteral("route")).toString(),
+                 RoutePath::kProfile);
         TempDb::haveUnreadNotif.set(true);
-        QCOMPARE(unread.size(), 1);
-        QCOMPARE(account.size(), 1);
+        QVERIFY(bloc.state().haveUnreadNotif);
         TempDb::haveUnreadNotif.set(false);
+        TempDb::vipInfo.set(VipInfo{true, 12, 40});
+        QVERIFY(bloc.state().vipActive);
+        QCOMPARE(bloc.state().subscriptionChip, QString::fromUtf8("فعال"));
         // The name and the avatar are followed too: the user data may bring them after the sign-in.
-        QSignalSpy profile(&model, &MainLayoutModel::profileChanged);
         TempDb::avatar.set(QStringLiteral("https://img/a.jpg"));
         TempDb::username.set(QStringLiteral("sara"));
-        QCOMPARE(profile.size(), 2);
-        QCOMPARE(model.avatar(), QStringLiteral("https://img/a.jpg"));
-        QCOMPARE(model.avatarInitial(), QStringLiteral("s"));
+        QCOMPARE(bloc.state().avatar, QStringLiteral("https://img/a.jpg"));
+        QCOMPARE(bloc.state().avatarInitial, QStringLiteral("s"));
+        QCOMPARE(bloc.state().userName, QStringLiteral("sara"));
         signOutLocally();
-        QCOMPARE(model.avatar(), QString());
+        QCOMPARE(bloc.state().avatar, QString());
+        QCOMPARE(bloc.state().userName, QString::fromUtf8("کاربر"));
+        QVERIFY(!bloc.state().vipActive);
     }
 
     void signOutEndsOnMainEvenWithTheServerDown()
@@ -369,15 +402,23 @@ private Q_SLOTS:
             reply->deleteLater();
             signOutLocally();
         };
-        MainLayoutModel model(router, services);
+        MainLayoutBloc bloc(router, services);
         TempDb::isLoggedIn.set(true);
         TempDb::username.set(QStringLiteral("sara"));
-        router.go(QStringLiteral("/search"));
-        waitOrThrow(model.signOut(nullptr));
+        router.go(RoutePath::kSearch);
+        QStringList effects;
+        connect(&bloc, &MainLayoutBloc::signOutStarted, this, [&] {
+            effects << QStringLiteral("started");
+            QVERIFY(bloc.state().signingOut);
+        });
+        connect(&bloc, &MainLayoutBloc::signOutEnded, this, [&] { effects << QStringLiteral("ended"); });
+        connect(&bloc, &MainLayoutBloc::navigateTo, this, [&](const QString &route) { effects << route; });
+        runHandler(bloc, MainLayoutSignOutRequested{});
         QVERIFY(told);
         QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(router.location(), QStringLiteral("/main"));
-        QCOMPARE(model.accountItems().size(), 0);
+        QCOMPARE(effects, (QStringList{QStringLiteral("started"), QStringLiteral("ended"), RoutePath::kMain}));
+        QVERIFY(!bloc.state().signingOut);
+        QCOMPARE(bloc.state().accountItems.size(), 0);
     }
 
     void failingSignOutDoesNotNavigate()
@@ -388,10 +429,37 @@ private Q_SLOTS:
             throw std::runtime_error("storage failed");
             co_return;
         };
-        MainLayoutModel model(router, services);
-        router.go(QStringLiteral("/search"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, waitOrThrow(model.signOut(nullptr)));
-        QCOMPARE(router.location(), QStringLiteral("/search"));
+        MainLayoutBloc bloc(router, services);
+        router.go(RoutePath::kSearch);
+        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
+        QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
+        QTest::ignoreMessage(QtWarningMsg, "sign-out failed: storage failed");
+        runHandler(bloc, MainLayoutSignOutRequested{});
+        QCOMPARE(ended.size(), 1); // the dialog closes
+        QCOMPARE(navigate.size(), 0);
+        QVERIFY(!bloc.state().signingOut);
+    }
+
+    void signOutOverByCloseEmitsNothing()
+    {
+        Router router(testRoutes());
+        MainScreenServices services;
+        QObject release;
+        services.logout = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &QObject::objectNameChanged); };
+        MainLayoutBloc bloc(router, services);
+        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
+        QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
+        QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+        bloc.signOut();
+        QCOMPARE(changed.size(), 1);
+        bloc.signOut(); // a second confirmation while the first runs does nothing
+        QCOMPARE(changed.size(), 1);
+        bloc.close();
+        release.setObjectName(QStringLiteral("answered"));
+        runQueuedEvents();
+        QCOMPARE(ended.size(), 0);
+        QCOMPARE(navigate.size(), 0);
+        QCOMPARE(changed.size(), 1);
     }
 };
 

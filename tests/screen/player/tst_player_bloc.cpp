@@ -12,6 +12,7 @@
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 #include "support/test_home.h"
+#include "support/run_handler.h"
 #include "support/wait.h"
 
 #include <QTemporaryDir>
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
     void defaultsFromAnEmptyStore()
     {
-        waitOrThrow(m_bloc->add(PlayerGetSubDefaultsEvent{}));
+        runHandler(*m_bloc, PlayerGetSubDefaultsEvent{});
         const auto *success = std::get_if<PlayerGetSubDefaultsSuccess>(&m_bloc->state());
         QVERIFY(success);
         QCOMPARE(success->subTextColor, 0);
@@ -91,7 +92,7 @@ private Q_SLOTS:
         set.subSize = 44;
         set.subMargin = 120;
         set.videoSpeed = 9; // out of range values are kept; the screen clamps when it applies them
-        waitOrThrow(m_bloc->add(set));
+        runHandler(*m_bloc, set);
         QVERIFY(std::holds_alternative<PlayerInitial>(m_bloc->state())); // setting emits nothing
 
         const auto disk = reread();
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(disk->getInt(QStringLiteral("subtitleMargin")), std::optional<int>(120));
         QCOMPARE(disk->getInt(QStringLiteral("videoSpeed")), std::optional<int>(9));
 
-        waitOrThrow(m_bloc->add(PlayerGetSubDefaultsEvent{}));
+        runHandler(*m_bloc, PlayerGetSubDefaultsEvent{});
         const auto *success = std::get_if<PlayerGetSubDefaultsSuccess>(&m_bloc->state());
         QVERIFY(success);
         QCOMPARE(*success, (PlayerGetSubDefaultsSuccess{1, 0, 2, 44, 120, 9}));
@@ -112,7 +113,7 @@ private Q_SLOTS:
     {
         PlayerSetSubDefaultsEvent set;
         set.videoSpeed = 3;
-        waitOrThrow(m_bloc->add(set));
+        runHandler(*m_bloc, set);
         const auto disk = reread();
         QCOMPARE(disk->getInt(QStringLiteral("videoSpeed")), std::optional<int>(3));
         for (const char *key : {"subtitleTextColor", "subtitleBgColor", "subtitleFont", "subtitleSize",
@@ -123,14 +124,14 @@ private Q_SLOTS:
     void isNewOnAnExistingRowUpdatesIt()
     {
         const WatchingEpisode first(std::nullopt, 7, 1, 2, 10000, 3000000, QStringLiteral("subtitle"));
-        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{first, true}));
+        runHandler(*m_bloc, PlayerSaveWatchingEpisodeEvent{first, true});
         const auto *saved = std::get_if<PlayerSaveWatchingEpisodeSuccess>(&m_bloc->state());
         QVERIFY(saved);
         QVERIFY(saved->watchingEpisode.pk.has_value());
         const qint64 pk = *saved->watchingEpisode.pk;
 
         const WatchingEpisode again(std::nullopt, 7, 1, 2, 20000, 3000000, QStringLiteral("dubbed"));
-        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{again, true}));
+        runHandler(*m_bloc, PlayerSaveWatchingEpisodeEvent{again, true});
         saved = std::get_if<PlayerSaveWatchingEpisodeSuccess>(&m_bloc->state());
         QVERIFY(saved);
         QCOMPARE(saved->watchingEpisode.pk, std::optional<qint64>(pk));
@@ -144,10 +145,10 @@ private Q_SLOTS:
     void updateWritesUnderTheRowsOwnKey()
     {
         const WatchingEpisode first(std::nullopt, 7, 0, 0, 10000, 3000000, QStringLiteral("subtitle"));
-        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{first, true}));
+        runHandler(*m_bloc, PlayerSaveWatchingEpisodeEvent{first, true});
         WatchingEpisode stored = std::get<PlayerSaveWatchingEpisodeSuccess>(m_bloc->state()).watchingEpisode;
         stored.time = 55000;
-        waitOrThrow(m_bloc->add(PlayerSaveWatchingEpisodeEvent{stored, false}));
+        runHandler(*m_bloc, PlayerSaveWatchingEpisodeEvent{stored, false});
         const auto &saved = std::get<PlayerSaveWatchingEpisodeSuccess>(m_bloc->state()).watchingEpisode;
         QCOMPARE(saved.pk, stored.pk);
         QCOMPARE(saved.time, 55000);
@@ -156,7 +157,8 @@ private Q_SLOTS:
     void nothingIsEmittedAfterClose()
     {
         m_bloc->close();
-        waitOrThrow(m_bloc->add(PlayerGetSubDefaultsEvent{}));
+        m_bloc->add(PlayerGetSubDefaultsEvent{});
+        runQueuedEvents();
         QVERIFY(std::holds_alternative<PlayerInitial>(m_bloc->state()));
     }
 };

@@ -15,6 +15,7 @@
 #include "support/fake_player_clock.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
+#include "support/run_handler.h"
 #include "support/wait.h"
 #include "utils/connection_checker.h"
 
@@ -1091,7 +1092,7 @@ private Q_SLOTS:
     {
         PlayerSetSubDefaultsEvent set;
         set.videoSpeed = 3;
-        waitOrThrow(m_bloc->add(set));
+        runHandler(*m_bloc, set);
         makeSession(filmArgs(0));
         startPlaying(7200000);
         QTRY_COMPARE(m_engine->rate(), 1.5);

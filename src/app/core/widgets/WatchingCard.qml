@@ -101,6 +101,6 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: Router.push("/post-details", root.item.post)
+        onClicked: Router.push(RoutePaths.postDetails, root.item.post)
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Zelmora
 
-// The square back button: pops the route when the router can, else goes to "/main". Goes through the
+// The square back button: pops the route when the router can, else goes to RoutePaths.main. Goes through the
 // application's router unless `router` names another (an object with canPop(), pop() and go(path));
 // the two signals tell the same to anyone listening.
 AbstractButton {
@@ -60,10 +60,10 @@ AbstractButton {
             popRequested();
         } else {
             if (router)
-                router.go("/main");
+                router.go(RoutePaths.main);
             else
-                Router.go("/main");
-            goRequested("/main");
+                Router.go(RoutePaths.main);
+            goRequested(RoutePaths.main);
         }
     }
 

@@ -3,9 +3,9 @@
 #include "core/widgets/card_art.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/dashboard.h"
-#include "screen/main/bloc/main_layout_logic.h"
+#include "core/widgets/widget_rules.h"
 
-using namespace MainLayoutLogic;
+using namespace WidgetRules;
 
 namespace {
 
@@ -39,17 +39,17 @@ ZelmoraCards *ZelmoraCards::create(QQmlEngine *engine, QJSEngine *)
 
 QString ZelmoraCards::cardTitle(const Post &post) const
 {
-    return MainLayoutLogic::cardTitle(post);
+    return WidgetRules::cardTitle(post);
 }
 
 double ZelmoraCards::watchProgress(double percentage) const
 {
-    return MainLayoutLogic::watchProgress(percentage);
+    return WidgetRules::watchProgress(percentage);
 }
 
 QString ZelmoraCards::remainingText(const QString &remainingTime) const
 {
-    return MainLayoutLogic::remainingText(remainingTime);
+    return WidgetRules::remainingText(remainingTime);
 }
 
 QString ZelmoraCards::backdrop(const Post &post) const
@@ -67,7 +67,7 @@ QUrl ZelmoraCards::watchingFrame(qreal width, qreal height, const QColor &corner
 QVariantList ZelmoraCards::typeChips() const
 {
     QVariantList out;
-    for (const TypeChip &chip : MainLayoutLogic::typeChips()) {
+    for (const TypeChip &chip : WidgetRules::typeChips()) {
         out.append(QVariantMap{{QStringLiteral("label"), chip.label},
                                {QStringLiteral("type"), chip.type ? int(*chip.type) : -1}});
     }
@@ -76,37 +76,37 @@ QVariantList ZelmoraCards::typeChips() const
 
 QVariantList ZelmoraCards::orderEntries() const
 {
-    return entriesToVariant(MainLayoutLogic::orderEntries());
+    return entriesToVariant(WidgetRules::orderEntries());
 }
 
 QVariantList ZelmoraCards::imdbEntries() const
 {
-    return entriesToVariant(MainLayoutLogic::imdbEntries());
+    return entriesToVariant(WidgetRules::imdbEntries());
 }
 
 QVariantList ZelmoraCards::genreEntries() const
 {
-    return entriesToVariant(MainLayoutLogic::genreEntries(TempDb::genres));
+    return entriesToVariant(WidgetRules::genreEntries(TempDb::genres));
 }
 
 QString ZelmoraCards::orderLabel(const QString &orderBy) const
 {
-    return MainLayoutLogic::orderLabel(orderBy);
+    return WidgetRules::orderLabel(orderBy);
 }
 
 QString ZelmoraCards::imdbLabel(int imdb) const
 {
-    return MainLayoutLogic::imdbLabel(imdb);
+    return WidgetRules::imdbLabel(imdb);
 }
 
 QString ZelmoraCards::genreValueLabel(int genreId) const
 {
-    return MainLayoutLogic::genreValueLabel(genreId, TempDb::genres);
+    return WidgetRules::genreValueLabel(genreId, TempDb::genres);
 }
 
 QString ZelmoraCards::deviceName(const QVariantMap &device) const
 {
-    return MainLayoutLogic::deviceName(deviceFromMap(device));
+    return WidgetRules::deviceName(deviceFromMap(device));
 }
 
 QString ZelmoraCards::deviceIcon(const QVariantMap &device) const

@@ -1,10 +1,11 @@
 #include "core/widgets/post_card.h"
+#include "core/route_paths.h"
 
 #include "config/theme.h"
 #include "core/router.h"
 #include "core/widgets/card_art.h"
 #include "data/local/temp_db.h"
-#include "screen/main/bloc/main_layout_logic.h"
+#include "core/widgets/widget_rules.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -125,16 +126,16 @@ void PostCardBase::setPost(const Post &post)
 
 void PostCardBase::derive()
 {
-    m_titleText = MainLayoutLogic::cardTitle(m_post);
-    m_yearText = MainLayoutLogic::releaseYearShown(m_post) ? m_post.releaseYear() : QString();
-    m_hasHoverLayer = MainLayoutLogic::hasHoverLayer(m_post);
+    m_titleText = WidgetRules::cardTitle(m_post);
+    m_yearText = WidgetRules::releaseYearShown(m_post) ? m_post.releaseYear() : QString();
+    m_hasHoverLayer = WidgetRules::hasHoverLayer(m_post);
     updateGenreText();
     updatePictures();
 }
 
 void PostCardBase::updateGenreText()
 {
-    const QString text = m_showGenres ? MainLayoutLogic::genreLine(m_post.genresId, TempDb::genres) : QString();
+    const QString text = m_showGenres ? WidgetRules::genreLine(m_post.genresId, TempDb::genres) : QString();
     if (text == m_genreText)
         return;
     m_genreText = text;
@@ -225,7 +226,7 @@ void PostCardBase::mouseReleaseEvent(QMouseEvent *event)
     const Post post = m_post;
     Q_EMIT tapped(post);
     if (m_opensTitle)
-        Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+        Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
 }
 
 void PostCardBase::mouseUngrabEvent()

@@ -1,4 +1,5 @@
 #include "screen/download_manager/router_download_navigator.h"
+#include "core/route_paths.h"
 
 #include "core/router.h"
 #include "core/widgets/zelmora_snackbar.h"
@@ -6,7 +7,7 @@
 
 void RouterDownloadNavigator::openLocalFile(const QString &filePath, const QString &posterUrl, const QString &title)
 {
-    Router::instance().push(QStringLiteral("/player"),
+    Router::instance().push(RoutePath::kPlayer,
                             QVariant::fromValue(PlayerArgs::localFile(filePath, posterUrl, title)));
 }
 

@@ -33,7 +33,7 @@ Rectangle {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: MainLayout.go("/main")
+            onClicked: MainLayout.go(RoutePaths.main)
         }
     }
 
@@ -43,14 +43,14 @@ Rectangle {
         spacing: 28
         Repeater {
             model: [
-                { label: "خانه", route: "/main" },
-                { label: "جستجو", route: "/search" },
-                { label: "دسته‌بندی", route: "/genres-list" }
+                { label: "خانه", route: RoutePaths.main },
+                { label: "جستجو", route: RoutePaths.search },
+                { label: "دسته‌بندی", route: RoutePaths.genresList }
             ]
             delegate: Text {
                 required property var modelData
                 objectName: "headerLink:" + modelData.route
-                readonly property bool selected: MainLayout.path === modelData.route
+                readonly property bool selected: MainLayout.state.path === modelData.route
                 text: modelData.label
                 textFormat: Text.PlainText
                 color: selected ? Theme.desktopInkColor : Theme.desktopMutedColor
@@ -75,15 +75,15 @@ Rectangle {
         HeaderIconButton {
             objectName: "headerSearch"
             icon: "header_search.svg"
-            onClicked: MainLayout.go("/search")
+            onClicked: MainLayout.go(RoutePaths.search)
         }
         HeaderIconButton {
             objectName: "headerBell"
             icon: "header_bell.svg"
-            onClicked: MainLayout.go("/notifications")
+            onClicked: MainLayout.go(RoutePaths.notifications)
             Rectangle {
                 objectName: "unreadDot"
-                visible: MainLayout.haveUnreadNotif
+                visible: MainLayout.state.haveUnreadNotif
                 // Top-left corner, whatever the reading direction.
                 LayoutMirroring.enabled: false
                 x: 10
@@ -97,21 +97,21 @@ Rectangle {
         HeaderFilledButton {
             objectName: "headerSignIn"
             anchors.verticalCenter: parent.verticalCenter
-            visible: !MainLayout.signedIn
+            visible: !MainLayout.state.signedIn
             text: "ورود / ثبت‌نام"
-            onClicked: MainLayout.go("/auth")
+            onClicked: MainLayout.go(RoutePaths.auth)
         }
         HeaderFilledButton {
             objectName: "headerSubscribe"
             anchors.verticalCenter: parent.verticalCenter
-            visible: MainLayout.signedIn
+            visible: MainLayout.state.signedIn
             text: "خرید اشتراک"
-            onClicked: MainLayout.go("/subscription")
+            onClicked: MainLayout.go(RoutePaths.subscription)
         }
         Loader {
             objectName: "headerProfileLoader"
             anchors.verticalCenter: parent.verticalCenter
-            active: MainLayout.signedIn
+            active: MainLayout.state.signedIn
             // An emptied loader keeps the avatar's size; hidden, the row leaves no gap for it.
             visible: active
             sourceComponent: HeaderProfileButton {}

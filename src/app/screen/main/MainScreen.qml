@@ -19,6 +19,19 @@ Rectangle {
         id: anim
     }
 
+    // The layout's one-off effects: where to go, and the loading dialog of a sign-out.
+    property var signOutDialog: null
+    Connections {
+        target: MainLayout
+        function onNavigateTo(route) { Router.go(route) }
+        function onSignOutStarted() { root.signOutDialog = ZelmoraDialogs.showLoadingDialog(root) }
+        function onSignOutEnded() {
+            if (root.signOutDialog)
+                root.signOutDialog.close()
+            root.signOutDialog = null
+        }
+    }
+
     Item {
         id: contentColumn
         objectName: "mainContent"
@@ -30,7 +43,7 @@ Rectangle {
         MainHeader {
             id: header
             objectName: "mainHeader"
-            visible: MainLayout.showsHeader
+            visible: MainLayout.state.showsHeader
             width: parent.width
             height: visible ? 54 : 0
         }

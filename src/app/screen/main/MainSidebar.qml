@@ -76,13 +76,13 @@ Item {
             spacing: 16
 
             Repeater {
-                model: MainLayout.mainItems
+                model: MainLayout.state.mainItems
                 delegate: SidebarNavItem {
                     required property var modelData
                     width: mainColumn.width
                     item: modelData
                     labelOpacity: root.labelOpacity
-                    selected: MainLayout.isSelected(MainLayout.path, modelData.route)
+                    selected: MainLayout.isSelected(MainLayout.state.path, modelData.route)
                     onClicked: MainLayout.openItem(modelData.route)
                 }
             }
@@ -98,13 +98,13 @@ Item {
         spacing: 16
 
         Repeater {
-            model: MainLayout.accountItems
+            model: MainLayout.state.accountItems
             delegate: SidebarNavItem {
                 required property var modelData
                 width: accountColumn.width
                 item: modelData
                 labelOpacity: root.labelOpacity
-                selected: MainLayout.isSelected(MainLayout.path, modelData.route)
+                selected: MainLayout.isSelected(MainLayout.state.path, modelData.route)
                 onClicked: MainLayout.openItem(modelData.route)
             }
         }

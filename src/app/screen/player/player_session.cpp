@@ -1,6 +1,8 @@
 #include "screen/player/player_session.h"
 
-#include "data/local/temp_db.h"
+#include "screen/player/next_episode.h"
+#include "screen/player/player_choice.h"
+
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 
@@ -14,19 +16,6 @@
 #include "utils/log.h"
 
 namespace {
-
-// A link from the service is a stream: http(s) with a host, nothing else. Only downloaded files are
-// opened from the disk, and those never come from a link (file://, a bare path, the engine's own
-// protocols all give an address the engine refuses).
-QUrl streamAddress(const QString &link)
-{
-    const QUrl url(link);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return QUrl();
-    return url;
-}
 
 using std::chrono::milliseconds;
 
@@ -62,86 +51,10 @@ double rateOfSpeedIndex(int index)
     return kSpeeds[std::clamp(index, 0, 4)];
 }
 
-// Milliseconds to whole seconds, halves away from zero.
-qint64 roundedSeconds(qint64 ms)
-{
-    return ms >= 0 ? (ms + 500) / 1000 : -((-ms + 500) / 1000);
-}
-
 qint64 nowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
 }
-
-bool isPseudoTrack(const MediaTrack &track)
-{
-    return track.id == QLatin1String("auto") || track.id == QLatin1String("no");
-}
-
-QList<MediaTrack> usable(const QList<MediaTrack> &tracks)
-{
-    QList<MediaTrack> out;
-    for (const MediaTrack &track : tracks) {
-        if (!isPseudoTrack(track))
-            out.append(track);
-    }
-    return out;
-}
-
-int currentTrackIndex(const QList<MediaTrack> &usableTracks, const QString &currentId)
-{
-    if (currentId == QLatin1String("auto")) {
-        for (int i = 0; i < usableTracks.size(); ++i) {
-            if (usableTracks[i].isDefault)
-                return i;
-        }
-        return -1;
-    }
-    for (int i = 0; i < usableTracks.size(); ++i) {
-        if (usableTracks[i].id == currentId)
-            return i;
-    }
-    return -1;
-}
-
-// The track to select by default: the first with the default flag, else the first in Persian.
-std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks)
-{
-    for (const MediaTrack &track : tracks) {
-        if (!isPseudoTrack(track) && track.isDefault)
-            return track.id;
-    }
-    for (const MediaTrack &track : tracks) {
-        if (!isPseudoTrack(track)
-            && (track.language == QLatin1String("fa") || track.language == QLatin1String("per")))
-            return track.id;
-    }
-    return std::nullopt;
-}
-
-QVariantList trackList(const QList<MediaTrack> &tracks)
-{
-    QVariantList out;
-    for (const MediaTrack &track : tracks) {
-        QVariantMap entry;
-        entry.insert(QStringLiteral("id"), track.id);
-        entry.insert(QStringLiteral("title"), track.title);
-        entry.insert(QStringLiteral("language"), track.language);
-        entry.insert(QStringLiteral("isDefault"), track.isDefault);
-        out.append(entry);
-    }
-    return out;
-}
-
-struct SaveLockRelease
-{
-    std::shared_ptr<PlayerSaveLock> lock;
-    ~SaveLockRelease()
-    {
-        lock->busy = false;
-        Q_EMIT lock->released();
-    }
-};
 
 QString episodeKey(qint64 season, qint64 episode)
 {
@@ -160,7 +73,7 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
                              std::shared_ptr<VideoRepository> video, MediaEngine *engine, QObject *parent,
                              std::shared_ptr<PlayerTimerSource> timers)
     : QObject(parent), m_args(std::move(args)), m_bloc(bloc), m_app(std::move(app)), m_video(std::move(video)),
-      m_engine(engine), m_timerSource(timers ? std::move(timers) : PlayerTimerSource::system())
+      m_saver(m_video), m_engine(engine), m_timerSource(timers ? std::move(timers) : PlayerTimerSource::system())
 {
     m_seasonIndex = m_args.seasonIndex;
     m_episodeIndex = m_args.episodeIndex;
@@ -210,7 +123,10 @@ void PlayerSession::start()
         return;
     m_started = true;
     if (m_bloc) {
-        m_blocListener = m_bloc->listen([this](const PlayerBlocState &state) { onBlocState(state); });
+        m_blocListener = connect(m_bloc, &BlocBase::stateChanged, this, [this] {
+            if (m_bloc)
+                onBlocState(m_bloc->state());
+        });
         m_bloc->add(PlayerGetSubDefaultsEvent{});
     }
     listenToEngine();
@@ -244,7 +160,8 @@ QCoro::Task<void> PlayerSession::initPlayback()
     // The resume offer looks at the row found now, not at rows that ticks store while waiting.
     std::optional<WatchData> resumeRow;
     if (!isLocalPlayback()) {
-        const auto saved = co_await video->getWatchData(id, seasonForRows(), m_episodeIndex);
+        const WatchProgressSaver saver = m_saver;
+        const auto saved = co_await saver.storedRow(id, seasonForRows(), m_episodeIndex);
         if (!self)
             co_return;
         if (!saved.ok()) {
@@ -253,8 +170,7 @@ QCoro::Task<void> PlayerSession::initPlayback()
         }
         m_savedWatchRow = saved.value();
         resumeRow = saved.value();
-        const WatchedMovie played(id, nowMs());
-        co_await video->saveWatchedMovie(played);
+        co_await saver.recordPlay(id);
         if (!self)
             co_return;
     }
@@ -340,12 +256,7 @@ QCoro::Task<void> PlayerSession::waitForStream(std::chrono::milliseconds limit)
 
 qint64 PlayerSession::resumePositionFromWatchData(const WatchData &row)
 {
-    if (row.time < 1)
-        return 0;
-    // Rows of this player hold milliseconds; a value below the duration in seconds is seconds.
-    if (row.duration > 0 && row.time < row.duration / 1000)
-        return row.time * 1000;
-    return row.time;
+    return WatchProgressSaver::resumePositionMs(row);
 }
 
 // --- link and quality ----------------------------------------------------------------------------
@@ -357,44 +268,26 @@ bool PlayerSession::isSeries() const
 
 const Season *PlayerSession::currentSeason() const
 {
-    if (!isSeries() || !m_args.post.seriesDlbox)
-        return nullptr;
-    const QList<Season> &seasons = *m_args.post.seriesDlbox;
-    if (m_seasonIndex < 0 || m_seasonIndex >= seasons.size())
-        return nullptr;
-    return &seasons[m_seasonIndex];
+    return PlayerChoice::season(m_args.post, m_seasonIndex);
 }
 
 QUrl PlayerSession::getPlayLink()
 {
     if (isLocalPlayback())
         return QUrl::fromLocalFile(*m_args.filePath);
-
-    QString link;
-    QString code;
-    if (isSeries()) {
-        const Season *season = currentSeason();
-        if (!season)
-            return {};
-        const SeriesDownloadBox &box = season->items;
-        if (m_qualityIndex == -1)
-            m_qualityIndex = box.getDefaultQualityIndex(m_type, m_episodeIndex, m_defaultQualityPreference);
-        code = box.getEpisodeInfo(m_type, m_episodeIndex, m_qualityIndex).value(1);
-        link = box.getLink(m_type, m_episodeIndex, m_qualityIndex);
-    } else {
-        if (!m_args.post.moviesDlbox)
-            return {};
-        const MovieDownloadBox &box = *m_args.post.moviesDlbox;
-        if (m_qualityIndex == -1) {
-            m_qualityIndex = m_args.seasonIndex >= 0
-                                 ? m_args.seasonIndex
-                                 : box.getDefaultQualityIndex(m_type, m_defaultQualityPreference);
-        }
-        code = box.getItemInfo(m_type, m_qualityIndex).value(1);
-        link = box.getLink(m_type, m_qualityIndex);
+    if (isSeries() ? !currentSeason() : !m_args.post.moviesDlbox)
+        return {};
+    if (m_qualityIndex == -1) {
+        // A film opened from the chooser names its item in the season slot.
+        m_qualityIndex = !isSeries() && m_args.seasonIndex >= 0
+                             ? m_args.seasonIndex
+                             : PlayerChoice::defaultQuality(m_args.post, m_seasonIndex, m_episodeIndex, m_type,
+                                                            m_defaultQualityPreference);
     }
+    const QString code = currentItemInfo().value(1);
+    const QString link = PlayerChoice::link(m_args.post, m_seasonIndex, m_episodeIndex, m_type, m_qualityIndex);
     setQuality(m_qualityIndex, code);
-    return streamAddress(link);
+    return PlayerChoice::streamAddress(link);
 }
 
 void PlayerSession::setQuality(int index, QString code)
@@ -410,22 +303,14 @@ QStringList PlayerSession::currentItemInfo() const
 {
     if (isLocalPlayback())
         return {};
-    if (isSeries()) {
-        const Season *season = currentSeason();
-        return season ? season->items.getEpisodeInfo(m_type, m_episodeIndex, m_qualityIndex) : QStringList();
-    }
-    return m_args.post.moviesDlbox ? m_args.post.moviesDlbox->getItemInfo(m_type, m_qualityIndex) : QStringList();
+    return PlayerChoice::itemInfo(m_args.post, m_seasonIndex, m_episodeIndex, m_type, m_qualityIndex);
 }
 
 QStringList PlayerSession::qualityLabels() const
 {
     if (isLocalPlayback())
         return {};
-    if (isSeries()) {
-        const Season *season = currentSeason();
-        return season ? season->items.getAllQualities(m_type, m_episodeIndex) : QStringList();
-    }
-    return m_args.post.moviesDlbox ? m_args.post.moviesDlbox->getQualities(m_type) : QStringList();
+    return PlayerChoice::qualityLabels(m_args.post, m_seasonIndex, m_episodeIndex, m_type);
 }
 
 void PlayerSession::selectQuality(int index, bool wasPlaying)
@@ -450,21 +335,11 @@ QCoro::Task<void> PlayerSession::onQualityChosen(int index, bool wasPlaying)
         kept = m_positionMs;
     const double rate = engine->rate();
 
-    QString link;
-    QString code;
-    if (isSeries()) {
-        const Season *season = currentSeason();
-        if (season) {
-            code = season->items.getEpisodeInfo(m_type, m_episodeIndex, index).value(1);
-            link = season->items.getLink(m_type, m_episodeIndex, index);
-        }
-    } else if (m_args.post.moviesDlbox) {
-        code = m_args.post.moviesDlbox->getItemInfo(m_type, index).value(1);
-        link = m_args.post.moviesDlbox->getLink(m_type, index);
-    }
+    const QString code = PlayerChoice::itemInfo(m_args.post, m_seasonIndex, m_episodeIndex, m_type, index).value(1);
+    const QString link = PlayerChoice::link(m_args.post, m_seasonIndex, m_episodeIndex, m_type, index);
     setQuality(index, code);
 
-    const QUrl address = streamAddress(link);
+    const QUrl address = PlayerChoice::streamAddress(link);
     if (kept > 0)
         m_waitingForStream = true;
     co_await engine->open(address, std::chrono::milliseconds(kept), false);
@@ -485,47 +360,9 @@ QCoro::Task<void> PlayerSession::onQualityChosen(int index, bool wasPlaying)
 
 // --- episodes ------------------------------------------------------------------------------------
 
-int PlayerSession::episodesCount(int season, MovieType type) const
-{
-    if (!isSeries() || !m_args.post.seriesDlbox)
-        return 0;
-    const QList<Season> &seasons = *m_args.post.seriesDlbox;
-    if (season < 0 || season >= seasons.size())
-        return 0;
-    const SeriesDownloadBox &box = seasons[season].items;
-    const qsizetype named = box.canonicalEpisodeNames(type).size();
-    if (named > 0)
-        return static_cast<int>(named);
-    qsizetype longest = 0;
-    for (const QualityInfo &quality : box.listByType(type))
-        longest = std::max(longest, quality.episodes.size());
-    return static_cast<int>(longest);
-}
-
-bool PlayerSession::typeHasEpisode(int season, int episode, MovieType type) const
-{
-    if (!isSeries() || !m_args.post.seriesDlbox)
-        return false;
-    const QList<Season> &seasons = *m_args.post.seriesDlbox;
-    if (season < 0 || season >= seasons.size() || episode < 0)
-        return false;
-    return !seasons[season].items.getAllEpisodeItems(type, episode).isEmpty();
-}
-
-// Within the current type: the next episode of this season, else the first episode of the next
-// season that has any in this type.
 std::optional<std::pair<int, int>> PlayerSession::nextEpisode() const
 {
-    if (!isSeries() || !m_args.post.seriesDlbox || m_args.post.seriesDlbox->isEmpty())
-        return std::nullopt;
-    if (m_episodeIndex + 1 < episodesCount(m_seasonIndex, m_type))
-        return std::make_pair(m_seasonIndex, m_episodeIndex + 1);
-    const int seasons = static_cast<int>(m_args.post.seriesDlbox->size());
-    for (int s = std::max(m_seasonIndex + 1, 0); s < seasons; ++s) {
-        if (episodesCount(s, m_type) > 0)
-            return std::make_pair(s, 0);
-    }
-    return std::nullopt;
+    return NextEpisode::after(m_args.post, m_seasonIndex, m_episodeIndex, m_type);
 }
 
 bool PlayerSession::hasNextEpisode() const
@@ -567,7 +404,7 @@ QCoro::Task<void> PlayerSession::onEpisodeSelected(int season, int episode, Movi
     if (season == m_seasonIndex && episode == m_episodeIndex && type == m_type)
         co_return;
     // An episode that this type does not have is never opened.
-    if (!typeHasEpisode(season, episode, type))
+    if (!NextEpisode::typeHasEpisode(m_args.post, season, episode, type))
         co_return;
 
     m_seasonIndex = season;
@@ -620,42 +457,42 @@ QString PlayerSession::clearTitle(const QString &title)
 
 QList<MediaTrack> PlayerSession::usableAudioTracks() const
 {
-    return usable(m_tracks.audio);
+    return PlayerChoice::usableTracks(m_tracks.audio);
 }
 
 QList<MediaTrack> PlayerSession::usableSubtitleTracks() const
 {
-    return usable(m_tracks.subtitle);
+    return PlayerChoice::usableTracks(m_tracks.subtitle);
 }
 
 int PlayerSession::currentAudioTrackIndex() const
 {
-    return m_engine ? currentTrackIndex(usableAudioTracks(), m_engine->currentAudioTrack()) : -1;
+    return m_engine ? PlayerChoice::currentTrackIndex(usableAudioTracks(), m_engine->currentAudioTrack()) : -1;
 }
 
 int PlayerSession::currentSubtitleTrackIndex() const
 {
-    return m_engine ? currentTrackIndex(usableSubtitleTracks(), m_engine->currentSubtitleTrack()) : -1;
+    return m_engine ? PlayerChoice::currentTrackIndex(usableSubtitleTracks(), m_engine->currentSubtitleTrack()) : -1;
 }
 
 void PlayerSession::setDefaultTracks(const QList<MediaTrack> &audio, const QList<MediaTrack> &subtitle)
 {
     if (!m_engine)
         return;
-    if (const auto id = defaultTrackId(subtitle))
+    if (const auto id = PlayerChoice::defaultTrackId(subtitle))
         m_engine->selectSubtitleTrack(*id);
-    if (const auto id = defaultTrackId(audio))
+    if (const auto id = PlayerChoice::defaultTrackId(audio))
         m_engine->selectAudioTrack(*id);
 }
 
 QVariantList PlayerSession::audioTrackList() const
 {
-    return trackList(usableAudioTracks());
+    return PlayerChoice::trackList(usableAudioTracks());
 }
 
 QVariantList PlayerSession::subtitleTrackList() const
 {
-    return trackList(usableSubtitleTracks());
+    return PlayerChoice::trackList(usableSubtitleTracks());
 }
 
 void PlayerSession::selectAudioTrack(const QString &id)
@@ -722,9 +559,7 @@ void PlayerSession::stopListening()
     for (const QMetaObject::Connection &connection : std::as_const(m_engineConnections))
         disconnect(connection);
     m_engineConnections.clear();
-    if (m_bloc && m_blocListener)
-        m_bloc->unlisten(m_blocListener);
-    m_blocListener = 0;
+    disconnect(m_blocListener);
 }
 
 void PlayerSession::onEnginePosition(Micros position)
@@ -832,9 +667,9 @@ QVariantMap PlayerSession::subtitleStyle() const
 
 void PlayerSession::updateNextEpisodeShown()
 {
-    const qint64 left = m_durationMs - m_positionMs;
-    const bool shown = isSeries() && !m_locked && m_playing && m_durationMs > 0 && left > 0
-                       && left <= nextEpisodeLeadMs && hasNextEpisode();
+    // The rule's cheap half first: the next episode is looked up only near the end.
+    const bool shown = NextEpisode::pillShown(isSeries(), m_locked, m_playing, m_positionMs, m_durationMs, true)
+                       && hasNextEpisode();
     setNextEpisodeShown(shown);
 }
 
@@ -1166,22 +1001,9 @@ QCoro::Task<bool> PlayerSession::storeWatchData(bool isSavedRemotely)
 
     WatchData row = buildWatchData();
     row.isSavedRemotely = isSavedRemotely;
-    const auto video = m_video;
+    const WatchProgressSaver saver = m_saver;
     const int item = m_item;
-    const qint64 id = row.id;
-    const qint64 season = row.season;
-    const qint64 episode = row.episode;
-
-    const auto lock = m_saveLock;
-    while (lock->busy)
-        co_await qCoro(lock.get(), &PlayerSaveLock::released);
-    lock->busy = true;
-    const SaveLockRelease release{lock};
-
-    const auto saved = co_await video->saveWatchData(row);
-    if (!saved.ok())
-        co_return false;
-    const auto readBack = co_await video->getWatchData(id, season, episode);
+    const auto readBack = co_await saver.save(std::move(row));
     if (!readBack.ok())
         co_return false;
     // A row read after another item started belongs to the earlier item.
@@ -1200,23 +1022,20 @@ QCoro::Task<void> PlayerSession::onReachedWatchThreshold()
 
     const qint64 position = enginePositionMs();
     const qint64 duration = engineDurationMs();
-    const auto video = m_video;
+    const WatchProgressSaver saver = m_saver;
     const qint64 id = m_args.post.id;
     const qint64 season = seasonForRows();
     const qint64 episode = m_episodeIndex;
     const int item = m_item;
-    const bool signedIn = TempDb::isLoggedIn.value();
 
     try {
-        if (signedIn)
-            co_await video->saveWatchStatusRemotely(id, season, episode, roundedSeconds(position),
-                                                    roundedSeconds(duration));
+        co_await saver.uploadWatched(id, season, episode, position, duration);
         if (!self || m_item != item)
             co_return;
         const bool saved = co_await storeWatchData(true);
         if (!saved)
             co_return;
-        const auto deleted = co_await video->deleteWatchDataWithId(id);
+        const auto deleted = co_await saver.forget(id);
         if (!deleted.ok() || !self)
             co_return;
         if (m_item == item)
@@ -1330,11 +1149,11 @@ QCoro::Task<void> PlayerSession::flushWatchProgress()
     m_progressTimer->stop();
 
     if (!isLocalPlayback()) {
-        const auto video = m_video;
+        const WatchProgressSaver saver = m_saver;
         try {
             if (!m_thresholdReached)
                 co_await storeWatchData(false);
-            co_await video->saveUnsavedRemotelyData();
+            co_await saver.pushUnsent();
         } catch (const std::exception &e) {
             // Leaving never fails on the progress.
             qCWarning(lcPlayer).noquote() << "saving progress on leaving failed:" << QString::fromUtf8(e.what());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/watch_progress_saver.h"
 #include "data/local/database/model/watch_data.h"
 #include "data/local/database/model/watched_episode.h"
 #include "data/local/database/model/watching_episode.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/engine/media_engine.h"
+#include "screen/player/next_episode.h"
 #include "screen/player/player_args.h"
 
 #include <QCoro/QCoroTask>
@@ -67,22 +69,10 @@ Q_SIGNALS:
     void finished();
 };
 
-// Lets one progress write of a session run at a time, so two writes of a new item never both
-// insert a row.
-class PlayerSaveLock : public QObject
-{
-    Q_OBJECT
-
-public:
-    bool busy = false;
-
-Q_SIGNALS:
-    void released();
-};
-
-// The player screen's state and logic: start, the engine's streams, the choice of link and
-// quality, resume, tracks, quality and episode switches, the next-episode rule, leaving and
-// disposal, and the recording of watch progress. The view only draws it and forwards input.
+// The player screen's state and logic: start, the engine's streams, resume, quality and episode
+// switches, the controls, leaving and disposal. The view only draws it and forwards input. What is
+// chosen to play (item, quality, tracks) follows PlayerChoice, the next episode NextEpisode, and the
+// progress is stored through WatchProgressSaver.
 class PlayerSession : public QObject
 {
     Q_OBJECT
@@ -128,7 +118,7 @@ public:
     static constexpr std::chrono::milliseconds aspectLabelLife{5000};
     static constexpr std::chrono::milliseconds autoHideDelay{5000};
     // The next-episode pill shows from this much time left.
-    static constexpr qint64 nextEpisodeLeadMs = 300000;
+    static constexpr qint64 nextEpisodeLeadMs = NextEpisode::leadMs;
 
     PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<AppRepository> app,
                   std::shared_ptr<VideoRepository> video, MediaEngine *engine, QObject *parent = nullptr,
@@ -278,8 +268,6 @@ private:
     void sendWatchingEpisode();
     void setNextEpisodeShown(bool shown);
     std::optional<std::pair<int, int>> nextEpisode() const;
-    int episodesCount(int season, MovieType type) const;
-    bool typeHasEpisode(int season, int episode, MovieType type) const;
     qint64 seasonForRows() const { return isSeries() ? m_seasonIndex : -1; }
     QCoro::Task<void> waitForStream(std::chrono::milliseconds limit);
     void listenToEngine();
@@ -304,6 +292,7 @@ private:
     QPointer<PlayerBloc> m_bloc;
     std::shared_ptr<AppRepository> m_app;
     std::shared_ptr<VideoRepository> m_video;
+    WatchProgressSaver m_saver;
     QPointer<MediaEngine> m_engine;
     std::shared_ptr<PlayerTimerSource> m_timerSource;
 
@@ -313,7 +302,7 @@ private:
     PlayerTimer *m_autoHideTimer = nullptr;
     PlayerTimer *m_aspectLabelTimer = nullptr;
     QList<QMetaObject::Connection> m_engineConnections;
-    int m_blocListener = 0;
+    QMetaObject::Connection m_blocListener;
 
     bool m_started = false;
     bool m_leaving = false;
@@ -335,7 +324,6 @@ private:
     bool m_awaitingResumeAnswer = false;
     bool m_thresholdReached = false;
     std::shared_ptr<PlayerFlushWatch> m_flushWatch = std::make_shared<PlayerFlushWatch>();
-    std::shared_ptr<PlayerSaveLock> m_saveLock = std::make_shared<PlayerSaveLock>();
     // Counts the items played; a step that waited drops its result when another item started.
     int m_item = 0;
     int m_speedIndex = 1;

@@ -114,7 +114,7 @@ Rectangle {
         }
         onDownloadsRequested: {
             root.leaving = true
-            Router.go("/download-manager")
+            Router.go(RoutePaths.downloadManager)
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/local/database/db_result.h"
+#include "utils/log.h"
 
 #include <QObject>
 #include <QString>
@@ -114,8 +115,10 @@ private:
         try {
             return job(connection);
         } catch (const std::exception &e) {
+            qCWarning(lcDb).noquote() << "a statement failed:" << QString::fromUtf8(e.what());
             return DbError{-1, QString::fromUtf8(e.what())};
         } catch (...) {
+            qCWarning(lcDb) << "a statement failed with an exception of unknown type";
             return DbError{-1, QStringLiteral("unknown error")};
         }
     }

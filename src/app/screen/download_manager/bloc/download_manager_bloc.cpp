@@ -2,16 +2,21 @@
 
 #include "repository/download_repository.h"
 #include "utils/download_completion_notifier.h"
+#include "utils/log.h"
+
+#include <QQmlEngine>
 
 DownloadManagerBloc::DownloadManagerBloc(DownloadRepository *repository, DownloadCompletionNotifier *notifier,
                                          QObject *parent)
-    : Bloc(DownloadManagerState{}, parent), m_repository(repository),
+    : Bloc(DownloadManagerState{}, lcDownload(), parent), m_repository(repository),
       m_notifier(notifier ? notifier : &DownloadCompletionNotifier::instance())
 {
+    // Lent to QML by the screens; the engine must never take it over.
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     m_filtered.setSourceModel(&m_tasks);
-    listen([this](const DownloadManagerState &s) {
-        m_tasks.setSelectedIds(s.selectedIds);
-        m_filtered.setFilter(s.filter);
+    connect(this, &BlocBase::stateChanged, this, [this] {
+        m_tasks.setSelectedIds(state().selectedIds);
+        m_filtered.setFilter(state().filter);
     });
 }
 
@@ -23,7 +28,7 @@ DownloadManagerBloc::~DownloadManagerBloc()
 void DownloadManagerBloc::close()
 {
     unsubscribe();
-    BlocBase::close();
+    Bloc::close();
 }
 
 void DownloadManagerBloc::subscribe()
@@ -40,46 +45,9 @@ void DownloadManagerBloc::unsubscribe()
     m_subscription = {};
 }
 
-QCoro::Task<void> DownloadManagerBloc::add(DownloadManagerEvent event)
+void DownloadManagerBloc::dispatch(DownloadManagerEvent event)
 {
-    if (auto *e = std::get_if<DownloadManagerStarted>(&event)) {
-        Q_UNUSED(e)
-        co_await onStarted();
-    } else if (auto *e = std::get_if<DownloadTasksUpdated>(&event)) {
-        co_await onTasksUpdated(e->change);
-    } else if (auto *e = std::get_if<DownloadEnqueued>(&event)) {
-        co_await onEnqueued(*e);
-    } else if (auto *e = std::get_if<DownloadPaused>(&event)) {
-        co_await m_repository->pause(e->id);
-    } else if (auto *e = std::get_if<DownloadResumed>(&event)) {
-        co_await m_repository->resume(e->id);
-    } else if (auto *e = std::get_if<DownloadRetried>(&event)) {
-        co_await m_repository->resume(e->id);
-    } else if (auto *e = std::get_if<DownloadDeleted>(&event)) {
-        co_await m_repository->deleteTask(e->id);
-    } else if (auto *e = std::get_if<DownloadFilterChanged>(&event)) {
-        emitState(state().copyWith({.filter = e->filter}));
-    } else if (std::holds_alternative<DownloadSelectionModeToggled>(event)) {
-        if (state().selectionMode)
-            emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
-        else
-            emitState(state().copyWith({.selectionMode = true}));
-    } else if (std::holds_alternative<DownloadSelectionCleared>(event)) {
-        emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
-    } else if (auto *e = std::get_if<DownloadItemSelectionToggled>(&event)) {
-        QSet<QString> selected = state().selectedIds;
-        if (selected.contains(e->id))
-            selected.remove(e->id);
-        else
-            selected.insert(e->id);
-        emitState(state().copyWith({.selectionMode = true, .selectedIds = selected}));
-    } else if (std::holds_alternative<DownloadSelectAllAndDelete>(event)) {
-        co_await onSelectAllAndDelete();
-    } else if (std::holds_alternative<DownloadDeleteSelected>(event)) {
-        co_await onDeleteSelected();
-    } else if (auto *e = std::get_if<DownloadOpenCompleted>(&event)) {
-        co_await onOpenCompleted(e->id);
-    }
+    std::visit([this](auto &e) { on(std::move(e)); }, event);
 }
 
 // The engine's whole list into the model; selected ids that left it are dropped.
@@ -94,25 +62,29 @@ void DownloadManagerBloc::takeEngineList()
     emitState(state().copyWith({.selectedIds = selected, .initialized = true}));
 }
 
-QCoro::Task<void> DownloadManagerBloc::onStarted()
+void DownloadManagerBloc::clearSelection()
+{
+    emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
+}
+
+BlocTask<> DownloadManagerBloc::on(DownloadManagerStarted)
 {
     const bool started = co_await m_repository->init();
     if (!started)
         co_return; // stays uninitialised; the next enqueue tries again
-    if (isClosed())
-        co_return;
     subscribe();
     takeEngineList();
     m_notifier->onTasksUpdated(m_tasks.tasks());
 }
 
-QCoro::Task<void> DownloadManagerBloc::onTasksUpdated(DownloadTaskChange change)
+void DownloadManagerBloc::on(DownloadTasksUpdated event)
 {
     using Kind = DownloadTaskChange::Kind;
+    const DownloadTaskChange &change = event.change;
     if (change.kind == Kind::reset) {
         takeEngineList();
         m_notifier->onTasksUpdated(m_tasks.tasks());
-        co_return;
+        return;
     }
     m_tasks.apply(change);
     if (change.kind == Kind::removed && state().selectedIds.contains(change.task.id)) {
@@ -130,13 +102,11 @@ QCoro::Task<void> DownloadManagerBloc::onTasksUpdated(DownloadTaskChange change)
         m_notifier->onTaskCompleted(change.task);
 }
 
-QCoro::Task<void> DownloadManagerBloc::onEnqueued(DownloadEnqueued event)
+BlocTask<> DownloadManagerBloc::on(DownloadEnqueued event)
 {
     if (!state().initialized) {
         const bool started = co_await m_repository->init();
         if (!started)
-            co_return;
-        if (isClosed())
             co_return;
         takeEngineList();
         subscribe();
@@ -146,27 +116,76 @@ QCoro::Task<void> DownloadManagerBloc::onEnqueued(DownloadEnqueued event)
     if (!task)
         co_return;
     emitState(state().copyWith({.enqueueTick = state().enqueueTick + 1}));
+    Q_EMIT taskEnqueued();
 }
 
-QCoro::Task<void> DownloadManagerBloc::onSelectAllAndDelete()
+BlocTask<> DownloadManagerBloc::on(DownloadPaused event)
+{
+    co_await m_repository->pause(event.id);
+}
+
+BlocTask<> DownloadManagerBloc::on(DownloadResumed event)
+{
+    co_await m_repository->resume(event.id);
+}
+
+BlocTask<> DownloadManagerBloc::on(DownloadRetried event)
+{
+    co_await m_repository->resume(event.id);
+}
+
+BlocTask<> DownloadManagerBloc::on(DownloadDeleted event)
+{
+    co_await m_repository->deleteTask(event.id);
+}
+
+void DownloadManagerBloc::on(DownloadFilterChanged event)
+{
+    emitState(state().copyWith({.filter = event.filter}));
+}
+
+void DownloadManagerBloc::on(DownloadSelectionModeToggled)
+{
+    if (state().selectionMode)
+        clearSelection();
+    else
+        emitState(state().copyWith({.selectionMode = true}));
+}
+
+void DownloadManagerBloc::on(DownloadSelectionCleared)
+{
+    clearSelection();
+}
+
+void DownloadManagerBloc::on(DownloadItemSelectionToggled event)
+{
+    QSet<QString> selected = state().selectedIds;
+    if (selected.contains(event.id))
+        selected.remove(event.id);
+    else
+        selected.insert(event.id);
+    emitState(state().copyWith({.selectionMode = true, .selectedIds = selected}));
+}
+
+BlocTask<> DownloadManagerBloc::on(DownloadSelectAllAndDelete)
 {
     QStringList ids;
     for (const auto &t : m_tasks.tasks())
         ids.append(t.id);
     co_await m_repository->deleteMany(ids);
-    emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
+    clearSelection();
 }
 
-QCoro::Task<void> DownloadManagerBloc::onDeleteSelected()
+BlocTask<> DownloadManagerBloc::on(DownloadDeleteSelected)
 {
     const QStringList ids(state().selectedIds.cbegin(), state().selectedIds.cend());
     co_await m_repository->deleteMany(ids);
-    emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
+    clearSelection();
 }
 
-QCoro::Task<void> DownloadManagerBloc::onOpenCompleted(QString id)
+BlocTask<> DownloadManagerBloc::on(DownloadOpenCompleted event)
 {
-    const auto task = m_tasks.find(id);
+    const auto task = m_tasks.find(event.id);
     if (task && !task->filePath.isEmpty())
         co_await m_repository->revealInFileManager(task->filePath);
 }

@@ -5,8 +5,8 @@
 #include "screen/download_manager/bloc/download_manager_state.h"
 #include "screen/download_manager/download_task_model.h"
 
-#include <QCoro/QCoroTask>
 #include <QMetaObject>
+#include <QtQml/qqmlregistration.h>
 
 class DownloadRepository;
 class DownloadCompletionNotifier;
@@ -14,8 +14,15 @@ class DownloadCompletionNotifier;
 // The one state holder of the download queue for the whole run. Follows the engine's changes row
 // by row in its task model, and tells the completion notifier of completed and removed tasks.
 // Handlers run concurrently: add() starts one at once.
-class DownloadManagerBloc : public Bloc<DownloadManagerState>
+class DownloadManagerBloc : public Bloc<DownloadManagerState, DownloadManagerEvent>
 {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("provided by the locator")
+
+    Q_PROPERTY(DownloadManagerState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(DownloadTaskModel *tasks READ tasksModel CONSTANT)
+    Q_PROPERTY(DownloadTaskFilterModel *filteredTasks READ filteredTasksModel CONSTANT)
 
 public:
     // `notifier` defaults to DownloadCompletionNotifier::instance().
@@ -23,10 +30,8 @@ public:
                                  QObject *parent = nullptr);
     ~DownloadManagerBloc() override;
 
-    // Starts the event's handler; the returned task ends with it (callers need not wait).
-    QCoro::Task<void> add(DownloadManagerEvent event);
     // Stops following the engine, then closes.
-    void close();
+    void close() override;
 
     // Every task, newest first (what the title page reads).
     DownloadTaskModel *tasksModel() { return &m_tasks; }
@@ -35,16 +40,35 @@ public:
     QList<DownloadTask> tasks() const { return m_tasks.tasks(); }
     QList<DownloadTask> filteredTasks() const { return m_tasks.filteredTasks(state().filter); }
 
+    // The handlers; add() starts them. Public so that a caller can wait for one to end.
+    BlocTask<> on(DownloadManagerStarted);
+    void on(DownloadTasksUpdated event);
+    BlocTask<> on(DownloadEnqueued event);
+    BlocTask<> on(DownloadPaused event);
+    BlocTask<> on(DownloadResumed event);
+    BlocTask<> on(DownloadRetried event);
+    BlocTask<> on(DownloadDeleted event);
+    void on(DownloadFilterChanged event);
+    void on(DownloadSelectionModeToggled);
+    void on(DownloadSelectionCleared);
+    void on(DownloadItemSelectionToggled event);
+    BlocTask<> on(DownloadSelectAllAndDelete);
+    BlocTask<> on(DownloadDeleteSelected);
+    BlocTask<> on(DownloadOpenCompleted event);
+
+Q_SIGNALS:
+    // The engine took a DownloadEnqueued (a new task or one it already had): the title page opens
+    // its downloads tray. enqueueTick grows with it.
+    void taskEnqueued();
+
+protected:
+    void dispatch(DownloadManagerEvent event) override;
+
 private:
-    QCoro::Task<void> onStarted();
-    QCoro::Task<void> onTasksUpdated(DownloadTaskChange change);
     void takeEngineList();
-    QCoro::Task<void> onEnqueued(DownloadEnqueued event);
-    QCoro::Task<void> onSelectAllAndDelete();
-    QCoro::Task<void> onDeleteSelected();
-    QCoro::Task<void> onOpenCompleted(QString id);
     void subscribe();
     void unsubscribe();
+    void clearSelection();
 
     DownloadRepository *m_repository;
     DownloadCompletionNotifier *m_notifier;

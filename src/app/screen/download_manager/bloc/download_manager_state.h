@@ -3,7 +3,10 @@
 #include "data/local/model/download_task.h"
 
 #include <QList>
+#include <QObject>
 #include <QSet>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -29,9 +32,22 @@ inline bool downloadFilterAccepts(DownloadFilter filter, DownloadTaskStatus stat
 
 // What the screens see of the download queue besides the tasks themselves, which the bloc's task
 // model holds: published row by row, they would otherwise make every progress tick a new state.
-// Replaced whole on every change.
+// Replaced whole on every change; the views read it whole as `bloc.state`.
 struct DownloadManagerState
 {
+    Q_GADGET
+    QML_VALUE_TYPE(downloadManagerState)
+    // DownloadFilter as its index.
+    Q_PROPERTY(int filter READ filterIndex)
+    Q_PROPERTY(bool selectionMode MEMBER selectionMode)
+    Q_PROPERTY(QStringList selectedIds READ selectedIdList)
+    Q_PROPERTY(bool initialized MEMBER initialized)
+    Q_PROPERTY(int enqueueTick MEMBER enqueueTick)
+
+public:
+    int filterIndex() const { return static_cast<int>(filter); }
+    QStringList selectedIdList() const { return QStringList(selectedIds.cbegin(), selectedIds.cend()); }
+
     DownloadFilter filter = DownloadFilter::all;
     bool selectionMode = false;
     QSet<QString> selectedIds;

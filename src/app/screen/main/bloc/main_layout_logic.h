@@ -1,18 +1,13 @@
 #pragma once
 
-#include "data/remote/model/user/dashboard.h"
 #include "data/remote/model/user/vip_info.h"
-#include "data/remote/model/videos/post.h"
-#include "data/remote/model/videos/taxonomy.h"
-#include "data/local/post_type.h"
 
 #include <QList>
 #include <QString>
 
-#include <optional>
 
-// The main layout's rules (geometry, sidebar, header, cards, filter bar, device dialog) as plain
-// functions, so that views only draw what these say.
+// The main layout's rules (geometry, sidebar, header) as plain functions, so that views only draw
+// what these say.
 namespace MainLayoutLogic {
 
 inline constexpr int kAnimationMs = 320;
@@ -60,38 +55,5 @@ QString displayUserName(const QString &username);
 QString subscriptionText(const VipInfo &info);
 QString subscriptionButtonText(const VipInfo &info);
 QString subscriptionChip(const VipInfo &info);
-
-// Title cards.
-QString cardTitle(const Post &post);
-QString genreLine(const QList<int> &genreIds, const QList<Genre> &genres);
-bool releaseYearShown(const Post &post);
-bool hasHoverLayer(const Post &post);
-double watchProgress(double percentage);
-QString remainingText(const QString &remainingTime);
-
-// Filter bar.
-struct FilterEntry
-{
-    QString label;
-    QString key;   // order key
-    int value = 0; // genre id, rating or post type index
-};
-QList<FilterEntry> orderEntries(); // the placeholder entry first
-QList<FilterEntry> imdbEntries();
-QList<FilterEntry> genreEntries(const QList<Genre> &genres);
-QString orderLabel(const QString &orderBy);
-QString imdbLabel(int imdb);
-QString genreValueLabel(int genreId, const QList<Genre> &genres);
-struct TypeChip
-{
-    QString label;
-    std::optional<PostType> type;
-};
-QList<TypeChip> typeChips();
-
-// Device-limit dialog.
-enum class DeviceIcon { Television, Browser, Laptop };
-DeviceIcon iconForDevice(const Device &device);
-QString deviceName(const Device &device);
 
 } // namespace MainLayoutLogic

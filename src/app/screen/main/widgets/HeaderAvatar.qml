@@ -29,7 +29,7 @@ Item {
         // The address of the picture once it has loaded; empty while there is none, while it loads and
         // when it failed.
         property string shownSource: ""
-        readonly property string source: MainLayout.avatar
+        readonly property string source: MainLayout.state.avatar
 
         function follow() {
             // Asks once per address; a picture already at hand shows at once.
@@ -90,7 +90,7 @@ Item {
         objectName: "avatarInitial"
         anchors.centerIn: parent
         visible: !root.pictureShown
-        text: MainLayout.avatarInitial
+        text: MainLayout.state.avatarInitial
         textFormat: Text.PlainText
         color: "white"
         font.family: Theme.fontFamily

@@ -36,7 +36,7 @@ Item {
         onExited: hover.scheduleHide()
         onClicked: {
             hover.hide()
-            MainLayout.go("/profile")
+            MainLayout.go(RoutePaths.profile)
         }
     }
 
@@ -91,7 +91,7 @@ Item {
                     objectName: "panelUserName"
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 36 - chip.width - 20
-                    text: MainLayout.userName
+                    text: MainLayout.state.userName
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: "white"
@@ -104,13 +104,13 @@ Item {
                     width: chipText.implicitWidth + 14
                     height: 22
                     radius: 11
-                    color: MainLayout.vipActive ? Qt.rgba(0.3, 0.8, 0.4, 0.18) : Qt.rgba(1, 1, 1, 0.08)
+                    color: MainLayout.state.vipActive ? Qt.rgba(0.3, 0.8, 0.4, 0.18) : Qt.rgba(1, 1, 1, 0.08)
                     Text {
                         id: chipText
                         anchors.centerIn: parent
-                        text: MainLayout.subscriptionChip
+                        text: MainLayout.state.subscriptionChip
                         textFormat: Text.PlainText
-                        color: MainLayout.vipActive ? "#5FD37A" : Theme.desktopMutedColor
+                        color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
                         font.pixelSize: 11
                     }
                 }
@@ -125,11 +125,11 @@ Item {
             Column {
                 width: parent.width
                 spacing: 2
-                HeaderMenuItem { width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate("/profile") }
-                HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate("/watchlist") }
-                HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate("/recently-viewed") }
-                HeaderMenuItem { width: parent.width; label: "لیست های من"; svgIcon: "sidebar/ic_bookmark.svg"; onTap: root.navigate("/user-lists") }
-                HeaderMenuItem { width: parent.width; label: "پشتیبانی"; svgIcon: "sidebar/ic_support.svg"; onTap: root.navigate("/tickets") }
+                HeaderMenuItem { width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate(RoutePaths.profile) }
+                HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate(RoutePaths.watchlist) }
+                HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate(RoutePaths.recentlyViewed) }
+                HeaderMenuItem { width: parent.width; label: "لیست های من"; svgIcon: "sidebar/ic_bookmark.svg"; onTap: root.navigate(RoutePaths.userLists) }
+                HeaderMenuItem { width: parent.width; label: "پشتیبانی"; svgIcon: "sidebar/ic_support.svg"; onTap: root.navigate(RoutePaths.tickets) }
                 HeaderMenuItem { objectName: "menuSignOut"; width: parent.width; label: "خروج"; svgIcon: "ic_logout.svg"; onTap: root.signOut() }
             }
         }
@@ -146,7 +146,7 @@ Item {
         dialog.answered.connect(function (yes) {
             // The avatar may be gone by now (signed out elsewhere).
             if (yes && root)
-                MainLayout.startSignOut(root)
+                MainLayout.signOut()
         })
         dialog.open()
     }

@@ -22,10 +22,10 @@ Rectangle {
         Text {
             objectName: "subscriptionText"
             width: parent.width
-            text: MainLayout.subscriptionText
+            text: MainLayout.state.subscriptionText
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: MainLayout.vipActive ? "#5FD37A" : Theme.desktopMutedColor
+            color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
             font.pixelSize: 13
         }
         Rectangle {
@@ -36,7 +36,7 @@ Rectangle {
             border.color: Theme.blueColor
             Text {
                 anchors.centerIn: parent
-                text: MainLayout.subscriptionButtonText
+                text: MainLayout.state.subscriptionButtonText
                 textFormat: Text.PlainText
                 color: Theme.blueColor
                 font.pixelSize: 13
@@ -45,7 +45,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: root.navigate("/subscription")
+                onClicked: root.navigate(RoutePaths.subscription)
             }
         }
     }

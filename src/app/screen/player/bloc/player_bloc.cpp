@@ -3,30 +3,22 @@
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 
-#include <QPointer>
 #include "utils/log.h"
 
 PlayerBloc::PlayerBloc(std::shared_ptr<AppRepository> appRepository,
                        std::shared_ptr<VideoRepository> videoRepository, QObject *parent)
-    : Bloc(PlayerInitial{}, parent), m_appRepository(std::move(appRepository)),
+    : Bloc(PlayerInitial{}, lcPlayer(), parent), m_appRepository(std::move(appRepository)),
       m_videoRepository(std::move(videoRepository))
 {
 }
 
-QCoro::Task<void> PlayerBloc::add(PlayerEvent event)
+void PlayerBloc::dispatch(PlayerEvent event)
 {
-    if (std::holds_alternative<PlayerGetSubDefaultsEvent>(event)) {
-        co_await onGetSubDefaults();
-    } else if (auto *e = std::get_if<PlayerSetSubDefaultsEvent>(&event)) {
-        co_await onSetSubDefaults(*e);
-    } else if (auto *e = std::get_if<PlayerSaveWatchingEpisodeEvent>(&event)) {
-        co_await onSaveWatchingEpisode(*e);
-    }
+    std::visit([this](auto &e) { on(std::move(e)); }, event);
 }
 
-QCoro::Task<void> PlayerBloc::onGetSubDefaults()
+BlocTask<> PlayerBloc::on(PlayerGetSubDefaultsEvent)
 {
-    QPointer<PlayerBloc> self(this);
     const auto app = m_appRepository;
     PlayerGetSubDefaultsSuccess values;
     try {
@@ -36,6 +28,8 @@ QCoro::Task<void> PlayerBloc::onGetSubDefaults()
         values.subSize = co_await app->getSubSize();
         values.subMargin = co_await app->getSubMargin();
         values.videoSpeed = co_await app->getVideoSpeed();
+    } catch (const BlocClosed &) {
+        throw;
     } catch (const std::exception &e) {
         // The screen keeps the values it has.
         qCWarning(lcPlayer).noquote() << "reading the player settings failed:" << QString::fromUtf8(e.what());
@@ -44,13 +38,14 @@ QCoro::Task<void> PlayerBloc::onGetSubDefaults()
         qCWarning(lcPlayer) << "reading the player settings failed with an exception of unknown type";
         co_return;
     }
-    if (self)
-        emitState(values);
+    emitState(values);
 }
 
-QCoro::Task<void> PlayerBloc::onSetSubDefaults(PlayerSetSubDefaultsEvent event)
+namespace {
+
+// Runs to its end even when the bloc closes meanwhile: a setting chosen just before leaving is kept.
+QCoro::Task<void> storeSubDefaults(std::shared_ptr<AppRepository> app, PlayerSetSubDefaultsEvent event)
 {
-    const auto app = m_appRepository;
     try {
         if (event.subTextColor)
             co_await app->setSubTextColor(*event.subTextColor);
@@ -71,22 +66,32 @@ QCoro::Task<void> PlayerBloc::onSetSubDefaults(PlayerSetSubDefaultsEvent event)
     }
 }
 
-QCoro::Task<void> PlayerBloc::onSaveWatchingEpisode(PlayerSaveWatchingEpisodeEvent event)
+} // namespace
+
+BlocTask<> PlayerBloc::on(PlayerSetSubDefaultsEvent event)
 {
-    QPointer<PlayerBloc> self(this);
+    auto storing = storeSubDefaults(m_appRepository, std::move(event));
+    co_await storing;
+}
+
+BlocTask<> PlayerBloc::on(PlayerSaveWatchingEpisodeEvent event)
+{
     const auto video = m_videoRepository;
     const WatchingEpisode row = event.watchingEpisode;
 
     DbResult<void> written;
-    if (event.isNew)
-        written = co_await video->saveWatchingEpisode(row);
-    else
-        written = co_await video->updateWatchingEpisode(row);
+    if (event.isNew) {
+        DbResult<void> saved = co_await video->saveWatchingEpisode(row);
+        written = std::move(saved);
+    } else {
+        DbResult<void> updated = co_await video->updateWatchingEpisode(row);
+        written = std::move(updated);
+    }
     if (!written.ok())
         co_return;
 
     const auto readBack = co_await video->getWatchingEpisode(row.id, row.season, row.episode);
-    if (!self || !readBack.ok())
+    if (!readBack.ok())
         co_return;
     PlayerSaveWatchingEpisodeSuccess success;
     success.watchingEpisode = readBack.value().value_or(row);

@@ -61,7 +61,7 @@ using PlayerBlocState = std::variant<PlayerInitial, PlayerGetSubDefaultsSuccess,
 // watched. Keeps nothing but its state; every value comes from the store at the time of the event.
 // Handlers run concurrently: add() starts one at once. A failing store operation ends its handler
 // without a new state.
-class PlayerBloc : public Bloc<PlayerBlocState>
+class PlayerBloc : public Bloc<PlayerBlocState, PlayerEvent>
 {
     Q_OBJECT
 
@@ -69,13 +69,15 @@ public:
     PlayerBloc(std::shared_ptr<AppRepository> appRepository, std::shared_ptr<VideoRepository> videoRepository,
                QObject *parent = nullptr);
 
-    // Starts the event's handler; the returned task ends with it (callers need not wait).
-    QCoro::Task<void> add(PlayerEvent event);
+    // The handlers; add() starts them. Public so that a caller can wait for one to end.
+    BlocTask<> on(PlayerGetSubDefaultsEvent);
+    BlocTask<> on(PlayerSetSubDefaultsEvent event);
+    BlocTask<> on(PlayerSaveWatchingEpisodeEvent event);
+
+protected:
+    void dispatch(PlayerEvent event) override;
 
 private:
-    QCoro::Task<void> onGetSubDefaults();
-    QCoro::Task<void> onSetSubDefaults(PlayerSetSubDefaultsEvent event);
-    QCoro::Task<void> onSaveWatchingEpisode(PlayerSaveWatchingEpisodeEvent event);
 
     std::shared_ptr<AppRepository> m_appRepository;
     std::shared_ptr<VideoRepository> m_videoRepository;

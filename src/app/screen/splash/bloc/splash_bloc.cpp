@@ -1,4 +1,5 @@
 #include "screen/splash/bloc/splash_bloc.h"
+#include "core/route_paths.h"
 
 #include "core/bootstrap.h"
 #include "core/router.h"
@@ -8,6 +9,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "utils/deep_link_handler.h"
+#include "utils/error_text.h"
 #include "utils/update_helper.h"
 
 #include <QDesktopServices>
@@ -69,6 +71,7 @@ BlocTask<> SplashBloc::on(GetStartupData)
     } catch (...) {
         // An error raised by any step ends where every other failure does: in the offline dialog,
         // never in a splash that waits for good.
+        qCWarning(lcSplash).noquote() << "a start-up step failed:" << errorText(std::current_exception());
         failed = true;
     }
     if (failed)
@@ -172,6 +175,7 @@ BlocTask<> SplashBloc::on(StartAppUpdateDownload)
         throw;
     } catch (...) {
         failure = std::current_exception();
+        qCWarning(lcSplash).noquote() << "the installer download failed:" << errorText(failure);
     }
 
     if (!failure) {
@@ -277,7 +281,7 @@ void SplashBloc::handOver()
 {
     // Queued: the splash page that asks is torn down by the navigation.
     QTimer::singleShot(0, this, [] {
-        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(RoutePath::kMain);
         DeepLinkHandler::instance().markReady();
     });
 }

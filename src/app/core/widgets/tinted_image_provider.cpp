@@ -1,4 +1,4 @@
-#include "utils/tinted_image_provider.h"
+#include "core/widgets/tinted_image_provider.h"
 
 #include "core/widgets/widget_helpers.h"
 

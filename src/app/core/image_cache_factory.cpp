@@ -1,4 +1,4 @@
-#include "utils/image_cache_factory.h"
+#include "core/image_cache_factory.h"
 
 #include "utils/app_paths.h"
 

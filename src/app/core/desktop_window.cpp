@@ -1,4 +1,4 @@
-#include "utils/desktop_window.h"
+#include "core/desktop_window.h"
 
 #include <QCoro/QCoroTimer>
 #include <QGuiApplication>

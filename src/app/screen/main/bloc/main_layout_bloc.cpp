@@ -1,0 +1,175 @@
+#include "screen/main/bloc/main_layout_bloc.h"
+#include "core/route_paths.h"
+
+#include "core/router.h"
+#include "core/widgets/widget_helpers.h"
+#include "data/local/temp_db.h"
+#include "screen/main/bloc/main_layout_logic.h"
+#include "core/widgets/tinted_image_provider.h"
+
+#include <QQmlEngine>
+
+Q_LOGGING_CATEGORY(lcMainLayout, "zelmora.main", QtWarningMsg)
+
+MainScreenServices &MainScreenServices::instance()
+{
+    static MainScreenServices services;
+    return services;
+}
+
+namespace {
+
+QVariantList toVariant(const QList<MainLayoutLogic::SidebarItem> &items)
+{
+    QVariantList out;
+    for (const MainLayoutLogic::SidebarItem &item : items) {
+        out.append(QVariantMap{{QStringLiteral("label"), item.label},
+                               {QStringLiteral("icon"), zelmoraImageUrl(item.iconAsset)},
+                               {QStringLiteral("iconPath"), item.iconAsset},
+                               {QStringLiteral("route"), item.route},
+                               {QStringLiteral("requiresLogin"), item.requiresLogin}});
+    }
+    return out;
+}
+
+// The account half of the state, as TempDb holds it now.
+MainLayoutState withAccount(MainLayoutState s)
+{
+    const bool signedIn = TempDb::isLoggedIn.value();
+    const QString username = TempDb::username.value();
+    const VipInfo vip = TempDb::vipInfo.value();
+    s.signedIn = signedIn;
+    s.haveUnreadNotif = TempDb::haveUnreadNotif.value();
+    s.userName = MainLayoutLogic::displayUserName(username);
+    s.avatar = TempDb::avatar.value();
+    s.avatarInitial = MainLayoutLogic::avatarInitial(username);
+    s.vipActive = vip.haveVip;
+    s.subscriptionText = MainLayoutLogic::subscriptionText(vip);
+    s.subscriptionButtonText = MainLayoutLogic::subscriptionButtonText(vip);
+    s.subscriptionChip = MainLayoutLogic::subscriptionChip(vip);
+    s.mainItems = toVariant(MainLayoutLogic::visibleItems(MainLayoutLogic::mainItems(), signedIn));
+    s.accountItems = toVariant(MainLayoutLogic::visibleItems(MainLayoutLogic::accountItems(), signedIn));
+    return s;
+}
+
+} // namespace
+
+MainLayoutBloc::MainLayoutBloc(Router &router, MainScreenServices services, QObject *parent)
+    : Bloc(withAccount(MainLayoutState{}), lcMainLayout(), parent), m_router(router), m_services(std::move(services))
+{
+    const auto account = [this](const auto &) { add(MainLayoutAccountChanged{}); };
+    m_loggedInListener = TempDb::isLoggedIn.listen(account);
+    m_usernameListener = TempDb::username.listen(account);
+    m_avatarListener = TempDb::avatar.listen(account);
+    m_unreadListener = TempDb::haveUnreadNotif.listen(account);
+    m_vipListener = TempDb::vipInfo.listen(account);
+    m_routeConnection = connect(&m_router, &Router::locationChanged, this, [this] { add(MainLayoutRouteChanged{}); });
+    on(MainLayoutRouteChanged{});
+}
+
+MainLayoutBloc::~MainLayoutBloc()
+{
+    unsubscribe();
+}
+
+MainLayoutBloc *MainLayoutBloc::create(QQmlEngine *engine, QJSEngine *)
+{
+    const QString tinted = QString::fromLatin1(TintedImageProvider::kId);
+    if (engine && !engine->imageProvider(tinted))
+        engine->addImageProvider(tinted, new TintedImageProvider);
+    return new MainLayoutBloc(Router::instance(), MainScreenServices::instance());
+}
+
+void MainLayoutBloc::close()
+{
+    unsubscribe();
+    Bloc::close();
+}
+
+void MainLayoutBloc::unsubscribe()
+{
+    TempDb::isLoggedIn.unlisten(std::exchange(m_loggedInListener, 0));
+    TempDb::username.unlisten(std::exchange(m_usernameListener, 0));
+    TempDb::avatar.unlisten(std::exchange(m_avatarListener, 0));
+    TempDb::haveUnreadNotif.unlisten(std::exchange(m_unreadListener, 0));
+    TempDb::vipInfo.unlisten(std::exchange(m_vipListener, 0));
+    disconnect(m_routeConnection);
+}
+
+void MainLayoutBloc::dispatch(MainLayoutEvent event)
+{
+    std::visit([this](auto &e) { on(std::move(e)); }, event);
+}
+
+void MainLayoutBloc::on(MainLayoutAccountChanged)
+{
+    emitState(withAccount(state()));
+}
+
+void MainLayoutBloc::on(MainLayoutRouteChanged)
+{
+    bool inShell = false;
+    if (auto *pages = qobject_cast<RouteStackModel *>(m_router.pages())) {
+        for (RoutePage *page : pages->pages())
+            inShell = inShell || page->inShell();
+    }
+    MainLayoutState next = state();
+    if (inShell && !next.shellActive) {
+        // A new main layout: push the progress rows not yet sent, without waiting.
+        ++next.shellEntries;
+        if (m_services.saveUnsavedRemotelyData)
+            m_services.saveUnsavedRemotelyData();
+    }
+    next.shellActive = inShell;
+    next.path = m_router.path();
+    next.showsHeader = MainLayoutLogic::showsHeader(m_router.baseLocation());
+    emitState(std::move(next));
+}
+
+void MainLayoutBloc::on(MainLayoutItemOpened event)
+{
+    if (MainLayoutLogic::isAllowedRoute(event.route))
+        Q_EMIT navigateTo(event.route);
+}
+
+void MainLayoutBloc::on(MainLayoutNavigated event)
+{
+    Q_EMIT navigateTo(event.route);
+}
+
+BlocTask<> MainLayoutBloc::on(MainLayoutSignOutRequested)
+{
+    if (state().signingOut)
+        co_return;
+    MainLayoutState busy = state();
+    busy.signingOut = true;
+    emitState(std::move(busy));
+    Q_EMIT signOutStarted();
+    bool failed = false;
+    if (m_services.logout) {
+        try {
+            auto task = m_services.logout();
+            co_await task;
+        } catch (const BlocClosed &) {
+            throw;
+        } catch (const std::exception &e) {
+            qCWarning(lcMainLayout).noquote() << "sign-out failed:" << QString::fromUtf8(e.what());
+            failed = true;
+        } catch (...) {
+            qCWarning(lcMainLayout) << "sign-out failed with an exception of unknown type";
+            failed = true;
+        }
+    }
+    MainLayoutState done = state();
+    done.signingOut = false;
+    emitState(std::move(done));
+    Q_EMIT signOutEnded();
+    // A failing sign-out leaves the user where they were.
+    if (!failed)
+        Q_EMIT navigateTo(RoutePath::kMain);
+}
+
+bool MainLayoutBloc::isSelected(const QString &path, const QString &route) const
+{
+    return MainLayoutLogic::isSelected(path, route);
+}

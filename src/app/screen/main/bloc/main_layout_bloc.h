@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "screen/main/bloc/main_layout_event.h"
+#include "screen/main/bloc/main_layout_state.h"
+#include "screen/main/bloc/main_screen_services.h"
+
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+class Router;
+
+// The main layout's state holder for the header, the sidebar and the frame (QML: MainLayout). Follows
+// TempDb's account values and the router, starts the push of unsent progress each time the shell is
+// entered, and runs the sign-out. Where to go is an effect (navigateTo) that the frame hands to the
+// router; the loading dialog of the sign-out opens and closes on signOutStarted/signOutEnded.
+class MainLayoutBloc : public Bloc<MainLayoutState, MainLayoutEvent>
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(MainLayout)
+    QML_SINGLETON
+
+    Q_PROPERTY(MainLayoutState state READ state NOTIFY stateChanged)
+
+public:
+    MainLayoutBloc(Router &router, MainScreenServices services, QObject *parent = nullptr);
+    ~MainLayoutBloc() override;
+    static MainLayoutBloc *create(QQmlEngine *, QJSEngine *);
+
+    // Stops following TempDb and the router, then closes.
+    void close() override;
+
+    // The handlers; add() starts them. Public so that a caller can wait for one to end.
+    void on(MainLayoutAccountChanged);
+    void on(MainLayoutRouteChanged);
+    void on(MainLayoutItemOpened event);
+    void on(MainLayoutNavigated event);
+    BlocTask<> on(MainLayoutSignOutRequested);
+
+    // For the views.
+    Q_INVOKABLE bool isSelected(const QString &path, const QString &route) const;
+    Q_INVOKABLE void openItem(const QString &route) { add(MainLayoutItemOpened{route}); }
+    Q_INVOKABLE void go(const QString &route) { add(MainLayoutNavigated{route}); }
+    Q_INVOKABLE void signOut() { add(MainLayoutSignOutRequested{}); }
+
+Q_SIGNALS:
+    // Replace the main area's page with `route`.
+    void navigateTo(const QString &route);
+    // The sign-out began: show the loading dialog until signOutEnded.
+    void signOutStarted();
+    void signOutEnded();
+
+protected:
+    void dispatch(MainLayoutEvent event) override;
+
+private:
+    void unsubscribe();
+
+    Router &m_router;
+    MainScreenServices m_services;
+    int m_loggedInListener = 0;
+    int m_usernameListener = 0;
+    int m_avatarListener = 0;
+    int m_unreadListener = 0;
+    int m_vipListener = 0;
+    QMetaObject::Connection m_routeConnection;
+};

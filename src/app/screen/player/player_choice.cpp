@@ -1,0 +1,126 @@
+#include "screen/player/player_choice.h"
+
+#include <QVariantMap>
+
+namespace PlayerChoice {
+
+QUrl streamAddress(const QString &link)
+{
+    const QUrl url(link);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+const Season *season(const PostDetails &post, int season)
+{
+    if (!post.isSeries() || !post.seriesDlbox)
+        return nullptr;
+    const QList<Season> &seasons = *post.seriesDlbox;
+    if (season < 0 || season >= seasons.size())
+        return nullptr;
+    return &seasons[season];
+}
+
+QStringList itemInfo(const PostDetails &post, int seasonIndex, int episode, MovieType type, int quality)
+{
+    if (post.isSeries()) {
+        const Season *s = season(post, seasonIndex);
+        return s ? s->items.getEpisodeInfo(type, episode, quality) : QStringList();
+    }
+    return post.moviesDlbox ? post.moviesDlbox->getItemInfo(type, quality) : QStringList();
+}
+
+QString link(const PostDetails &post, int seasonIndex, int episode, MovieType type, int quality)
+{
+    if (post.isSeries()) {
+        const Season *s = season(post, seasonIndex);
+        return s ? s->items.getLink(type, episode, quality) : QString();
+    }
+    return post.moviesDlbox ? post.moviesDlbox->getLink(type, quality) : QString();
+}
+
+QStringList qualityLabels(const PostDetails &post, int seasonIndex, int episode, MovieType type)
+{
+    if (post.isSeries()) {
+        const Season *s = season(post, seasonIndex);
+        return s ? s->items.getAllQualities(type, episode) : QStringList();
+    }
+    return post.moviesDlbox ? post.moviesDlbox->getQualities(type) : QStringList();
+}
+
+int defaultQuality(const PostDetails &post, int seasonIndex, int episode, MovieType type, int preference)
+{
+    if (post.isSeries()) {
+        const Season *s = season(post, seasonIndex);
+        return s ? s->items.getDefaultQualityIndex(type, episode, preference) : -1;
+    }
+    return post.moviesDlbox ? post.moviesDlbox->getDefaultQualityIndex(type, preference) : -1;
+}
+
+namespace {
+
+bool isPseudoTrack(const MediaTrack &track)
+{
+    return track.id == QLatin1String("auto") || track.id == QLatin1String("no");
+}
+
+} // namespace
+
+QList<MediaTrack> usableTracks(const QList<MediaTrack> &tracks)
+{
+    QList<MediaTrack> out;
+    for (const MediaTrack &track : tracks) {
+        if (!isPseudoTrack(track))
+            out.append(track);
+    }
+    return out;
+}
+
+int currentTrackIndex(const QList<MediaTrack> &usable, const QString &currentId)
+{
+    if (currentId == QLatin1String("auto")) {
+        for (int i = 0; i < usable.size(); ++i) {
+            if (usable[i].isDefault)
+                return i;
+        }
+        return -1;
+    }
+    for (int i = 0; i < usable.size(); ++i) {
+        if (usable[i].id == currentId)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks)
+{
+    for (const MediaTrack &track : tracks) {
+        if (!isPseudoTrack(track) && track.isDefault)
+            return track.id;
+    }
+    for (const MediaTrack &track : tracks) {
+        if (!isPseudoTrack(track)
+            && (track.language == QLatin1String("fa") || track.language == QLatin1String("per")))
+            return track.id;
+    }
+    return std::nullopt;
+}
+
+QVariantList trackList(const QList<MediaTrack> &tracks)
+{
+    QVariantList out;
+    for (const MediaTrack &track : tracks) {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("id"), track.id);
+        entry.insert(QStringLiteral("title"), track.title);
+        entry.insert(QStringLiteral("language"), track.language);
+        entry.insert(QStringLiteral("isDefault"), track.isDefault);
+        out.append(entry);
+    }
+    return out;
+}
+
+} // namespace PlayerChoice

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/remote/model/videos/post_details.h"
+#include "screen/player/engine/media_engine.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+
+#include <optional>
+
+// The choice of what the player plays: the item (quality) of a film or an episode in a language
+// type, and the audio and subtitle tracks of what plays.
+namespace PlayerChoice {
+
+// A link from the service is a stream: http(s) with a host, nothing else. Only downloaded files are
+// opened from the disk, and those never come from a link (file://, a bare path, the engine's own
+// protocols all give an address the engine refuses).
+QUrl streamAddress(const QString &link);
+
+// The season of a series, or null.
+const Season *season(const PostDetails &post, int season);
+// The item's texts (quality, code, encoder) and its link; empty when the post has no such item. A
+// film ignores `season` and `episode`.
+QStringList itemInfo(const PostDetails &post, int season, int episode, MovieType type, int quality);
+QString link(const PostDetails &post, int season, int episode, MovieType type, int quality);
+// One label per item of the episode (or film type): quality, " - ", encoder.
+QStringList qualityLabels(const PostDetails &post, int season, int episode, MovieType type);
+// The item played when none was chosen, from the stored quality preference; -1 when there is none.
+int defaultQuality(const PostDetails &post, int season, int episode, MovieType type, int preference);
+
+// Tracks other than the engine's "auto" and "no".
+QList<MediaTrack> usableTracks(const QList<MediaTrack> &tracks);
+// The position of the engine's current track among the usable ones; "auto" is the default-flagged one.
+int currentTrackIndex(const QList<MediaTrack> &usable, const QString &currentId);
+// The track to select by default: the first with the default flag, else the first in Persian.
+std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks);
+// For the menus: maps with "id", "title", "language" and "isDefault".
+QVariantList trackList(const QList<MediaTrack> &tracks);
+
+} // namespace PlayerChoice

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/bloc.h"
+#include "support/wait.h"
+
+#include <QCoro/QCoroTask>
+
+#include <type_traits>
+#include <utility>
+
+namespace run_handler_detail {
+inline QCoro::Task<void> finish(BlocTask<> task)
+{
+    co_await task;
+}
+} // namespace run_handler_detail
+
+// Runs a bloc's handler of `event` to its end, as add() would start it; an exception that escapes it
+// reaches the caller.
+template <typename Bloc, typename Event>
+void runHandler(Bloc &bloc, Event event)
+{
+    if constexpr (std::is_void_v<decltype(bloc.on(std::move(event)))>)
+        bloc.on(std::move(event));
+    else
+        waitOrThrow(run_handler_detail::finish(bloc.on(std::move(event))));
+}
