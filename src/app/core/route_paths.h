@@ -54,6 +54,7 @@ class RoutePaths : public QObject
     Q_PROPERTY(QString main MEMBER m_main CONSTANT)
     Q_PROPERTY(QString search MEMBER m_search CONSTANT)
     Q_PROPERTY(QString genresList MEMBER m_genresList CONSTANT)
+    Q_PROPERTY(QString taxonomyPosts MEMBER m_taxonomyPosts CONSTANT)
     Q_PROPERTY(QString subscription MEMBER m_subscription CONSTANT)
     Q_PROPERTY(QString profile MEMBER m_profile CONSTANT)
     Q_PROPERTY(QString watchlist MEMBER m_watchlist CONSTANT)
@@ -76,6 +77,7 @@ private:
     QString m_main = RoutePath::kMain;
     QString m_search = RoutePath::kSearch;
     QString m_genresList = RoutePath::kGenresList;
+    QString m_taxonomyPosts = RoutePath::kTaxonomyPosts;
     QString m_subscription = RoutePath::kSubscription;
     QString m_profile = RoutePath::kProfile;
     QString m_watchlist = RoutePath::kWatchlist;

@@ -1,5 +1,6 @@
 #include "screen/home/home_layout.h"
 
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 
@@ -168,5 +169,5 @@ qreal HomeTexts::posterRadius(qreal width) const
 
 void HomeTexts::openPost(const Post &post) const
 {
-    Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+    Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
 }

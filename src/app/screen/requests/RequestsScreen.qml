@@ -120,7 +120,7 @@ Rectangle {
             RequestsListCard {
                 width: parent.width
                 bloc: root.bloc
-                onOpenPost: (post) => Router.push("/post-details", post)
+                onOpenPost: (post) => Router.push(RoutePaths.postDetails, post)
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "screen/top250/top250_layout.h"
 
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "screen/home/home_layout.h"
 
@@ -60,6 +61,6 @@ bool Top250Layout::open(const Post &post)
 {
     if (post.id == 0)
         return false;
-    Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+    Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
     return true;
 }

@@ -105,7 +105,7 @@ Column {
                         const archive = PostDetailsFormat.agentArchive(member.modelData.id, member.modelData.type,
                                                                        member.modelData.name)
                         if (archive !== undefined && archive !== null)
-                            Router.push("/taxonomy-posts", archive)
+                            Router.push(RoutePaths.taxonomyPosts, archive)
                     }
                 }
             }

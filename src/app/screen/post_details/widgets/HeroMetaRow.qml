@@ -97,7 +97,7 @@ Flow {
             objectName: "dubbedTag"
             text: "دوبله فارسی"
             tappable: true
-            onTapped: Router.push("/search", PostDetailsFormat.dubbedSearch())
+            onTapped: Router.push(RoutePaths.search, PostDetailsFormat.dubbedSearch())
         }
     }
     Component {
@@ -106,7 +106,7 @@ Flow {
             objectName: "subtitleTag"
             text: "زیرنویس فارسی"
             tappable: true
-            onTapped: Router.push("/search", PostDetailsFormat.subtitledSearch())
+            onTapped: Router.push(RoutePaths.search, PostDetailsFormat.subtitledSearch())
         }
     }
     Component {

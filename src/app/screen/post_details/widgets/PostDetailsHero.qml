@@ -193,7 +193,7 @@ Item {
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: Router.push("/taxonomy-posts", {"taxonomy": "genres", "id": modelData.id, "title": modelData.name})
+                            onClicked: Router.push(RoutePaths.taxonomyPosts, {"taxonomy": "genres", "id": modelData.id, "title": modelData.name})
                         }
                     }
                 }
