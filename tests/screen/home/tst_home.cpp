@@ -6,6 +6,7 @@
 #include "screen/home/home_slider_controller.h"
 #include "support/app_window.h"
 #include "support/manual_ui_timers.h"
+#include "support/post_details_factory.h"
 #include "support/test_home.h"
 
 #include <QAbstractItemModelTester>
@@ -76,6 +77,8 @@ class TestHomeScreen : public QObject
     Q_OBJECT
 
     TestHome m_home;
+    // The single title's buttons open its page.
+    PostDetailsFactory m_titlePage;
 
 private Q_SLOTS:
     void cleanup()

@@ -7,6 +7,7 @@
 #include "repository/user_repository.h"
 #include "screen/requests/bloc/requests_bloc.h"
 #include "support/fake_service.h"
+#include "support/post_details_factory.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/user_fixture.h"
@@ -76,6 +77,8 @@ class TestRequests : public QObject
     std::shared_ptr<UserRepository> m_users;
     std::unique_ptr<QQuickWindow> m_window;
     AppHost *m_host = nullptr;
+    // An approved request's button opens its title's page.
+    std::unique_ptr<PostDetailsFactory> m_titlePage;
 
     QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
 
@@ -116,6 +119,7 @@ private Q_SLOTS:
         m_user = std::make_unique<UserFixture>(m_network);
         m_users = std::shared_ptr<UserRepository>(m_user->repository.get(), [](UserRepository *) {});
         locator().registerFactory<RequestsBloc>([users = m_users] { return std::make_unique<RequestsBloc>(users); });
+        m_titlePage = std::make_unique<PostDetailsFactory>();
 
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(1280, 720);
