@@ -2,6 +2,7 @@
 
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
@@ -71,7 +72,16 @@ std::vector<RouteDef> appRoutes()
                                             }};
                       }});
     // "/auth": AuthScreen with a new AuthBloc.
-    routes.push_back(plain(QStringLiteral("/auth"), false));
+    routes.push_back({QStringLiteral("/auth"), false, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/auth/AuthScreen.qml")),
+                                            QString(), {},
+                                            []() -> std::unique_ptr<BlocBase> {
+                                                if (!locator().isRegistered<AuthBloc>())
+                                                    return nullptr;
+                                                return locator().create<AuthBloc>();
+                                            },
+                                            {}};
+                      }});
     // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc.
     routes.push_back({QStringLiteral("/player"), false,
                       [playerTitle](const QVariant &extra) { return playerRoute(playerTitle, extra); }});
