@@ -439,6 +439,18 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_socketServer.eventsOfType("disconnect").empty());
     }
 
+    // The service's own approval: the token it sends is the one for the code on screen.
+    void qrApprovedByTheService()
+    {
+        UrlHelper::socketUrl = m_socketServer.address();
+        model->connectSocket();
+        QTRY_VERIFY(model->hasQrData());
+        m_socketServer.post(QStringLiteral("approve"));
+        QTRY_COMPARE(m_signedIn, 1);
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
+                 QStringList{u("token=easy-") + model->qrToken() + u("&device_model=MacOS&android_version=1.0.0")});
+    }
+
     // An approval refused for the device limit: the same token goes again once a device is removed.
     void qrDeviceLimitSendsTheHeldTokenAgain()
     {
@@ -456,6 +468,22 @@ private Q_SLOTS:
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")).size(), 2);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")).last(),
                  u("token=easy-qr-2&device_model=MacOS&android_version=1.0.0"));
+    }
+
+    // A window that goes closes only the socket it opened: a newer sign-in window keeps its own.
+    void closingAnOlderWindowKeepsTheNewerSocket()
+    {
+        UrlHelper::socketUrl = m_socketServer.address();
+        model->connectSocket();
+        AuthScreenModel newer;
+        newer.connectSocket();
+        SocketIoClient *current = &SocketHelper::socket();
+        model->dispose();
+        QVERIFY(SocketHelper::hasSocket());
+        QCOMPARE(&SocketHelper::socket(), current);
+        QTRY_VERIFY(newer.hasQrData());
+        newer.dispose();
+        QVERIFY(!SocketHelper::hasSocket());
     }
 
     void noSocketAddressNoConnection()
