@@ -32,13 +32,23 @@ def main():
     parser.add_argument("--app", required=True, help="path of the zelmora executable")
     args, app_args = parser.parse_known_args()
 
+    # The QR sign-in channel: a Socket.IO service of its own, on loopback (plain ws: nothing leaves
+    # this machine).
+    sockets = subprocess.Popen(["/usr/bin/python3", os.path.join(HERE, "socket_server.py")],
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    socket_port = json.loads(sockets.stdout.readline())["port"]
+    socket_url = f"http://127.0.0.1:{socket_port}"
     service = subprocess.Popen(
         ["/usr/bin/python3", os.path.join(HERE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
-         "--file-id", DEMO_FILE_ID, "--demo-media"],
+         "--file-id", DEMO_FILE_ID, "--demo-media", "--socket-url", socket_url],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, ZELMORA_FAKE_DEMO_CATALOGUE="1"))
     try:
         info = json.loads(service.stdout.readline())
-        print(f"fake service: API {info['base_url']}, configuration {info['config_url']}", flush=True)
+        print(f"fake service: API {info['base_url']}, configuration {info['config_url']}, "
+              f"QR sign-in channel {socket_url}", flush=True)
+        print("sign in with sara_m / demo1234, or a mobile number and the code 123456; to approve the QR "
+              f"sign-in shown on the sign-in window: curl -X POST {socket_url}/control/approve -d '{{}}'",
+              flush=True)
         env = dict(os.environ,
                    ZELMORA_CONFIG_URL=info["config_url"],
                    ZELMORA_CONFIG_FILE_ID=DEMO_FILE_ID,
@@ -61,6 +71,11 @@ def main():
             print(f"  {entry['method']} {entry['path']}{query}{api}")
         return code
     finally:
+        sockets.stdin.close()
+        try:
+            sockets.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            sockets.kill()
         service.terminate()
         try:
             service.wait(timeout=5)

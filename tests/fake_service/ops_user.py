@@ -4,7 +4,7 @@ Demo accounts (password "demo1234" for both):
 * "sara_m": the demo user; her token is "demo-token", which the start-up call accepts.
 * "full_user": an account at its device limit: every sign-in answers device_limit true (with the
   token "test-token") until one of its devices is removed.
-One-time code for any mobile number: "12345". Google and easy-login tokens: any text starting with
+One-time code for any mobile number: "123456". Google and easy-login tokens: any text starting with
 "google-" / "easy-" signs in as sara_m. TV code: "TV-2468".
 """
 
@@ -14,7 +14,7 @@ import os
 import threading
 
 PASSWORD = "demo1234"
-OTP_CODE = "12345"
+OTP_CODE = "123456"
 TV_CODE = "TV-2468"
 DEVICE_MODEL = "MacOS"
 SYSTEM_VERSION = "1.0.0"

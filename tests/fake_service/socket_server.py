@@ -18,6 +18,8 @@ Control routes (JSON), loopback only:
                                       "raw": {"ping_interval", "ping_timeout", "before_ack",
                                               "after_ack", "ack"}}
   POST /control/emit                 {"event", "args", "sid"?, "namespace"?, "ack"?}
+  POST /control/approve              {"sid"?}  the user approved the QR sign-in: "api_key"
+                                     {"easy_login_token": "easy-<last token the client announced>"}
   POST /control/drop                 {"sid"?}  close the Engine.IO connection (transport close)
   POST /control/kick                 {"sid"?}  Socket.IO disconnect ("41")
   POST /control/raw_send             {"frames": [text | {"binary_hex": ...} | {"announce_bytes": N}]}
@@ -51,6 +53,7 @@ class State:
         self.config = {"on_connect": [], "reject": None, "raw": {}}
         self.pongs = {}
         self.raw_connections = []  # list of (ws, frames)
+        self.tokens = {}  # sid -> last token announced with "check_token"
 
 
 state = State()
@@ -98,6 +101,7 @@ def build_server(args):
             state.log.append({"type": "disconnect", "sid": sid, "namespace": ns})
 
         async def on_check_token(sid, token=None, *rest):
+            state.tokens[sid] = token
             state.log.append({"type": "event", "sid": sid, "namespace": ns, "event": "check_token",
                               "args": [token, *rest]})
             await sio.emit("qr_code", {"data": f"{args.qr_base}/{token}"}, to=sid, namespace=ns)
@@ -216,6 +220,16 @@ def build_app(sio):
             sent.append(sid)
         return web.json_response({"sent": sent})
 
+    async def approve(request):
+        body = await request.json() if request.can_read_body else {}
+        approved = []
+        for sid, ns in targets(sio, body):
+            token = state.tokens.get(sid)
+            if token:
+                await sio.emit("api_key", {"easy_login_token": f"easy-{token}"}, to=sid, namespace=ns)
+                approved.append(sid)
+        return web.json_response({"approved": approved})
+
     async def drop(request):
         body = await request.json()
         dropped = []
@@ -259,6 +273,7 @@ def build_app(sio):
     app.router.add_get("/control/state", current)
     app.router.add_post("/control/config", config)
     app.router.add_post("/control/emit", emit)
+    app.router.add_post("/control/approve", approve)
     app.router.add_post("/control/drop", drop)
     app.router.add_post("/control/kick", kick)
     app.router.add_post("/control/raw_send", raw_send)

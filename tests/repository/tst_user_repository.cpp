@@ -189,7 +189,7 @@ private Q_SLOTS:
         if (kind == u("username"))
             ok = waitOrThrow(repo().loginWithUsername(u("sara_m"), u("demo1234"))).isSuccess();
         else if (kind == u("otp"))
-            ok = waitOrThrow(repo().verifyOtp(u("09120000000"), u("12345"))).isSuccess();
+            ok = waitOrThrow(repo().verifyOtp(u("09120000000"), u("123456"))).isSuccess();
         else if (kind == u("google"))
             ok = waitOrThrow(repo().loginWithGoogle(u("google-x"))).isSuccess();
         else if (kind == u("token"))

@@ -3,10 +3,7 @@
 
 #include "core/route_extras.h"
 #include "data/remote/model/videos/post.h"
-#include "screen/notifications/bloc/notifications_bloc.h"
-#include "screen/requests/bloc/requests_bloc.h"
-#include "screen/categories/bloc/taxonomy_posts_bloc.h"
-#include "screen/search/bloc/search_bloc.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/top250/bloc/top250_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
@@ -97,7 +94,16 @@ std::vector<RouteDef> appRoutes()
                                             }};
                       }});
     // "/auth": AuthScreen with a new AuthBloc.
-    routes.push_back(plain(RoutePath::kAuth, false));
+    routes.push_back({RoutePath::kAuth, false, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/auth/AuthScreen.qml")),
+                                            QString(), {},
+                                            []() -> std::unique_ptr<BlocBase> {
+                                                if (!locator().isRegistered<AuthBloc>())
+                                                    return nullptr;
+                                                return locator().create<AuthBloc>();
+                                            },
+                                            {}};
+                      }});
     // "/player": PlayerScreen(PlayerArgs) with a new PlayerBloc.
     routes.push_back({RoutePath::kPlayer, false,
                       [playerTitle](const QVariant &extra) { return playerRoute(playerTitle, extra); }});

@@ -18,6 +18,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "repository/url_repository.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/main/bloc/main_screen_services.h"
 #include "screen/categories/bloc/taxonomy_posts_bloc.h"
@@ -137,6 +138,7 @@ QCoro::Task<void> setupLocator()
     l.registerFactoryParam<Top250Bloc, RouteExtras::Top250Type>([](RouteExtras::Top250Type type) {
         return std::make_unique<Top250Bloc>(locator().getShared<VideoRepository>(), type);
     });
+    l.registerFactory<AuthBloc>([]() { return std::make_unique<AuthBloc>(locator().getShared<UserRepository>()); });
     l.registerFactory<PlayerBloc>([]() {
         const ServiceLocator &services = locator();
         return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());

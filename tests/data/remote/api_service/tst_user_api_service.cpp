@@ -63,7 +63,7 @@ private:
         if (op == u("login"))
             return describe(waitOrThrow(repo.loginWithUsername(u("sara_m"), u("demo1234"))));
         if (op == u("verifyOtp"))
-            return describe(waitOrThrow(repo.verifyOtp(u("09120000000"), u("12345"))));
+            return describe(waitOrThrow(repo.verifyOtp(u("09120000000"), u("123456"))));
         if (op == u("loginWithGoogle"))
             return describe(waitOrThrow(repo.loginWithGoogle(u("google-id-token"))));
         if (op == u("loginWithToken"))
@@ -192,7 +192,7 @@ private Q_SLOTS:
             form(QStringLiteral("username=sara_m;password=demo1234") + device), userData,
             QStringLiteral("ok||demo-token"));
         row("verify-otp", QStringLiteral("verifyOtp"), QStringLiteral("POST"), QStringLiteral("/api/verify-otp"), none,
-            form(QStringLiteral("phone=09120000000;code=12345") + device), userData, QStringLiteral("ok||demo-token"));
+            form(QStringLiteral("phone=09120000000;code=123456") + device), userData, QStringLiteral("ok||demo-token"));
         row("login-google", QStringLiteral("loginWithGoogle"), QStringLiteral("POST"),
             QStringLiteral("/api/login-google"), none, form(QStringLiteral("token=google-id-token") + device),
             userData, QStringLiteral("ok||demo-token"));

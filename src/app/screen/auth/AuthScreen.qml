@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The sign-in and registration window ("/auth"), outside the main layout: the brand, the two tabs,
+// the sign-in form beside the QR panel or the sign-up form, and the dialogs the bloc's states ask for.
+Rectangle {
+    id: root
+    objectName: "authScreen"
+
+    property RoutePage routePage
+    readonly property AuthBloc bloc: routePage ? routePage.bloc() : null
+    readonly property bool busy: bloc ? bloc.state.isLoading : false
+    readonly property bool signInTab: form.tab === AuthScreenModel.SignInTab
+    // The loading dialog while a request runs.
+    property var loadingDialog: null
+    readonly property alias model: form
+
+    color: "#0C0C14"
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    AuthScreenModel {
+        id: form
+        bloc: root.bloc
+    }
+
+    function closeLoadingDialog() {
+        if (root.loadingDialog) {
+            root.loadingDialog.close()
+            root.loadingDialog = null
+        }
+    }
+
+    Connections {
+        target: root.bloc
+        function onStateChanged() {
+            if (root.bloc.state.isLoading) {
+                if (!root.loadingDialog)
+                    root.loadingDialog = ZelmoraDialogs.showLoadingDialog(root)
+            } else {
+                root.closeLoadingDialog()
+            }
+        }
+        function onFailed(message) { ZelmoraSnackbar.showMessage(message) }
+        function onForgotPasswordSent(message) { ZelmoraSnackbar.showMessage(message) }
+        function onDeviceLimitReached() { form.showDevicesAlert(root) }
+    }
+    Connections {
+        target: form
+        function onSnackbar(message) { ZelmoraSnackbar.showMessage(message) }
+        function onCodeCopied() { ZelmoraSnackbar.show(content, "کد ورود کپی شد") }
+        function onDropFocus() { root.forceActiveFocus() }
+    }
+    Connections {
+        target: root.routePage
+        function onLeft() {
+            form.dispose()
+            root.closeLoadingDialog()
+        }
+    }
+
+    Component.onCompleted: form.connectSocket()
+    Component.onDestruction: {
+        form.dispose()
+        root.closeLoadingDialog()
+    }
+
+    ZelmoraSnackbarHost {
+        id: messages
+        anchors.fill: parent
+
+        Item {
+            id: content
+            anchors.fill: parent
+
+            Flickable {
+                id: scroller
+                objectName: "authScroller"
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: Math.max(height, column.implicitHeight + 96)
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: column
+                    objectName: "authColumn"
+                    width: Math.max(0, Math.min(root.signInTab ? 720 : 420, root.width - 120))
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: Math.max(48, (scroller.height - implicitHeight) / 2)
+                    spacing: 22
+
+                    // The brand.
+                    Column {
+                        objectName: "brandHeader"
+                        width: parent.width
+                        spacing: 8
+                        Image {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: Math.min(400, parent.width)
+                            height: 72
+                            fillMode: Image.PreserveAspectFit
+                            source: ZelmoraAssets.image("zelmora.svg")
+                            sourceSize.height: 144
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: "به زلمورا خوش آمدید"
+                            textFormat: Text.PlainText
+                            color: Theme.desktopInkColor
+                            font.pixelSize: Theme.titleMedium
+                            font.weight: Font.Bold
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: "فیلم و سریال، هر جا هر وقت"
+                            textFormat: Text.PlainText
+                            color: Theme.desktopMutedColor
+                            font.pixelSize: Theme.bodyMedium
+                        }
+                    }
+
+                    // The tab pills.
+                    Rectangle {
+                        objectName: "tabPills"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: pills.implicitWidth + 8
+                        height: 44
+                        radius: 22
+                        color: "#15151F"
+                        Row {
+                            id: pills
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Repeater {
+                                model: ["ورود", "ثبت‌نام"]
+                                delegate: AbstractButton {
+                                    required property string modelData
+                                    required property int index
+                                    readonly property bool chosen: form.tab === index
+                                    objectName: "tabPill" + index
+                                    implicitWidth: 120
+                                    implicitHeight: 36
+                                    focusPolicy: Qt.NoFocus
+                                    background: Rectangle {
+                                        radius: 18
+                                        color: parent.chosen ? Theme.blueColor : "transparent"
+                                    }
+                                    contentItem: Text {
+                                        text: modelData
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                        color: parent.chosen ? "white" : "#B0B0BA"
+                                        font.pixelSize: Theme.bodyLarge
+                                        font.weight: Font.DemiBold
+                                    }
+                                    onClicked: form.selectTab(index)
+                                    HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                }
+                            }
+                        }
+                    }
+
+                    // Sign-in: the form beside the QR panel.
+                    Item {
+                        objectName: "signInRow"
+                        visible: root.signInTab
+                        width: parent.width
+                        height: visible ? Math.max(login.implicitHeight, qr.implicitHeight) : 0
+                        LoginPanel {
+                            id: login
+                            objectName: "loginPanel"
+                            anchors.left: parent.left
+                            anchors.right: qr.left
+                            anchors.rightMargin: 22
+                            model: form
+                            busy: root.busy
+                            onForgotPasswordRequested: forgot.open()
+                        }
+                        QrPanel {
+                            id: qr
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            model: form
+                        }
+                    }
+
+                    // Sign-up.
+                    Rectangle {
+                        objectName: "signUpCard"
+                        visible: !root.signInTab
+                        width: parent.width
+                        height: visible ? signup.implicitHeight + 40 : 0
+                        radius: 16
+                        color: Qt.rgba(0.07, 0.32, 0.43, 0.18)
+                        border.width: 1
+                        border.color: Qt.rgba(0.07, 0.32, 0.43, 0.7)
+                        SignupPanel {
+                            id: signup
+                            objectName: "signupPanel"
+                            anchors.centerIn: parent
+                            width: parent.width - 40
+                            model: form
+                            busy: root.busy
+                        }
+                    }
+                }
+            }
+
+            // The close button, top right.
+            ZelmoraBackButton {
+                id: close
+                objectName: "routeBackButton"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: 16
+                contentItem: Item {
+                    Image {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        sourceSize: Qt.size(32, 32)
+                        source: ZelmoraAssets.image("ic_close.svg")
+                    }
+                }
+            }
+            Shortcut {
+                sequence: "Escape"
+                enabled: root.visible && !forgot.visible
+                onActivated: close.goBack()
+            }
+        }
+    }
+
+    ForgotPasswordDialog {
+        id: forgot
+        parent: Overlay.overlay
+        onSubmitted: (email) => {
+            if (root.bloc)
+                root.bloc.forgotPassword(email)
+        }
+    }
+}

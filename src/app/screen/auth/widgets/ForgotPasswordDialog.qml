@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Asks for the account's e-mail address; "ارسال" hands it back trimmed, "انصراف" or a click outside
+// hands back nothing.
+Popup {
+    id: root
+    objectName: "forgotPasswordDialog"
+
+    signal submitted(string email)
+
+    anchors.centerIn: parent
+    width: 360
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    padding: 22
+
+    onOpened: {
+        email.text = ""
+        email.input.forceActiveFocus()
+    }
+
+    function send() {
+        const text = email.text.trim()
+        root.close()
+        if (text.length > 0)
+            root.submitted(text)
+    }
+
+    background: Rectangle {
+        color: "#16161F"
+        radius: 16
+        border.width: 1
+        border.color: "#23232E"
+    }
+
+    contentItem: Column {
+        spacing: 14
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+
+        Text {
+            width: parent.width
+            text: "بازیابی رمز عبور"
+            textFormat: Text.PlainText
+            color: Theme.desktopInkColor
+            font.pixelSize: Theme.titleSmall + 2
+            font.weight: Font.Bold
+        }
+        Text {
+            width: parent.width
+            text: "ایمیل حساب خود را وارد کنید تا لینک بازیابی ارسال شود."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: "#B0B0BA"
+            font.pixelSize: Theme.bodyMedium
+        }
+        AuthField {
+            id: email
+            objectName: "forgotEmail"
+            width: parent.width
+            placeholderText: "name@example.com"
+            leftToRight: true
+            inputMethodHints: Qt.ImhEmailCharactersOnly
+            onAccepted: root.send()
+        }
+        Row {
+            anchors.left: parent.left
+            spacing: 10
+            Button {
+                objectName: "forgotSend"
+                text: "ارسال"
+                highlighted: true
+                palette.button: Theme.blueColor
+                palette.buttonText: "white"
+                onClicked: root.send()
+            }
+            Button {
+                objectName: "forgotCancel"
+                text: "انصراف"
+                flat: true
+                palette.buttonText: "#B0B0BA"
+                onClicked: root.close()
+            }
+        }
+    }
+}

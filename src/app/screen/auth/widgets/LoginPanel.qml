@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The sign-in form: user name and password, or mobile number and one-time code; Google below either.
+Column {
+    id: root
+
+    property AuthScreenModel model
+    property bool busy: false
+    signal forgotPasswordRequested()
+
+    spacing: 12
+
+    // The method chips.
+    Row {
+        objectName: "methodTabs"
+        width: parent.width
+        spacing: 8
+        Repeater {
+            model: ["نام کاربری و رمز عبور", "موبایل و کد تایید"]
+            delegate: AbstractButton {
+                required property string modelData
+                required property int index
+                readonly property bool chosen: root.model && root.model.method === index
+                objectName: "methodChip" + index
+                implicitHeight: 36
+                implicitWidth: chipLabel.implicitWidth + 28
+                focusPolicy: Qt.NoFocus
+                hoverEnabled: true
+                background: Rectangle {
+                    radius: 18
+                    color: parent.chosen ? Qt.rgba(0.16, 0.71, 0.96, 0.16) : "#1A1A24"
+                    border.width: 1
+                    border.color: parent.chosen ? Theme.blueColor : "#2A2A36"
+                }
+                contentItem: Text {
+                    id: chipLabel
+                    text: modelData
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: parent.chosen ? Theme.blueColor : "#B0B0BA"
+                    font.pixelSize: Theme.bodyMedium
+                    font.weight: Font.DemiBold
+                }
+                onClicked: root.model.selectMethod(index)
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+            }
+        }
+    }
+
+    // Password method.
+    Column {
+        objectName: "passwordForm"
+        width: parent.width
+        spacing: 8
+        visible: root.model && root.model.method === AuthScreenModel.PasswordMethod
+
+        FieldLabel { text: "نام کاربری" }
+        AuthField {
+            id: username
+            objectName: "signInUsername"
+            width: parent.width
+            placeholderText: "نام کاربری خود را وارد کنید"
+            onEdited: (text) => root.model.username = text
+            onAccepted: password.input.forceActiveFocus()
+        }
+        Item { width: 1; height: 2 }
+        FieldLabel { text: "رمز عبور" }
+        AuthField {
+            id: password
+            objectName: "signInPassword"
+            width: parent.width
+            placeholderText: "رمز عبور خود را وارد کنید"
+            echoMode: root.model && root.model.signInPasswordHidden ? TextInput.Password : TextInput.Normal
+            onEdited: (text) => root.model.password = text
+            onAccepted: {
+                if (!root.busy)
+                    root.model.submitLogin()
+            }
+            endButton: EyeButton {
+                objectName: "signInEye"
+                hidden: root.model ? root.model.signInPasswordHidden : true
+                onClicked: root.model.signInPasswordHidden = !root.model.signInPasswordHidden
+            }
+        }
+        TextLinkButton {
+            objectName: "forgotPassword"
+            anchors.left: parent.left
+            text: "فراموشی رمز عبور؟"
+            enabled: !root.busy
+            onClicked: root.forgotPasswordRequested()
+        }
+        PrimaryButton {
+            objectName: "signInSubmit"
+            width: parent.width
+            text: "ورود"
+            enabled: !root.busy
+            onClicked: root.model.submitLogin()
+        }
+    }
+
+    // Mobile-code method.
+    Column {
+        objectName: "mobileForm"
+        width: parent.width
+        spacing: 8
+        visible: root.model && root.model.method === AuthScreenModel.MobileMethod
+
+        FieldLabel { text: "شماره موبایل" }
+        Row {
+            width: parent.width
+            spacing: 8
+            AuthField {
+                id: phone
+                objectName: "signInPhone"
+                width: parent.width - sendCode.width - parent.spacing
+                placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
+                inputMethodHints: Qt.ImhDialableCharactersOnly
+                text: root.model ? root.model.phone : ""
+                onEdited: (text) => root.model.phone = text
+                onAccepted: {
+                    if (!root.busy && root.model.countdown === 0)
+                        root.model.submitSendOtp()
+                }
+            }
+            SecondaryButton {
+                id: sendCode
+                objectName: "sendCode"
+                active: !root.busy && root.model && root.model.countdown === 0
+                onTriggered: root.model.submitSendOtp()
+            }
+        }
+
+        Column {
+            objectName: "codeForm"
+            width: parent.width
+            spacing: 8
+            visible: root.model && root.model.codeSent
+
+            Item { width: 1; height: 2 }
+            FieldLabel { text: "کد تایید" }
+            OtpBoxes {
+                objectName: "otpBoxes"
+                width: parent.width
+                model: root.model
+            }
+            Row {
+                width: parent.width
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "کد را دریافت نکردید؟"
+                    textFormat: Text.PlainText
+                    color: Theme.desktopMutedColor
+                    font.pixelSize: Theme.bodyMedium
+                }
+                TextLinkButton {
+                    objectName: "resendCode"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model ? root.model.resendLabel : ""
+                    enabled: !root.busy && root.model && root.model.countdown === 0
+                    onClicked: root.model.submitSendOtp()
+                }
+            }
+            PrimaryButton {
+                objectName: "verifySubmit"
+                width: parent.width
+                text: "ورود"
+                enabled: !root.busy
+                onClicked: root.model.submitVerifyOtp()
+            }
+        }
+    }
+
+    Item { width: 1; height: 4 }
+    OrDivider { width: parent.width; text: "یا ورود با" }
+    SocialButton {
+        objectName: "googleSignIn"
+        width: parent.width
+        onClicked: root.model.signInWithGoogle()
+    }
+}

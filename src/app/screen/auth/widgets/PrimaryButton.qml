@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The full-width accent button, 48 high.
+AbstractButton {
+    id: root
+
+    implicitHeight: 48
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    opacity: enabled ? 1 : 0.45
+
+    background: Rectangle {
+        radius: 12
+        color: root.hovered && root.enabled ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+    }
+    contentItem: Text {
+        text: root.text
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: "white"
+        font.pixelSize: Theme.bodyLarge
+        font.weight: Font.DemiBold
+    }
+    HoverHandler { cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+}

@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Easy sign-in: the QR code the service sends over the socket, and the login code under it. Folded it
+// only invites a tap; expanded it shows a spinner until a code arrives.
+Rectangle {
+    id: root
+    objectName: "qrPanel"
+
+    property AuthScreenModel model
+    readonly property bool expanded: model ? model.qrExpanded : true
+
+    width: expanded ? 280 : 150
+    implicitHeight: expanded ? expandedView.implicitHeight + 32 : collapsedView.implicitHeight + 32
+    radius: 16
+    color: Qt.rgba(0.16, 0.71, 0.96, 0.06)
+    border.width: 1
+    border.color: Qt.rgba(0.16, 0.71, 0.96, 0.45)
+    clip: true
+
+    Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+
+    // Folded.
+    Column {
+        id: collapsedView
+        objectName: "qrCollapsed"
+        visible: !root.expanded
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 24
+        spacing: 8
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 36
+            height: 36
+            sourceSize: Qt.size(72, 72)
+            source: ZelmoraAssets.image("ic_qr.svg")
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "ورود آسان"
+            textFormat: Text.PlainText
+            color: Theme.desktopInkColor
+            font.pixelSize: Theme.bodyLarge
+            font.weight: Font.Bold
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: "با اسکن کد QR وارد شوید"
+            textFormat: Text.PlainText
+            color: "#B0B0BA"
+            font.pixelSize: Theme.bodySmall
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        visible: !root.expanded
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.model.qrExpanded = true
+    }
+
+    // Expanded.
+    Column {
+        id: expandedView
+        objectName: "qrExpanded"
+        visible: root.expanded
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 280 - 32
+        spacing: 12
+
+        Item {
+            width: parent.width
+            height: 28
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "ورود آسان"
+                textFormat: Text.PlainText
+                color: Theme.desktopInkColor
+                font.pixelSize: Theme.bodyLarge
+                font.weight: Font.Bold
+            }
+            AbstractButton {
+                objectName: "qrFold"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 26
+                height: 26
+                focusPolicy: Qt.NoFocus
+                background: Rectangle { radius: 7; color: "#1AFFFFFF" }
+                contentItem: Item {
+                    Image {
+                        anchors.centerIn: parent
+                        width: 12
+                        height: 12
+                        sourceSize: Qt.size(24, 24)
+                        source: ZelmoraAssets.image("ic_close.svg")
+                    }
+                }
+                onClicked: root.model.qrExpanded = false
+            }
+        }
+
+        Item {
+            objectName: "qrSpinner"
+            visible: !root.model || !root.model.hasQrData
+            width: parent.width
+            height: 220
+            LoadingWidget { anchors.centerIn: parent }
+        }
+
+        Column {
+            objectName: "qrContent"
+            visible: root.model && root.model.hasQrData
+            width: parent.width
+            spacing: 12
+
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 180
+                height: 180
+                radius: 8
+                color: "white"
+                QrCodeItem {
+                    objectName: "qrCode"
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    text: root.model ? root.model.qrData : ""
+                }
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                lineHeight: 1.3
+                text: "با دوربین گوشی هوشمند خود این کد را اسکن کنید، یا کد ورود زیر را در سایت یا اپلیکیشن موبایل زلمورا وارد کنید."
+                textFormat: Text.PlainText
+                color: "#B0B0BA"
+                font.pixelSize: Theme.bodySmall
+            }
+            Column {
+                objectName: "loginCodeRow"
+                visible: root.model && root.model.loginCode.length > 0
+                width: parent.width
+                spacing: 6
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "کد ورود"
+                    textFormat: Text.PlainText
+                    color: Theme.desktopMutedColor
+                    font.pixelSize: Theme.bodySmall
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 10
+                    TextEdit {
+                        objectName: "loginCode"
+                        anchors.verticalCenter: parent.verticalCenter
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        text: root.model ? root.model.loginCode : ""
+                        color: Theme.desktopInkColor
+                        selectionColor: Theme.blueColor
+                        font.pixelSize: Theme.titleMedium
+                        font.weight: Font.Bold
+                        font.letterSpacing: 4
+                        LayoutMirroring.enabled: false
+                    }
+                    AbstractButton {
+                        objectName: "copyLoginCode"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 32
+                        height: 32
+                        focusPolicy: Qt.NoFocus
+                        hoverEnabled: true
+                        background: Rectangle { radius: 8; color: parent.hovered ? "#33FFFFFF" : "#1AFFFFFF" }
+                        contentItem: Item {
+                            Image {
+                                anchors.centerIn: parent
+                                width: 16
+                                height: 16
+                                sourceSize: Qt.size(32, 32)
+                                source: ZelmoraAssets.image("ic_copy.svg")
+                            }
+                        }
+                        onClicked: root.model.copyLoginCode()
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    }
+                }
+            }
+            Button {
+                objectName: "refreshQr"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "دریافت کد جدید"
+                flat: true
+                leftPadding: 18
+                rightPadding: 18
+                font.pixelSize: Theme.bodyMedium
+                palette.buttonText: Theme.blueColor
+                background: Rectangle {
+                    implicitHeight: 38
+                    radius: 10
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Theme.blueColor
+                }
+                onClicked: root.model.refreshQr()
+            }
+        }
+    }
+}

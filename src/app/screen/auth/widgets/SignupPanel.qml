@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The sign-up form.
+Column {
+    id: root
+
+    property AuthScreenModel model
+    property bool busy: false
+
+    spacing: 8
+
+    function push() {
+        root.model.signUpUsername = username.text
+        root.model.signUpEmail = email.text
+        root.model.signUpPassword = password.text
+        root.model.signUpPhone = phone.text
+    }
+
+    FieldLabel { text: "نام کاربری" }
+    AuthField {
+        id: username
+        objectName: "signUpUsername"
+        width: parent.width
+        placeholderText: "یک نام کاربری انتخاب کنید"
+        onEdited: root.push()
+    }
+    FieldLabel { text: "ایمیل" }
+    AuthField {
+        id: email
+        objectName: "signUpEmail"
+        width: parent.width
+        placeholderText: "name@example.com"
+        leftToRight: true
+        inputMethodHints: Qt.ImhEmailCharactersOnly
+        onEdited: root.push()
+    }
+    FieldLabel { text: "رمز عبور" }
+    AuthField {
+        id: password
+        objectName: "signUpPassword"
+        width: parent.width
+        // Advisory only: nothing here tests the length.
+        placeholderText: "حداقل ۸ کاراکتر"
+        echoMode: root.model && root.model.signUpPasswordHidden ? TextInput.Password : TextInput.Normal
+        onEdited: root.push()
+        endButton: EyeButton {
+            objectName: "signUpEye"
+            hidden: root.model ? root.model.signUpPasswordHidden : true
+            onClicked: root.model.signUpPasswordHidden = !root.model.signUpPasswordHidden
+        }
+    }
+    FieldLabel { text: "شماره موبایل "; suffix: "(اختیاری)" }
+    AuthField {
+        id: phone
+        objectName: "signUpPhone"
+        width: parent.width
+        placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
+        inputMethodHints: Qt.ImhDialableCharactersOnly
+        onEdited: root.push()
+    }
+
+    // The terms row: a tap anywhere on it toggles the tick.
+    Item {
+        objectName: "termsRow"
+        width: parent.width
+        height: Math.max(tick.height, terms.implicitHeight) + 12
+        Rectangle {
+            id: tick
+            objectName: "termsTick"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20
+            height: 20
+            radius: 5
+            color: root.model && root.model.termsAccepted ? Theme.blueColor : "transparent"
+            border.width: root.model && root.model.termsAccepted ? 0 : 1.5
+            border.color: "#6A6A78"
+            Image {
+                anchors.centerIn: parent
+                width: 14
+                height: 14
+                sourceSize: Qt.size(28, 28)
+                visible: root.model && root.model.termsAccepted
+                source: ZelmoraAssets.image("ic_check.svg")
+            }
+        }
+        Text {
+            id: terms
+            anchors.left: tick.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.StyledText
+            color: "#B0B0BA"
+            font.pixelSize: Theme.bodyMedium
+            text: "قوانین و مقررات و <font color=\"" + Theme.blueColor + "\"><b>حریم خصوصی</b></font> زلمورا را می‌پذیرم"
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.model.toggleTerms()
+        }
+    }
+
+    PrimaryButton {
+        objectName: "signUpSubmit"
+        width: parent.width
+        text: "ایجاد حساب کاربری"
+        // A running request does not disable it.
+        enabled: root.model && root.model.termsAccepted
+        onClicked: root.model.submitRegister()
+    }
+
+    Item { width: 1; height: 4 }
+    OrDivider { width: parent.width; text: "یا ثبت‌نام با" }
+    SocialButton {
+        objectName: "googleSignUp"
+        width: parent.width
+        onClicked: root.model.signInWithGoogle()
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 2
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "قبلاً حساب کاربری ساخته‌اید؟ "
+            textFormat: Text.PlainText
+            color: Theme.desktopMutedColor
+            font.pixelSize: Theme.bodyMedium
+        }
+        TextLinkButton {
+            objectName: "backToSignIn"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "ورود"
+            onClicked: root.model.selectTab(AuthScreenModel.SignInTab)
+        }
+    }
+}

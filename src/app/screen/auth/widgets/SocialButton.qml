@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The Google sign-in button.
+AbstractButton {
+    id: root
+
+    text: "گوگل"
+    implicitHeight: 46
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    opacity: enabled ? 1 : 0.5
+
+    background: Rectangle {
+        radius: 10
+        color: root.hovered ? "#22222E" : "#1A1A24"
+        border.width: 1
+        border.color: "#2A2A36"
+    }
+    contentItem: Item {
+        Row {
+            anchors.centerIn: parent
+            spacing: 10
+            GoogleIcon { anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.text
+                textFormat: Text.PlainText
+                color: Theme.desktopInkColor
+                font.pixelSize: Theme.bodyMedium
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}

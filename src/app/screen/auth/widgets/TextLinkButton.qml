@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// A text button in the accent colour.
+AbstractButton {
+    id: root
+
+    implicitWidth: label.implicitWidth + 8
+    implicitHeight: label.implicitHeight + 8
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    background: null
+    contentItem: Text {
+        id: label
+        text: root.text
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: root.enabled ? Theme.blueColor : Theme.desktopMutedColor
+        font.pixelSize: Theme.bodyMedium
+        font.weight: Font.DemiBold
+        font.underline: root.hovered && root.enabled
+    }
+    HoverHandler { cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
+}

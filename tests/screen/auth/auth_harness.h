@@ -1,0 +1,71 @@
+#pragma once
+
+#include "config/network_helper.h"
+#include "screen/auth/bloc/auth_bloc.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+
+// An AuthBloc over a UserRepository that talks to the fake service, on a private profile; records
+// every state and every one-off signal.
+struct AuthHarness
+{
+    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>();
+    UserFixture user{network};
+    std::unique_ptr<AuthBloc> bloc;
+    QList<AuthState> states;
+    QStringList effects; // the one-off signals, in order
+
+    AuthHarness()
+    {
+        // The repository is owned by the fixture; the bloc shares it without taking it over.
+        std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
+        bloc = std::make_unique<AuthBloc>(users);
+        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
+        QObject::connect(bloc.get(), &AuthBloc::signedIn, bloc.get(), [this] { effects.append(QStringLiteral("signed in")); });
+        QObject::connect(bloc.get(), &AuthBloc::failed, bloc.get(),
+                         [this](const QString &m) { effects.append(QStringLiteral("failed ") + m); });
+        QObject::connect(bloc.get(), &AuthBloc::otpSent, bloc.get(),
+                         [this](const QString &p) { effects.append(QStringLiteral("otp sent ") + p); });
+        QObject::connect(bloc.get(), &AuthBloc::deviceLimitReached, bloc.get(),
+                         [this] { effects.append(QStringLiteral("device limit")); });
+        QObject::connect(bloc.get(), &AuthBloc::deviceDeleted, bloc.get(),
+                         [this] { effects.append(QStringLiteral("device deleted")); });
+        QObject::connect(bloc.get(), &AuthBloc::forgotPasswordSent, bloc.get(),
+                         [this](const QString &m) { effects.append(QStringLiteral("reset sent ") + m); });
+    }
+
+    static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }
+
+    // Runs the event's handler to its end.
+    template <typename Event>
+    void send(Event event)
+    {
+        waitOrThrow(finish(bloc->on(std::move(event))));
+    }
+
+    // "Loading", "Error: text", "OtpSent: number", … one entry per emitted state.
+    QStringList described() const
+    {
+        QStringList out;
+        for (const AuthState &s : states) {
+            switch (s.kind) {
+            case AuthState::Kind::Initial: out << QStringLiteral("Initial"); break;
+            case AuthState::Kind::Loading: out << QStringLiteral("Loading"); break;
+            case AuthState::Kind::Success: out << QStringLiteral("Success"); break;
+            case AuthState::Kind::Error: out << QStringLiteral("Error: ") + s.message; break;
+            case AuthState::Kind::OtpSent: out << QStringLiteral("OtpSent: ") + s.phone; break;
+            case AuthState::Kind::DeviceLimit:
+                out << QStringLiteral("DeviceLimit: %1").arg(s.devices.size());
+                break;
+            case AuthState::Kind::DeviceDeleted: out << QStringLiteral("DeviceDeleted"); break;
+            case AuthState::Kind::ForgotPasswordSent: out << QStringLiteral("ForgotPasswordSent: ") + s.message; break;
+            }
+        }
+        return out;
+    }
+};

@@ -1,0 +1,563 @@
+// What the sign-in window does besides its bloc: the code boxes and resend countdown, the repetition of
+// a refused sign-in after a device was removed, the QR channel against a real Socket.IO service, and
+// the Google browser flow against a fake provider.
+#include "config/google_auth_config.h"
+#include "data/local/secure_store.h"
+#include "data/remote/url_helper.h"
+#include "screen/auth/auth_harness.h"
+#include "screen/auth/auth_screen_model.h"
+#include "support/fake_service.h"
+#include "support/socket_test_server.h"
+#include "support/test_home.h"
+#include "utils/connection_checker.h"
+#include "utils/socket_helper.h"
+#include "utils/socket_io_client.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+QString u(const char *text) { return QString::fromUtf8(text); }
+
+using Json = nlohmann::json;
+
+// A token endpoint answering every request with the given identity token (none when empty).
+class FakeTokenServer : public QObject
+{
+public:
+    explicit FakeTokenServer(QByteArray idToken) : m_idToken(std::move(idToken))
+    {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(m_server.serverPort())); }
+    int requests = 0;
+
+private:
+    void onData(QTcpSocket *socket)
+    {
+        m_buffer += socket->readAll();
+        const int end = m_buffer.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = m_buffer.left(end).toLower();
+        const int at = head.indexOf("content-length:");
+        const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
+        if (m_buffer.size() < end + 4 + length)
+            return;
+        m_buffer.clear();
+        ++requests;
+        QByteArray body = R"({"access_token":"at-1","expires_in":3600,"token_type":"Bearer")";
+        if (!m_idToken.isEmpty())
+            body += R"(,"id_token":")" + m_idToken + '"';
+        body += '}';
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QByteArray m_idToken;
+    QTcpServer m_server;
+    QByteArray m_buffer;
+};
+
+// The browser's part: back to the loopback listener with the sign-in's own state and a code, or
+// with the provider's refusal.
+void answerBrowser(const QUrl &opened, bool agree)
+{
+    const QUrlQuery asked(opened);
+    QUrl back(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+    QUrlQuery query;
+    if (agree)
+        query.addQueryItem(QStringLiteral("code"), QStringLiteral("4-code"));
+    else
+        query.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
+    query.addQueryItem(QStringLiteral("state"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(
+                           asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded))));
+    back.setQuery(query);
+    auto *network = new QNetworkAccessManager;
+    QNetworkReply *reply = network->get(QNetworkRequest(back));
+    QObject::connect(reply, &QNetworkReply::finished, network, &QObject::deleteLater);
+}
+
+} // namespace
+
+class TestAuthScreenModel : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    SocketTestServer m_socketServer;
+    std::unique_ptr<AuthHarness> h;
+    std::unique_ptr<AuthScreenModel> model;
+    int m_signedIn = 0;
+
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const QJsonValue &request : m_service->requests())
+            out.append(request.toObject().value(QStringLiteral("path")).toString());
+        return out;
+    }
+
+    // Waits until the bloc's request ended.
+    void settle()
+    {
+        QTRY_VERIFY(!h->states.isEmpty() && !h->bloc->state().isLoading());
+    }
+
+    QStringList checkTokens()
+    {
+        QStringList out;
+        for (const Json &event : m_socketServer.eventsOfType("event")) {
+            if (event.value("event", "") == "check_token")
+                out.append(QString::fromStdString(event["args"][0].get<std::string>()));
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        QVERIFY2(m_socketServer.start(), qPrintable(m_socketServer.error()));
+        ConnectionChecker::setOfflineOverride(false);
+        AuthScreenModel::setSignedInAction([this] { ++m_signedIn; });
+    }
+
+    void cleanupTestCase()
+    {
+        AuthScreenModel::setSignedInAction({});
+        AuthScreenModel::setGoogleClientSource([]() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); });
+        UserFixture::resetTempDb();
+        ConnectionChecker::setOfflineOverride(std::nullopt);
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        m_socketServer.post(QStringLiteral("reset"));
+        UrlHelper::socketUrl.reset();
+        h = std::make_unique<AuthHarness>();
+        model = std::make_unique<AuthScreenModel>();
+        model->setBloc(h->bloc.get());
+        model->setTickIntervalMs(3600 * 1000); // ticks come from the test
+        m_signedIn = 0;
+    }
+
+    void cleanup()
+    {
+        model.reset();
+        h.reset();
+        SocketHelper::disconnect();
+        UserFixture::resetTempDb();
+    }
+
+    void resendLabel_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("stopped") << 0 << u("ارسال دوباره کد");
+        QTest::newRow("start") << 120 << u("ارسال دوباره کد (02:00)");
+        QTest::newRow("under a minute") << 59 << u("ارسال دوباره کد (00:59)");
+        QTest::newRow("between") << 97 << u("ارسال دوباره کد (01:37)");
+    }
+    void resendLabel()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, label);
+        QCOMPARE(AuthScreenModel::resendLabelFor(seconds), label);
+    }
+
+    void loginCode_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("trailing slash") << u("p/q/") << u("q");
+        QTest::newRow("address") << u(" https://zelmora.test/easy-login/Ab3dE9 ") << u("Ab3dE9");
+        QTest::newRow("no slash: the whole trimmed text") << u("  xyz ") << u("xyz");
+        QTest::newRow("only slashes: none") << u("///") << QString();
+    }
+    void loginCode()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, code);
+        QCOMPARE(AuthScreenModel::loginCodeOf(data), code);
+    }
+
+    void payload_data()
+    {
+        QTest::addColumn<QString>("args"); // the event's arguments as JSON
+        QTest::addColumn<QString>("text"); // "-" for none
+        QTest::newRow("a map") << u(R"([{"data":"a/b"}])") << u("a/b");
+        QTest::newRow("a list holding the map") << u(R"([[{"data":"a/b"}]])") << u("a/b");
+        QTest::newRow("a bare text") << u(R"(["a/b"])") << u("-");
+        QTest::newRow("key missing") << u(R"([{"other":"x"}])") << u("-");
+        QTest::newRow("empty text") << u(R"([{"data":""}])") << u("-");
+        QTest::newRow("null") << u(R"([{"data":null}])") << u("-");
+        QTest::newRow("a number as text") << u(R"([{"data":42}])") << u("42");
+        QTest::newRow("no arguments") << u("[]") << u("-");
+    }
+    void payload()
+    {
+        QFETCH(QString, args);
+        QFETCH(QString, text);
+        const auto got = AuthScreenModel::payloadText(Json::parse(args.toStdString()), "data");
+        QCOMPARE(got.value_or(u("-")), text);
+    }
+
+    void tokensAreSixCharactersOfTheAlphabet()
+    {
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString token = AuthScreenModel::randomToken();
+            QCOMPARE(token.size(), 6);
+            for (const QChar c : token)
+                QVERIFY(c.isLetterOrNumber() && c.unicode() < 128);
+            seen.insert(token);
+        }
+        QVERIFY(seen.size() > 190);
+    }
+
+    // Boxes take one ASCII digit each, move the focus, and the last digit submits the code.
+    void codeBoxes()
+    {
+        model->selectMethod(AuthScreenModel::MobileMethod);
+        model->setPhone(u("09121234567"));
+        model->submitSendOtp();
+        settle();
+        QVERIFY(model->codeSent());
+        QCOMPARE(model->codeNumber(), u("09121234567"));
+
+        QCOMPARE(model->setOtpDigit(0, u("1")), 1);
+        QCOMPARE(model->setOtpDigit(1, u("x")), -1); // a letter leaves the box as it was
+        QCOMPARE(model->otpDigits().at(1), QString());
+        QCOMPARE(model->setOtpDigit(1, u("29")), 2); // a paste keeps one digit
+        QCOMPARE(model->otpDigits().at(1), u("2"));
+        QCOMPARE(model->setOtpDigit(1, QString()), 0); // emptied: focus back
+        model->setOtpDigit(1, u("2"));
+        model->setOtpDigit(2, u("3"));
+        model->setOtpDigit(3, u("4"));
+        model->setOtpDigit(4, u("5"));
+        m_service->clearRequests();
+        h->states.clear();
+        QCOMPARE(model->setOtpDigit(5, u("6")), -1);
+        settle();
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/verify-otp")),
+                 QStringList{u("phone=09121234567&code=123456&device_model=MacOS&android_version=1.0.0")});
+        QCOMPARE(m_signedIn, 1);
+    }
+
+    // Every code sent starts 120 s before another may be asked for; the countdown survives changes
+    // of method.
+    void resendCountdown()
+    {
+        model->selectMethod(AuthScreenModel::MobileMethod);
+        model->setPhone(u(" 09121234567 "));
+        model->submitSendOtp();
+        settle();
+        QCOMPARE(model->phone(), u("09121234567")); // the field shows the number the code went to
+        QCOMPARE(model->countdown(), 120);
+        for (int i = 0; i < 23; ++i)
+            model->tick();
+        QCOMPARE(model->resendLabel(), u("ارسال دوباره کد (01:37)"));
+        m_service->clearRequests();
+        model->submitSendOtp(); // nothing while it runs
+        runQueuedEvents();
+        QCOMPARE(paths(), QStringList());
+
+        model->selectMethod(AuthScreenModel::PasswordMethod);
+        model->selectMethod(AuthScreenModel::MobileMethod);
+        QVERIFY(!model->codeSent());
+        QCOMPARE(model->countdown(), 97);
+        for (int i = 0; i < 97; ++i)
+            model->tick();
+        QCOMPARE(model->countdown(), 0);
+        QCOMPARE(model->resendLabel(), u("ارسال دوباره کد"));
+        model->submitSendOtp();
+        settle();
+        QCOMPARE(paths(), QStringList{u("/api/send-otp")});
+        QCOMPARE(model->countdown(), 120);
+        // A refused code starts nothing.
+        for (int i = 0; i < 120; ++i)
+            model->tick();
+        m_service->refuseNext(QStringLiteral("user_send_otp"), u("بعدا تلاش کنید"));
+        h->states.clear();
+        model->submitSendOtp();
+        settle();
+        QCOMPARE(model->countdown(), 0);
+    }
+
+    void termsGateTheSignUp()
+    {
+        model->selectTab(AuthScreenModel::SignUpTab);
+        QVERIFY(!model->qrExpanded());
+        model->setSignUp(u("nima"), u("nima@mail.com"), u("pw"), QString());
+        model->submitRegister();
+        runQueuedEvents();
+        QCOMPARE(paths(), QStringList());
+        model->toggleTerms();
+        model->toggleTerms();
+        QVERIFY(!model->termsAccepted());
+        model->toggleTerms();
+        model->submitRegister();
+        settle();
+        QCOMPARE(paths().first(), u("/api/register"));
+        model->selectTab(AuthScreenModel::SignInTab);
+        QVERIFY(model->qrExpanded());
+    }
+
+    // After a device was removed the refused attempt is sent again, chosen by the first rule that fits.
+    void retryAfterDeviceRemoval_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("form");
+        const QString device = u("&device_model=MacOS&android_version=1.0.0");
+        QTest::newRow("password method: the fields as they are now")
+            << u("password") << u("/api/login") << u("username=sara_m&password=demo1234") + device;
+        QTest::newRow("mobile method before a code was sent: the password form")
+            << u("mobile") << u("/api/login") << u("username=sara_m&password=demo1234") + device;
+        QTest::newRow("code sent: the code again")
+            << u("code") << u("/api/verify-otp") << u("phone=09121234567&code=123456") + device;
+    }
+    void retryAfterDeviceRemoval()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, path);
+        QFETCH(QString, form);
+        model->setUsername(u("sara_m"));
+        model->setPassword(u("demo1234"));
+        if (setup != u("password"))
+            model->selectMethod(AuthScreenModel::MobileMethod);
+        if (setup == u("code")) {
+            model->setPhone(u("09121234567"));
+            model->submitSendOtp();
+            settle();
+            h->states.clear();
+            for (int i = 0; i < 6; ++i) // the last digit submits once
+                model->setOtpDigit(i, QString::number(i + 1));
+            settle();
+            model->setPhone(u("09350000000")); // the number the code went to counts, not the field
+        }
+        m_service->clearRequests();
+        h->states.clear();
+        model->retryAfterDeviceDeleted();
+        settle();
+        QCOMPARE(FakeService::sentForms(m_service->requests(), path), QStringList{form});
+    }
+
+    // The whole road on an account at its limit, as the window drives it: refused, one device chosen,
+    // removed, and the same sign-in again without the user pressing anything.
+    void deviceLimitRoadFromThePasswordForm()
+    {
+        model->setUsername(u("full_user"));
+        model->setPassword(u("demo1234"));
+        model->submitLogin();
+        QTRY_VERIFY(h->bloc->state().isDeviceLimit());
+        QCOMPARE(h->bloc->state().devices.size(), 3);
+        // The dialog's choice.
+        h->bloc->add(AuthDeleteDeviceEvent{2});
+        QTRY_COMPARE(m_signedIn, 1);
+        QCOMPARE(paths(), (QStringList{u("/api/login"), u("/api/devices"), u("/api/devices/2"), u("/api/login"),
+                                       u("/api/user/data")}));
+        QCOMPARE(TempDb::username.value(), u("full_user"));
+    }
+
+    // The QR channel against a Socket.IO service: token announced, code shown, token renewed, lost and
+    // back, approved, signed in.
+    void qrFlowEndToEnd()
+    {
+        UrlHelper::socketUrl = m_socketServer.address();
+        model->connectSocket();
+        QTRY_VERIFY(model->hasQrData());
+        const QString first = model->qrToken();
+        QCOMPARE(first.size(), 6);
+        QCOMPARE(checkTokens(), QStringList{first});
+        QCOMPARE(model->qrData(), u("https://zelmora.test/easy-login/") + first);
+        QCOMPARE(model->loginCode(), first);
+
+        model->copyLoginCode();
+        QCOMPARE(QGuiApplication::clipboard()->text(), first);
+
+        // The service asks for a new token.
+        model->setQrExpanded(false);
+        m_socketServer.post(QStringLiteral("emit"), {{"event", "new_token"}, {"args", Json::array()}});
+        QTRY_COMPARE(checkTokens().size(), 2);
+        const QString second = model->qrToken();
+        QVERIFY(second != first);
+        QCOMPARE(checkTokens().last(), second);
+        QTRY_COMPARE(model->loginCode(), second);
+        QVERIFY(model->qrExpanded()); // a new code opens the folded panel
+
+        // The connection drops: the code goes; back again, the same token is announced.
+        m_socketServer.post(QStringLiteral("drop"));
+        QTRY_VERIFY(!model->hasQrData());
+        QTRY_COMPARE(checkTokens().size(), 3);
+        QCOMPARE(checkTokens().last(), second);
+        QTRY_VERIFY(model->hasQrData());
+
+        // The user asks for a new code: spinner, then a new token's code.
+        model->refreshQr();
+        QVERIFY(!model->hasQrData());
+        const QString third = model->qrToken();
+        QVERIFY(third != second);
+        QTRY_COMPARE(model->loginCode(), third);
+
+        // Malformed approvals change nothing; a real one signs in with its token.
+        m_socketServer.post(QStringLiteral("emit"), {{"event", "api_key"}, {"args", Json::array({Json{{"easy_login_token", ""}}})}});
+        m_socketServer.post(QStringLiteral("emit"), {{"event", "api_key"}, {"args", Json::array({"easy-bare"})}});
+        m_socketServer.post(QStringLiteral("emit"),
+                            {{"event", "api_key"}, {"args", Json::array({Json{{"easy_login_token", "easy-qr-1"}}})}});
+        QTRY_COMPARE(m_signedIn, 1);
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
+                 QStringList{u("token=easy-qr-1&device_model=MacOS&android_version=1.0.0")});
+        QVERIFY(TempDb::isLoggedIn.value());
+        QCOMPARE(model->heldToken(), u("easy-qr-1"));
+
+        // The window goes: the socket closes, and later events change nothing.
+        model->dispose();
+        QVERIFY(!SocketHelper::hasSocket());
+        QTRY_VERIFY(!m_socketServer.eventsOfType("disconnect").empty());
+    }
+
+    // The service's own approval: the token it sends is the one for the code on screen.
+    void qrApprovedByTheService()
+    {
+        UrlHelper::socketUrl = m_socketServer.address();
+        model->connectSocket();
+        QTRY_VERIFY(model->hasQrData());
+        m_socketServer.post(QStringLiteral("approve"));
+        QTRY_COMPARE(m_signedIn, 1);
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
+                 QStringList{u("token=easy-") + model->qrToken() + u("&device_model=MacOS&android_version=1.0.0")});
+    }
+
+    // An approval refused for the device limit: the same token goes again once a device is removed.
+    void qrDeviceLimitSendsTheHeldTokenAgain()
+    {
+        UrlHelper::socketUrl = m_socketServer.address();
+        model->connectSocket();
+        QTRY_VERIFY(model->hasQrData());
+        // full_user's key, so the device list and the removal are the real ones.
+        m_service->answerNext(QStringLiteral("user_easy_login"),
+                              QJsonObject{{QStringLiteral("api_key"), u("test-token")}, {QStringLiteral("device_limit"), true}});
+        m_socketServer.post(QStringLiteral("emit"),
+                            {{"event", "api_key"}, {"args", Json::array({Json{{"easy_login_token", "easy-qr-2"}}})}});
+        QTRY_VERIFY(h->bloc->state().isDeviceLimit());
+        h->bloc->add(AuthDeleteDeviceEvent{0});
+        QTRY_COMPARE(m_signedIn, 1);
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")).size(), 2);
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")).last(),
+                 u("token=easy-qr-2&device_model=MacOS&android_version=1.0.0"));
+    }
+
+    // A window that goes closes only the socket it opened: a newer sign-in window keeps its own.
+    void closingAnOlderWindowKeepsTheNewerSocket()
+    {
+        UrlHelper::socketUrl = m_socketServer.address();
+        model->connectSocket();
+        AuthScreenModel newer;
+        newer.connectSocket();
+        SocketIoClient *current = &SocketHelper::socket();
+        model->dispose();
+        QVERIFY(SocketHelper::hasSocket());
+        QCOMPARE(&SocketHelper::socket(), current);
+        QTRY_VERIFY(newer.hasQrData());
+        newer.dispose();
+        QVERIFY(!SocketHelper::hasSocket());
+    }
+
+    void noSocketAddressNoConnection()
+    {
+        UrlHelper::socketUrl = QString();
+        model->connectSocket();
+        QVERIFY(!SocketHelper::hasSocket());
+        QVERIFY(!model->hasQrData());
+        QVERIFY(model->qrExpanded());
+        UrlHelper::socketUrl.reset();
+        model->refreshQr();
+        QVERIFY(!SocketHelper::hasSocket());
+    }
+
+    // The Google flow: the browser's answer carries the sign-in's state, the identity token goes to the
+    // service; a missing token is said, a refusal is silent; a removal after the device limit runs the
+    // browser flow again.
+    void googleFlow_data()
+    {
+        QTest::addColumn<QByteArray>("idToken");
+        QTest::addColumn<bool>("agree");
+        QTest::addColumn<QString>("message"); // snack bar, "-" for none
+        QTest::addColumn<int>("signedIn");
+        QTest::newRow("agreed") << QByteArray("google-id-1") << true << u("-") << 1;
+        QTest::newRow("no identity token") << QByteArray() << true << AuthScreenModel::googleTokenMissingText() << 0;
+        QTest::newRow("refused in the browser") << QByteArray("google-id-1") << false << u("-") << 0;
+    }
+    void googleFlow()
+    {
+        QFETCH(QByteArray, idToken);
+        QFETCH(bool, agree);
+        QFETCH(QString, message);
+        QFETCH(int, signedIn);
+        FakeTokenServer tokens(idToken);
+        GoogleSignInClient::Config config = GoogleAuthConfig::defaultConfig();
+        config.redirectPort = 0; // tests run side by side
+        config.clientId = u("client-1");
+        config.clientSecret = u("secret-1");
+        config.authorizationUrl = QUrl(u("https://accounts.example.test/auth"));
+        config.tokenUrl = tokens.url();
+        GoogleSignInClient client(config, std::make_shared<MemorySecureStore>());
+        int opened = 0;
+        client.setBrowserOpener([&opened, agree](const QUrl &url) {
+            ++opened;
+            answerBrowser(url, agree);
+            return true;
+        });
+        AuthScreenModel::setGoogleClientSource([&client]() -> GoogleSignInClient & { return client; });
+        QStringList messages;
+        connect(model.get(), &AuthScreenModel::snackbar, this, [&messages](const QString &m) { messages.append(m); });
+
+        model->signInWithGoogle();
+        model->signInWithGoogle(); // a second press while it runs does nothing
+        QVERIFY(model->googleRunning());
+        QTRY_VERIFY(!model->googleRunning());
+        if (signedIn)
+            QTRY_COMPARE(m_signedIn, signedIn);
+        runQueuedEvents();
+        QCOMPARE(opened, 1);
+        QCOMPARE(m_signedIn, signedIn);
+        QCOMPARE(messages, message == u("-") ? QStringList() : QStringList{message});
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login-google")).size(), signedIn);
+        if (signedIn) {
+            QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login-google")).first(),
+                     u("token=google-id-1&device_model=MacOS&android_version=1.0.0"));
+            // Last attempt was Google: a removal runs the browser flow again.
+            QVERIFY(model->lastAttemptWasGoogle());
+            model->retryAfterDeviceDeleted();
+            QTRY_COMPARE(opened, 2);
+            QTRY_COMPARE(m_signedIn, 2);
+        }
+        AuthScreenModel::setGoogleClientSource([]() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); });
+    }
+};
+
+QTEST_MAIN(TestAuthScreenModel)
+#include "tst_auth_screen_model.moc"
