@@ -7,6 +7,7 @@
 #include "data/local/shared_preference_helper.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "support/run_handler.h"
 #include "support/test_home.h"
 #include "utils/download_completion_notifier.h"
 
@@ -31,21 +32,21 @@ private Q_SLOTS:
         // Nothing listens on this port: the transfers fail at once, which is not what this is about.
         const QString url = QStringLiteral("http://127.0.0.1:9/film.mp4");
 
-        QCoro::waitFor(downloads.add(DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}}));
+        runHandler(downloads, DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}});
         QCOMPARE(downloads.state().enqueueTick, 1);
 
         // A page built now does not open for what was queued before it.
         PostDownloadsWatch watch(&downloads);
         QCOMPARE(watch.downloads(), &downloads);
         QSignalSpy enqueued(&watch, &PostDownloadsWatch::enqueued);
-        QCoro::waitFor(downloads.add(DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}}));
+        runHandler(downloads, DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}});
         QCOMPARE(enqueued.count(), 1);
         // Another download: it opens again (the page shows the tray again after it was closed).
-        QCoro::waitFor(downloads.add(DownloadEnqueued{url + QStringLiteral("?2"), QStringLiteral("B"), 6, {}, {}, {}}));
+        runHandler(downloads, DownloadEnqueued{url + QStringLiteral("?2"), QStringLiteral("B"), 6, {}, {}, {}});
         QCOMPARE(enqueued.count(), 2);
         // Other changes of the queue open nothing.
         const int tick = downloads.state().enqueueTick;
-        QCoro::waitFor(downloads.add(DownloadPaused{QStringLiteral("no such task")}));
+        runHandler(downloads, DownloadPaused{QStringLiteral("no such task")});
         QCOMPARE(downloads.state().enqueueTick, tick);
         QCOMPARE(enqueued.count(), 2);
     }

@@ -14,11 +14,7 @@ PostDownloadsWatch::PostDownloadsWatch(DownloadManagerBloc *downloads, QObject *
     follow(downloads);
 }
 
-PostDownloadsWatch::~PostDownloadsWatch()
-{
-    if (m_downloads && m_listener)
-        m_downloads->unlisten(m_listener);
-}
+PostDownloadsWatch::~PostDownloadsWatch() = default;
 
 QObject *PostDownloadsWatch::downloads() const
 {
@@ -31,9 +27,12 @@ void PostDownloadsWatch::follow(DownloadManagerBloc *downloads)
         return;
     m_downloads = downloads;
     m_lastTick = downloads->state().enqueueTick;
-    m_listener = downloads->listen([this](const DownloadManagerState &state) {
-        const bool grew = state.enqueueTick > m_lastTick;
-        m_lastTick = state.enqueueTick;
+    connect(downloads, &BlocBase::stateChanged, this, [this] {
+        if (!m_downloads)
+            return;
+        const int tick = m_downloads->state().enqueueTick;
+        const bool grew = tick > m_lastTick;
+        m_lastTick = tick;
         if (grew)
             Q_EMIT enqueued();
     });

@@ -31,6 +31,5 @@ private:
     void follow(DownloadManagerBloc *downloads);
 
     QPointer<DownloadManagerBloc> m_downloads;
-    int m_listener = 0;
     int m_lastTick = 0;
 };
