@@ -15,7 +15,8 @@ inline void keepGlDriverLoaded()
     QByteArray dir = qgetenv("LIBGL_DRIVERS_PATH").split(':').constFirst();
     if (dir.isEmpty())
         dir = "/usr/lib/x86_64-linux-gnu/dri";
-    dlopen((dir + "/swrast_dri.so").constData(), RTLD_LAZY | RTLD_NODELETE);
+    const QByteArray path = dir + "/swrast_dri.so";
+    dlopen(path.constData(), RTLD_LAZY | RTLD_NODELETE);
 }
 #endif
 
