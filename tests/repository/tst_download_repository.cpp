@@ -771,6 +771,41 @@ private Q_SLOTS:
         QCOMPARE(resumed.value(QStringLiteral("status")).toInt(), 206);
     }
 
+    void transferWaitEndsWithResultOrWhenAbandoned()
+    {
+        // A transfer's coroutine goes on once the result comes, and also when the engine goes away
+        // first (the case above), so its frame is freed instead of waiting for good.
+        const auto waitOn = [](TransferWatch &watch, std::optional<TransferResult> &got,
+                               bool &ended) -> QCoro::Task<void> {
+            auto wait = watch.result();
+            got = co_await wait;
+            ended = true;
+        };
+        TransferResult result;
+        result.outcome = TransferResult::Outcome::completed;
+        result.fileLength = 7;
+
+        TransferWatch finished;
+        std::optional<TransferResult> got;
+        bool ended = false;
+        auto first = waitOn(finished, got, ended);
+        Q_EMIT finished.done(result);
+        QVERIFY(!ended); // goes on from the event loop, not inside the emit
+        QTRY_VERIFY(ended);
+        QVERIFY(got);
+        QCOMPARE(got->outcome, TransferResult::Outcome::completed);
+        QCOMPARE(got->fileLength, 7);
+
+        TransferWatch abandoned;
+        got = TransferResult{};
+        ended = false;
+        auto second = waitOn(abandoned, got, ended);
+        QVERIFY(!ended);
+        abandoned.abandon();
+        QVERIFY(ended);
+        QVERIFY(!got);
+    }
+
     void damagedQueueFileIsKeptAside()
     {
         const QString support = QDir(m_home->path()).filePath(QStringLiteral("data/zelmora"));

@@ -4,6 +4,22 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+// Mesa unloads its software driver when the display closes, before LeakSanitizer looks at exit: the
+// blocks the driver still holds then look lost, and with its code gone no suppression can name
+// them. Kept loaded to the end, they stay reachable from the driver's own data.
+inline void keepGlDriverLoaded()
+{
+    QByteArray dir = qgetenv("LIBGL_DRIVERS_PATH").split(':').constFirst();
+    if (dir.isEmpty())
+        dir = "/usr/lib/x86_64-linux-gnu/dri";
+    const QByteArray path = dir + "/swrast_dri.so";
+    dlopen(path.constData(), RTLD_LAZY | RTLD_NODELETE);
+}
+#endif
+
 // ctest runs every test offscreen with the software renderer; a test that needs OpenGL on X switches
 // before the application object exists. Answers whether there is a display to switch to.
 inline bool useOpenGlDisplay()
@@ -14,6 +30,10 @@ inline bool useOpenGlDisplay()
         qunsetenv("QT_QUICK_BACKEND");
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+#if defined(__SANITIZE_ADDRESS__)
+    if (haveDisplay)
+        keepGlDriverLoaded();
+#endif
     return haveDisplay;
 }
 

@@ -92,6 +92,12 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
 
 DownloadRepository::~DownloadRepository()
 {
+    // Transfers still running end their waits first, so their coroutines finish (and free their
+    // frames) while everything they hold is still here; they leave their tasks as they are.
+    const auto watches = m_watches.values();
+    m_watches.clear();
+    for (TransferWatch *watch : watches)
+        watch->abandon();
     // The last changes reach the file before anything stops.
     m_writer.reset();
     DownloadWorker *worker = m_worker;
@@ -419,7 +425,11 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     m_watches.insert(token, watch);
     DownloadWorker *worker = m_worker;
     QMetaObject::invokeMethod(worker, [worker, request] { worker->start(request); }, Qt::QueuedConnection);
-    const TransferResult result = co_await qCoro(watch, &TransferWatch::done);
+    auto wait = watch->result();
+    const std::optional<TransferResult> outcome = co_await wait;
+    if (!outcome)
+        co_return; // the engine is going away
+    const TransferResult &result = *outcome;
     m_watches.remove(token);
     watch->deleteLater();
     m_tokenIds.remove(token);

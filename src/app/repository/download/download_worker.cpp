@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -269,4 +270,29 @@ void DownloadWorker::emitFinished(TransferState &t, TransferResult result)
     if (result.validator.isEmpty())
         result.validator = t.validator;
     Q_EMIT finished(t.request.token, result);
+}
+
+TransferWatch::TransferWatch(QObject *parent)
+    : QObject(parent)
+{
+    // Queued, as a wait on the signal would be: the waiting coroutine goes on from the event loop,
+    // not inside whoever emitted.
+    connect(
+        this, &TransferWatch::done, this, [this](const TransferResult &result) { settle(result); },
+        Qt::QueuedConnection);
+}
+
+void TransferWatch::abandon()
+{
+    settle(std::nullopt);
+}
+
+void TransferWatch::settle(std::optional<TransferResult> result)
+{
+    if (m_settled)
+        return;
+    m_settled = true;
+    m_result = std::move(result);
+    if (const auto waiting = std::exchange(m_waiting, {}))
+        waiting.resume();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <coroutine>
 #include <memory>
 #include <optional>
 
@@ -117,14 +118,36 @@ protected:
     Config m_config;
 };
 
-// Carries one transfer's result (or a finished job) back to the coroutine that waits for it.
+// Carries one transfer's result (or a finished job) back to the coroutine that waits for it. Its
+// owner can also end the wait without a result (abandon) when it goes away first: a coroutine left
+// waiting for a signal that never comes never finishes and never frees its frame.
 class TransferWatch : public QObject
 {
     Q_OBJECT
 
+    struct Awaiter
+    {
+        TransferWatch *watch;
+        bool await_ready() const noexcept { return watch->m_settled; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { watch->m_waiting = waiting; }
+        std::optional<TransferResult> await_resume() const { return watch->m_result; }
+    };
+
 public:
-    using QObject::QObject;
+    explicit TransferWatch(QObject *parent = nullptr);
+
+    // co_await on it: the result done() carried, resumed from the event loop; none once abandoned.
+    Awaiter result() { return Awaiter{this}; }
+    // Ends the wait now, without a result. The waiting coroutine must then leave its owner alone.
+    void abandon();
 
 Q_SIGNALS:
     void done(const TransferResult &result);
+
+private:
+    void settle(std::optional<TransferResult> result);
+
+    bool m_settled = false;
+    std::optional<TransferResult> m_result;
+    std::coroutine_handle<> m_waiting;
 };
