@@ -215,7 +215,7 @@ private Q_SLOTS:
         const QColor markColor = image.pixelColor(markAt.toPoint());
         QVERIFY2(markColor.red() > 200 && markColor.green() > 160 && markColor.blue() < 80,
                  qPrintable(markColor.name()));
-        const QString out = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("shared_widgets_rtl.png"));
+        const QString out = screenshotPath(QStringLiteral("shared_widgets_rtl.png"));
         QVERIFY(image.save(out));
         qInfo("screenshot: %s", qPrintable(out));
     }
