@@ -351,11 +351,11 @@ class Handler(BaseHTTPRequestHandler):
         """{"stream": {"bytes": N, "length": bool}}: a 200 (or "status") answer of N blanks, with or
         without a Content-Length. How many bytes went out before the client stopped reading is noted
         in the request's log entry as "streamed"."""
-        spec = failure["stream"] or {}
-        size = int(spec.get("bytes", 0))
+        stream = failure["stream"] or {}
+        size = int(stream.get("bytes", 0))
         self.send_response(int(failure.get("status", 200)))
         self.send_header("Content-Type", failure.get("content_type", "application/json"))
-        if spec.get("length", True):
+        if stream.get("length", True):
             self.send_header("Content-Length", str(size))
         else:
             self.send_header("Connection", "close")

@@ -69,10 +69,7 @@ public:
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
-    std::unique_ptr<QQuickWindow> window;
-    AppHost *host = nullptr;
-
-private:
+    // Drawn: it and every parent visible and not fully transparent.
     static bool onScreen(QQuickItem *item)
     {
         for (QQuickItem *at = item; at; at = at->parentItem()) {
@@ -81,6 +78,11 @@ private:
         }
         return true;
     }
+
+    std::unique_ptr<QQuickWindow> window;
+    AppHost *host = nullptr;
+
+private:
     static QQuickItem *search(QQuickItem *root, const QString &name, QQuickItem *&hidden)
     {
         for (QQuickItem *item : root->childItems()) {

@@ -1,12 +1,12 @@
 // The notifications page: its wording of time, the header's unread mark, and the page in the main
 // layout against the fake service in each of its states.
 #include "config/network_helper.h"
-#include "core/app_host.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
+#include "support/app_window.h"
 #include "support/fake_service.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
@@ -18,43 +18,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-QQuickItem *search(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem *found = search(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QList<QQuickItem *> searchAll(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            found.append(item);
-        found.append(searchAll(item, name));
-    }
-    return found;
-}
-
-// Visible on screen: itself and every ancestor.
-bool shown(QQuickItem *item)
-{
-    for (; item; item = item->parentItem()) {
-        if (!item->isVisible())
-            return false;
-    }
-    return true;
-}
 
 QJsonObject notice(const QString &title, const QString &content, int minutes, bool isNew)
 {
@@ -73,10 +40,10 @@ class TestNotifications : public QObject
     std::shared_ptr<NetworkHelper> m_network;
     std::unique_ptr<UserFixture> m_user;
     std::shared_ptr<AppRepository> m_app;
-    std::unique_ptr<QQuickWindow> m_window;
-    AppHost *m_host = nullptr;
+    std::unique_ptr<AppWindow> m_ui;
 
-    QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return m_ui->find(name); }
+    static bool shown(QQuickItem *item) { return item && AppWindow::onScreen(item); }
 
     void openPage()
     {
@@ -95,15 +62,8 @@ private Q_SLOTS:
         m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
         locator().registerFactory<NotificationsBloc>([app = m_app] { return std::make_unique<NotificationsBloc>(app); });
 
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        m_window->show();
-        QTRY_VERIFY(m_window->isExposed());
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
     }
 
     void init()
@@ -117,8 +77,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
-        delete m_host;
-        m_window.reset();
+        m_ui.reset();
         m_service.reset();
     }
 
@@ -189,11 +148,11 @@ private Q_SLOTS:
                               QJsonArray{notice(QString::fromUtf8("قسمت تازه"), QString::fromUtf8("قسمت ششم منتشر شد."), 42, true),
                                          notice(QString(), QString(), 1440, false)});
         openPage();
-        QTRY_COMPARE(searchAll(m_window->contentItem(), QStringLiteral("noticeTitle")).size(), 2);
-        const auto titles = searchAll(m_window->contentItem(), QStringLiteral("noticeTitle"));
-        const auto badges = searchAll(m_window->contentItem(), QStringLiteral("noticeNewBadge"));
-        const auto contents = searchAll(m_window->contentItem(), QStringLiteral("noticeContent"));
-        const auto times = searchAll(m_window->contentItem(), QStringLiteral("noticeTime"));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("noticeTitle")).size(), 2);
+        const auto titles = m_ui->findAll(QStringLiteral("noticeTitle"));
+        const auto badges = m_ui->findAll(QStringLiteral("noticeNewBadge"));
+        const auto contents = m_ui->findAll(QStringLiteral("noticeContent"));
+        const auto times = m_ui->findAll(QStringLiteral("noticeTime"));
         QCOMPARE(titles.at(0)->property("text").toString(), QString::fromUtf8("قسمت تازه"));
         // An untitled message is called by its kind.
         QCOMPARE(titles.at(1)->property("text").toString(), QString::fromUtf8("اعلان"));
@@ -205,14 +164,14 @@ private Q_SLOTS:
         QCOMPARE(times.at(1)->property("text").toString(), QString::fromUtf8("1 روز پیش"));
 
         // Right to left: the heading and each title start at the right, the time sits at the left.
-        QTRY_VERIFY(m_window->isExposed());
-        const qreal middle = m_window->width() / 2.0;
+        QTRY_VERIFY(m_ui->window->isExposed());
+        const qreal middle = m_ui->window->width() / 2.0;
         QQuickItem *heading = find(QStringLiteral("notificationsHeading"));
         QVERIFY(heading->mapToScene(QPointF(heading->width(), 0)).x() > middle);
         QVERIFY(titles.at(0)->mapToScene(QPointF(titles.at(0)->width(), 0)).x() > middle);
         QVERIFY(badges.at(0)->mapToScene(QPointF()).x() < titles.at(0)->mapToScene(QPointF()).x());
         QVERIFY(times.at(0)->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft);
-        saveScreenshot(m_window->grabWindow(), QStringLiteral("notifications.png"));
+        saveScreenshot(m_ui->window->grabWindow(), QStringLiteral("notifications.png"));
     }
 
     void emptyAndFailedPages()
@@ -222,19 +181,19 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(find(QStringLiteral("emptyStateMessage"))));
         QCOMPARE(find(QStringLiteral("emptyStateMessage"))->property("text").toString(),
                  QString::fromUtf8("اعلانی برای نمایش وجود ندارد"));
-        saveScreenshot(m_window->grabWindow(), QStringLiteral("notifications_empty.png"));
+        saveScreenshot(m_ui->window->grabWindow(), QStringLiteral("notifications_empty.png"));
 
         m_service->refuseNext(QStringLiteral("notifications"), QString::fromUtf8("دسترسی ممکن نیست"));
         openPage();
         QTRY_VERIFY(shown(find(QStringLiteral("notificationsError"))));
         QVERIFY(!shown(find(QStringLiteral("notificationsList"))));
-        saveScreenshot(m_window->grabWindow(), QStringLiteral("notifications_error.png"));
+        saveScreenshot(m_ui->window->grabWindow(), QStringLiteral("notifications_error.png"));
 
         // "Try again" asks for the first page anew.
         m_service->answerNext(QStringLiteral("notifications"), QJsonArray{notice(QStringLiteral("x"), {}, 0, false)});
         QQuickItem *retry = find(QStringLiteral("notificationsRetry"));
         QVERIFY(QMetaObject::invokeMethod(retry, "clicked"));
-        QTRY_COMPARE(searchAll(m_window->contentItem(), QStringLiteral("noticeTitle")).size(), 1);
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("noticeTitle")).size(), 1);
         QVERIFY(!shown(find(QStringLiteral("notificationsError"))));
     }
 };

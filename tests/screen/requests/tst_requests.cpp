@@ -1,11 +1,11 @@
 // The requests page: the form's checks and submission against the fake service, the status pills,
 // the link to an approved title, and the page as it shows.
 #include "config/network_helper.h"
-#include "core/app_host.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "repository/user_repository.h"
 #include "screen/requests/bloc/requests_bloc.h"
+#include "support/app_window.h"
 #include "support/fake_service.h"
 #include "support/post_details_factory.h"
 #include "support/screenshots.h"
@@ -18,42 +18,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-QQuickItem *search(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem *found = search(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QList<QQuickItem *> searchAll(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            found.append(item);
-        found.append(searchAll(item, name));
-    }
-    return found;
-}
-
-bool shown(QQuickItem *item)
-{
-    for (; item; item = item->parentItem()) {
-        if (!item->isVisible())
-            return false;
-    }
-    return true;
-}
 
 QJsonObject requestJson(int id, const QString &title, const QString &postId, const QString &status)
 {
@@ -75,12 +43,12 @@ class TestRequests : public QObject
     std::shared_ptr<NetworkHelper> m_network;
     std::unique_ptr<UserFixture> m_user;
     std::shared_ptr<UserRepository> m_users;
-    std::unique_ptr<QQuickWindow> m_window;
-    AppHost *m_host = nullptr;
+    std::unique_ptr<AppWindow> m_ui;
     // An approved request's button opens its title's page.
     std::unique_ptr<PostDetailsFactory> m_titlePage;
 
-    QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return m_ui->find(name); }
+    static bool shown(QQuickItem *item) { return item && AppWindow::onScreen(item); }
 
     // A bloc with its list loaded.
     std::unique_ptr<RequestsBloc> loadedBloc()
@@ -121,15 +89,8 @@ private Q_SLOTS:
         locator().registerFactory<RequestsBloc>([users = m_users] { return std::make_unique<RequestsBloc>(users); });
         m_titlePage = std::make_unique<PostDetailsFactory>();
 
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        m_window->show();
-        QTRY_VERIFY(m_window->isExposed());
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
     }
 
     void init()
@@ -143,8 +104,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
-        delete m_host;
-        m_window.reset();
+        m_ui.reset();
         m_service.reset();
     }
 
@@ -299,10 +259,10 @@ private Q_SLOTS:
                                          requestJson(33, u(""), u(""), u("رد شد"))});
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/requests"));
-        QTRY_COMPARE(searchAll(m_window->contentItem(), QStringLiteral("requestRow")).size(), 3);
-        const auto titles = searchAll(m_window->contentItem(), QStringLiteral("requestTitle"));
-        const auto pills = searchAll(m_window->contentItem(), QStringLiteral("requestStatusText"));
-        const auto views = searchAll(m_window->contentItem(), QStringLiteral("requestView"));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("requestRow")).size(), 3);
+        const auto titles = m_ui->findAll(QStringLiteral("requestTitle"));
+        const auto pills = m_ui->findAll(QStringLiteral("requestStatusText"));
+        const auto views = m_ui->findAll(QStringLiteral("requestView"));
         // The form's title field shares the name; the rows' titles are Text items.
         QList<QQuickItem *> rowTitles;
         for (QQuickItem *item : titles) {
@@ -317,10 +277,10 @@ private Q_SLOTS:
         QVERIFY(shown(views.at(0)));
         QVERIFY(!shown(views.at(1)));
         // Date at the left, title at the right, whatever the text direction.
-        const auto dates = searchAll(m_window->contentItem(), QStringLiteral("requestDate"));
+        const auto dates = m_ui->findAll(QStringLiteral("requestDate"));
         QVERIFY(dates.at(0)->mapToScene(QPointF()).x() < pills.at(0)->mapToScene(QPointF()).x());
         QVERIFY(pills.at(0)->mapToScene(QPointF()).x() < rowTitles.at(0)->mapToScene(QPointF()).x());
-        saveScreenshot(m_window->grabWindow(), QStringLiteral("requests.png"));
+        saveScreenshot(m_ui->window->grabWindow(), QStringLiteral("requests.png"));
 
         // A failed check: the snack bar, the fields keep their text.
         QQuickItem *titleField = nullptr;
@@ -332,19 +292,19 @@ private Q_SLOTS:
         titleField->setProperty("text", u("Dune"));
         QQuickItem *submit = find(QStringLiteral("requestSubmit"));
         const QPointF centre = submit->mapToScene(QPointF(submit->width() / 2, submit->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, centre.toPoint());
         QTRY_VERIFY(find(QStringLiteral("snackbarMessage")) && shown(find(QStringLiteral("snackbarMessage"))));
         QCOMPARE(find(QStringLiteral("snackbarMessage"))->property("text").toString(), u("نوع درخواست را انتخاب کنید"));
         QCOMPARE(titleField->property("text").toString(), u("Dune"));
-        saveScreenshot(m_window->grabWindow(), QStringLiteral("requests_check.png"));
+        saveScreenshot(m_ui->window->grabWindow(), QStringLiteral("requests_check.png"));
 
         // The view button opens the title page with the linked title.
         QQuickItem *page = find(QStringLiteral("requestsPage"));
         page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
-        saveScreenshot(m_window->grabWindow(), QStringLiteral("requests_list.png"));
+        saveScreenshot(m_ui->window->grabWindow(), QStringLiteral("requests_list.png"));
         QQuickItem *view = views.at(0);
         const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, at.toPoint());
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/post-details"));
         QCOMPARE(Router::instance().top()->argument().value<Post>().id, 106);
     }

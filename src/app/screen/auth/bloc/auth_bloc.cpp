@@ -118,6 +118,23 @@ BlocTask<> AuthBloc::handleAuthFailure(QString message)
     emitAuth(AuthState::deviceLimit(devices.data.value_or(QList<Device>())));
 }
 
+// Awaits a sign-in request: success, or the refusal's road (the device limit included).
+template <typename Result>
+BlocTask<> AuthBloc::finishSignIn(QCoro::Task<DataState<Result>> request)
+{
+    try {
+        DataState<Result> result = co_await request;
+        if (result.isSuccess()) {
+            emitAuth(AuthState::success());
+        } else {
+            auto failure = handleAuthFailure(result.message);
+            co_await failure;
+        }
+    } catch (const std::exception &error) {
+        emitAuth(AuthState::error(textOf(error)));
+    }
+}
+
 BlocTask<> AuthBloc::on(AuthLoginWithUsernameEvent event)
 {
     const QString username = event.username.trimmed();
@@ -128,18 +145,8 @@ BlocTask<> AuthBloc::on(AuthLoginWithUsernameEvent event)
     }
     emitAuth(AuthState::loading());
     const auto users = m_userRepository;
-    try {
-        auto request = users->loginWithUsername(username, password);
-        DataState<AuthResponse> result = co_await request;
-        if (result.isSuccess()) {
-            emitAuth(AuthState::success());
-        } else {
-            auto failure = handleAuthFailure(result.message);
-            co_await failure;
-        }
-    } catch (const std::exception &error) {
-        emitAuth(AuthState::error(textOf(error)));
-    }
+    auto signingIn = finishSignIn(users->loginWithUsername(username, password));
+    co_await signingIn;
 }
 
 BlocTask<> AuthBloc::on(AuthSendOtpEvent event)
@@ -172,18 +179,8 @@ BlocTask<> AuthBloc::on(AuthVerifyOtpEvent event)
     }
     emitAuth(AuthState::loading());
     const auto users = m_userRepository;
-    try {
-        auto request = users->verifyOtp(event.phone, code);
-        DataState<AuthResponse> result = co_await request;
-        if (result.isSuccess()) {
-            emitAuth(AuthState::success());
-        } else {
-            auto failure = handleAuthFailure(result.message);
-            co_await failure;
-        }
-    } catch (const std::exception &error) {
-        emitAuth(AuthState::error(textOf(error)));
-    }
+    auto signingIn = finishSignIn(users->verifyOtp(event.phone, code));
+    co_await signingIn;
 }
 
 BlocTask<> AuthBloc::on(AuthLoginWithGoogleEvent event)
@@ -195,18 +192,8 @@ BlocTask<> AuthBloc::on(AuthLoginWithGoogleEvent event)
     }
     emitAuth(AuthState::loading());
     const auto users = m_userRepository;
-    try {
-        auto request = users->loginWithGoogle(token);
-        DataState<AuthResponse> result = co_await request;
-        if (result.isSuccess()) {
-            emitAuth(AuthState::success());
-        } else {
-            auto failure = handleAuthFailure(result.message);
-            co_await failure;
-        }
-    } catch (const std::exception &error) {
-        emitAuth(AuthState::error(textOf(error)));
-    }
+    auto signingIn = finishSignIn(users->loginWithGoogle(token));
+    co_await signingIn;
 }
 
 BlocTask<> AuthBloc::on(AuthLoginWithTokenEvent event)
@@ -218,18 +205,8 @@ BlocTask<> AuthBloc::on(AuthLoginWithTokenEvent event)
     }
     emitAuth(AuthState::loading());
     const auto users = m_userRepository;
-    try {
-        auto request = users->loginWithToken(token);
-        DataState<AuthResponse> result = co_await request;
-        if (result.isSuccess()) {
-            emitAuth(AuthState::success());
-        } else {
-            auto failure = handleAuthFailure(result.message);
-            co_await failure;
-        }
-    } catch (const std::exception &error) {
-        emitAuth(AuthState::error(textOf(error)));
-    }
+    auto signingIn = finishSignIn(users->loginWithToken(token));
+    co_await signingIn;
 }
 
 BlocTask<> AuthBloc::on(AuthRegisterEvent event)
@@ -253,19 +230,9 @@ BlocTask<> AuthBloc::on(AuthRegisterEvent event)
     }
     emitAuth(AuthState::loading());
     const auto users = m_userRepository;
-    try {
-        // One password field: it goes as the password and as its repetition.
-        auto request = users->registerUser(email, username, password, password, phone);
-        DataState<QString> result = co_await request;
-        if (result.isSuccess()) {
-            emitAuth(AuthState::success());
-        } else {
-            auto failure = handleAuthFailure(result.message);
-            co_await failure;
-        }
-    } catch (const std::exception &error) {
-        emitAuth(AuthState::error(textOf(error)));
-    }
+    // One password field: it goes as the password and as its repetition.
+    auto signingIn = finishSignIn(users->registerUser(email, username, password, password, phone));
+    co_await signingIn;
 }
 
 BlocTask<> AuthBloc::on(AuthForgotPasswordEvent event)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/bloc.h"
+#include "utils/data_state.h"
 #include "screen/auth/bloc/auth_event.h"
 #include "screen/auth/bloc/auth_state.h"
 
+#include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -83,6 +85,8 @@ private:
     // The result of a sign-in that did not succeed: the device-limit road for "device_limit", an
     // error for anything else.
     BlocTask<> handleAuthFailure(QString message);
+    template <typename Result>
+    BlocTask<> finishSignIn(QCoro::Task<DataState<Result>> request);
     // Emits the state, then its one-off signal.
     void emitAuth(AuthState next);
 
