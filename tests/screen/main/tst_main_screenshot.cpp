@@ -237,6 +237,41 @@ private Q_SLOTS:
         Router::instance().go(QStringLiteral("/main"));
     }
 
+    // The panel must stay open on the way from the avatar down to its menu, padding included.
+    void pointerCarriedFromTheAvatarIntoThePanelKeepsItOpen()
+    {
+        TempDb::username.set(QStringLiteral("Sara"));
+        TempDb::isLoggedIn.set(true);
+        QTRY_VERIFY(find("headerProfileButton"));
+        auto *hover = find("headerProfileButton")->property("hover").value<ProfileHoverController *>();
+        auto *panel = find("headerProfileButton")->property("panel").value<QObject *>();
+
+        QTest::mouseMove(m_window.get(), QPoint(640, 400));
+        QTest::mouseMove(m_window.get(), avatarRect().center());
+        QTRY_VERIFY(panel->property("opened").toBool());
+
+        const double px = panel->property("x").toDouble();
+        const double py = panel->property("y").toDouble();
+        const double pw = panel->property("width").toDouble();
+        const double ph = panel->property("height").toDouble();
+        const QList<QPoint> inside{
+            QPoint(int(px + pw / 2), int(py + 5)),       // top padding
+            QPoint(int(px + pw / 2), int(py + ph / 2)),  // the content
+            QPoint(int(px + pw / 2), int(py + ph - 30)), // the sign-out row
+        };
+        for (const QPoint &point : inside) {
+            QTest::mouseMove(m_window.get(), point);
+            QVERIFY2(!hover->hidePending(), qPrintable(QStringLiteral("hide pending at %1,%2").arg(point.x()).arg(point.y())));
+            QVERIFY(hover->panelShown());
+        }
+
+        QTest::mouseMove(m_window.get(), QPoint(900, 500));
+        QVERIFY(hover->hidePending());
+        QTRY_VERIFY(!panel->property("opened").toBool());
+        TempDb::isLoggedIn.set(false);
+        QTRY_VERIFY(!find("headerProfileButton"));
+    }
+
     void pointerOnTheSidebarOpensIt()
     {
         QQuickItem *sidebar = find("mainSidebar");

@@ -28,12 +28,23 @@ Item {
         size: 32
     }
 
+    // Entering the panel is delivered before leaving the avatar, so each leave asks whether the
+    // pointer is still over either of them instead of hiding outright.
+    function pointerOver() {
+        return avatarArea.containsMouse || (panel.visible && (panelHover.hovered || contentHover.hovered))
+    }
+    function pointerLeft() {
+        if (!pointerOver())
+            hover.scheduleHide()
+    }
+
     MouseArea {
+        id: avatarArea
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
         onEntered: hover.keepOpen()
-        onExited: hover.scheduleHide()
+        onExited: root.pointerLeft()
         onClicked: {
             hover.hide()
             MainLayout.go(RoutePaths.profile)
@@ -64,6 +75,11 @@ Item {
             color: "#17171C"
             radius: 14
             border.color: "#26262E"
+            // The padding around the content counts as the panel too.
+            HoverHandler {
+                id: panelHover
+                onHoveredChanged: hovered ? hover.keepOpen() : root.pointerLeft()
+            }
         }
 
         contentItem: Column {
@@ -72,7 +88,8 @@ Item {
             spacing: 12
 
             HoverHandler {
-                onHoveredChanged: hovered ? hover.keepOpen() : hover.scheduleHide()
+                id: contentHover
+                onHoveredChanged: hovered ? hover.keepOpen() : root.pointerLeft()
             }
 
             SubscriptionCard {
