@@ -222,6 +222,36 @@ private Q_SLOTS:
         QTRY_COMPARE(FakeService::sentForms(m_service->requests(), u("/api/forget")), QStringList{u("email=sara@example.com")});
     }
 
+    // A click into a filled box and a typed digit replace that digit; Backspace there empties it
+    // and steps back, as the mouse and the keyboard are used together.
+    void codeBoxesUnderMouseAndKeyboard()
+    {
+        openAuth();
+        click(find("methodChip1"));
+        QTRY_VERIFY(find("mobileForm"));
+        type("signInPhone", u("09121234567"));
+        click(find("sendCode"));
+        QTRY_VERIFY(find("codeForm"));
+        click(find("otpBox0"));
+        for (const char c : QByteArrayLiteral("12345"))
+            QTest::keyClick(m_window.get(), c);
+        QCOMPARE(model()->otpDigits(), (QStringList{u("1"), u("2"), u("3"), u("4"), u("5"), QString()}));
+        QVERIFY(find("otpBox5")->hasActiveFocus());
+
+        click(find("otpBox2"));
+        QTest::keyClick(m_window.get(), '9');
+        QCOMPARE(model()->otpDigits().at(2), u("9"));
+        QVERIFY(find("otpBox3")->hasActiveFocus());
+
+        click(find("otpBox1"));
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        QCOMPARE(model()->otpDigits().at(1), QString());
+        QVERIFY(find("otpBox0")->hasActiveFocus());
+        QTest::keyClick(m_window.get(), '7');
+        QCOMPARE(model()->otpDigits().at(0), u("7"));
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/verify-otp")).size(), 0);
+    }
+
     // The device-limit dialog from a refused sign-in; a row's choice removes that device and the same
     // sign-in goes again; the window ends on "/main" with the account.
     void deviceLimitDialog()

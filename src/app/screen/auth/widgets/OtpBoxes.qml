@@ -42,6 +42,10 @@ Item {
                     border.width: 1
                     border.color: parent.activeFocus ? Theme.blueColor : "#2A2A36"
                 }
+                // A box holds one digit, so entering one (by click or by the focus moving on) selects
+                // it: the next digit replaces it and Backspace empties it.
+                onActiveFocusChanged: if (activeFocus) selectAll()
+                onReleased: selectAll()
                 onTextEdited: {
                     if (!root.model)
                         return
