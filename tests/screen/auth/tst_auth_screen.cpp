@@ -263,6 +263,7 @@ private Q_SLOTS:
         type("signInPassword", u("demo1234"));
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QTRY_VERIFY(popup("devicesAlert"));
+        QTRY_COMPARE(popup("devicesAlert")->property("contentItem").value<QQuickItem *>()->width(), 380.0);
         grab(u("auth_devices.png"));
         click(find("deviceRow:0"));
         QTRY_COMPARE(Router::instance().path(), u("/main"));

@@ -16,6 +16,8 @@ Popup {
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 20
+    // A popup sizes its content, not the other way round.
+    contentWidth: 380
 
     function choose(index) {
         root.close()
@@ -28,7 +30,6 @@ Popup {
     }
 
     contentItem: Column {
-        width: 380
         spacing: 14
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
