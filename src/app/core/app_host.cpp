@@ -15,6 +15,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -22,6 +24,30 @@ namespace {
 QPointer<QObject> g_platform;
 
 const QUrl kRootView(QStringLiteral("qrc:/qt/qml/Zelmora/core/AppRoot.qml"));
+
+// Probe line "drawn <what>" once the first frame synchronised after this call is presented (a frame
+// already on its way when the scene changed does not count). Runs on the render thread when there is one.
+void reportWhenDrawn(QQuickWindow *window, const QString &what)
+{
+    struct Watch
+    {
+        std::atomic<bool> synced{false};
+        std::atomic<bool> done{false};
+        QMetaObject::Connection sync;
+        QMetaObject::Connection swap;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                                   [watch] { watch->synced = true; }, Qt::DirectConnection);
+    watch->swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [watch, what] {
+        if (!watch->synced || watch->done.exchange(true))
+            return;
+        QObject::disconnect(watch->sync);
+        QObject::disconnect(watch->swap);
+        UiProbe::report(QStringLiteral("drawn"), what);
+    }, Qt::DirectConnection);
+    window->update();
+}
 
 } // namespace
 
@@ -78,8 +104,13 @@ QCoro::Task<void> AppHost::start()
     component.completeCreate();
     m_root = root;
     if (UiProbe::enabled()) {
-        connect(&Router::instance(), &Router::locationChanged, this,
-                [] { UiProbe::report(QStringLiteral("route"), Router::instance().path()); });
+        // "drawn X": the first frame presented after X was reached.
+        connect(&Router::instance(), &Router::locationChanged, this, [this] {
+            const QString path = Router::instance().path();
+            UiProbe::report(QStringLiteral("route"), path);
+            reportWhenDrawn(m_window, path);
+        });
+        reportWhenDrawn(m_window, QStringLiteral("window"));
     }
     m_bootstrap->startAfterFirstFrame(m_window);
 }

@@ -10,6 +10,7 @@
 #include "repository/video_repository.h"
 #include "utils/deep_link_handler.h"
 #include "utils/error_text.h"
+#include "utils/ui_probe.h"
 #include "utils/update_helper.h"
 
 #include <QDesktopServices>
@@ -124,6 +125,7 @@ BlocTask<> SplashBloc::runStartupCalls()
         emitState(SplashState::error());
         co_return;
     }
+    UiProbe::report(QStringLiteral("startup"), QStringLiteral("answered"));
     emitState(SplashState::success(startup.data->version, UpdateDownloadState::idle()));
     if (isClosed())
         co_return;

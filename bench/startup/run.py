@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""Start-up against a bare Qt Quick window, alternating runs.
+
+    run.py --app build/bin/zelmora --bare build/bin/bench_startup_bare [--runs N]
+
+For each run it notes the moment before the process is started and the moment each line of the
+program's probe arrives: "drawn window" (first frame), "drawn /splash" (first frame of the splash,
+logo included), "startup answered" (the last start-up answer) and "drawn /main" (first frame of
+the main layout). The application talks to the local fake service; its files live in a temporary
+home that the first, unmeasured run fills (stored configuration), as on a user's second start.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FAKE = os.path.join(HERE, "..", "..", "tests", "fake_service")
+DEMO_KEY = "demo-key-not-a-secret-0123456789"
+DEMO_IV = "demo-iv-16-bytes"
+DEMO_FILE_ID = "DemoFileId0123456789abcdefghijklm"
+
+
+def run(command, env, wanted, timeout=60):
+    """Starts command and returns {line: seconds since start} for the wanted lines."""
+    start = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    seen = {}
+    try:
+        deadline = start + timeout
+        for line in process.stdout:
+            now = time.monotonic()
+            line = line.strip()
+            if line in wanted and line not in seen:
+                seen[line] = now - start
+            if all(w in seen for w in wanted) or now > deadline:
+                break
+    finally:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+    missing = [w for w in wanted if w not in seen]
+    if missing:
+        raise RuntimeError(f"{command[0]}: never printed {missing}")
+    return seen
+
+
+def figures(name, values, unit=""):
+    return (f"{name}: min {min(values):.3g}{unit}  median {statistics.median(values):.3g}{unit}  "
+            f"max {max(values):.3g}{unit}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--bare", required=True)
+    parser.add_argument("--runs", type=int, default=7)
+    args = parser.parse_args()
+
+    service = subprocess.Popen(
+        ["/usr/bin/python3", os.path.join(FAKE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
+         "--file-id", DEMO_FILE_ID],
+        stdout=subprocess.PIPE, text=True)
+    home = tempfile.TemporaryDirectory(prefix="bench-startup-")
+    try:
+        info = json.loads(service.stdout.readline())
+        env = dict(os.environ, HOME=home.name, XDG_CONFIG_HOME=os.path.join(home.name, "config"),
+                   XDG_DATA_HOME=os.path.join(home.name, "data"), XDG_CACHE_HOME=os.path.join(home.name, "cache"),
+                   ZELMORA_UI_PROBE="1", ZELMORA_CONFIG_URL=info["config_url"],
+                   ZELMORA_CONFIG_FILE_ID=DEMO_FILE_ID, ZELMORA_CONFIG_AES_KEY=DEMO_KEY,
+                   ZELMORA_CONFIG_AES_IV=DEMO_IV)
+        app_lines = ["drawn window", "drawn /splash", "startup answered", "drawn /main"]
+        run([args.app], env, app_lines)  # fills the home, unmeasured
+
+        bare, window, splash, main_after = [], [], [], []
+        window_ratio, splash_ratio = [], []
+        for i in range(args.runs):
+            order = ("bare", "app") if i % 2 == 0 else ("app", "bare")
+            result = {}
+            for which in order:
+                if which == "bare":
+                    result[which] = run([args.bare], env, ["drawn window"])
+                else:
+                    result[which] = run([args.app], env, app_lines)
+            b = result["bare"]["drawn window"]
+            a = result["app"]
+            bare.append(b * 1000)
+            window.append(a["drawn window"] * 1000)
+            splash.append(a["drawn /splash"] * 1000)
+            main_after.append((a["drawn /main"] - a["startup answered"]) * 1000)
+            window_ratio.append(a["drawn window"] / b)
+            splash_ratio.append(a["drawn /splash"] / b)
+            print(f"run {i + 1}: bare {b * 1000:.0f} ms, application window {a['drawn window'] * 1000:.0f} ms, "
+                  f"splash {a['drawn /splash'] * 1000:.0f} ms, main {main_after[-1]:.0f} ms after the last answer",
+                  flush=True)
+        print()
+        print(figures("bare window, first frame", bare, " ms"))
+        print(figures("application, first frame", window, " ms"))
+        print(figures("application, splash drawn", splash, " ms"))
+        print(figures("first frame / bare", window_ratio, "x"))
+        print(figures("splash / bare", splash_ratio, "x"))
+        print(figures("main drawn after the last start-up answer", main_after, " ms"))
+        return 0
+    finally:
+        service.terminate()
+        service.wait(timeout=10)
+        home.cleanup()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
