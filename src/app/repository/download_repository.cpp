@@ -178,7 +178,9 @@ QCoro::Task<bool> DownloadRepository::ensureStarted()
 {
     if (m_startedUp)
         co_return true;
-    co_return co_await init();
+    // Awaited on its own line: g++ 12 miscompiles "co_return co_await".
+    const bool started = co_await init();
+    co_return started;
 }
 
 QString DownloadRepository::defaultDownloadsDir()
@@ -381,7 +383,9 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
 
 QCoro::Task<void> DownloadRepository::pumpQueue()
 {
-    if (!co_await ensureStarted())
+    // Awaited into a local: g++ 12 miscompiles a co_await inside a condition.
+    const bool started = co_await ensureStarted();
+    if (!started)
         co_return;
     int active = 0;
     for (const auto &task : std::as_const(m_tasks))
@@ -628,7 +632,8 @@ QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
 
 QCoro::Task<void> DownloadRepository::setMaxConcurrentDownloads(int n)
 {
-    if (!co_await ensureStarted())
+    const bool started = co_await ensureStarted();
+    if (!started)
         co_return;
     n = std::clamp(n, 1, 20);
     if (m_preferences) {
