@@ -36,7 +36,7 @@ def run(command, env, wanted, timeout=60):
         for line in process.stdout:
             now = time.monotonic()
             line = line.strip()
-            if line in wanted and line not in seen:
+            if line not in seen:
                 seen[line] = now - start
             if all(w in seen for w in wanted) or now > deadline:
                 break
@@ -81,6 +81,16 @@ def main():
         run([args.app], env, app_lines)  # fills the home, unmeasured
 
         bare, window, splash, main_after = [], [], [], []
+        # Where the application's time goes, from its first frame to the main layout on screen.
+        stages = [("media engine", "drawn window", "bootstrap media engine"),
+                  ("service locator", "bootstrap media engine", "bootstrap service locator"),
+                  ("rest of the start sequence", "bootstrap service locator", "bootstrap deep-link handler"),
+                  ("splash page made", "bootstrap deep-link handler", "route /splash"),
+                  ("splash page drawn", "route /splash", "drawn /splash"),
+                  ("start-up calls", "drawn /splash", "startup answered"),
+                  ("main layout made", "startup answered", "route /main"),
+                  ("main layout drawn", "route /main", "drawn /main")]
+        spans = {name: [] for name, _, _ in stages}
         window_ratio, splash_ratio = [], []
         for i in range(args.runs):
             order = ("bare", "app") if i % 2 == 0 else ("app", "bare")
@@ -96,6 +106,9 @@ def main():
             window.append(a["drawn window"] * 1000)
             splash.append(a["drawn /splash"] * 1000)
             main_after.append((a["drawn /main"] - a["startup answered"]) * 1000)
+            for name, begin, end in stages:
+                if begin in a and end in a:
+                    spans[name].append((a[end] - a[begin]) * 1000)
             window_ratio.append(a["drawn window"] / b)
             splash_ratio.append(a["drawn /splash"] / b)
             print(f"run {i + 1}: bare {b * 1000:.0f} ms, application window {a['drawn window'] * 1000:.0f} ms, "
@@ -108,6 +121,10 @@ def main():
         print(figures("first frame / bare", window_ratio, "x"))
         print(figures("splash / bare", splash_ratio, "x"))
         print(figures("main drawn after the last start-up answer", main_after, " ms"))
+        print("\nwhere the application's time goes:")
+        for name, _, _ in stages:
+            if spans[name]:
+                print("  " + figures(name, spans[name], " ms"))
         return 0
     finally:
         service.terminate()

@@ -8,6 +8,7 @@
 #include "utils/download_completion_notifier.h"
 #include "core/desktop_window.h"
 #include "utils/error_text.h"
+#include "utils/ui_probe.h"
 #include "utils/locator.h"
 
 #include <QDebug>
@@ -99,12 +100,16 @@ QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
     std::exception_ptr error;
     try {
         steps.initMediaEngine();
+        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
         step = "service locator";
         co_await steps.setupLocator();
+        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
         step = "download completion notifier";
         co_await steps.initCompletionNotifier();
+        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
         step = "deep-link handler";
         co_await steps.initDeepLinks();
+        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
     } catch (...) {
         error = std::current_exception();
     }
