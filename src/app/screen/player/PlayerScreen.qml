@@ -152,7 +152,7 @@ Rectangle {
         visible: screen.session !== null && screen.session.locked
         x: 20
         y: 20
-        icon: "qrc:/assets/img/player/player_lock.svg"
+        icon: ZelmoraAssets.image("player/player_lock.svg")
         label: "باز کردن قفل"
         tooltipBelow: true
         onClicked: screen.session.changeLockState()
@@ -178,7 +178,14 @@ Rectangle {
         id: hover
         cursorShape: screen.session && !screen.session.controlsShown && !screen.session.locked
                      ? Qt.BlankCursor : Qt.ArrowCursor
+        // Hover events also come while the pointer rests (the scene sends them as items move):
+        // only a move counts.
+        property point last: Qt.point(-1, -1)
         onPointChanged: {
+            const at = point.scenePosition
+            if (at.x === last.x && at.y === last.y)
+                return
+            last = at
             if (screen.session)
                 screen.session.onPointerActivity()
         }

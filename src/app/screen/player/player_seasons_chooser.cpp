@@ -1,5 +1,6 @@
 #include "screen/player/player_seasons_chooser.h"
 
+#include "core/widgets/widget_helpers.h"
 #include "screen/player/player_session.h"
 
 #include <QPointer>
@@ -19,10 +20,10 @@ struct TypeEntry
 
 // The fixed order of the type sections.
 const TypeEntry kTypes[] = {
-    {MovieType::dubbed, "نسخه دوبله فارسی", "qrc:/assets/img/post_dubbed.svg", true},
-    {MovieType::subtitle, "نسخه زیرنویس چسبیده", "qrc:/assets/img/post_subtitle.svg", true},
-    {MovieType::screen, "نسخه پرده", "qrc:/assets/img/player/player_cinema.svg", false},
-    {MovieType::native_, "نسخه اصلی", "qrc:/assets/img/player/player_play.svg", false},
+    {MovieType::dubbed, "نسخه دوبله فارسی", "post_dubbed.svg", true},
+    {MovieType::subtitle, "نسخه زیرنویس چسبیده", "post_subtitle.svg", true},
+    {MovieType::screen, "نسخه پرده", "player/player_cinema.svg", false},
+    {MovieType::native_, "نسخه اصلی", "player/player_play.svg", false},
 };
 
 QString seasonKey(int season)
@@ -218,7 +219,7 @@ QVariantList PlayerSeasonsChooser::seasons() const
             QVariantMap map;
             map.insert(QStringLiteral("type"), static_cast<int>(section.type));
             map.insert(QStringLiteral("title"), QString::fromUtf8(entry->title));
-            map.insert(QStringLiteral("icon"), QString::fromUtf8(entry->icon));
+            map.insert(QStringLiteral("icon"), zelmoraImageUrl(QString::fromUtf8(entry->icon)));
             map.insert(QStringLiteral("accent"), entry->accent);
             map.insert(QStringLiteral("open"), openSection == p);
             QVariantList episodes;

@@ -167,7 +167,8 @@ private:
         const auto connection = connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
                                         [swapped] { ++*swapped; }, Qt::DirectConnection);
         m_window->update();
-        QTest::qWaitFor([&] { return swapped->load() >= 2; }, 10000);
+        const bool drew = QTest::qWaitFor([&] { return swapped->load() >= 2; }, 10000);
+        Q_UNUSED(drew) // a grab without new frames still shows the window as it is
         disconnect(connection);
         const QImage image = m_window->grabWindow();
         saveScreenshot(image, name);
@@ -401,6 +402,8 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
 
 void TestPlayerControls::settingsPanelRestylesTheSubtitle()
 {
+    m_window->resize(1280, 720);
+    QTRY_COMPARE(m_window->height(), 720);
     showControls();
     click(item(QStringLiteral("playerSettingsButton")));
     QTRY_VERIFY(m_session->settingsPanelOpen());
@@ -419,18 +422,22 @@ void TestPlayerControls::settingsPanelRestylesTheSubtitle()
     QTRY_VERIFY_WITH_TIMEOUT(!text->property("text").toString().isEmpty(), 10000);
     QCOMPARE(text->property("text").toString(), QString::fromUtf8("سلام، این یک زیرنویس است"));
     QCOMPARE(text->property("color").value<QColor>(), QColor(0xFF, 0xEB, 0x3B));
-    // 1280 x 720: two thirds of the style's size (30 x 1.4 = 42).
-    QCOMPARE(text->property("textScale").toReal(), std::sqrt(1280.0 * 720.0 / 2073600.0));
+    // Smaller than 1920 x 1080: scaled by the square root of the area's share (two thirds at
+    // 1280 x 720) from the style's 30 x 1.4 = 42.
+    const qreal width = m_window->width();
+    const qreal height = m_window->height();
+    QCOMPARE(text->property("textScale").toReal(), std::sqrt(std::min(1.0, width * height / 2073600.0)));
+    QCOMPARE(text->property("font").value<QFont>().pixelSize(), 42);
     grab(QStringLiteral("player-settings-panel.png"));
 
     // Close the panel; hide the controls: the subtitle goes down by 52 pixels.
     click(item(QStringLiteral("playerSettingsClose")));
     QTRY_VERIFY(!m_session->settingsPanelOpen());
     QQuickItem *box = item(QStringLiteral("playerSubtitleBox"));
-    QTRY_COMPARE(box->y() + box->height(), 720.0 - 69 - 52);
+    QTRY_COMPARE(box->y() + box->height(), height - 69 - 52);
     m_clock->advance(5s);
     QVERIFY(!m_session->controlsShown());
-    QTRY_COMPARE(box->y() + box->height(), 720.0 - 69);
+    QTRY_COMPARE(box->y() + box->height(), height - 69);
     const QImage shot = grab(QStringLiteral("player-styled-subtitle.png"));
     const QRect area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
     QVERIFY2(pixelsNear(shot, area, QColor(0xFF, 0xEB, 0x3B)) > 200, "no yellow text drawn");
@@ -499,6 +506,7 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     QCOMPARE(cells[0]->property("label").toString(), QString::fromUtf8("قسمت 2"));
     QVERIFY(cells[0]->property("playing").toBool());
     QVERIFY(!cells[1]->property("playing").toBool());
+    QTRY_COMPARE(alert->opacity(), 1.0);
     grab(QStringLiteral("player-episode-chooser.png"));
 
     // "3" is the second cell of its list and the third episode of the season.

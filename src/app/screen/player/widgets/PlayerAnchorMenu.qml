@@ -63,7 +63,7 @@ Item {
         id: panel
         objectName: "playerAnchorMenuPanel"
         readonly property real alignment: Math.max(-1, Math.min(1, root._anchorCentre / Math.max(1, root.width) * 2 - 1))
-        width: Math.max(140, Math.min(root.width - 16, list.implicitWidth + 16))
+        width: Math.max(140, Math.min(root.width - 16, list.widestRow + 16))
         height: Math.min(root.height * 0.55, list.implicitHeight + 16)
         x: (root.width - width) * (alignment + 1) / 2
         y: root._anchorTop - 8 - height
@@ -95,7 +95,7 @@ Item {
                 id: list
                 width: flick.width
                 spacing: root.itemGap
-                implicitWidth: {
+                readonly property real widestRow: {
                     let widest = 0
                     for (let i = 0; i < rows.count; ++i) {
                         const row = rows.itemAt(i)

@@ -122,19 +122,19 @@ Item {
 
                 PlayerIconButton {
                     objectName: "playerLockButton"
-                    icon: "qrc:/assets/img/player/player_lock.svg"
+                    icon: ZelmoraAssets.image("player/player_lock.svg")
                     label: "قفل"
                     onClicked: root.session.changeLockState()
                 }
                 PlayerIconButton {
                     objectName: "playerFitButton"
-                    icon: "qrc:/assets/img/player/player_aspect_ratio.svg"
+                    icon: ZelmoraAssets.image("player/player_aspect_ratio.svg")
                     label: "حالت تصویر"
                     onClicked: root.session.cycleAspectRatio()
                 }
                 PlayerIconButton {
                     objectName: "playerVolumeButton"
-                    icon: "qrc:/assets/img/player/player_volume.svg"
+                    icon: ZelmoraAssets.image("player/player_volume.svg")
                     label: "صدا"
                     opacity: root.session.volume > 0 ? 1 : 0.5
                     onClicked: root.session.setVolume(root.session.volume > 0 ? 0 : 100)
@@ -148,7 +148,7 @@ Item {
                 PlayerIconButton {
                     objectName: "playerNextButton"
                     visible: root.session.isSeries
-                    icon: "qrc:/assets/img/player/player_skip_next.svg"
+                    icon: ZelmoraAssets.image("player/player_skip_next.svg")
                     label: "قسمت بعد"
                     onClicked: root.session.skipNextEpisode()
                 }
@@ -160,7 +160,7 @@ Item {
 
                 PlayerIconButton {
                     objectName: "playerReplayButton"
-                    icon: "qrc:/assets/img/player/player_rewind_10.svg"
+                    icon: ZelmoraAssets.image("player/player_rewind_10.svg")
                     label: "۱۰ ثانیه عقب | ←"
                     onClicked: root.session.replay10()
                 }
@@ -168,14 +168,14 @@ Item {
                     objectName: "playerPlayButton"
                     size: 52
                     iconSize: 30
-                    icon: root.session.playing ? "qrc:/assets/img/player/player_pause.svg"
-                                               : "qrc:/assets/img/player/player_play.svg"
+                    icon: root.session.playing ? ZelmoraAssets.image("player/player_pause.svg")
+                                               : ZelmoraAssets.image("player/player_play.svg")
                     label: root.session.playing ? "توقف | Space" : "پخش | Space"
                     onClicked: root.session.togglePlayPause()
                 }
                 PlayerIconButton {
                     objectName: "playerForwardButton"
-                    icon: "qrc:/assets/img/player/player_forward_10.svg"
+                    icon: ZelmoraAssets.image("player/player_forward_10.svg")
                     label: "۱۰ ثانیه جلو | →"
                     onClicked: root.session.forward10()
                 }
@@ -189,14 +189,14 @@ Item {
                 PlayerIconButton {
                     objectName: "playerEpisodesButton"
                     visible: root.session.isSeries
-                    icon: "qrc:/assets/img/player/player_layers.svg"
+                    icon: ZelmoraAssets.image("player/player_layers.svg")
                     label: "قسمت ها"
                     onClicked: root.episodesClicked()
                 }
                 PlayerIconButton {
                     id: speedButtonItem
                     objectName: "playerSpeedButton"
-                    icon: "qrc:/assets/img/player/player_speed.svg"
+                    icon: ZelmoraAssets.image("player/player_speed.svg")
                     label: "سرعت"
                     onClicked: root.speedClicked()
                 }
@@ -204,7 +204,7 @@ Item {
                     id: subtitleButtonItem
                     objectName: "playerSubtitleButton"
                     visible: root.session.tracksLoaded
-                    icon: "qrc:/assets/img/player/player_subtitles.svg"
+                    icon: ZelmoraAssets.image("player/player_subtitles.svg")
                     label: "زیرنویس"
                     onClicked: root.subtitleClicked()
                 }
@@ -212,7 +212,7 @@ Item {
                     id: audioButtonItem
                     objectName: "playerAudioButton"
                     visible: root.session.tracksLoaded && root.session.audioTrackCount >= 2
-                    icon: "qrc:/assets/img/player/player_mic.svg"
+                    icon: ZelmoraAssets.image("player/player_mic.svg")
                     label: "دوبله"
                     onClicked: root.audioClicked()
                 }
@@ -220,21 +220,21 @@ Item {
                     id: qualityButtonItem
                     objectName: "playerQualityButton"
                     visible: !root.session.isLocalPlayback
-                    icon: "qrc:/assets/img/player/player_quality.svg"
+                    icon: ZelmoraAssets.image("player/player_quality.svg")
                     label: "کیفیت"
                     badge: root.session.qualityCode
                     onClicked: root.qualityClicked()
                 }
                 PlayerIconButton {
                     objectName: "playerSettingsButton"
-                    icon: "qrc:/assets/img/player/player_settings.svg"
+                    icon: ZelmoraAssets.image("player/player_settings.svg")
                     label: "تنظیمات"
                     onClicked: root.session.settingsPanelOpen = !root.session.settingsPanelOpen
                 }
                 PlayerIconButton {
                     objectName: "playerFullScreenButton"
-                    icon: root.session.fullScreen ? "qrc:/assets/img/player/player_quit_full_screen.svg"
-                                                  : "qrc:/assets/img/player/player_fullscreen.svg"
+                    icon: root.session.fullScreen ? ZelmoraAssets.image("player/player_quit_full_screen.svg")
+                                                  : ZelmoraAssets.image("player/player_fullscreen.svg")
                     label: root.session.fullScreen ? "خروج از تمام‌صفحه | Enter" : "تمام‌صفحه | Enter"
                     onClicked: root.session.toggleFullScreen()
                 }

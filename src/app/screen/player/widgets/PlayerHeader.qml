@@ -29,7 +29,7 @@ Item {
         objectName: "playerBackButton"
         x: 20
         y: 20
-        icon: "qrc:/assets/img/player/player_back.svg"
+        icon: ZelmoraAssets.image("player/player_back.svg")
         label: "بازگشت"
         tooltipBelow: true
         onClicked: root.backClicked()

@@ -104,7 +104,7 @@ Item {
                     objectName: "playerSeasonsClose"
                     size: 36
                     iconSize: 16
-                    icon: "qrc:/assets/img/player/player_panel_close.svg"
+                    icon: ZelmoraAssets.image("player/player_panel_close.svg")
                     onClicked: root.close(null)
                     Rectangle {
                         anchors.fill: parent
@@ -122,7 +122,7 @@ Item {
                     objectName: "playerSeasonBack"
                     size: 40
                     iconSize: 18
-                    icon: "qrc:/assets/img/player/player_chevron_left.svg"
+                    icon: ZelmoraAssets.image("player/player_chevron_left.svg")
                     onClicked: chooserModel.cycleSeason(-1)
                 }
                 Rectangle {
@@ -155,7 +155,7 @@ Item {
                     objectName: "playerSeasonForward"
                     size: 40
                     iconSize: 18
-                    icon: "qrc:/assets/img/player/player_chevron_right.svg"
+                    icon: ZelmoraAssets.image("player/player_chevron_right.svg")
                     onClicked: chooserModel.cycleSeason(1)
                 }
             }
@@ -315,7 +315,7 @@ Item {
                                         height: 18
                                         sourceSize: Qt.size(36, 36)
                                         rotation: seasonCard.modelData.open ? 180 : 0
-                                        source: "qrc:/assets/img/player/player_chevron_down.svg"
+                                        source: ZelmoraAssets.image("player/player_chevron_down.svg")
                                     }
                                     MouseArea {
                                         anchors.fill: parent
@@ -375,7 +375,7 @@ Item {
                                                     height: 16
                                                     sourceSize: Qt.size(32, 32)
                                                     rotation: sectionCard.modelData.open ? 180 : 0
-                                                    source: "qrc:/assets/img/player/player_chevron_down.svg"
+                                                    source: ZelmoraAssets.image("player/player_chevron_down.svg")
                                                 }
                                                 MouseArea {
                                                     anchors.fill: parent
@@ -411,7 +411,7 @@ Item {
                                                                 width: 14
                                                                 height: 14
                                                                 sourceSize: Qt.size(28, 28)
-                                                                source: "qrc:/assets/img/player/player_play.svg"
+                                                                source: ZelmoraAssets.image("player/player_play.svg")
                                                             }
                                                             Text {
                                                                 anchors.verticalCenter: parent.verticalCenter
@@ -428,7 +428,7 @@ Item {
                                                                 width: 14
                                                                 height: 14
                                                                 sourceSize: Qt.size(28, 28)
-                                                                source: "qrc:/assets/img/player/player_eye.svg"
+                                                                source: ZelmoraAssets.image("player/player_eye.svg")
                                                             }
                                                         }
                                                         MouseArea {

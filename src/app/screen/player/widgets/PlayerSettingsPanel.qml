@@ -171,7 +171,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     anchors.left: parent.left
                     text: "تنظیمات"
-                    icon: "qrc:/assets/img/player/player_settings_outline.svg"
+                    icon: ZelmoraAssets.image("player/player_settings_outline.svg")
                 }
                 PlayerIconButton {
                     objectName: "playerSettingsClose"
@@ -179,7 +179,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 36
                     iconSize: 16
-                    icon: "qrc:/assets/img/player/player_panel_close.svg"
+                    icon: ZelmoraAssets.image("player/player_panel_close.svg")
                     onClicked: root.closeClicked()
                     Rectangle {
                         anchors.fill: parent
@@ -190,7 +190,7 @@ Rectangle {
                 }
             }
 
-            SectionTitle { text: "سرعت پخش"; icon: "qrc:/assets/img/player/player_speed.svg" }
+            SectionTitle { text: "سرعت پخش"; icon: ZelmoraAssets.image("player/player_speed.svg") }
             Chips {
                 namePrefix: "playerSpeedChip"
                 labels: ["0.75x", "1.0x", "1.25x", "1.5x", "2.0x"]
@@ -199,7 +199,7 @@ Rectangle {
             }
             Divider {}
 
-            SectionTitle { text: "رنگ پس زمینه زیرنویس"; icon: "qrc:/assets/img/player/player_palette.svg" }
+            SectionTitle { text: "رنگ پس زمینه زیرنویس"; icon: ZelmoraAssets.image("player/player_palette.svg") }
             Chips {
                 namePrefix: "playerBgChip"
                 labels: ["مشکی", "تیره کمرنگ", "بی‌رنگ"]
@@ -208,7 +208,7 @@ Rectangle {
             }
             Divider {}
 
-            SectionTitle { text: "رنگ زیرنویس"; icon: "qrc:/assets/img/player/player_palette.svg" }
+            SectionTitle { text: "رنگ زیرنویس"; icon: ZelmoraAssets.image("player/player_palette.svg") }
             Chips {
                 namePrefix: "playerColorChip"
                 labels: ["سفید", "زرد", "آبی"]
@@ -217,7 +217,7 @@ Rectangle {
             }
             Divider {}
 
-            SectionTitle { text: "فونت"; icon: "qrc:/assets/img/player/player_text_size.svg" }
+            SectionTitle { text: "فونت"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
             Chips {
                 namePrefix: "playerFontChip"
                 labels: ["ایرانسنس", "وزیر متن", "دانا"]
@@ -226,7 +226,7 @@ Rectangle {
             }
             Divider {}
 
-            SectionTitle { text: "اندازه متن"; icon: "qrc:/assets/img/player/player_text_size.svg" }
+            SectionTitle { text: "اندازه متن"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
             ValueSlider {
                 namePrefix: "playerSize"
                 from: 10
@@ -236,7 +236,7 @@ Rectangle {
             }
             Divider {}
 
-            SectionTitle { text: "فاصله زیرنویس از پائین"; icon: "qrc:/assets/img/player/player_text_size.svg" }
+            SectionTitle { text: "فاصله زیرنویس از پائین"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
             ValueSlider {
                 namePrefix: "playerMargin"
                 from: 4
