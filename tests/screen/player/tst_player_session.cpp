@@ -14,6 +14,7 @@
 #include "support/fake_media_engine.h"
 #include "support/fake_player_clock.h"
 #include "support/fake_screen_saver.h"
+#include "screen/player/player_choice.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/run_handler.h"
@@ -1211,6 +1212,43 @@ private Q_SLOTS:
         m_session->chooseSpeedMenuRow(6);
         QCOMPARE(m_engine->rate(), 3.0);
         QCOMPARE(m_session->speedIndex(), 1);
+    }
+
+    void trackDisplayNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dubbing studio, any case") << QStringLiteral(" namava dubbed ") << QStringLiteral("per")
+                                                  << QString::fromUtf8("namava dubbed - فارسی");
+        QTest::newRow("added subtitle kept as is") << QString::fromUtf8("زیرنویس افزوده Filimo") << QString()
+                                                   << QString::fromUtf8("زیرنویس افزوده Filimo");
+        QTest::newRow("title and known language") << QStringLiteral("Main") << QStringLiteral("KOR")
+                                                  << QString::fromUtf8("Main - کره‌ای");
+        QTest::newRow("title, unknown language") << QStringLiteral("English") << QStringLiteral("eng")
+                                                 << QStringLiteral("English - ");
+        QTest::newRow("language only") << QString() << QStringLiteral("und") << QString::fromUtf8("زبان اصلی");
+        QTest::newRow("neither") << QStringLiteral("  ") << QString() << QStringLiteral("7");
+    }
+
+    void trackDisplayNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        QCOMPARE(PlayerChoice::trackDisplayName(title, language, QStringLiteral("7")), shown);
+    }
+
+    void subtitleFileFromTheDisk()
+    {
+        makeSession(filmArgs(0));
+        m_session->loadSubtitleFile(QString());
+        QVERIFY(m_engine->subtitlesAdded.isEmpty());
+        // The file dialog answers a file address.
+        m_session->loadSubtitleFile(QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")).toString());
+        QCOMPARE(m_engine->subtitlesAdded.size(), 1);
+        QCOMPARE(m_engine->subtitlesAdded.first().address, QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")));
+        QCOMPARE(m_engine->subtitlesAdded.first().title, QStringLiteral("My Film.fa.srt"));
     }
 };
 
