@@ -76,6 +76,8 @@ private Q_SLOTS:
         QCOMPARE(AppFonts::loadedFamily(), QStringLiteral("Vazirmatn"));
         for (const char *family : {"dana", "vazir"})
             QCOMPARE(QFontInfo(QFont(QString::fromLatin1(family))).family(), QStringLiteral("Vazirmatn"));
+        // The subtitles' third family is the system's Noto Sans Arabic.
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("iransans"))).family(), QStringLiteral("Noto Sans Arabic"));
         // Loading again changes nothing.
         QCOMPARE(AppFonts::load(), 0);
     }

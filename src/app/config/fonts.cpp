@@ -55,6 +55,13 @@ int load()
         QFont::removeSubstitutions(alias);
         QFont::insertSubstitutions(alias, substitutes);
     }
+    // The subtitle style's third family: Noto Sans Arabic (installed with the system's Noto fonts),
+    // with the application's font behind it.
+    QStringList iransans{QStringLiteral("Noto Sans Arabic")};
+    if (!g_family.isEmpty())
+        iransans << g_family;
+    QFont::removeSubstitutions(QStringLiteral("iransans"));
+    QFont::insertSubstitutions(QStringLiteral("iransans"), iransans);
     return loaded;
 }
 

@@ -5,7 +5,8 @@
 
 // The application's Persian fonts. "dana" and "vazir" are the family names the views use; both map to
 // the freely licensed Vazirmatn loaded from the application's own files, so the result does not depend
-// on what fontconfig has installed. Noto Sans Arabic stays behind them as a fallback.
+// on what fontconfig has installed. Noto Sans Arabic stays behind them as a fallback, and is the
+// family of "iransans", the subtitles' third choice.
 namespace AppFonts {
 
 // Folders searched, in order, for the Vazirmatn TTF files.

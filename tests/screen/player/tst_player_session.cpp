@@ -13,6 +13,8 @@
 #include "repository/video_repository.h"
 #include "support/fake_media_engine.h"
 #include "support/fake_player_clock.h"
+#include "support/fake_screen_saver.h"
+#include "screen/player/player_choice.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/run_handler.h"
@@ -1098,6 +1100,155 @@ private Q_SLOTS:
         QTRY_COMPARE(m_engine->rate(), 1.5);
         QCOMPARE(m_session->speedIndex(), 3);
         QCOMPARE(m_session->rate(), 1.5);
+    }
+
+    void subtitleStyleStartsAtTheDefaultsThenTheStoredValues()
+    {
+        makeSession(filmArgs(0));
+        // Before the stored values arrive: what the preferences hold by default, and drawn as such.
+        QCOMPARE(m_session->subTextColor(), 0);
+        QCOMPARE(m_session->subBgColor(), 2);
+        QCOMPARE(m_session->subFont(), 1);
+        QCOMPARE(m_session->subSize(), 30);
+        QCOMPARE(m_session->subMargin(), 69);
+        QCOMPARE(m_session->subtitleColor(), QColor(Qt::white));
+        QCOMPARE(m_session->subtitleBackground().alpha(), 0);
+        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("vazir"));
+
+        waitOrThrow(m_app->setSubTextColor(1));
+        waitOrThrow(m_app->setSubBgColor(1));
+        waitOrThrow(m_app->setSubFont(2));
+        waitOrThrow(m_app->setSubSize(40));
+        waitOrThrow(m_app->setSubMargin(100));
+        waitOrThrow(m_app->setVideoSpeed(9));
+        startPlaying(600000);
+        QTRY_COMPARE(m_session->subTextColor(), 1);
+        QCOMPARE(m_session->subtitleColor(), QColor(0xFF, 0xEB, 0x3B));
+        QCOMPARE(m_session->subtitleBackground(), QColor(0, 0, 0, 128));
+        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("dana"));
+        QCOMPARE(m_session->subSize(), 40);
+        QCOMPARE(m_session->subMargin(), 100);
+        // An index past the list plays the last speed and is stored back unchanged.
+        QTRY_COMPARE(m_engine->rate(), 2.0);
+        QCOMPARE(m_session->speedIndex(), 9);
+        QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), 9);
+        QCOMPARE(waitOrThrow(m_app->getSubSize()), 40);
+    }
+
+    void panelChoicesApplyAndStoreAllSix()
+    {
+        makeSession(filmArgs(0));
+        m_session->chooseSpeed(3);
+        QCOMPARE(m_engine->rate(), 1.5);
+        m_session->updateSubtitleConfiguration({{QStringLiteral("textColor"), 1}});
+        QCOMPARE(m_session->subtitleColor(), QColor(0xFF, 0xEB, 0x3B));
+        QTRY_COMPARE(waitOrThrow(m_app->getSubTextColor()), 1);
+        QCOMPARE(waitOrThrow(m_app->getSubBgColor()), 2);
+        QCOMPARE(waitOrThrow(m_app->getSubFont()), 1);
+        QCOMPARE(waitOrThrow(m_app->getSubSize()), 30);
+        QCOMPARE(waitOrThrow(m_app->getSubMargin()), 69);
+        QCOMPARE(waitOrThrow(m_app->getVideoSpeed()), 3);
+
+        // A slider's value arrives as a number; it is stored whole.
+        m_session->updateSubtitleConfiguration({{QStringLiteral("size"), 55.6}, {QStringLiteral("margin"), 4}});
+        QCOMPARE(m_session->subSize(), 56);
+        QTRY_COMPARE(waitOrThrow(m_app->getSubMargin()), 4);
+
+        m_session->resetSubtitleSettings();
+        QCOMPARE(m_session->subtitleColor(), QColor(Qt::white));
+        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("vazir"));
+        QCOMPARE(m_session->subSize(), 30);
+        QCOMPARE(m_session->rate(), 1.0);
+        QCOMPARE(m_engine->rate(), 1.0);
+        QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), 1);
+        QTRY_COMPARE(waitOrThrow(m_app->getSubTextColor()), 0);
+        QCOMPARE(waitOrThrow(m_app->getSubMargin()), 69);
+    }
+
+    void displayKeptAwakeWhilePlaying()
+    {
+        FakeScreenSaver saver;
+        if (!saver.start())
+            QSKIP("No D-Bus session bus");
+        makeSession(filmArgs(0));
+        startPlaying(600000); // reports playing
+        QTRY_COMPARE(saver.held.size(), 1);
+        QVERIFY(m_session->keepsDisplayAwake());
+        const uint first = saver.held.first();
+        m_engine->emitPlaying(false);
+        QTRY_COMPARE(saver.released, QList<uint>{first});
+        QVERIFY(saver.held.isEmpty());
+        m_engine->emitPlaying(true);
+        QTRY_COMPARE(saver.held.size(), 1);
+        // Leaving gives it back.
+        m_session->dispose();
+        QTRY_VERIFY(saver.held.isEmpty());
+        QCOMPARE(saver.released.size(), 2);
+    }
+
+    void menusOfTheTracks()
+    {
+        makeSession(filmArgs(0));
+        m_session->start();
+        m_engine->emitTracks(FakeMediaEngine::makeTracks(
+            {{QStringLiteral("1"), QStringLiteral("Namava Dubbed"), QStringLiteral("per"), false},
+             {QStringLiteral("2"), QStringLiteral("English"), QStringLiteral("eng"), true}},
+            {{QStringLiteral("3"), QString(), QStringLiteral("fa"), false},
+             {QStringLiteral("4"), QString(), QString(), false}}));
+        QCOMPARE(m_session->audioMenuLabels(),
+                 (QStringList{QString::fromUtf8("Namava Dubbed - فارسی"), QStringLiteral("English - ")}));
+        QCOMPARE(m_session->subtitleMenuLabels(), (QStringList{QString::fromUtf8("فارسی"), QStringLiteral("4")}));
+        m_engine->emitCurrentSubtitleTrack(QStringLiteral("no"));
+        QCOMPARE(m_session->subtitleMenuSelected(), 0);
+        m_engine->emitCurrentAudioTrack(QStringLiteral("2"));
+        QCOMPARE(m_session->audioMenuSelected(), 1);
+        m_session->chooseAudioTrack(0);
+        QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("1"));
+
+        // Speed: 1.0x at 1.0 and at a rate off the list.
+        QCOMPARE(m_session->speedMenuLabels().at(m_session->speedMenuSelected()), QStringLiteral("1.0x"));
+        m_session->chooseRate(1.1);
+        QCOMPARE(m_session->speedMenuSelected(), 2);
+        m_session->chooseSpeedMenuRow(6);
+        QCOMPARE(m_engine->rate(), 3.0);
+        QCOMPARE(m_session->speedIndex(), 1);
+    }
+
+    void trackDisplayNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("dubbing studio, any case") << QStringLiteral(" namava dubbed ") << QStringLiteral("per")
+                                                  << QString::fromUtf8("namava dubbed - فارسی");
+        QTest::newRow("added subtitle kept as is") << QString::fromUtf8("زیرنویس افزوده Filimo") << QString()
+                                                   << QString::fromUtf8("زیرنویس افزوده Filimo");
+        QTest::newRow("title and known language") << QStringLiteral("Main") << QStringLiteral("KOR")
+                                                  << QString::fromUtf8("Main - کره‌ای");
+        QTest::newRow("title, unknown language") << QStringLiteral("English") << QStringLiteral("eng")
+                                                 << QStringLiteral("English - ");
+        QTest::newRow("language only") << QString() << QStringLiteral("und") << QString::fromUtf8("زبان اصلی");
+        QTest::newRow("neither") << QStringLiteral("  ") << QString() << QStringLiteral("7");
+    }
+
+    void trackDisplayNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        QCOMPARE(PlayerChoice::trackDisplayName(title, language, QStringLiteral("7")), shown);
+    }
+
+    void subtitleFileFromTheDisk()
+    {
+        makeSession(filmArgs(0));
+        m_session->loadSubtitleFile(QString());
+        QVERIFY(m_engine->subtitlesAdded.isEmpty());
+        // The file dialog answers a file address.
+        m_session->loadSubtitleFile(QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")).toString());
+        QCOMPARE(m_engine->subtitlesAdded.size(), 1);
+        QCOMPARE(m_engine->subtitlesAdded.first().address, QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")));
+        QCOMPARE(m_engine->subtitlesAdded.first().title, QStringLiteral("My Film.fa.srt"));
     }
 };
 

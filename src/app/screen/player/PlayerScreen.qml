@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Zelmora
 
-// The player: the picture over black in the whole window. Its own layout runs left to right. It
-// takes the keyboard when shown: Space plays or pauses, the arrows jump 10 s, Escape and Back leave
-// (through the session, which saves the progress first).
+// The player: the picture over black in the whole window, the subtitle layer, and the controls over
+// them; its own layout runs left to right (the header's texts and the panels right to left). It
+// takes the keyboard when shown: Space plays or pauses, Enter goes full screen, the arrows jump
+// 10 s, Escape and Back leave (through the session, which saves the progress first).
 Rectangle {
     id: screen
     objectName: "playerScreen"
@@ -12,6 +14,9 @@ Rectangle {
     property RoutePage routePage
     readonly property PlayerSession session: host.session
     property var resumeAlert: null
+    property var seasonsAlert: null
+    readonly property bool controlsVisible: session !== null && session.controlsShown && !session.locked
+    readonly property PlayerAnchorMenu anchorMenu: menuLayer
 
     color: "black"
     focus: true
@@ -30,16 +35,127 @@ Rectangle {
         engine: host.engine
     }
 
-    // A tap on the picture gives the keyboard back to the screen and plays or pauses.
+    PlayerSubtitleLayer {
+        anchors.fill: parent
+        lines: screen.session ? screen.session.subtitleLines : []
+        textColor: screen.session ? screen.session.subtitleColor : "white"
+        backgroundColor: screen.session ? screen.session.subtitleBackground : "transparent"
+        fontFamily: screen.session ? screen.session.subtitleFontFamily : ""
+        fontSize: (screen.session ? screen.session.subSize : 30) * 1.4
+        bottomDistance: (screen.session ? screen.session.subMargin : 69) + (screen.controlsVisible ? 52 : 0)
+    }
+
+    // A tap plays or pauses, a double tap goes full screen; the single tap waits for a second one.
+    function tapPicture() {
+        screen.forceActiveFocus()
+        if (screen.session && !screen.session.locked)
+            screen.session.togglePlayPause()
+    }
+    function doubleTapPicture() {
+        screen.forceActiveFocus()
+        if (screen.session)
+            screen.session.onFullScreenPointerToggle()
+    }
+    Timer {
+        id: singleTap
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: screen.tapPicture()
+    }
+
     MouseArea {
         objectName: "playerTapArea"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
-        onClicked: {
-            screen.forceActiveFocus()
-            if (screen.session && !screen.session.locked)
-                screen.session.togglePlayPause()
+        onClicked: singleTap.restart()
+        onDoubleClicked: {
+            singleTap.stop()
+            screen.doubleTapPicture()
         }
+    }
+
+    Item {
+        id: controls
+        objectName: "playerControls"
+        anchors.fill: parent
+        visible: screen.session !== null && !screen.session.locked && opacity > 0
+        opacity: screen.session && screen.session.controlsShown ? 1 : 0
+        enabled: screen.session !== null && screen.session.controlsShown
+        Behavior on opacity { NumberAnimation { duration: 220 } }
+
+        PlayerHeader {
+            id: header
+            objectName: "playerHeader"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            title: screen.session ? screen.session.displayTitle : ""
+            subtitle: screen.session ? screen.session.displaySubtitle : ""
+            onBackClicked: screen.session.leave()
+        }
+
+        Text {
+            objectName: "playerStatusLabel"
+            anchors.top: header.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: !screen.session ? "" : screen.session.aspectLabel.length > 0 ? screen.session.aspectLabel
+                                                                                : screen.session.seekLabel
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            color: "white"
+            style: Text.Outline
+            styleColor: "#80000000"
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+            font.weight: Font.DemiBold
+        }
+
+        PlayerBottomBar {
+            id: bottomBar
+            objectName: "playerBottomBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            session: screen.session
+            onEpisodesClicked: screen.showEpisodes()
+            onSpeedClicked: screen.showSpeedMenu()
+            onSubtitleClicked: screen.showSubtitleMenu()
+            onAudioClicked: screen.showAudioMenu()
+            onQualityClicked: screen.showQualityMenu()
+        }
+    }
+
+    PlayerSettingsPanel {
+        id: settingsPanel
+        width: 433
+        height: parent.height
+        x: screen.session && screen.session.settingsPanelOpen ? parent.width - width : parent.width
+        visible: x < parent.width
+        Behavior on x { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
+        textColorIndex: screen.session ? screen.session.subTextColor : 0
+        bgColorIndex: screen.session ? screen.session.subBgColor : 2
+        fontIndex: screen.session ? screen.session.subFont : 1
+        subSize: screen.session ? screen.session.subSize : 30
+        subMargin: screen.session ? screen.session.subMargin : 69
+        speedIndex: screen.session ? screen.session.speedIndex : 1
+        onTextColorChosen: index => screen.session.updateSubtitleConfiguration({ textColor: index })
+        onBgColorChosen: index => screen.session.updateSubtitleConfiguration({ bgColor: index })
+        onFontChosen: index => screen.session.updateSubtitleConfiguration({ font: index })
+        onSizeChanged: size => screen.session.updateSubtitleConfiguration({ size: size })
+        onMarginChanged: margin => screen.session.updateSubtitleConfiguration({ margin: margin })
+        onSpeedChosen: (index, rate) => screen.session.chooseSpeed(index)
+        onResetClicked: screen.session.resetSubtitleSettings()
+        onCloseClicked: screen.session.settingsPanelOpen = false
+    }
+
+    PlayerIconButton {
+        objectName: "playerUnlockButton"
+        visible: screen.session !== null && screen.session.locked
+        x: 20
+        y: 20
+        icon: ZelmoraAssets.image("player/player_lock.svg")
+        label: "باز کردن قفل"
+        tooltipBelow: true
+        onClicked: screen.session.changeLockState()
     }
 
     BusyIndicator {
@@ -52,6 +168,138 @@ Rectangle {
         palette.dark: Theme.blueColor
     }
 
+    PlayerAnchorMenu {
+        id: menuLayer
+    }
+
+    // Pointer: any move shows the controls; hidden with them unless locked. The middle button goes
+    // full screen wherever it is pressed.
+    HoverHandler {
+        id: hover
+        cursorShape: screen.session && !screen.session.controlsShown && !screen.session.locked
+                     ? Qt.BlankCursor : Qt.ArrowCursor
+        // Hover events also come while the pointer rests (the scene sends them as items move):
+        // only a move counts.
+        property point last: Qt.point(-1, -1)
+        onPointChanged: {
+            const at = point.scenePosition
+            if (at.x === last.x && at.y === last.y)
+                return
+            last = at
+            if (screen.session)
+                screen.session.onPointerActivity()
+        }
+        onHoveredChanged: {
+            if (hovered && screen.session)
+                screen.session.onPointerActivity()
+        }
+    }
+    TapHandler {
+        acceptedButtons: Qt.MiddleButton
+        onTapped: screen.doubleTapPicture()
+    }
+
+    // --- menus -----------------------------------------------------------------------------------
+
+    function showQualityMenu() {
+        const session = screen.session
+        const labels = session.qualityLabels()
+        if (labels.length === 0)
+            return
+        const wasPlaying = session.pauseForMenu()
+        menuLayer.show(bottomBar.qualityButton, session.qualityMenuSelected(), labels, "", 2, choice => {
+            if (!screen.session)
+                return
+            if (choice === null || choice < 0)
+                screen.session.resumeAfterMenu(wasPlaying)
+            else
+                screen.session.selectQuality(choice, wasPlaying)
+        })
+    }
+
+    function showAudioMenu() {
+        const session = screen.session
+        if (session.audioTrackCount < 2)
+            return
+        const wasPlaying = session.pauseForMenu()
+        menuLayer.show(bottomBar.audioButton, session.audioMenuSelected(), session.audioMenuLabels(), "", 6, choice => {
+            if (!screen.session)
+                return
+            screen.session.resumeAfterMenu(wasPlaying)
+            if (choice !== null && choice >= 0)
+                screen.session.chooseAudioTrack(choice)
+        })
+    }
+
+    function showSubtitleMenu() {
+        const session = screen.session
+        const wasPlaying = session.pauseForMenu()
+        menuLayer.show(bottomBar.subtitleButton, session.subtitleMenuSelected(), session.subtitleMenuLabels(),
+                        "بارگذاری از دستگاه", 6, choice => {
+            if (!screen.session)
+                return
+            screen.session.resumeAfterMenu(wasPlaying)
+            if (choice === -1)
+                subtitleFileDialog.open()
+            else if (choice !== null)
+                screen.session.chooseSubtitleTrack(choice)
+        })
+    }
+
+    function showSpeedMenu() {
+        const session = screen.session
+        const wasPlaying = session.pauseForMenu()
+        menuLayer.show(bottomBar.speedButton, session.speedMenuSelected(), session.speedMenuLabels(), "", 2, choice => {
+            if (!screen.session)
+                return
+            screen.session.resumeAfterMenu(wasPlaying)
+            if (choice !== null && choice >= 0)
+                screen.session.chooseSpeedMenuRow(choice)
+        })
+    }
+
+    FileDialog {
+        id: subtitleFileDialog
+        objectName: "playerSubtitleFileDialog"
+        title: "بارگذاری از دستگاه"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["زیرنویس (*.srt *.vtt *.ass *.ssa *.sub)"]
+        onAccepted: {
+            if (screen.session)
+                screen.session.loadSubtitleFile(selectedFile.toString())
+            screen.forceActiveFocus()
+        }
+        onRejected: screen.forceActiveFocus()
+    }
+
+    // --- episode chooser -------------------------------------------------------------------------
+
+    Component {
+        id: seasonsAlertComponent
+        PlayerSeasonsAlert {}
+    }
+
+    function showEpisodes() {
+        const session = screen.session
+        if (!session || !session.isSeries || screen.seasonsAlert)
+            return
+        const alert = seasonsAlertComponent.createObject(screen, {
+            session: session,
+            selectionCallback: (season, episode, type) => {
+                if (screen.session)
+                    screen.session.selectEpisode(season, episode, type)
+            }
+        })
+        screen.seasonsAlert = alert
+        alert.closed.connect(() => {
+            screen.seasonsAlert = null
+            alert.destroy()
+            screen.forceActiveFocus()
+        })
+    }
+
+    // --- keys ------------------------------------------------------------------------------------
+
     Keys.onPressed: event => {
         const session = screen.session
         if (!session)
@@ -59,6 +307,11 @@ Rectangle {
         switch (event.key) {
         case Qt.Key_Space:
             session.togglePlayPause()
+            break
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            screen.forceActiveFocus()
+            session.onFullScreenPointerToggle()
             break
         case Qt.Key_Right:
             if (session.locked)

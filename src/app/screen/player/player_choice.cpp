@@ -123,4 +123,45 @@ QVariantList trackList(const QList<MediaTrack> &tracks)
     return out;
 }
 
+QString languageCodeToPersianName(const QString &code)
+{
+    struct Entry
+    {
+        const char *codes[2];
+        const char *name;
+    };
+    static const Entry table[] = {
+        {{"fa", "per"}, "فارسی"},   {{"und", "und"}, "زبان اصلی"}, {{"en", "mul"}, "انگلیسی"},
+        {{"ar", "ara"}, "عربی"},    {{"ko", "kor"}, "کره‌ای"},     {{"ja", "jpn"}, "ژاپنی"},
+        {{"es", "spa"}, "اسپانیایی"}, {{"fr", "fre"}, "فرانسوی"},  {{"de", "ger"}, "آلمانی"},
+        {{"nl", "dut"}, "هلندی"},   {{"tr", "tur"}, "ترکی"},       {{"ta", "tam"}, "تمیل"},
+        {{"ru", "rus"}, "روسی"},
+    };
+    for (const Entry &entry : table) {
+        if (code == QLatin1String(entry.codes[0]) || code == QLatin1String(entry.codes[1]))
+            return QString::fromUtf8(entry.name);
+    }
+    return {};
+}
+
+QString trackDisplayName(const QString &title, const QString &language, const QString &id)
+{
+    const QString name = title.trimmed();
+    if (!name.isEmpty()) {
+        if (name.contains(QString::fromUtf8("زیرنویس افزوده")))
+            return name;
+        static const char *const dubbers[] = {"Gapfilm", "Alphamedia", "Alpha Media", "Soren", "Qualima",
+                                              "Namava",  "Filimo",     "Fimnet",      "Avaje", "Glory",
+                                              "Moasese", "Filmnet",    "IRIB",        "Dubbed"};
+        for (const char *dubber : dubbers) {
+            if (name.contains(QLatin1String(dubber), Qt::CaseInsensitive))
+                return name + QString::fromUtf8(" - فارسی");
+        }
+    }
+    const QString languageName = languageCodeToPersianName(language.toLower());
+    if (!name.isEmpty())
+        return name + QStringLiteral(" - ") + languageName;
+    return languageName.isEmpty() ? id : languageName;
+}
+
 } // namespace PlayerChoice

@@ -40,4 +40,10 @@ std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks);
 // For the menus: maps with "id", "title", "language" and "isDefault".
 QVariantList trackList(const QList<MediaTrack> &tracks);
 
+// The Persian name of a language code (lower case), empty for a code it does not know.
+QString languageCodeToPersianName(const QString &code);
+// A track's menu label: a dubbing studio's title is marked Persian, others name their language;
+// with neither title nor language the track's id.
+QString trackDisplayName(const QString &title, const QString &language, const QString &id);
+
 } // namespace PlayerChoice

@@ -23,6 +23,12 @@ MpvEngineOptions &PlayerScreenHost::engineOptions()
     return options;
 }
 
+std::shared_ptr<PlayerTimerSource> &PlayerScreenHost::timerSource()
+{
+    static std::shared_ptr<PlayerTimerSource> source;
+    return source;
+}
+
 void PlayerScreenHost::setRoutePage(RoutePage *page)
 {
     if (m_page || !page)
@@ -39,7 +45,7 @@ void PlayerScreenHost::setRoutePage(RoutePage *page)
     const ServiceLocator &l = locator();
     m_engine = new MpvMediaEngine(engineOptions());
     m_session = new PlayerSession(argument.value<PlayerArgs>(), bloc, l.getShared<AppRepository>(),
-                                  l.getShared<VideoRepository>(), m_engine, this);
+                                  l.getShared<VideoRepository>(), m_engine, this, timerSource());
     QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_engine, QQmlEngine::CppOwnership);
     connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRoute);

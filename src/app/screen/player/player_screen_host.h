@@ -44,6 +44,9 @@ public:
 
     // Options of every player's engine from now on (tests turn the audio output off).
     static MpvEngineOptions &engineOptions();
+    // Timers of every player's session from now on; empty means the event loop's (tests hand in a
+    // clock they move by hand).
+    static std::shared_ptr<PlayerTimerSource> &timerSource();
 
     RoutePage *routePage() const { return m_page; }
     // Set once; a page without a PlayerArgs argument or without a PlayerBloc makes no session.

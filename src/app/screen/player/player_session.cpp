@@ -3,11 +3,14 @@
 #include "screen/player/next_episode.h"
 #include "screen/player/player_choice.h"
 
+#include "core/desktop_window.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
+#include "utils/screen_saver_inhibitor.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -45,6 +48,8 @@ public:
 };
 
 constexpr double kSpeeds[] = {0.75, 1.0, 1.25, 1.5, 2.0};
+// The speed menu's rates, in the order of its rows.
+constexpr double kMenuRates[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 
 double rateOfSpeedIndex(int index)
 {
@@ -84,6 +89,7 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
     m_seekLabelTimer = m_timerSource->createTimer(this);
     m_autoHideTimer = m_timerSource->createTimer(this);
     m_aspectLabelTimer = m_timerSource->createTimer(this);
+    m_screenSaver = new ScreenSaverInhibitor(this);
 
     connect(m_progressTimer, &PlayerTimer::timeout, this, [this] { tickWatchProgress(); });
     connect(m_streamTimer, &PlayerTimer::timeout, this, [this] {
@@ -551,7 +557,15 @@ void PlayerSession::listenToEngine()
                     if (!m_disposed)
                         Q_EMIT tracksChanged();
                 }),
+        connect(engine, &MediaEngine::subtitleLinesChanged, this,
+                [this](const QStringList &lines) {
+                    if (m_disposed || lines == m_subtitleLines)
+                        return;
+                    m_subtitleLines = lines;
+                    Q_EMIT subtitleLinesChanged();
+                }),
     };
+    m_subtitleLines = engine->subtitleLines();
 }
 
 void PlayerSession::stopListening()
@@ -607,6 +621,7 @@ void PlayerSession::onEnginePlaying(bool playing)
         Q_EMIT playingChanged();
     }
     updateNextEpisodeShown();
+    m_screenSaver->setInhibited(playing);
     if (playing)
         hideController();
     else
@@ -637,12 +652,20 @@ void PlayerSession::onBlocState(const PlayerBlocState &state)
     if (m_disposed)
         return;
     if (const auto *defaults = std::get_if<PlayerGetSubDefaultsSuccess>(&state)) {
+        // Applied once: later states of the bloc repeat the same answer.
+        if (m_subDefaults)
+            return;
         m_subDefaults = *defaults;
         m_speedIndex = defaults->videoSpeed;
         m_rate = rateOfSpeedIndex(defaults->videoSpeed);
+        Q_EMIT subDefaultsChanged();
+        updateSubtitleConfiguration({{QStringLiteral("textColor"), defaults->subTextColor},
+                                     {QStringLiteral("bgColor"), defaults->subBgColor},
+                                     {QStringLiteral("font"), defaults->subFont},
+                                     {QStringLiteral("size"), defaults->subSize},
+                                     {QStringLiteral("margin"), defaults->subMargin}});
         if (m_engine)
             m_engine->setRate(m_rate);
-        Q_EMIT subDefaultsChanged();
         Q_EMIT rateChanged();
     } else if (const auto *saved = std::get_if<PlayerSaveWatchingEpisodeSuccess>(&state)) {
         // An answer for an episode that is no longer playing is not this episode's row.
@@ -652,15 +675,243 @@ void PlayerSession::onBlocState(const PlayerBlocState &state)
     }
 }
 
-QVariantMap PlayerSession::subtitleStyle() const
+void PlayerSession::updateSubtitleConfiguration(const QVariantMap &values)
 {
-    QVariantMap style;
-    style.insert(QStringLiteral("textColor"), m_subDefaults ? m_subDefaults->subTextColor : 0);
-    style.insert(QStringLiteral("bgColor"), m_subDefaults ? m_subDefaults->subBgColor : 0);
-    style.insert(QStringLiteral("font"), m_subDefaults ? m_subDefaults->subFont : 0);
-    style.insert(QStringLiteral("size"), m_subDefaults ? m_subDefaults->subSize : 30);
-    style.insert(QStringLiteral("margin"), m_subDefaults ? m_subDefaults->subMargin : 69);
-    return style;
+    if (m_disposed)
+        return;
+    const auto take = [&values](const char *key, int &into) {
+        const auto found = values.constFind(QLatin1String(key));
+        if (found != values.constEnd())
+            into = qRound(found->toDouble());
+    };
+    take("textColor", m_subTextColor);
+    take("bgColor", m_subBgColor);
+    take("font", m_subFont);
+    take("size", m_subSize);
+    take("margin", m_subMargin);
+    Q_EMIT subtitleStyleChanged();
+    if (m_bloc) {
+        PlayerSetSubDefaultsEvent event;
+        event.subTextColor = m_subTextColor;
+        event.subBgColor = m_subBgColor;
+        event.subFont = m_subFont;
+        event.subSize = m_subSize;
+        event.subMargin = m_subMargin;
+        event.videoSpeed = m_speedIndex;
+        m_bloc->add(event);
+    }
+}
+
+void PlayerSession::resetSubtitleSettings()
+{
+    if (m_disposed)
+        return;
+    const PlayerGetSubDefaultsSuccess defaults;
+    if (m_bloc) {
+        PlayerSetSubDefaultsEvent event;
+        event.subTextColor = defaults.subTextColor;
+        event.subBgColor = defaults.subBgColor;
+        event.subFont = defaults.subFont;
+        event.subSize = defaults.subSize;
+        event.subMargin = defaults.subMargin;
+        event.videoSpeed = defaults.videoSpeed;
+        m_bloc->add(event);
+    }
+    m_subTextColor = defaults.subTextColor;
+    m_subBgColor = defaults.subBgColor;
+    m_subFont = defaults.subFont;
+    m_subSize = defaults.subSize;
+    m_subMargin = defaults.subMargin;
+    m_speedIndex = defaults.videoSpeed;
+    m_rate = rateOfSpeedIndex(defaults.videoSpeed);
+    if (m_engine)
+        m_engine->setRate(m_rate);
+    Q_EMIT subtitleStyleChanged();
+    Q_EMIT subDefaultsChanged();
+    Q_EMIT rateChanged();
+}
+
+void PlayerSession::chooseSpeed(int index)
+{
+    if (m_disposed || index < 0 || index > 4)
+        return;
+    if (m_bloc) {
+        PlayerSetSubDefaultsEvent event;
+        event.videoSpeed = index;
+        m_bloc->add(event);
+    }
+    m_rate = kSpeeds[index];
+    if (m_engine)
+        m_engine->setRate(m_rate);
+    m_speedIndex = index;
+    Q_EMIT subDefaultsChanged();
+    Q_EMIT rateChanged();
+}
+
+QColor PlayerSession::subtitleColor() const
+{
+    switch (m_subTextColor) {
+    case 1:
+        return QColor(0xFF, 0xEB, 0x3B);
+    case 2:
+        return QColor(0x21, 0x96, 0xF3);
+    default:
+        return QColor(Qt::white);
+    }
+}
+
+QColor PlayerSession::subtitleBackground() const
+{
+    switch (m_subBgColor) {
+    case 1:
+        return QColor(0, 0, 0, 128);
+    case 2:
+        return QColor(Qt::transparent);
+    default:
+        return QColor(Qt::black);
+    }
+}
+
+QString PlayerSession::subtitleFontFamily() const
+{
+    switch (m_subFont) {
+    case 1:
+        return QStringLiteral("vazir");
+    case 2:
+        return QStringLiteral("dana");
+    default:
+        return QStringLiteral("iransans");
+    }
+}
+
+bool PlayerSession::keepsDisplayAwake() const
+{
+    return m_screenSaver->isInhibited();
+}
+
+// --- menus ---------------------------------------------------------------------------------------
+
+bool PlayerSession::pauseForMenu()
+{
+    if (m_disposed || !m_engine)
+        return false;
+    const bool wasPlaying = m_engine->isPlaying();
+    if (wasPlaying)
+        m_engine->pause();
+    return wasPlaying;
+}
+
+void PlayerSession::resumeAfterMenu(bool wasPlaying)
+{
+    if (wasPlaying && !m_disposed && m_engine)
+        m_engine->play();
+}
+
+int PlayerSession::qualityMenuSelected() const
+{
+    const qsizetype count = qualityLabels().size();
+    if (count == 0)
+        return -1;
+    return std::clamp(m_qualityIndex, 0, int(count) - 1);
+}
+
+QStringList PlayerSession::audioMenuLabels() const
+{
+    QStringList labels;
+    for (const MediaTrack &track : usableAudioTracks())
+        labels.append(PlayerChoice::trackDisplayName(track.title, track.language, track.id));
+    return labels;
+}
+
+int PlayerSession::audioMenuSelected() const
+{
+    const QList<MediaTrack> tracks = usableAudioTracks();
+    const QString current = m_engine ? m_engine->currentAudioTrack() : QString();
+    for (int i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].id == current)
+            return i;
+    }
+    return 0;
+}
+
+void PlayerSession::chooseAudioTrack(int row)
+{
+    const QList<MediaTrack> tracks = usableAudioTracks();
+    if (m_disposed || !m_engine || row < 0 || row >= tracks.size())
+        return;
+    if (tracks[row].id != m_engine->currentAudioTrack())
+        m_engine->selectAudioTrack(tracks[row].id);
+}
+
+QStringList PlayerSession::subtitleMenuLabels() const
+{
+    QStringList labels;
+    for (const MediaTrack &track : usableSubtitleTracks())
+        labels.append(PlayerChoice::trackDisplayName(track.title, track.language, track.id));
+    return labels;
+}
+
+int PlayerSession::subtitleMenuSelected() const
+{
+    const QList<MediaTrack> tracks = usableSubtitleTracks();
+    const QString current = m_engine ? m_engine->currentSubtitleTrack() : QStringLiteral("no");
+    int selected = -1;
+    if (current == QLatin1String("auto")) {
+        for (int i = 0; i < tracks.size() && selected < 0; ++i) {
+            if (tracks[i].isDefault)
+                selected = i;
+        }
+    } else if (current != QLatin1String("no")) {
+        for (int i = 0; i < tracks.size() && selected < 0; ++i) {
+            if (tracks[i].id == current)
+                selected = i;
+        }
+    }
+    if (selected < 0 && !tracks.isEmpty())
+        selected = 0;
+    return selected;
+}
+
+void PlayerSession::chooseSubtitleTrack(int row)
+{
+    const QList<MediaTrack> tracks = usableSubtitleTracks();
+    if (m_disposed || !m_engine || row < 0 || row >= tracks.size())
+        return;
+    if (tracks[row].id != m_engine->currentSubtitleTrack())
+        m_engine->selectSubtitleTrack(tracks[row].id);
+}
+
+void PlayerSession::loadSubtitleFile(const QString &path)
+{
+    if (m_disposed || !m_engine || path.isEmpty())
+        return;
+    // The file dialog answers a file address; a bare path is taken as is.
+    const QUrl given(path);
+    const QString local = given.isLocalFile() ? given.toLocalFile() : path;
+    if (local.isEmpty())
+        return;
+    m_engine->addSubtitle(QUrl::fromLocalFile(local), QFileInfo(local).fileName());
+}
+
+QStringList PlayerSession::speedMenuLabels() const
+{
+    return {QStringLiteral("0.5x"),  QStringLiteral("0.75x"), QStringLiteral("1.0x"), QStringLiteral("1.25x"),
+            QStringLiteral("1.5x"), QStringLiteral("2.0x"),  QStringLiteral("3.0x")};
+}
+
+int PlayerSession::speedMenuSelected() const
+{
+    for (int i = 0; i < int(std::size(kMenuRates)); ++i) {
+        if (std::abs(kMenuRates[i] - m_rate) <= 0.01)
+            return i;
+    }
+    return 2; // "1.0x"
+}
+
+void PlayerSession::chooseSpeedMenuRow(int row)
+{
+    if (row >= 0 && row < int(std::size(kMenuRates)))
+        chooseRate(kMenuRates[row]);
 }
 
 // --- next-episode pill and controls --------------------------------------------------------------
@@ -825,6 +1076,31 @@ void PlayerSession::chooseRate(double rate)
     Q_EMIT rateChanged();
 }
 
+void PlayerSession::seekToSeconds(double seconds)
+{
+    if (m_locked || m_disposed || !m_engine)
+        return;
+    const qint64 target = std::clamp<qint64>(qRound64(seconds * 1000), 0, std::max<qint64>(engineDurationMs(), 0));
+    updateNewTime(target);
+    m_engine->seek(std::chrono::milliseconds(target));
+}
+
+void PlayerSession::toggleFullScreen()
+{
+    if (m_disposed)
+        return;
+    const bool on = !m_fullScreen;
+    DesktopWindow(mainDesktopWindow()).setFullScreen(on);
+    m_fullScreen = on;
+    Q_EMIT fullScreenChanged();
+}
+
+void PlayerSession::onFullScreenPointerToggle()
+{
+    toggleFullScreen();
+    onPointerActivity();
+}
+
 void PlayerSession::updateNewTime(qint64 targetMs)
 {
     m_seekLabel = formatPlayerDuration(targetMs);
@@ -882,6 +1158,10 @@ void PlayerSession::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
+    // The window leaves full screen with the player.
+    if (m_fullScreen)
+        DesktopWindow(mainDesktopWindow()).setFullScreen(false);
+    m_screenSaver->setInhibited(false);
     stopListening();
     m_progressTimer->stop();
     m_streamTimer->stop();

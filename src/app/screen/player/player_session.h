@@ -9,6 +9,8 @@
 #include "screen/player/next_episode.h"
 #include "screen/player/player_args.h"
 
+#include <QColor>
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -25,6 +27,7 @@
 
 class AppRepository;
 class VideoRepository;
+class ScreenSaverInhibitor;
 
 // A cancellable timer of the player. Started again, it restarts with the new interval.
 class PlayerTimer : public QObject
@@ -102,11 +105,21 @@ class PlayerSession : public QObject
     Q_PROPERTY(bool settingsPanelOpen READ settingsPanelOpen WRITE setSettingsPanelOpen NOTIFY
                    settingsPanelOpenChanged)
     Q_PROPERTY(bool tracksLoaded READ tracksLoaded NOTIFY tracksChanged)
+    Q_PROPERTY(int audioTrackCount READ audioTrackCount NOTIFY tracksChanged)
     Q_PROPERTY(double volume READ volume NOTIFY volumeChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
     Q_PROPERTY(int speedIndex READ speedIndex NOTIFY subDefaultsChanged)
-    // "textColor", "bgColor", "font", "size", "margin": the subtitle style indexes and values.
-    Q_PROPERTY(QVariantMap subtitleStyle READ subtitleStyle NOTIFY subDefaultsChanged)
+    Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
+    // The subtitle style: the stored indexes and values, and what they draw.
+    Q_PROPERTY(int subTextColor READ subTextColor NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(int subBgColor READ subBgColor NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(int subFont READ subFont NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(int subSize READ subSize NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(int subMargin READ subMargin NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QColor subtitleColor READ subtitleColor NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QColor subtitleBackground READ subtitleBackground NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QString subtitleFontFamily READ subtitleFontFamily NOTIFY subtitleStyleChanged)
+    Q_PROPERTY(QStringList subtitleLines READ subtitleLines NOTIFY subtitleLinesChanged)
 
 public:
     using Micros = std::chrono::microseconds;
@@ -156,6 +169,40 @@ public:
     Q_INVOKABLE void selectAudioTrack(const QString &id);
     Q_INVOKABLE void selectSubtitleTrack(const QString &id);
     Q_INVOKABLE QString formatDuration(qint64 ms) const { return formatPlayerDuration(ms); }
+    // Seek bar: to a whole second of the item, clamped into it; shows the seek label.
+    Q_INVOKABLE void seekToSeconds(double seconds);
+    // Full screen of the window; double tap, Enter and the middle button also show the controls.
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void onFullScreenPointerToggle();
+
+    // Menus. Each pauses while open (pauseForMenu answers whether it was playing) and plays again
+    // after it when it was.
+    Q_INVOKABLE bool pauseForMenu();
+    Q_INVOKABLE void resumeAfterMenu(bool wasPlaying);
+    // The quality menu's row of the played item.
+    Q_INVOKABLE int qualityMenuSelected() const;
+    // Audio: labels of the usable tracks, the row of the current one (else 0), a choice selects
+    // another track.
+    Q_INVOKABLE QStringList audioMenuLabels() const;
+    Q_INVOKABLE int audioMenuSelected() const;
+    Q_INVOKABLE void chooseAudioTrack(int row);
+    // Subtitles: likewise; "no" highlights the first row.
+    Q_INVOKABLE QStringList subtitleMenuLabels() const;
+    Q_INVOKABLE int subtitleMenuSelected() const;
+    Q_INVOKABLE void chooseSubtitleTrack(int row);
+    // A subtitle file from the disk becomes a track named after the file, and is selected.
+    Q_INVOKABLE void loadSubtitleFile(const QString &path);
+    // Speed: the rows "0.5x" … "3.0x", the row of the current rate (else "1.0x").
+    Q_INVOKABLE QStringList speedMenuLabels() const;
+    Q_INVOKABLE int speedMenuSelected() const;
+    Q_INVOKABLE void chooseSpeedMenuRow(int row);
+
+    // Settings panel. Any of "textColor", "bgColor", "font", "size", "margin" present changes that
+    // value; all six values are stored.
+    Q_INVOKABLE void updateSubtitleConfiguration(const QVariantMap &values);
+    Q_INVOKABLE void resetSubtitleSettings();
+    // A speed chip: stored, and played at once.
+    Q_INVOKABLE void chooseSpeed(int index);
 
     // Disposal: stops listening, cancels the timers, then flushes the progress without waiting
     // and disposes the engine after it. Idempotent; the destructor runs it when not done yet.
@@ -219,10 +266,22 @@ public:
     bool settingsPanelOpen() const { return m_settingsPanelOpen; }
     void setSettingsPanelOpen(bool open);
     bool tracksLoaded() const { return m_tracksLoaded; }
+    int audioTrackCount() const { return int(usableAudioTracks().size()); }
     double volume() const { return m_volume; }
     double rate() const { return m_rate; }
     int speedIndex() const { return m_speedIndex; }
-    QVariantMap subtitleStyle() const;
+    bool fullScreen() const { return m_fullScreen; }
+    int subTextColor() const { return m_subTextColor; }
+    int subBgColor() const { return m_subBgColor; }
+    int subFont() const { return m_subFont; }
+    int subSize() const { return m_subSize; }
+    int subMargin() const { return m_subMargin; }
+    QColor subtitleColor() const;
+    QColor subtitleBackground() const;
+    QString subtitleFontFamily() const;
+    QStringList subtitleLines() const { return m_subtitleLines; }
+    // Whether the session holds the display awake (playing, not disposed).
+    bool keepsDisplayAwake() const;
     int defaultQualityPreference() const { return m_defaultQualityPreference; }
     bool thresholdReached() const { return m_thresholdReached; }
     bool flushed() const { return m_flushWatch->started; }
@@ -253,6 +312,9 @@ Q_SIGNALS:
     void volumeChanged();
     void rateChanged();
     void subDefaultsChanged();
+    void fullScreenChanged();
+    void subtitleStyleChanged();
+    void subtitleLinesChanged();
     // The start sequence ended (played, or gave up).
     void startFinished();
     // Internal wake-ups of waiting steps.
@@ -301,6 +363,7 @@ private:
     PlayerTimer *m_seekLabelTimer = nullptr;
     PlayerTimer *m_autoHideTimer = nullptr;
     PlayerTimer *m_aspectLabelTimer = nullptr;
+    ScreenSaverInhibitor *m_screenSaver = nullptr;
     QList<QMetaObject::Connection> m_engineConnections;
     QMetaObject::Connection m_blocListener;
 
@@ -340,4 +403,12 @@ private:
     QString m_seekLabel;
     QString m_aspectLabel;
     VideoFitMode m_fitMode = VideoFitMode::Contain;
+    bool m_fullScreen = false;
+    // The preference defaults, which is also what is drawn until the stored values arrive.
+    int m_subTextColor = 0;
+    int m_subBgColor = 2;
+    int m_subFont = 1;
+    int m_subSize = 30;
+    int m_subMargin = 69;
+    QStringList m_subtitleLines;
 };

@@ -1,0 +1,70 @@
+import QtQuick
+import Zelmora
+
+// The player's header: the back button at the left, the title and the episode at the right.
+Item {
+    id: root
+
+    property string title
+    property string subtitle
+    signal backClicked()
+
+    implicitHeight: 88
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#B3000000" }
+            GradientStop { position: 1.0; color: "#00000000" }
+        }
+    }
+
+    // Taps that hit no button stop here.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+    }
+
+    PlayerIconButton {
+        objectName: "playerBackButton"
+        x: 20
+        y: 20
+        icon: ZelmoraAssets.image("player/player_back.svg")
+        label: "بازگشت"
+        tooltipBelow: true
+        onClicked: root.backClicked()
+    }
+
+    Column {
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        y: 20
+        width: parent.width / 2
+        spacing: 2
+
+        Text {
+            objectName: "playerTitle"
+            width: parent.width
+            text: root.title
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            elide: Text.ElideLeft
+            horizontalAlignment: Text.AlignRight
+        }
+        Text {
+            objectName: "playerSubtitle"
+            visible: text.length > 0
+            width: parent.width
+            text: root.subtitle
+            textFormat: Text.PlainText
+            color: "#D9FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            elide: Text.ElideLeft
+            horizontalAlignment: Text.AlignRight
+        }
+    }
+}

@@ -1,0 +1,525 @@
+import QtQuick
+import QtQuick.Layouts
+import Zelmora
+
+// The episode chooser over the player: seasons, their source types and episodes, with the season
+// and quality filters and the two language toggles. Choosing an episode closes it and then calls
+// back with (season, episode index, type); a tap outside it or its close button only closes it.
+// Made for one opening: whoever made it destroys it on closed().
+Item {
+    id: root
+    objectName: "playerSeasonsAlert"
+
+    property PlayerSession session
+    // Called after closing with the chosen season, episode index and MovieType index.
+    property var selectionCallback: null
+    readonly property PlayerSeasonsChooser chooser: chooserModel
+    property bool _closing: false
+    property var _sheetAnswer: null
+
+    signal closed()
+
+    anchors.fill: parent
+    z: 900
+    opacity: 0
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        chooserModel.session = root.session
+        opacity = 1
+    }
+    Behavior on opacity { NumberAnimation { duration: 200 } }
+
+    function close(choice) {
+        if (root._closing)
+            return
+        root._closing = true
+        root.visible = false
+        root.closed()
+        if (choice && root.selectionCallback)
+            root.selectionCallback(choice.season, choice.episode, choice.type)
+    }
+
+    // A dark sheet rising from the bottom with one row per option; answer(value) or nothing.
+    function showSheet(options, answer) {
+        root._sheetAnswer = answer
+        sheet.options = options
+        sheet.open = true
+    }
+
+    PlayerSeasonsChooser {
+        id: chooserModel
+    }
+
+    Rectangle {
+        objectName: "playerSeasonsBackdrop"
+        anchors.fill: parent
+        color: "#99000000"
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onPressed: root.close(null)
+        }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "playerSeasonsPanel"
+        width: Math.min(720, root.width - 48)
+        height: Math.min(root.height * 0.88 - 24, content.implicitHeight + 48)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        radius: 28
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#26262C" }
+            GradientStop { position: 1.0; color: "#141418" }
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
+
+        ColumnLayout {
+            id: content
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 14
+
+            RowLayout {
+                Layout.fillWidth: true
+                Text {
+                    Layout.fillWidth: true
+                    text: "انتخاب قسمت"
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    horizontalAlignment: Text.AlignLeft
+                }
+                PlayerIconButton {
+                    objectName: "playerSeasonsClose"
+                    size: 36
+                    iconSize: 16
+                    icon: ZelmoraAssets.image("player/player_panel_close.svg")
+                    onClicked: root.close(null)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "#1AFFFFFF"
+                        z: -1
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                PlayerIconButton {
+                    objectName: "playerSeasonBack"
+                    size: 40
+                    iconSize: 18
+                    icon: ZelmoraAssets.image("player/player_chevron_left.svg")
+                    onClicked: chooserModel.cycleSeason(-1)
+                }
+                Rectangle {
+                    objectName: "playerSeasonPill"
+                    Layout.fillWidth: true
+                    height: 40
+                    radius: 20
+                    color: "#1AFFFFFF"
+                    Text {
+                        anchors.centerIn: parent
+                        text: chooserModel.seasonPill
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            const options = chooserModel.seasonOptions
+                            if (options.length <= 1)
+                                return
+                            root.showSheet(options.map((label, i) => ({ value: i, label: label })),
+                                           value => chooserModel.selectSeason(value))
+                        }
+                    }
+                }
+                PlayerIconButton {
+                    objectName: "playerSeasonForward"
+                    size: 40
+                    iconSize: 18
+                    icon: ZelmoraAssets.image("player/player_chevron_right.svg")
+                    onClicked: chooserModel.cycleSeason(1)
+                }
+            }
+
+            Flow {
+                Layout.fillWidth: true
+                spacing: 10
+
+                Rectangle {
+                    objectName: "playerQualityPill"
+                    height: 36
+                    width: qualityText.implicitWidth + 28
+                    radius: 18
+                    color: "#1AFFFFFF"
+                    Text {
+                        id: qualityText
+                        anchors.centerIn: parent
+                        text: chooserModel.qualityPill
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            const options = [{ value: "__all__", label: "همه کیفیت‌ها" }]
+                            for (const label of chooserModel.qualityOptions)
+                                options.push({ value: label, label: "کیفیت " + label })
+                            root.showSheet(options, value => chooserModel.chooseQuality(value))
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: [{ label: "زیرنویس فارسی", name: "subtitle" }, { label: "دوبله فارسی", name: "dub" }]
+                    Row {
+                        required property var modelData
+                        readonly property bool on: modelData.name === "subtitle" ? chooserModel.subtitleOn : chooserModel.dubOn
+                        objectName: "playerToggle_" + modelData.name
+                        height: 36
+                        spacing: 8
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: parent.modelData.label
+                            textFormat: Text.PlainText
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: parent.parent.flip()
+                            }
+                        }
+                        // The switch runs left to right: on = knob at the right.
+                        Rectangle {
+                            LayoutMirroring.enabled: false
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 36
+                            height: 20
+                            radius: 10
+                            color: parent.on ? Theme.blueColor : "#1FFFFFFF"
+                            border.color: parent.on ? Theme.blueColor : "#1FFFFFFF"
+                            Rectangle {
+                                width: 14
+                                height: 14
+                                radius: 7
+                                color: "white"
+                                anchors.verticalCenter: parent.verticalCenter
+                                x: parent.parent.on ? parent.width - width - 3 : 3
+                                Behavior on x { NumberAnimation { duration: 180 } }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: parent.parent.flip()
+                            }
+                        }
+                        function flip() {
+                            if (modelData.name === "subtitle")
+                                chooserModel.toggleSubtitle()
+                            else
+                                chooserModel.toggleDub()
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "playerSeasonsEmpty"
+                visible: chooserModel.seasons.length === 0
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.bottomMargin: 20
+                text: "قسمتی برای پخش موجود نیست"
+                textFormat: Text.PlainText
+                color: "#B3FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Flickable {
+                id: body
+                visible: chooserModel.seasons.length > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: cards.implicitHeight
+                contentHeight: cards.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: cards
+                    width: body.width
+                    spacing: 12
+
+                    Repeater {
+                        model: chooserModel.seasons
+
+                        Rectangle {
+                            id: seasonCard
+                            required property var modelData
+                            objectName: "playerSeasonCard"
+                            width: cards.width
+                            height: seasonColumn.implicitHeight + 16
+                            radius: 18
+                            color: "#0FFFFFFF"
+                            border.color: "#14FFFFFF"
+
+                            Column {
+                                id: seasonColumn
+                                x: 12
+                                y: 8
+                                width: parent.width - 24
+                                spacing: 8
+
+                                Item {
+                                    width: parent.width
+                                    height: 40
+                                    Text {
+                                        anchors.left: parent.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: seasonCard.modelData.title
+                                        textFormat: Text.PlainText
+                                        color: "white"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 16
+                                        font.weight: Font.DemiBold
+                                    }
+                                    Image {
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 18
+                                        height: 18
+                                        sourceSize: Qt.size(36, 36)
+                                        rotation: seasonCard.modelData.open ? 180 : 0
+                                        source: ZelmoraAssets.image("player/player_chevron_down.svg")
+                                    }
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: chooserModel.toggleSeasonCard(seasonCard.modelData.season)
+                                    }
+                                }
+
+                                Repeater {
+                                    model: seasonCard.modelData.open ? seasonCard.modelData.sections : []
+
+                                    Rectangle {
+                                        id: sectionCard
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "playerTypeSection"
+                                        width: seasonColumn.width
+                                        height: sectionColumn.implicitHeight + 12
+                                        radius: 14
+                                        color: "#0DFFFFFF"
+
+                                        Column {
+                                            id: sectionColumn
+                                            x: 10
+                                            y: 6
+                                            width: parent.width - 20
+                                            spacing: 8
+
+                                            Item {
+                                                width: parent.width
+                                                height: 36
+                                                Row {
+                                                    anchors.left: parent.left
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    spacing: 8
+                                                    Image {
+                                                        width: 20
+                                                        height: 20
+                                                        sourceSize: Qt.size(40, 40)
+                                                        anchors.verticalCenter: parent.verticalCenter
+                                                        source: sectionCard.modelData.icon
+                                                        opacity: sectionCard.modelData.accent ? 1 : 0.85
+                                                    }
+                                                    Text {
+                                                        anchors.verticalCenter: parent.verticalCenter
+                                                        text: sectionCard.modelData.title
+                                                        textFormat: Text.PlainText
+                                                        color: sectionCard.modelData.accent ? Theme.blueColor : "#D9FFFFFF"
+                                                        font.family: Theme.fontFamily
+                                                        font.pixelSize: 14
+                                                    }
+                                                }
+                                                Image {
+                                                    anchors.right: parent.right
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    width: 16
+                                                    height: 16
+                                                    sourceSize: Qt.size(32, 32)
+                                                    rotation: sectionCard.modelData.open ? 180 : 0
+                                                    source: ZelmoraAssets.image("player/player_chevron_down.svg")
+                                                }
+                                                MouseArea {
+                                                    anchors.fill: parent
+                                                    cursorShape: Qt.PointingHandCursor
+                                                    onClicked: chooserModel.toggleSection(seasonCard.modelData.season, sectionCard.index)
+                                                }
+                                            }
+
+                                            Grid {
+                                                visible: sectionCard.modelData.open
+                                                width: parent.width
+                                                columns: 3
+                                                spacing: 8
+
+                                                Repeater {
+                                                    model: sectionCard.modelData.open ? sectionCard.modelData.episodes : []
+
+                                                    Rectangle {
+                                                        required property var modelData
+                                                        objectName: "playerEpisodeCell"
+                                                        readonly property bool playing: modelData.playing
+                                                        readonly property string label: modelData.label
+                                                        width: (sectionColumn.width - 16) / 3
+                                                        height: 44
+                                                        radius: 12
+                                                        color: playing ? (sectionCard.modelData.accent ? Theme.blueColor : "#59FFFFFF") : "#14FFFFFF"
+
+                                                        Row {
+                                                            anchors.centerIn: parent
+                                                            spacing: 6
+                                                            Image {
+                                                                anchors.verticalCenter: parent.verticalCenter
+                                                                width: 14
+                                                                height: 14
+                                                                sourceSize: Qt.size(28, 28)
+                                                                source: ZelmoraAssets.image("player/player_play.svg")
+                                                            }
+                                                            Text {
+                                                                anchors.verticalCenter: parent.verticalCenter
+                                                                text: modelData.label
+                                                                textFormat: Text.PlainText
+                                                                color: "white"
+                                                                font.family: Theme.fontFamily
+                                                                font.pixelSize: 13
+                                                            }
+                                                            Image {
+                                                                objectName: "playerEpisodeWatched"
+                                                                visible: modelData.watched
+                                                                anchors.verticalCenter: parent.verticalCenter
+                                                                width: 14
+                                                                height: 14
+                                                                sourceSize: Qt.size(28, 28)
+                                                                source: ZelmoraAssets.image("player/player_eye.svg")
+                                                            }
+                                                        }
+                                                        MouseArea {
+                                                            anchors.fill: parent
+                                                            cursorShape: Qt.PointingHandCursor
+                                                            onClicked: root.close({ season: seasonCard.modelData.season,
+                                                                                    episode: parent.modelData.episode,
+                                                                                    type: sectionCard.modelData.type })
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The season and quality menus.
+    Item {
+        id: sheet
+        objectName: "playerSeasonsSheet"
+        property bool open: false
+        property var options: []
+        anchors.fill: parent
+        visible: open
+        z: 10
+
+        function answer(value) {
+            const callback = root._sheetAnswer
+            root._sheetAnswer = null
+            sheet.open = false
+            if (callback && value !== undefined)
+                callback(value)
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            onPressed: sheet.answer(undefined)
+        }
+        Rectangle {
+            width: Math.min(720, parent.width)
+            height: Math.min(parent.height * 0.6, sheetColumn.implicitHeight + 24)
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            radius: 20
+            color: "#1C1C20"
+            MouseArea { anchors.fill: parent }
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 12
+                contentHeight: sheetColumn.implicitHeight
+                clip: true
+                Column {
+                    id: sheetColumn
+                    width: parent.width
+                    Repeater {
+                        model: sheet.options
+                        Rectangle {
+                            required property var modelData
+                            objectName: "playerSeasonsSheetRow"
+                            readonly property string label: modelData.label
+                            width: sheetColumn.width
+                            height: 44
+                            color: rowArea.containsMouse ? "#14FFFFFF" : "transparent"
+                            radius: 8
+                            Text {
+                                anchors.left: parent.left
+                                anchors.leftMargin: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: parent.modelData.label
+                                textFormat: Text.PlainText
+                                color: "white"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 14
+                            }
+                            MouseArea {
+                                id: rowArea
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: sheet.answer(parent.modelData.value)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

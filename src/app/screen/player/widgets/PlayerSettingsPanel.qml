@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The settings panel at the right edge: playback speed and the subtitle style. Every choice applies
+// at once; the screen stores it. Nothing here takes the keyboard.
+Rectangle {
+    id: root
+    objectName: "playerSettingsPanel"
+
+    property int textColorIndex: 0
+    property int bgColorIndex: 2
+    property int fontIndex: 1
+    property int subSize: 30
+    property int subMargin: 69
+    property int speedIndex: 1
+
+    signal textColorChosen(int index)
+    signal bgColorChosen(int index)
+    signal fontChosen(int index)
+    signal sizeChanged(int size)
+    signal marginChanged(int margin)
+    signal speedChosen(int index, real rate)
+    signal resetClicked()
+    signal closeClicked()
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    color: "#E6141418"
+
+    // Rounded on the left corners only: the right half is squared by a plain rectangle.
+    radius: 18
+    Rectangle {
+        LayoutMirroring.enabled: false
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: parent.radius
+        color: parent.color
+    }
+
+    // Taps inside the panel reach nothing behind it.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+    }
+
+    component SectionTitle: Row {
+        property alias text: label.text
+        property alias icon: image.source
+        spacing: 8
+        Image {
+            id: image
+            width: 20
+            height: 20
+            sourceSize: Qt.size(40, 40)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            id: label
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    component Chips: Flow {
+        id: chips
+        property var labels: []
+        property int selected: -1
+        property string namePrefix
+        signal chosen(int index)
+        width: parent.width
+        spacing: 8
+        Repeater {
+            model: chips.labels
+            Rectangle {
+                required property int index
+                required property string modelData
+                objectName: chips.namePrefix + index
+                readonly property bool selected: index === chips.selected
+                width: chipText.implicitWidth + 28
+                height: 34
+                radius: 17
+                color: selected ? Theme.blueColor : "#1AFFFFFF"
+                border.color: selected ? Theme.blueColor : "#26FFFFFF"
+                Text {
+                    id: chipText
+                    anchors.centerIn: parent
+                    text: parent.modelData
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.weight: parent.selected ? Font.DemiBold : Font.Normal
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: chips.chosen(parent.index)
+                }
+            }
+        }
+    }
+
+    component Divider: Rectangle {
+        width: parent.width
+        height: 1
+        color: "#1AFFFFFF"
+    }
+
+    component ValueSlider: Row {
+        id: valueRow
+        property real from
+        property real to
+        property real value
+        property string namePrefix
+        signal moved(int value)
+        width: parent.width
+        spacing: 12
+        Slider {
+            id: slider
+            objectName: valueRow.namePrefix + "Slider"
+            width: parent.width - badge.width - parent.spacing
+            from: valueRow.from
+            to: valueRow.to
+            value: Math.max(valueRow.from, Math.min(valueRow.to, valueRow.value))
+            focusPolicy: Qt.NoFocus
+            onMoved: valueRow.moved(Math.round(value))
+        }
+        Rectangle {
+            id: badge
+            width: 44
+            height: 28
+            radius: 8
+            color: "#1AFFFFFF"
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: valueRow.namePrefix + "Badge"
+                anchors.centerIn: parent
+                text: Math.round(valueRow.value)
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 20
+        contentHeight: content.implicitHeight
+        clip: true
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: content
+            width: flick.width
+            spacing: 16
+
+            Item {
+                width: parent.width
+                height: 40
+                // Mirrored: the title at the right, the close button at the left.
+                SectionTitle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: parent.left
+                    text: "تنظیمات"
+                    icon: ZelmoraAssets.image("player/player_settings_outline.svg")
+                }
+                PlayerIconButton {
+                    objectName: "playerSettingsClose"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 36
+                    iconSize: 16
+                    icon: ZelmoraAssets.image("player/player_panel_close.svg")
+                    onClicked: root.closeClicked()
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: "transparent"
+                        border.color: "#33FFFFFF"
+                    }
+                }
+            }
+
+            SectionTitle { text: "سرعت پخش"; icon: ZelmoraAssets.image("player/player_speed.svg") }
+            Chips {
+                namePrefix: "playerSpeedChip"
+                labels: ["0.75x", "1.0x", "1.25x", "1.5x", "2.0x"]
+                selected: root.speedIndex
+                onChosen: index => root.speedChosen(index, [0.75, 1.0, 1.25, 1.5, 2.0][index])
+            }
+            Divider {}
+
+            SectionTitle { text: "رنگ پس زمینه زیرنویس"; icon: ZelmoraAssets.image("player/player_palette.svg") }
+            Chips {
+                namePrefix: "playerBgChip"
+                labels: ["مشکی", "تیره کمرنگ", "بی‌رنگ"]
+                selected: root.bgColorIndex
+                onChosen: index => root.bgColorChosen(index)
+            }
+            Divider {}
+
+            SectionTitle { text: "رنگ زیرنویس"; icon: ZelmoraAssets.image("player/player_palette.svg") }
+            Chips {
+                namePrefix: "playerColorChip"
+                labels: ["سفید", "زرد", "آبی"]
+                selected: root.textColorIndex
+                onChosen: index => root.textColorChosen(index)
+            }
+            Divider {}
+
+            SectionTitle { text: "فونت"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
+            Chips {
+                namePrefix: "playerFontChip"
+                labels: ["ایرانسنس", "وزیر متن", "دانا"]
+                selected: root.fontIndex
+                onChosen: index => root.fontChosen(index)
+            }
+            Divider {}
+
+            SectionTitle { text: "اندازه متن"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
+            ValueSlider {
+                namePrefix: "playerSize"
+                from: 10
+                to: 72
+                value: root.subSize
+                onMoved: value => root.sizeChanged(value)
+            }
+            Divider {}
+
+            SectionTitle { text: "فاصله زیرنویس از پائین"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
+            ValueSlider {
+                namePrefix: "playerMargin"
+                from: 4
+                to: 150
+                value: root.subMargin
+                onMoved: value => root.marginChanged(value)
+            }
+            Divider {}
+
+            Rectangle {
+                objectName: "playerSettingsReset"
+                width: parent.width
+                height: 44
+                radius: 12
+                color: resetArea.containsMouse ? "#33FFFFFF" : "#1FFFFFFF"
+                Text {
+                    anchors.centerIn: parent
+                    text: "بازنشانی تنظیمات"
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+                MouseArea {
+                    id: resetArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.resetClicked()
+                }
+            }
+        }
+    }
+}

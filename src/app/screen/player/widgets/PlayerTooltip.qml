@@ -1,0 +1,50 @@
+import QtQuick
+import Zelmora
+
+// A button's label in a small dark bubble with an arrow pointing at the button: above it, or below
+// it for the buttons at the top of the screen.
+Item {
+    id: root
+
+    property string text
+    property bool below: false
+    property bool shown: false
+
+    width: bubble.width
+    height: bubble.height + 6
+    opacity: shown ? 1 : 0
+    visible: opacity > 0
+    Behavior on opacity { NumberAnimation { duration: 120 } }
+
+    Rectangle {
+        id: bubble
+        y: root.below ? 6 : 0
+        width: label.implicitWidth + 16
+        height: label.implicitHeight + 8
+        radius: 6
+        color: "#E6202024"
+
+        Text {
+            id: label
+            objectName: "playerTooltipText"
+            anchors.centerIn: parent
+            text: root.text
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: Theme.danaFamily
+            font.pixelSize: 12
+            LayoutMirroring.enabled: true
+        }
+    }
+
+    // The arrow: a small square turned half way, half of it showing past the bubble.
+    Rectangle {
+        width: 8
+        height: 8
+        rotation: 45
+        color: bubble.color
+        x: (root.width - width) / 2
+        y: root.below ? 3 : bubble.height - 5
+        z: -1
+    }
+}
