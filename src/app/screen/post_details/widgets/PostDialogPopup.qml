@@ -50,7 +50,7 @@ Popup {
             height: panelBody.implicitHeight + 48
             radius: 32
             gradient: Gradient {
-                GradientStop { position: 0; color: "#FA1C1C24" }
+                GradientStop { position: 0; color: "#FF1C1C24" }
                 GradientStop { position: 1; color: "#FF101015" }
             }
             // Takes the clicks that would reach the veil.
