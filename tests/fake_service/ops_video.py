@@ -1,7 +1,7 @@
 """Catalogue, title, comment, collection and play-status operations of the fake service.
 
 A small demo catalogue built on data/posts.json, data/post_details_*.json, data/comments.json,
-data/home_sections.json and data/play_status.json. Requests are checked (headers, query keys,
+data/title_comments.json, data/home_sections.json and data/play_status.json. Requests are checked (headers, query keys,
 form fields, numbers); a bad request gets 422 with a message naming the fault. Per-user demo
 state (watch list, votes, comments, watch status, recently viewed) lives here, under LOCK.
 """
@@ -74,7 +74,9 @@ class Catalogue:
             record = _load(helpers, name, None)
             if isinstance(record, dict):
                 self.details[record.get("id")] = record
-        self.comments = _load(helpers, "comments", [])
+        # comments.json doubles as the comment records' sample; the demo's comments on one title
+        # ("post_id") live apart from it.
+        self.comments = _load(helpers, "comments", []) + _load(helpers, "title_comments", [])
         self.home = _load(helpers, "home_sections", [])
         self.play_status = _load(helpers, "play_status", [])
         # Per token: watch list ids, votes, comments added, watch status, recently viewed.

@@ -26,6 +26,20 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    onReportRequested: postId => PostDialogs.showPostReportDialog(root, postId)
+    onWatchStatusRequested: {
+        if (!root.view || !root.view.hasDetails)
+            return
+        const dialog = watchStatusDialog.createObject(Overlay.overlay,
+            {bloc: root.bloc, details: root.view.details, isSeries: root.view.isSeries})
+        dialog.open()
+    }
+
+    Component {
+        id: watchStatusDialog
+        PostWatchStatusDialog {}
+    }
+
     PostDownloadsWatch {
         id: downloadsWatch
         onEnqueued: root.trayShown = true
@@ -96,12 +110,16 @@ Rectangle {
                     view: root.view
                 }
                 Item { width: 1; height: 30 }
-                // The comments section attaches here.
                 Item {
                     id: commentsSlot
                     objectName: "commentsSlot"
                     width: parent.width
                     height: childrenRect.height
+                    PostDetailsCommentsSection {
+                        width: parent.width
+                        bloc: root.bloc
+                        view: root.view
+                    }
                 }
                 Item { width: 1; height: 16; visible: detailsError.visible }
                 Text {

@@ -1,0 +1,133 @@
+import QtQuick
+import Zelmora
+
+// One top-level comment: header, body (behind a spoiler cover until clicked), vote counts and the
+// number of replies, then the replies.
+Rectangle {
+    id: root
+    objectName: "commentCard"
+    property commentThread thread
+    readonly property comment entry: thread.comment
+    // The cover, once lifted, stays lifted as long as this card lives.
+    property bool revealed: false
+    readonly property bool covered: root.entry.hasSpoil && !root.revealed
+
+    implicitHeight: cardColumn.implicitHeight + 32
+    radius: 16
+    color: "#121218"
+    border.width: 1
+    border.color: "#1AFFFFFF"
+
+    Column {
+        id: cardColumn
+        x: 16
+        y: 16
+        width: parent.width - 32
+        spacing: 12
+
+        CommentHeader {
+            width: parent.width
+            author: root.entry.author
+            date: root.entry.convertedCreatedAt
+        }
+
+        Text {
+            objectName: "commentContent"
+            width: parent.width
+            visible: !root.covered
+            text: root.entry.content
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignJustify
+            lineHeight: 1.4
+            color: "#E6FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+
+        Rectangle {
+            objectName: "spoilerCover"
+            width: parent.width
+            height: 96
+            visible: root.covered
+            radius: 12
+            color: "#0DFFFFFF"
+            border.width: 1
+            border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.3)
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 6
+                Image {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 24; height: 24
+                    sourceSize: Qt.size(48, 48)
+                    source: "image://tinted/" + Theme.blueColor.toString() + "/baseline_visibility_off_24.svg"
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "این نظر شامل اسپویلر است"
+                    textFormat: Text.PlainText
+                    color: Theme.desktopInkColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.bold: true
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "برای مشاهده ضربه بزنید"
+                    textFormat: Text.PlainText
+                    color: "#99FFFFFF"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                }
+            }
+            MouseArea {
+                objectName: "spoilerCoverArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.revealed = true
+            }
+        }
+
+        Item {
+            width: parent.width
+            height: 30
+            Row {
+                anchors.left: parent.left
+                spacing: 8
+                VoteActionButton {
+                    objectName: "commentLikes"
+                    icon: "comment_like_outline.svg"
+                    count: root.entry.likeInfo.likes
+                    highlighted: root.thread.likeHighlighted
+                }
+                VoteActionButton {
+                    objectName: "commentDislikes"
+                    icon: "comment_dislike_outline.svg"
+                    count: root.entry.likeInfo.dislikes
+                    highlighted: false
+                }
+            }
+            Text {
+                objectName: "replyCount"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.thread.replyCount + " پاسخ"
+                textFormat: Text.PlainText
+                color: Theme.blueColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+        }
+
+        Repeater {
+            model: root.thread.replies
+            delegate: CommentReply {
+                required property comment modelData
+                width: cardColumn.width
+                reply: modelData
+            }
+        }
+    }
+}

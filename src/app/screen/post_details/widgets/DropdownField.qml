@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// A field that shows its text with a down arrow; a click opens the choices just below it (the chosen
+// one on a faint highlight), a choice applies, a click outside closes without change. A disabled
+// field does not open.
+Rectangle {
+    id: root
+
+    property string text
+    property string placeholder
+    property var options: []
+    property int currentIndex: -1
+    readonly property bool isOpen: menu.opened
+    signal chosen(int index)
+
+    function open() {
+        if (root.enabled)
+            menu.open()
+    }
+
+    height: 48
+    radius: 12
+    color: "#14FFFFFF"
+    border.width: 1
+    border.color: menu.opened ? Theme.blueColor : "#26FFFFFF"
+    opacity: enabled ? 1 : 0.5
+
+    Text {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: arrow.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.text !== "" ? root.text : root.placeholder
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignLeft
+        color: root.text !== "" ? Theme.desktopInkColor : "#66FFFFFF"
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+    Image {
+        id: arrow
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 16
+        height: 16
+        sourceSize: Qt.size(32, 32)
+        source: ZelmoraAssets.image("ic_arrow_down.svg")
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: root.enabled
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.open()
+    }
+
+    Popup {
+        id: menu
+        objectName: "dropdownMenu"
+        y: root.height + 4
+        width: Math.max(200, root.width)
+        // Right-aligned with the field, as the page runs right to left.
+        x: root.width - width
+        height: Math.min(list.contentHeight, 48 * 5) + topPadding + bottomPadding
+        padding: 4
+        // Takes the keys while open, so Escape closes the list and not the dialog under it.
+        focus: true
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        background: Rectangle {
+            radius: 12
+            color: "#1E1E26"
+            border.width: 1
+            border.color: "#26FFFFFF"
+        }
+        contentItem: ListView {
+            id: list
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.options
+            currentIndex: root.currentIndex
+            ScrollBar.vertical: ScrollBar {}
+            delegate: Rectangle {
+                id: row
+                required property var modelData
+                required property int index
+                objectName: "dropdownOption:" + index
+                width: list.width
+                height: 48
+                radius: 8
+                color: index === root.currentIndex ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.14)
+                       : rowArea.containsMouse ? "#0FFFFFFF" : "transparent"
+                Text {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: row.modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                    color: row.index === root.currentIndex ? Theme.blueColor : Theme.desktopInkColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        menu.close()
+                        root.chosen(row.index)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// "نظرات کاربران": the composer, then the title's comments with their replies, or placeholders while
+// the first page loads, or the empty text; "بیشتر" asks for the next page. Draws the page bloc's
+// state; comments are shown only (their votes are counts, not buttons).
+Column {
+    id: root
+    objectName: "commentsSection"
+
+    property PostDetailsBloc bloc: null
+    property var view: null
+    readonly property bool isLoading: view ? view.isCommentsLoading : true
+    readonly property bool isSubmitting: view ? view.isSubmittingComment : false
+    readonly property bool hasMore: view ? view.hasMoreComments : false
+    readonly property bool isLoadingMore: view ? view.isLoadingMoreComments : false
+    readonly property alias threads: threadModel
+
+    spacing: 20
+
+    CommentThreadModel {
+        id: threadModel
+        bloc: root.bloc
+    }
+
+    Connections {
+        target: root.bloc
+        function onCommentPosted() { composer.posted() }
+        function onCommentFailed(message) {
+            if (message !== "")
+                ZelmoraSnackbar.show(root, message)
+        }
+    }
+
+    Text {
+        anchors.left: parent.left
+        text: "نظرات کاربران"
+        textFormat: Text.PlainText
+        color: Theme.desktopInkColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 20
+        font.bold: true
+    }
+
+    CommentComposer {
+        id: composer
+        width: root.width
+        isSubmitting: root.isSubmitting
+        onSubmitted: text => {
+            if (root.bloc)
+                root.bloc.submitComment(text)
+        }
+    }
+
+    Column {
+        objectName: "commentShimmers"
+        width: root.width
+        spacing: 12
+        visible: root.isLoading
+        Repeater {
+            model: root.isLoading ? 3 : 0
+            delegate: CommentShimmerCard { width: root.width }
+        }
+    }
+
+    Column {
+        objectName: "commentList"
+        width: root.width
+        spacing: 12
+        visible: !root.isLoading && threadModel.count > 0
+        Repeater {
+            model: threadModel
+            delegate: CommentCard {
+                required property var model
+                width: root.width
+                thread: model.item
+            }
+        }
+    }
+
+    Button {
+        id: moreButton
+        objectName: "moreComments"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: !root.isLoading && threadModel.count > 0 && root.hasMore
+        enabled: !root.isLoadingMore
+        flat: true
+        width: 120
+        height: 40
+        onClicked: {
+            if (root.bloc)
+                root.bloc.loadMoreComments()
+        }
+        background: Rectangle {
+            radius: 10
+            color: moreButton.hovered ? "#14FFFFFF" : "transparent"
+        }
+        contentItem: Item {
+            Text {
+                anchors.centerIn: parent
+                visible: !root.isLoadingMore
+                text: "بیشتر"
+                textFormat: Text.PlainText
+                color: Theme.blueColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+            }
+            SmallSpinner {
+                objectName: "moreCommentsSpinner"
+                anchors.centerIn: parent
+                visible: root.isLoadingMore
+                color: Theme.blueColor
+            }
+        }
+    }
+
+    Text {
+        objectName: "noComments"
+        anchors.left: parent.left
+        visible: !root.isLoading && threadModel.count === 0
+        text: "هنوز نظری ثبت نشده است"
+        textFormat: Text.PlainText
+        color: Theme.desktopMutedColor
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+}

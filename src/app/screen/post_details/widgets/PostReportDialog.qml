@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// "ثبت گزارش جدید": a category and a description of the problem with the title, sent through the
+// dialog's own cubit (made and closed with the dialog). Messages show in the dialog, except the
+// success, which closes it and shows on the page.
+PostDialogPopup {
+    id: root
+    objectName: "reportDialog"
+
+    property ReportCubit cubit: null
+    readonly property var report: cubit ? cubit.state : null
+    readonly property bool sending: !!report && report.isSubmitting
+
+    panelWidth: 624
+
+    Connections {
+        target: root.cubit
+        function onFeedback(message, submitted) {
+            if (message === "")
+                return
+            if (submitted) {
+                root.close()
+                ZelmoraSnackbar.showMessage(message)
+            } else {
+                root.snack(message)
+                root.cubit.clearFeedback()
+            }
+        }
+    }
+
+    // The title row, laid out left to right: the close button at the left, the title at the right.
+    Item {
+        width: parent.width
+        height: 36
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+
+        Image {
+            objectName: "reportClose"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
+            sourceSize: Qt.size(64, 64)
+            source: ZelmoraAssets.image("ic_close_circle.svg")
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.close()
+            }
+        }
+        Text {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: "ثبت گزارش جدید"
+            textFormat: Text.PlainText
+            color: Theme.desktopInkColor
+            font.family: Theme.fontFamily
+            font.pixelSize: 20
+            font.bold: true
+        }
+    }
+
+    Item {
+        objectName: "reportLoading"
+        width: parent.width
+        height: 120
+        visible: !root.report || root.report.isLoadingDepartments
+        SmallSpinner {
+            anchors.centerIn: parent
+            size: 32
+            color: Theme.blueColor
+        }
+    }
+
+    Column {
+        objectName: "reportLoadError"
+        width: parent.width
+        spacing: 8
+        visible: !!root.report && !root.report.isLoadingDepartments && root.report.hasDepartmentsError
+        Text {
+            width: parent.width
+            text: root.report ? root.report.departmentsError : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.desktopInkColor
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+        Button {
+            objectName: "reportRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            flat: true
+            onClicked: root.cubit.loadDepartments()
+            background: Item {}
+            contentItem: Text {
+                text: "تلاش مجدد"
+                textFormat: Text.PlainText
+                color: Theme.blueColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+            }
+        }
+    }
+
+    Column {
+        objectName: "reportForm"
+        width: parent.width
+        spacing: 10
+        visible: !!root.report && !root.report.isLoadingDepartments && !root.report.hasDepartmentsError
+
+        Text {
+            text: "عنوان گزارش"
+            textFormat: Text.PlainText
+            color: "#B3FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+        DropdownField {
+            id: departmentField
+            objectName: "departmentField"
+            width: parent.width
+            readonly property var list: root.report ? root.report.departments : []
+            placeholder: "مثال: عدم لود زیرنویس سریال"
+            options: {
+                const out = []
+                for (let i = 0; i < list.length; ++i)
+                    out.push(list[i].name)
+                return out
+            }
+            currentIndex: {
+                if (!root.report || !root.report.hasSelectedDepartment)
+                    return -1
+                for (let i = 0; i < list.length; ++i) {
+                    if (list[i].id === root.report.selectedDepartmentId)
+                        return i
+                }
+                return -1
+            }
+            text: currentIndex >= 0 ? options[currentIndex] : ""
+            onChosen: index => root.cubit.selectDepartment(list[index].id)
+        }
+
+        Item { width: 1; height: 4 }
+        Text {
+            text: "توضیحات گزارش"
+            textFormat: Text.PlainText
+            color: "#B3FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+        ScrollView {
+            id: descriptionBox
+            width: parent.width
+            // Five lines to start with, growing to eight.
+            readonly property real lineHeight: 24
+            height: Math.min(Math.max(description.contentHeight, lineHeight * 5), lineHeight * 8) + 24
+            background: Rectangle {
+                radius: 12
+                color: "#14FFFFFF"
+                border.width: 1
+                border.color: description.activeFocus ? Theme.blueColor : "#26FFFFFF"
+            }
+            TextArea {
+                id: description
+                objectName: "reportDescription"
+                wrapMode: TextEdit.Wrap
+                placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
+                placeholderTextColor: "#66FFFFFF"
+                color: Theme.desktopInkColor
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                horizontalAlignment: TextEdit.AlignLeft
+                textFormat: TextEdit.PlainText
+                selectByMouse: true
+                padding: 12
+                background: Item {}
+            }
+        }
+
+        Item { width: 1; height: 6 }
+        Rectangle {
+            objectName: "reportSend"
+            width: parent.width
+            height: 48
+            radius: 16
+            color: sendArea.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
+            Text {
+                anchors.centerIn: parent
+                visible: !root.sending
+                text: "ارسال گزارش پشتیبانی"
+                textFormat: Text.PlainText
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.bold: true
+            }
+            SmallSpinner {
+                objectName: "reportSpinner"
+                anchors.centerIn: parent
+                visible: root.sending
+            }
+            MouseArea {
+                id: sendArea
+                anchors.fill: parent
+                cursorShape: root.sending ? Qt.ArrowCursor : Qt.PointingHandCursor
+                onClicked: {
+                    if (!root.sending)
+                        root.cubit.submit(description.text)
+                }
+            }
+        }
+    }
+}
