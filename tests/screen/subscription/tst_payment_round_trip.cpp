@@ -23,6 +23,8 @@
 #include "utils/url_launcher.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>

@@ -202,10 +202,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonArray>("plans");
         QTest::addColumn<int>("selected");
-        QTest::newRow("first default") << QJsonArray{planJson(1, "A", 10, 0, "30", false), planJson(2, "B", 20, 0, "60", true),
-                                                     planJson(3, "C", 30, 0, "90", true)}
+        QTest::newRow("first default") << QJsonArray{planJson(1, QStringLiteral("A"), 10, 0, QStringLiteral("30"), false), planJson(2, QStringLiteral("B"), 20, 0, QStringLiteral("60"), true),
+                                                     planJson(3, QStringLiteral("C"), 30, 0, QStringLiteral("90"), true)}
                                        << 1;
-        QTest::newRow("no default") << QJsonArray{planJson(1, "A", 10, 0, "30", false), planJson(2, "B", 20, 0, "60", false)} << 0;
+        QTest::newRow("no default") << QJsonArray{planJson(1, QStringLiteral("A"), 10, 0, QStringLiteral("30"), false), planJson(2, QStringLiteral("B"), 20, 0, QStringLiteral("60"), false)} << 0;
         QTest::newRow("no plans") << QJsonArray{} << -1;
     }
     void startingPlan()
@@ -289,7 +289,7 @@ private Q_SLOTS:
         for (auto it = bloc->state().discountedPrices.cbegin(); it != bloc->state().discountedPrices.cend(); ++it)
             got << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
         QCOMPARE(got.join(QLatin1Char(',')), prices);
-        QCOMPARE(bloc->state().hasDiscount, !prices.isEmpty());
+        QCOMPARE(bloc->state().hasDiscount(), !prices.isEmpty());
     }
 
     // A blank code asks nothing; a refused code after an accepted one drops the first, and the

@@ -96,7 +96,7 @@ Rectangle {
             id: header
             anchors { left: parent.left; right: parent.right; top: parent.top }
             ticketTitle: root.page && root.page.ticket.hasTitle ? root.page.ticket.title : ""
-            chip: root.bloc && root.page ? root.bloc.statusChip(root.page.ticket.statusName) : header.chip
+            chip: root.bloc && root.page ? root.bloc.statusChip(root.page.ticket.statusName) : null
             onBack: root.goBack()
         }
 
@@ -120,8 +120,8 @@ Rectangle {
             topMargin: Math.max(0, height - contentHeight)
             model: root.bloc ? root.bloc.replies : null
             ScrollBar.vertical: ScrollBar {}
-            onCountChanged: Qt.callLater(positionViewAtEnd)
-            onHeightChanged: Qt.callLater(positionViewAtEnd)
+            onCountChanged: Qt.callLater(() => conversation.positionViewAtEnd())
+            onHeightChanged: Qt.callLater(() => conversation.positionViewAtEnd())
 
             delegate: MessageBubble {
                 required property ticketReply item

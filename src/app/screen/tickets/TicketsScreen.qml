@@ -129,7 +129,8 @@ Rectangle {
             NewTicketCard {
                 id: form
                 width: parent.width
-                departments: root.bloc && root.page ? root.bloc.departmentList() : []
+                // Plain objects for the drop-down, read again with every state.
+                departments: root.bloc && root.page ? root.bloc.departmentList().map(d => ({"id": d.id, "name": d.name})) : []
                 selectedDepartment: root.page ? root.page.selectedDepartmentId : -1
                 submitting: !!root.page && root.page.isSubmitting
                 onDepartmentChosen: (id) => root.bloc.selectDepartment(id)

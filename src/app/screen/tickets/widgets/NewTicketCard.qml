@@ -28,6 +28,11 @@ Rectangle {
         card.submitted(titleField.text, bodyField.text)
     }
 
+    // The drop-down follows the bloc's choice; a cleared choice shows the hint again.
+    function showChoice() { department.currentIndex = department.indexOfValue(card.selectedDepartment) }
+    onSelectedDepartmentChanged: showChoice()
+    onDepartmentsChanged: Qt.callLater(showChoice)
+
     implicitHeight: fields.implicitHeight + 48
     radius: 16
     color: "#131321"
@@ -57,7 +62,7 @@ Rectangle {
             model: card.departments
             textRole: "name"
             valueRole: "id"
-            currentIndex: indexOfValue(card.selectedDepartment)
+            currentIndex: -1
             displayText: currentIndex < 0 ? "انتخاب موضوع پشتیبانی (مالی، فنی، اکانت...)" : currentText
             font.family: "dana"
             font.pixelSize: 15
@@ -73,7 +78,7 @@ Rectangle {
                 required property int index
                 width: department.width
                 contentItem: Text {
-                    text: modelData.name
+                    text: modelData["name"]
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignRight
                     color: "white"

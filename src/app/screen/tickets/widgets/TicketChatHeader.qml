@@ -7,7 +7,8 @@ Item {
     objectName: "ticketChatHeader"
 
     property string ticketTitle
-    property ticketStatusStyle chip
+    // A ticketStatusStyle, or null before the ticket is known.
+    property var chip
 
     signal back()
 
@@ -72,17 +73,17 @@ Item {
             width: chipText.implicitWidth + 20
             height: chipText.implicitHeight + 8
             radius: height / 2
-            color: header.chip.fillColor
+            color: header.chip ? header.chip.fillColor : "transparent"
             border.width: 1
-            border.color: header.chip.borderColor
+            border.color: header.chip ? header.chip.borderColor : "transparent"
 
             Text {
                 id: chipText
                 objectName: "ticketStatusChip"
                 anchors.centerIn: parent
-                text: header.chip.label
+                text: header.chip ? header.chip.label : ""
                 textFormat: Text.PlainText
-                color: header.chip.textColor
+                color: header.chip ? header.chip.textColor : "white"
                 font.family: "dana"
                 font.pixelSize: 12
             }
