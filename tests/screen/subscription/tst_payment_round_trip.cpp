@@ -170,7 +170,7 @@ private Q_SLOTS:
         // The code, typed and applied.
         QQuickItem *field = m_ui->shown(QStringLiteral("discountField"));
         field->forceActiveFocus();
-        QTest::keyClicks(m_ui->window.get(), QStringLiteral("ZELMORA20"));
+        for (const char key : QByteArrayLiteral("ZELMORA20")) QTest::keyClick(m_ui->window.get(), key);
         click(m_ui->shown(QStringLiteral("discountApply")));
         QTRY_VERIFY(bloc->state().hasDiscount());
 

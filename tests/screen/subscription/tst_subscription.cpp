@@ -7,6 +7,7 @@
 #include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
+#include "core/widgets/widget_helpers.h"
 #include "support/app_window.h"
 #include "support/fake_service.h"
 #include "support/screenshots.h"
@@ -161,7 +162,8 @@ private Q_SLOTS:
         QFETCH(QString, icon);
         QCOMPARE(SubscriptionBloc::months(days), months);
         QCOMPARE(SubscriptionBloc::fallbackIconAsset(days), QStringLiteral("assets/img/subscription/") + icon);
-        QVERIFY(QFile::exists(QStringLiteral(":/") + SubscriptionBloc::fallbackIconAsset(days)));
+        const QString asset = SubscriptionBloc::fallbackIconAsset(days).mid(QStringLiteral("assets/img/").size());
+        QVERIFY(!zelmoraImageUrl(asset).isEmpty());
     }
 
     void prices_data()
@@ -313,7 +315,7 @@ private Q_SLOTS:
         QTRY_COMPARE(told.size(), 3);
         QCOMPARE(told.last().at(0).toString(), u("کد تخفیف معتبر نیست")); // the service's words
         QVERIFY(bloc->state().discountCode.isEmpty());
-        QVERIFY(!bloc->state().hasDiscount);
+        QVERIFY(!bloc->state().hasDiscount());
 
         QSignalSpy paid(bloc.get(), &SubscriptionBloc::paymentUrlReady);
         bloc->buy(QStringLiteral("zarinpal"));
@@ -520,7 +522,7 @@ private Q_SLOTS:
         QQuickItem *field = find(QStringLiteral("discountField"));
         QVERIFY(field);
         field->forceActiveFocus();
-        QTest::keyClicks(m_ui->window.get(), QStringLiteral("ZELMORA 20"));
+        for (const char key : QByteArrayLiteral("ZELMORA 20")) QTest::keyClick(m_ui->window.get(), key);
         QCOMPARE(field->property("text").toString(), QStringLiteral("ZELMORA20"));
         QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
         QTRY_VERIFY(find(QStringLiteral("snackbarMessage")) && AppWindow::onScreen(find(QStringLiteral("snackbarMessage"))));

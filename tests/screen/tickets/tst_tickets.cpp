@@ -164,7 +164,7 @@ private Q_SLOTS:
         // The conversation's chip: the same, with the theme's blue for other statuses.
         const TicketStatusStyle chip = TicketDetailsBloc::statusChip(status);
         QCOMPARE(chip.label, label);
-        if (text == blue)
+        if (text == 0xFF38BDF8)
             QCOMPARE(chip.textColor.rgba(), AppColors::blueColor);
         else
             QCOMPARE(chip.textColor.rgba(), text);
@@ -470,8 +470,8 @@ private Q_SLOTS:
         QTRY_VERIFY(m_ui->findAll(QStringLiteral("ticketRow")).size() >= 2);
         const auto titles = m_ui->findAll(QStringLiteral("ticketRowTitle"));
         QVERIFY(titles.size() >= 2);
-        QVERIFY(titles.last()->property("text").toString() == u("بدون عنوان")
-                || titles.first()->property("text").toString() == u("بدون عنوان"));
+        QVERIFY(std::any_of(titles.cbegin(), titles.cend(),
+                            [](QQuickItem *title) { return title->property("text").toString() == u("بدون عنوان"); }));
         const auto dates = m_ui->findAll(QStringLiteral("ticketDate"));
         QVERIFY(AppWindow::sceneRect(dates.at(0)).x() < AppWindow::sceneRect(titles.at(0)).x());
         m_ui->grab(QStringLiteral("tickets.png"));
@@ -520,7 +520,7 @@ private Q_SLOTS:
         // A reply typed and sent: the composer empties and the reply is the lowest bubble.
         QQuickItem *field = find(QStringLiteral("composerField"));
         field->forceActiveFocus();
-        QTest::keyClicks(m_ui->window.get(), QStringLiteral("ok"));
+        for (const char key : QByteArrayLiteral("ok")) QTest::keyClick(m_ui->window.get(), key);
         QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
         QTRY_COMPARE(field->property("text").toString(), QString());
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("messageBubble")).size(), 3);

@@ -125,7 +125,7 @@ Rectangle {
                     shownPrice: root.bloc ? root.bloc.displayPrice(item, discounted !== undefined, discounted || 0) : item.price
                     priceText: root.bloc ? root.bloc.formatToman(item.price) : ""
                     shownPriceText: root.bloc ? root.bloc.formatToman(shownPrice) : ""
-                    fallbackIcon: root.bloc ? "qrc:/" + root.bloc.fallbackIconAsset(item.days) : ""
+                    fallbackIcon: root.bloc ? ZelmoraAssets.image(root.bloc.fallbackIconAsset(item.days).replace("assets/img/", "")) : ""
                     onClicked: {
                         root.bloc.selectPlan(index)
                         // After this frame, and only while the page is still there.

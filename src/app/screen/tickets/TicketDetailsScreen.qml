@@ -87,7 +87,7 @@ Rectangle {
 
         Image {
             anchors.fill: parent
-            source: "qrc:/assets/img/ticket_chat_bg.png"
+            source: ZelmoraAssets.image("ticket_chat_bg.png")
             fillMode: Image.Tile
             opacity: 0.05
         }

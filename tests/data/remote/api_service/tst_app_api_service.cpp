@@ -223,10 +223,10 @@ private Q_SLOTS:
         const QString pages = QUrl(m_service->configUrl()).adjusted(QUrl::RemovePath).toString();
         QTest::newRow("buy") << "buy:ZELMORA20" << signedIn << "POST" << "/api/subscription/create_payment" << ""
                              << "plan_id=2|discount_code=ZELMORA20|gateway=zarinpal" << true
-                             << pages + "/pay/zarinpal/checkout/1?plan=2";
+                             << pages + QStringLiteral("/pay/zarinpal/checkout/1?plan=2");
         QTest::newRow("buy without code") << "buy:" << signedIn << "POST" << "/api/subscription/create_payment" << ""
                                           << "plan_id=2|discount_code=|gateway=zarinpal" << true
-                                          << pages + "/pay/zarinpal/checkout/2?plan=2";
+                                          << pages + QStringLiteral("/pay/zarinpal/checkout/2?plan=2");
     }
 
     void operations()

@@ -16,7 +16,8 @@ Popup {
     readonly property bool loaded: !!page && page.isLoaded
     readonly property bool buying: loaded && page.isBuyLoading
     readonly property bool loadingGateways: !loaded || page.isLoadingGateways
-    readonly property var shown: loaded && bloc ? bloc.gatewaysOfType(kind) : []
+    // Read again with every state (the gateways arrive after the dialog opens).
+    readonly property var shown: page && page.isLoaded && bloc ? bloc.gatewaysOfType(kind) : []
 
     parent: Overlay.overlay
     anchors.centerIn: parent
