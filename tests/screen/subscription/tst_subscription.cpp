@@ -563,8 +563,15 @@ private Q_SLOTS:
                               QJsonArray{gatewayJson(QStringLiteral("paypal"), QStringLiteral("usd"))});
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/subscription"));
-        QTRY_VERIFY(m_ui->shown(QStringLiteral("subscriptionBuy")));
+        auto *bloc = qobject_cast<SubscriptionBloc *>(Router::instance().top()->bloc());
+        QVERIFY(bloc);
+        QTRY_VERIFY(bloc->state().isLoaded());
+        // The page left behind goes first, then a frame, so that the button found is the new page's
+        // and stands where its laid-out page puts it.
+        runQueuedEvents();
+        m_ui->grab(QStringLiteral("subscription_default.png"));
         QQuickItem *buy = m_ui->shown(QStringLiteral("subscriptionBuy"));
+        QVERIFY(buy);
         QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
                           buy->mapToScene(QPointF(buy->width() / 2, buy->height() / 2)).toPoint());
         QTRY_VERIFY(m_ui->shown(QStringLiteral("gatewaysNoneOfKind")));
@@ -577,6 +584,10 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("subscription_plans"), QJsonArray{});
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/subscription"));
+        auto *bloc = qobject_cast<SubscriptionBloc *>(Router::instance().top()->bloc());
+        QVERIFY(bloc);
+        QTRY_VERIFY(bloc->state().isLoaded());
+        runQueuedEvents(); // the page left behind goes
         QTRY_VERIFY(m_ui->shown(QStringLiteral("subscriptionNoPlans")));
         QVERIFY(m_ui->shown(QStringLiteral("discountRow")));
         QVERIFY(!m_ui->shown(QStringLiteral("subscriptionBuy")));

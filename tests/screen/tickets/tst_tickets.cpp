@@ -485,11 +485,13 @@ private Q_SLOTS:
         QTRY_VERIFY(find(QStringLiteral("snackbarMessage")) && AppWindow::onScreen(find(QStringLiteral("snackbarMessage"))));
         QCOMPARE(find(QStringLiteral("snackbarMessage"))->property("text").toString(), u("موضوع تیکت را انتخاب کنید"));
 
-        // The reports tab; a report opens its conversation as a report.
+        // The reports tab, further down the page; a report opens its conversation as a report.
+        auto *page = qobject_cast<QQuickItem *>(find(QStringLiteral("ticketsPage")));
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        m_ui->grab(QStringLiteral("tickets_list.png"));
         click(find(QStringLiteral("ticketsTabReports")));
         QTRY_VERIFY(m_ui->shown(QStringLiteral("ticketRow")) && !m_ui->shown(QStringLiteral("ticketsEmpty")));
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("ticketRow")).size(), 2);
-        auto *page = qobject_cast<QQuickItem *>(find(QStringLiteral("ticketsPage")));
         page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
         m_ui->grab(QStringLiteral("tickets_reports.png"));
         click(m_ui->findAll(QStringLiteral("ticketRow")).at(0));
