@@ -2,6 +2,11 @@
 #include "core/router.h"
 #include "core/route_extras.h"
 #include "core/routes.h"
+#include "config/network_helper.h"
+#include "data/remote/api_service/ticket_api_service.h"
+#include "repository/ticket_repository.h"
+#include "screen/tickets/bloc/ticket_details_bloc.h"
+#include "utils/locator.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -85,6 +90,11 @@ class TestRouteScreenshot : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The conversation page that the ticket extras reach asks for its bloc.
+        locator().registerFactory<TicketDetailsBloc>([] {
+            return std::make_unique<TicketDetailsBloc>(
+                std::make_shared<TicketRepository>(std::make_shared<TicketApiService>(std::make_shared<NetworkHelper>())));
+        });
         const QString probe = m_pages.filePath(QStringLiteral("Probe.qml"));
         QFile file(probe);
         QVERIFY(file.open(QIODevice::WriteOnly));

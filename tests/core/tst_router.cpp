@@ -50,6 +50,8 @@ QUrl expectedSource(const QString &path, const QVariant &argument)
 {
     if (path == QLatin1String("/taxonomy-posts") || path == QLatin1String("/post-type-archive"))
         return kArchiveScreen;
+    if (path == QLatin1String("/ticket-details") && argument.isValid())
+        return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/tickets/TicketDetailsScreen.qml"));
     if (path.startsWith(QLatin1String("/top-250/")) && argument.isValid())
         return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/top250/Top250Screen.qml"));
     return routePlaceholderPageSource();

@@ -1,4 +1,5 @@
-"""Artwork of the demo catalogue: posters, backdrops, cast and genre pictures drawn on request.
+"""Artwork of the demo catalogue: posters, backdrops, cast, genre, plan and gateway pictures drawn on
+request.
 
 The catalogue names its pictures by root-relative addresses ("/media/posters/salt-desert.jpg"); the
 API answers carry them as full addresses on the plain-HTTP port, which draws each as a PNG: a
@@ -18,6 +19,8 @@ KINDS = {
     "backdrops": (640, 360),
     "people": (160, 160),
     "genres": (320, 180),
+    "plans": (96, 96),
+    "gateways": (232, 120),
 }
 PREFIXES = tuple(f"/media/{kind}/" for kind in KINDS)
 

@@ -40,7 +40,8 @@ def main():
     socket_url = f"http://127.0.0.1:{socket_port}"
     service = subprocess.Popen(
         ["/usr/bin/python3", os.path.join(HERE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
-         "--file-id", DEMO_FILE_ID, "--demo-media", "--socket-url", socket_url],
+         "--file-id", DEMO_FILE_ID, "--demo-media", "--socket-url", socket_url,
+         "--return-app", os.path.abspath(args.app)],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, ZELMORA_FAKE_DEMO_CATALOGUE="1"))
     try:
         info = json.loads(service.stdout.readline())

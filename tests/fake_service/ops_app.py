@@ -2,9 +2,15 @@
 the subscription purchase.
 
 Demo: the discount code "ZELMORA20" is accepted for every plan; any other code is refused. A
-payment answers the address of a made-up payment page for the chosen plan and gateway.
+payment answers the address of this service's own payment page (plain port, /pay/...) for the chosen
+plan and gateway. The page's button pays: the account gets the plan's days, and the page returns to
+the application through the link zelmora://payment.verify?order=<n>, as a real gateway does. With
+--return-app the service hands that link to the program itself (what the desktop does with a link of
+the zelmora scheme); otherwise the page redirects the browser to it.
 """
 
+import html
+import subprocess
 import threading
 
 from fake_common import Refusal, check_headers, load
@@ -13,7 +19,7 @@ DISCOUNT_CODE = "ZELMORA20"
 PAGE_SIZE = 10
 
 _lock = threading.Lock()
-_demo = {"reports": [], "payments": 0}
+_demo = {"reports": [], "payments": 0, "orders": {}}
 
 
 def _no_body(request):
@@ -49,6 +55,12 @@ def _positive(value, name):
     if not value.isdigit() or int(value) < 1:
         raise Refusal(422, f"{name} must be a positive whole number")
     return int(value)
+
+
+def _page(title, body):
+    return (f'<!doctype html><html lang="fa" dir="rtl"><head><meta charset="utf-8"><title>{title}</title>'
+            f'</head><body style="font-family: sans-serif; text-align: center; margin-top: 15%">'
+            f'<h1>{title}</h1>{body}</body></html>')
 
 
 def register(operations, helpers):
@@ -128,11 +140,54 @@ def register(operations, helpers):
         code = fields["discount_code"]
         if code and code.strip().upper() != DISCOUNT_CODE:
             return 200, envelope(None, status=False, message="کد تخفیف معتبر نیست")
+        plan = next(p for p in data["plans"] if p.get("id") == plan_id)
+        price = int(plan.get("price") or 0)
+        if code:
+            price = next((int(float(d.get("price"))) for d in data["discount_prices"]
+                          if str(d.get("id")) == str(plan_id)), price)
         with _lock:
             _demo["payments"] += 1
             number = _demo["payments"]
-        url = f"https://pay.zelmora.test/{fields['gateway']}/checkout/{number}?plan={plan_id}"
+            _demo["orders"][number] = {"token": helpers.token_of(request), "plan": plan, "price": price,
+                                       "gateway": fields["gateway"], "paid": False}
+        url = f"{state.art_base}/pay/{fields['gateway']}/checkout/{number}?plan={plan_id}"
         return 200, envelope({"url": url})
+
+    def payment_page(state, request):
+        """GET: the order and a button that pays; POST: pays and returns through the link."""
+        parts = request["path"].strip("/").split("/")
+        order = None
+        if len(parts) == 4 and parts[2] == "checkout" and parts[3].isdigit():
+            with _lock:
+                order = _demo["orders"].get(int(parts[3]))
+        if order is None or order["gateway"] != parts[1]:
+            return 404, _page("سفارش پیدا نشد", "<p>این سفارش پرداخت وجود ندارد.</p>"), "text/html; charset=utf-8"
+        number = int(parts[3])
+        link = f"zelmora://payment.verify?order={number}"
+        if request["method"] == "GET":
+            plan = html.escape(str(order["plan"].get("name", "")))
+            body = (f"<p>اشتراک {plan}</p><p>مبلغ: {order['price']:,} تومان</p>"
+                    f'<form method="post"><button type="submit">پرداخت</button></form>')
+            return 200, _page("درگاه پرداخت آزمایشی", body), "text/html; charset=utf-8"
+        if request["method"] != "POST":
+            return 405, _page("درگاه پرداخت آزمایشی", ""), "text/html; charset=utf-8"
+        with _lock:
+            first = not order["paid"]
+            order["paid"] = True
+        if first:
+            days = int(str(order["plan"].get("time") or "0") or 0)
+            helpers.extend_vip(order["token"], days)
+        program = state.args.return_app
+        if program:
+            # What the desktop does with the link: start the program with it (a running program
+            # takes it over and the new process leaves).
+            subprocess.Popen([program, link], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, start_new_session=True)
+            body = f'<p>پرداخت انجام شد. به زلمورا برگردید.</p><p><a href="{link}">بازگشت به زلمورا</a></p>'
+            return 200, _page("پرداخت موفق", body), "text/html; charset=utf-8"
+        return 303, b"", "text/plain", {"Location": link}
+
+    helpers.pages["/pay/"] = payment_page
 
     operations.update({
         "search_taxonomies": ("GET", "/api/search_taxonomies", guarded(search_taxonomies)),

@@ -160,6 +160,21 @@ def _sign_in(helpers, account_name):
 def register(operations, helpers):
     _init(helpers)
 
+    def extend_vip(token, days):
+        """A paid subscription: the account of this token gets `days` more (from today when none was
+        active). False when no account has the token."""
+        with _lock:
+            for account in _demo["accounts"].values():
+                if account["token"] == token:
+                    vip = dict(account["profile"].get("vip_info") or {})
+                    left = int(vip.get("days") or 0) if vip.get("have_vip") else 0
+                    account["profile"] = dict(account["profile"], vip_info={
+                        "have_vip": True, "days": left + int(days), "percentage": 100})
+                    return True
+        return False
+
+    helpers.extend_vip = extend_vip
+
     def op(name, method, path):
         def wrap(handler):
             def run(state, request):

@@ -189,6 +189,10 @@ def handle_redirect(state, request):
     return 302, b"", "text/plain", {"Location": target}
 
 
+# Web pages of the plain port that a browser opens (the payment page): path prefix -> handler taking
+# (state, request) and returning (status, body, content type[, headers]).
+PAGES = {}
+
 OPERATIONS = {
     "startup": ("GET", "/api/startup", handle_startup),
     # Test operations: echo the request back, redirect elsewhere.
@@ -206,7 +210,8 @@ def load_operation_modules():
     {placeholders}, whose decoded values the handler finds in request["params"]."""
     import importlib.util
     import types
-    helpers = types.SimpleNamespace(envelope=envelope, token_of=token_of, data_dir=os.path.join(HERE, "data"))
+    helpers = types.SimpleNamespace(envelope=envelope, token_of=token_of, data_dir=os.path.join(HERE, "data"),
+                                    pages=PAGES)
     for file_name in sorted(os.listdir(HERE)):
         if not (file_name.startswith("ops_") and file_name.endswith(".py")):
             continue
@@ -389,6 +394,11 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send(200, art.picture(request["path"]), "image/png")
             if self.state.args.demo_media and clip.is_clip(request["path"]):
                 return clip.serve(self, request)
+            for prefix, page in PAGES.items():
+                if request["path"].startswith(prefix):
+                    self.state.record(request)
+                    answer = page(self.state, request)
+                    return self.send(answer[0], answer[1], answer[2], answer[3] if len(answer) > 3 else None)
             return self.config_file(request)
         return self.api(request)
 
@@ -520,6 +530,9 @@ def main():
     parser.add_argument("--pin", default=None, help="pin to put in the configuration (default: the real one)")
     parser.add_argument("--demo-media", action="store_true",
                         help="serve one generated clip for every film and episode source, on the plain port")
+    parser.add_argument("--return-app", default="",
+                        help="program the payment page hands its return link to, as the desktop does with a "
+                             "link of the zelmora scheme (the demo passes the application)")
     parser.add_argument("--media-base", default="",
                         help="address put before the catalogue's root-relative media links, e.g. http://127.0.0.1:8080")
     args = parser.parse_args()

@@ -65,6 +65,7 @@ class RoutePaths : public QObject
     Q_PROPERTY(QString notifications MEMBER m_notifications CONSTANT)
     Q_PROPERTY(QString downloadManager MEMBER m_downloadManager CONSTANT)
     Q_PROPERTY(QString tickets MEMBER m_tickets CONSTANT)
+    Q_PROPERTY(QString ticketDetails MEMBER m_ticketDetails CONSTANT)
     Q_PROPERTY(QString postDetails MEMBER m_postDetails CONSTANT)
 
 public:
@@ -88,5 +89,6 @@ private:
     QString m_notifications = RoutePath::kNotifications;
     QString m_downloadManager = RoutePath::kDownloadManager;
     QString m_tickets = RoutePath::kTickets;
+    QString m_ticketDetails = RoutePath::kTicketDetails;
     QString m_postDetails = RoutePath::kPostDetails;
 };

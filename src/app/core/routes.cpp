@@ -8,6 +8,9 @@
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/requests/bloc/requests_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
+#include "screen/tickets/bloc/ticket_details_bloc.h"
+#include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/top250/bloc/top250_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
@@ -133,7 +136,12 @@ std::vector<RouteDef> appRoutes()
                       }});
     routes.push_back({RoutePath::kTaxonomyPosts, true,
                       [](const QVariant &extra) { return taxonomyRoute(extra); }});
-    routes.push_back(plain(RoutePath::kSubscription, true));   // new SubscriptionBloc
+    // "/subscription": SubscriptionScreen with a new SubscriptionBloc.
+    routes.push_back({RoutePath::kSubscription, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{screen("subscription/SubscriptionScreen.qml"), RoutePath::kSubscription, {},
+                                            []() -> std::unique_ptr<BlocBase> { return locator().create<SubscriptionBloc>(); },
+                                            {}};
+                      }});
     routes.push_back(plain(RoutePath::kProfile, true));        // new ProfileBloc
     routes.push_back(plain(RoutePath::kWatchlist, true));      // new WatchlistBloc
     routes.push_back(plain(RoutePath::kRecentlyViewed, true)); // new RecentlyViewedBloc
@@ -169,14 +177,27 @@ std::vector<RouteDef> appRoutes()
                       }});
     // "/download-manager": DownloadManagerScreen with the locator's DownloadManagerBloc, lent (sharedBloc).
     routes.push_back(plain(RoutePath::kDownloadManager, true));
-    routes.push_back(plain(RoutePath::kTickets, true)); // new TicketsBloc
+    // "/tickets": TicketsScreen with a new TicketsBloc.
+    routes.push_back({RoutePath::kTickets, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{screen("tickets/TicketsScreen.qml"), RoutePath::kTickets, {},
+                                            []() -> std::unique_ptr<BlocBase> { return locator().create<TicketsBloc>(); },
+                                            {}};
+                      }});
     // "/ticket-details": TicketDetailsScreen with a new TicketDetailsBloc sent TicketDetailsLoadEvent(id, type).
     routes.push_back({RoutePath::kTicketDetails, true,
                       [ticketTitle](const QVariant &extra) -> std::optional<RouteBuild> {
                           const auto ticket = RouteExtras::ticketDetails(extra);
                           if (!ticket)
                               return placeholder(ticketTitle);
-                          return placeholder(RoutePath::kTicketDetails, QVariant::fromValue(*ticket));
+                          const RouteExtras::TicketDetails target = *ticket;
+                          return RouteBuild{screen("tickets/TicketDetailsScreen.qml"), RoutePath::kTicketDetails,
+                                            QVariant::fromValue(target),
+                                            [target]() -> std::unique_ptr<BlocBase> {
+                                                auto bloc = locator().create<TicketDetailsBloc>();
+                                                bloc->add(TicketDetailsLoadEvent{target.id, target.type});
+                                                return bloc;
+                                            },
+                                            {}};
                       }});
     // "/top-250/...": Top250Screen with a new Top250Bloc(Top250Type).
     routes.push_back({RoutePath::kTop250Movies, true, [](const QVariant &) {

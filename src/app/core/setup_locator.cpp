@@ -23,6 +23,9 @@
 #include "screen/main/bloc/main_screen_services.h"
 #include "screen/categories/bloc/taxonomy_posts_bloc.h"
 #include "screen/search/bloc/search_bloc.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
+#include "screen/tickets/bloc/ticket_details_bloc.h"
+#include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
 #include "screen/requests/bloc/requests_bloc.h"
@@ -147,6 +150,12 @@ QCoro::Task<void> setupLocator()
         []() { return std::make_unique<RequestsBloc>(locator().getShared<UserRepository>()); });
     l.registerFactory<NotificationsBloc>(
         []() { return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>()); });
+    l.registerFactory<SubscriptionBloc>(
+        []() { return std::make_unique<SubscriptionBloc>(locator().getShared<AppRepository>()); });
+    l.registerFactory<TicketsBloc>(
+        []() { return std::make_unique<TicketsBloc>(locator().getShared<TicketRepository>()); });
+    l.registerFactory<TicketDetailsBloc>(
+        []() { return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>()); });
     l.registerFactory<PostDetailsBloc>(
         []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
 }

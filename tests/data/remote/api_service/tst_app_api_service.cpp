@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -218,12 +219,14 @@ private Q_SLOTS:
         QTest::newRow("discount with + and &") << "verifyDiscountForAllPlans:A+B&c=d" << signedIn << "GET"
                                                << "/api/subscription/discount_for_all_plans" << "discount_code=A+B&c=d"
                                                << "<none>" << false << QString::fromUtf8("کد تخفیف معتبر نیست");
+        // The fake's payment page lives on its plain port, beside the configuration file.
+        const QString pages = QUrl(m_service->configUrl()).adjusted(QUrl::RemovePath).toString();
         QTest::newRow("buy") << "buy:ZELMORA20" << signedIn << "POST" << "/api/subscription/create_payment" << ""
                              << "plan_id=2|discount_code=ZELMORA20|gateway=zarinpal" << true
-                             << "https://pay.zelmora.test/zarinpal/checkout/1?plan=2";
+                             << pages + QStringLiteral("/pay/zarinpal/checkout/1?plan=2");
         QTest::newRow("buy without code") << "buy:" << signedIn << "POST" << "/api/subscription/create_payment" << ""
                                           << "plan_id=2|discount_code=|gateway=zarinpal" << true
-                                          << "https://pay.zelmora.test/zarinpal/checkout/2?plan=2";
+                                          << pages + QStringLiteral("/pay/zarinpal/checkout/2?plan=2");
     }
 
     void operations()

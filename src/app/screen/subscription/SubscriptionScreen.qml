@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The subscription purchase: the account's status, a discount code, the plans, and the gateway
+// dialog that leads to the payment page in the browser.
+Rectangle {
+    id: root
+    objectName: "subscriptionScreen"
+
+    property RoutePage routePage
+    readonly property SubscriptionBloc bloc: routePage ? routePage.bloc() : null
+    readonly property var page: bloc ? bloc.state : null
+
+    color: "#0C0C14"
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        if (root.bloc)
+            root.bloc.load()
+    }
+
+    function showGatewayDialog() {
+        if (gatewayDialog.opened)
+            return
+        if (root.page && root.page.isLoaded && root.page.hasSelectedPlan) {
+            root.bloc.loadGateways()
+            gatewayDialog.open()
+        } else {
+            ZelmoraSnackbar.show(root, "ابتدا یک پلن را انتخاب کنید")
+        }
+    }
+
+    Connections {
+        target: root.bloc
+        function onFeedback(message, isError) {
+            if (message.length > 0)
+                ZelmoraSnackbar.show(root, message)
+            root.bloc.clearFeedback()
+        }
+        function onPaymentUrlReady(url) {
+            if (gatewayDialog.opened)
+                gatewayDialog.close()
+            // Taken once: cleared before it is opened.
+            root.bloc.clearPaymentUrl()
+            root.bloc.openPayment(url)
+        }
+    }
+
+    LoadingWidget {
+        anchors.centerIn: parent
+        visible: !root.page || root.page.isInitial || root.page.isLoading
+    }
+
+    Column {
+        objectName: "subscriptionError"
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !!root.page && root.page.isError
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, root.width - 96)
+            text: root.page ? root.page.message : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: "white"
+            font.family: "dana"
+            font.pixelSize: 16
+        }
+
+        Button {
+            objectName: "subscriptionRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            flat: true
+            text: "تلاش مجدد"
+            font.family: "dana"
+            font.pixelSize: 15
+            palette.buttonText: Theme.blueColor
+            onClicked: root.bloc.load()
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "subscriptionPage"
+        anchors.fill: parent
+        visible: !!root.page && root.page.isLoaded
+        contentHeight: content.implicitHeight + 64
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            y: 28
+            width: Math.min(760, scroller.width - 48)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 20
+
+            SubscriptionTitleRow {
+                width: parent.width
+                vip: root.bloc ? root.bloc.vipInfo : null
+            }
+
+            DiscountRow {
+                id: discount
+                width: parent.width
+                verifying: !!root.page && root.page.isVerifyingDiscount
+                applied: !!root.page && root.page.hasDiscount
+                onApply: (code) => root.bloc.applyDiscount(code)
+            }
+
+            Repeater {
+                model: root.bloc ? root.bloc.plans : null
+                delegate: PlanCard {
+                    required property plan item
+                    required property int index
+                    width: content.width
+                    entry: item
+                    selected: !!root.page && root.page.selectedIndex === index
+                    readonly property var discounted: root.page ? root.page.discountedPrices[String(item.id)] : undefined
+                    shownPrice: root.bloc ? root.bloc.displayPrice(item, discounted !== undefined, discounted || 0) : item.price
+                    priceText: root.bloc ? root.bloc.formatToman(item.price) : ""
+                    shownPriceText: root.bloc ? root.bloc.formatToman(shownPrice) : ""
+                    fallbackIcon: root.bloc ? ZelmoraAssets.image(root.bloc.fallbackIconAsset(item.days).replace("assets/img/", "")) : ""
+                    onClicked: {
+                        root.bloc.selectPlan(index)
+                        // After this frame, and only while the page is still there.
+                        Qt.callLater(() => { if (root.visible) root.showGatewayDialog() })
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "subscriptionNoPlans"
+                width: parent.width
+                height: 96
+                radius: 14
+                visible: !!root.bloc && root.bloc.plans.count === 0
+                color: "#131321"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.06)
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "پلنی برای نمایش وجود ندارد"
+                    color: "#B3FFFFFF"
+                    font.family: "dana"
+                    font.pixelSize: 15
+                }
+            }
+
+            Rectangle {
+                id: buyButton
+                objectName: "subscriptionBuy"
+                width: parent.width
+                height: 52
+                radius: 12
+                visible: !!root.bloc && root.bloc.plans.count > 0
+                readonly property bool usable: !!root.page && root.page.hasSelectedPlan
+                color: usable ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+                opacity: buyArea.containsMouse && usable ? 0.9 : 1
+
+                Text {
+                    anchors.centerIn: parent
+                    text: "پرداخت و تمدید اشتراک"
+                    color: buyButton.usable ? "white" : "#66FFFFFF"
+                    font.family: "dana"
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                }
+
+                MouseArea {
+                    id: buyArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: buyButton.usable
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.showGatewayDialog()
+                }
+            }
+
+            Text {
+                objectName: "subscriptionNote"
+                width: parent.width
+                visible: buyButton.visible
+                text: "خرید اشتراک به معنای پذیرش قوانین زلمورا است."
+                horizontalAlignment: Text.AlignHCenter
+                color: "#80FFFFFF"
+                font.family: "dana"
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    GatewayDialog {
+        id: gatewayDialog
+        bloc: root.bloc
+        page: root.page
+    }
+}

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The discount field and its button. The field keeps its text whatever the outcome.
+Row {
+    id: row
+    objectName: "discountRow"
+
+    property bool verifying: false
+    property bool applied: false
+    readonly property alias text: field.text
+
+    signal apply(string code)
+
+    function submit() {
+        if (!row.verifying)
+            row.apply(field.text)
+    }
+
+    spacing: 12
+    height: 48
+
+    TextField {
+        id: field
+        objectName: "discountField"
+        width: row.width - button.width - row.spacing
+        height: parent.height
+        enabled: !row.verifying
+        placeholderText: "کد تخفیف دارید؟ اینجا وارد کنید ..."
+        placeholderTextColor: "#66FFFFFF"
+        color: "white"
+        font.family: "dana"
+        font.pixelSize: 15
+        horizontalAlignment: TextInput.AlignLeft
+        leftPadding: 14
+        rightPadding: 14
+        // A code has no blanks: whatever is typed or pasted loses them.
+        onTextEdited: {
+            if (/\s/.test(text))
+                text = text.replace(/\s+/g, "")
+        }
+        onAccepted: row.submit()
+        background: Rectangle {
+            radius: 10
+            color: "#0F0F1A"
+            border.width: 1
+            border.color: row.applied ? "#4ADE80" : (field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1))
+        }
+    }
+
+    Rectangle {
+        id: button
+        objectName: "discountApply"
+        width: 120
+        height: parent.height
+        radius: 10
+        color: Theme.blueColor
+        opacity: applyArea.containsMouse && !row.verifying ? 0.9 : 1
+
+        Text {
+            anchors.centerIn: parent
+            visible: !row.verifying
+            text: row.applied ? "اعمال مجدد" : "اعمال کد"
+            color: "white"
+            font.family: "dana"
+            font.pixelSize: 15
+            font.weight: Font.Bold
+        }
+
+        BusyIndicator {
+            objectName: "discountVerifying"
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            visible: row.verifying
+            running: visible
+        }
+
+        MouseArea {
+            id: applyArea
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: !row.verifying
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.submit()
+        }
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import Zelmora
+
+// The heading, the account's subscription status and the way back to the profile.
+Item {
+    id: row
+    objectName: "subscriptionTitleRow"
+
+    // The account's subscription (a vipInfo).
+    property var vip
+    readonly property bool active: !!vip && vip.haveVip
+
+    implicitHeight: Math.max(texts.implicitHeight, back.height)
+
+    Column {
+        id: texts
+        anchors { left: parent.left; right: back.left; rightMargin: 16 }
+        spacing: 10
+
+        Text {
+            text: "تمدید اشتراک"
+            color: "white"
+            font.family: "dana"
+            font.pixelSize: 24
+            font.weight: Font.Bold
+        }
+
+        Row {
+            objectName: "subscriptionStatus"
+            spacing: 8
+            visible: row.active
+
+            StatusTag { objectName: "subscriptionActive"; label: "اشتراک پرو فعال است" }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "."
+                color: "#80FFFFFF"
+                font.family: "dana"
+                font.pixelSize: 14
+            }
+            StatusTag { objectName: "subscriptionDays"; label: (row.vip ? row.vip.days : 0) + " روز باقی مانده است" }
+        }
+
+        Text {
+            objectName: "subscriptionInactive"
+            visible: !row.active
+            text: "اشتراک فعالی ندارید"
+            color: "#80FFFFFF"
+            font.family: "dana"
+            font.pixelSize: 14
+        }
+    }
+
+    Rectangle {
+        id: back
+        objectName: "subscriptionBack"
+        anchors { right: parent.right; top: parent.top }
+        width: backRow.implicitWidth + 24
+        height: 40
+        radius: 10
+        color: backArea.containsMouse ? "#33FFFFFF" : "#1AFFFFFF"
+
+        Row {
+            id: backRow
+            anchors.centerIn: parent
+            spacing: 8
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "بازگشت به پروفایل"
+                color: "white"
+                font.family: "dana"
+                font.pixelSize: 14
+            }
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                sourceSize: Qt.size(16, 16)
+                source: ZelmoraAssets.image("arrow_left.svg")
+            }
+        }
+
+        MouseArea {
+            id: backArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                if (Router.canPop)
+                    Router.pop()
+                else
+                    Router.go(RoutePaths.profile)
+            }
+        }
+    }
+}

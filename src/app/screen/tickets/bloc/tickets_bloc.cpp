@@ -1,0 +1,240 @@
+#include "screen/tickets/bloc/tickets_bloc.h"
+
+#include "repository/ticket_repository.h"
+#include "screen/tickets/support_channels.h"
+#include "utils/url_launcher.h"
+
+// Debug lines say why a list answer left the page as it was; off unless asked for.
+Q_LOGGING_CATEGORY(lcTickets, "zelmora.tickets", QtInfoMsg)
+
+namespace {
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+TicketsState TicketsState::copyWith(const Changes &changes) const
+{
+    TicketsState copy = *this;
+    if (changes.listType)
+        copy.listType = *changes.listType;
+    if (changes.isListLoading)
+        copy.isListLoading = *changes.isListLoading;
+    if (changes.selectedDepartmentId)
+        copy.selectedDepartmentId = changes.selectedDepartmentId;
+    if (changes.clearSelectedDepartment)
+        copy.selectedDepartmentId.reset();
+    if (changes.isSubmitting)
+        copy.isSubmitting = *changes.isSubmitting;
+    if (changes.feedbackMessage)
+        copy.feedbackMessage = changes.feedbackMessage;
+    if (changes.clearFeedback)
+        copy.feedbackMessage.reset();
+    if (changes.feedbackIsError)
+        copy.feedbackIsError = *changes.feedbackIsError;
+    if (changes.navigateToTicketId)
+        copy.navigateToTicketId = changes.navigateToTicketId;
+    if (changes.clearNavigation)
+        copy.navigateToTicketId.reset();
+    return copy;
+}
+
+TicketsBloc::TicketsBloc(std::shared_ptr<TicketRepository> tickets, QObject *parent)
+    : Bloc(TicketsState{}, lcTickets(), parent), m_repository(std::move(tickets)), m_tickets(this), m_departments(this)
+{
+}
+
+void TicketsBloc::selectListType(int type)
+{
+    if (type == static_cast<int>(TicketsListType::ticket) || type == static_cast<int>(TicketsListType::report))
+        add(TicketsSelectListTypeEvent{static_cast<TicketsListType>(type)});
+}
+
+void TicketsBloc::selectDepartment(int departmentId)
+{
+    add(TicketsSelectDepartmentEvent{departmentId < 0 ? std::nullopt : std::optional<int>(departmentId)});
+}
+
+void TicketsBloc::openUrl(const QString &address)
+{
+    QString link = address.trimmed();
+    if (link.isEmpty())
+        return;
+    if (!link.contains(QLatin1String("://")))
+        link.prepend(QLatin1String("https://"));
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    // The desktop has one way to open an address; a refusal is not reported.
+    UrlLauncher::openExternal(url);
+}
+
+QString TicketsBloc::supportHandle() { return SupportChannels::kHandle; }
+QString TicketsBloc::telegramAddress() { return SupportChannels::kTelegram; }
+QString TicketsBloc::baleAddress() { return SupportChannels::kBale; }
+
+std::optional<qint64> TicketsBloc::findCreatedTicketId(const QList<Ticket> &tickets, const QString &title)
+{
+    std::optional<qint64> found;
+    for (const Ticket &ticket : tickets) {
+        if (!ticket.title || ticket.title->trimmed() != title)
+            continue;
+        if (!found || ticket.id > *found)
+            found = ticket.id;
+    }
+    return found;
+}
+
+void TicketsBloc::showRows(QList<Ticket> rows, TicketsListType kind)
+{
+    m_tickets.replace(std::move(rows));
+    m_rowsKind = kind;
+}
+
+BlocTask<> TicketsBloc::on(TicketsLoadEvent)
+{
+    const int generation = ++m_generation;
+    publish(TicketsState::loading());
+    const DataState<QList<Department>> departments = co_await m_repository->getDepartments();
+    if (generation != m_generation)
+        co_return;
+    if (departments.isError()) {
+        publish(TicketsState::error(departments.message));
+        co_return;
+    }
+    const DataState<QList<Ticket>> tickets = co_await m_repository->getTickets(name(TicketsListType::ticket));
+    if (generation != m_generation)
+        co_return;
+    if (tickets.isError()) {
+        publish(TicketsState::error(tickets.message));
+        co_return;
+    }
+    m_departments.replace(departments.data.value_or(QList<Department>{}));
+    showRows(tickets.data.value_or(QList<Ticket>{}), TicketsListType::ticket);
+    publish(TicketsState::loaded());
+}
+
+BlocTask<> TicketsBloc::on(TicketsSelectListTypeEvent event)
+{
+    if (!state().isLoaded())
+        co_return;
+    if (event.type == state().listType && !state().isListLoading)
+        co_return;
+    publish(state().copyWith({.listType = event.type, .isListLoading = true, .clearFeedback = true}));
+
+    const DataState<QList<Ticket>> answer = co_await m_repository->getTickets(name(event.type));
+    // An answer for a kind that is no longer chosen (a quick switch back, or a ticket created
+    // meanwhile) is dropped: the list would not match its tab.
+    if (!state().isLoaded() || state().listType != event.type) {
+        qCDebug(lcTickets).noquote() << "list answer dropped:" << name(event.type);
+        co_return;
+    }
+    if (answer.isError()) {
+        // The rows shown are still those of the other kind: their tab comes back with them.
+        publish(state().copyWith({.listType = m_rowsKind,
+                                  .isListLoading = false,
+                                  .feedbackMessage = answer.message,
+                                  .feedbackIsError = true}));
+        co_return;
+    }
+    showRows(answer.data.value_or(QList<Ticket>{}), event.type);
+    publish(state().copyWith({.isListLoading = false}));
+}
+
+void TicketsBloc::on(TicketsSelectDepartmentEvent event)
+{
+    if (!state().isLoaded())
+        return;
+    publish(state().copyWith({.selectedDepartmentId = event.departmentId,
+                              .clearSelectedDepartment = !event.departmentId,
+                              .clearFeedback = true}));
+}
+
+BlocTask<> TicketsBloc::on(TicketsCreateEvent event)
+{
+    if (!state().isLoaded())
+        co_return;
+    // The final state is built from the state the submission found.
+    const TicketsState start = state();
+    const QString title = event.title.trimmed();
+    const QString content = event.content.trimmed();
+    const auto refuse = [&](const char *message) {
+        publish(start.copyWith({.feedbackMessage = text(message), .feedbackIsError = true}));
+    };
+    if (!start.selectedDepartmentId) {
+        refuse("موضوع تیکت را انتخاب کنید");
+        co_return;
+    }
+    if (title.isEmpty()) {
+        refuse("عنوان تیکت را وارد کنید");
+        co_return;
+    }
+    if (content.isEmpty()) {
+        refuse("توضیحات تیکت را وارد کنید");
+        co_return;
+    }
+    const QList<Ticket> heldRows = m_tickets.items();
+    const TicketsListType heldKind = m_rowsKind;
+    publish(start.copyWith({.isSubmitting = true, .clearFeedback = true, .clearNavigation = true}));
+
+    const DataState<qint64> created = co_await m_repository->createTicket(title, *start.selectedDepartmentId, content);
+    if (created.isError()) {
+        publish(start.copyWith({.isSubmitting = false, .feedbackMessage = created.message, .feedbackIsError = true}));
+        co_return;
+    }
+    const DataState<QList<Ticket>> reloaded = co_await m_repository->getTickets(name(TicketsListType::ticket));
+    QList<Ticket> rows = heldRows;
+    TicketsListType rowsKind = heldKind;
+    if (reloaded.isSuccess() && reloaded.data) {
+        rows = *reloaded.data;
+        rowsKind = TicketsListType::ticket;
+    }
+    // A failed reload leaves the list held before; a reports list stays under its own tab and is
+    // not searched for the new ticket.
+    std::optional<qint64> id = created.data;
+    if (!id && rowsKind == TicketsListType::ticket)
+        id = findCreatedTicketId(rows, title);
+    showRows(std::move(rows), rowsKind);
+    TicketsState next = start.copyWith({.listType = rowsKind,
+                                        .isListLoading = false,
+                                        .clearSelectedDepartment = true,
+                                        .isSubmitting = false,
+                                        .feedbackMessage = text("تیکت با موفقیت ارسال شد"),
+                                        .feedbackIsError = false});
+    next.navigateToTicketId = id;
+    publish(std::move(next));
+}
+
+void TicketsBloc::on(TicketsClearFeedbackEvent)
+{
+    if (!state().isLoaded())
+        return;
+    publish(state().copyWith({.clearFeedback = true}));
+}
+
+void TicketsBloc::on(TicketsClearNavigationEvent)
+{
+    if (!state().isLoaded())
+        return;
+    publish(state().copyWith({.clearNavigation = true}));
+}
+
+void TicketsBloc::publish(TicketsState next)
+{
+    const TicketsState &previous = state();
+    const bool wasLoaded = previous.isLoaded();
+    const bool tellMessage = next.isLoaded() && next.feedbackMessage
+                             && (!wasLoaded || previous.feedbackMessage != next.feedbackMessage);
+    const bool tellTicket = next.isLoaded() && next.navigateToTicketId
+                            && (!wasLoaded || previous.navigateToTicketId != next.navigateToTicketId);
+    const QString message = next.feedbackText();
+    const bool isError = next.feedbackIsError;
+    const qint64 ticketId = next.navigateToTicketId.value_or(0);
+    emitState(std::move(next));
+    if (isClosed())
+        return;
+    if (tellMessage)
+        Q_EMIT feedback(message, isError);
+    if (tellTicket && !isClosed())
+        Q_EMIT openTicket(ticketId, name(TicketsListType::ticket));
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import Zelmora
+
+// The way back to the support page, the ticket's title and its status chip.
+Item {
+    id: header
+    objectName: "ticketChatHeader"
+
+    property string ticketTitle
+    // A ticketStatusStyle, or null before the ticket is known.
+    property var chip
+
+    signal back()
+
+    height: 72
+
+    Rectangle {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 1
+        color: Qt.rgba(1, 1, 1, 0.06)
+    }
+
+    Row {
+        id: backLink
+        objectName: "ticketBackLink"
+        anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
+        spacing: 6
+
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            sourceSize: Qt.size(16, 16)
+            source: ZelmoraAssets.image("arrow_left.svg")
+            // Back points the other way, right to left.
+            mirror: true
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "بازگشت به پشتیبانی"
+            color: Theme.blueColor
+            font.family: "dana"
+            font.pixelSize: 14
+        }
+    }
+    MouseArea {
+        anchors.fill: backLink
+        cursorShape: Qt.PointingHandCursor
+        onClicked: header.back()
+    }
+
+    Row {
+        anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
+        layoutDirection: Qt.RightToLeft
+        LayoutMirroring.enabled: false
+        spacing: 12
+
+        Text {
+            objectName: "ticketHeaderTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, header.width - backLink.width - 220)
+            text: header.ticketTitle.trim().length > 0 ? header.ticketTitle.trim() : "بدون عنوان"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: "white"
+            font.family: "dana"
+            font.pixelSize: 18
+            font.weight: Font.Bold
+        }
+
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: chipText.implicitWidth + 20
+            height: chipText.implicitHeight + 8
+            radius: height / 2
+            color: header.chip ? header.chip.fillColor : "transparent"
+            border.width: 1
+            border.color: header.chip ? header.chip.borderColor : "transparent"
+
+            Text {
+                id: chipText
+                objectName: "ticketStatusChip"
+                anchors.centerIn: parent
+                text: header.chip ? header.chip.label : ""
+                textFormat: Text.PlainText
+                color: header.chip ? header.chip.textColor : "white"
+                font.family: "dana"
+                font.pixelSize: 12
+            }
+        }
+    }
+}

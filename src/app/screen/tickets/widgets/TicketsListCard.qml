@@ -1,0 +1,137 @@
+import QtQuick
+import Zelmora
+
+// The customer's tickets or reports: two tabs, then date, status and title of each, laid out left
+// to right whatever the text direction.
+Rectangle {
+    id: card
+    objectName: "ticketsListCard"
+
+    property TicketsBloc bloc
+    property var page
+    readonly property int listType: page ? page.listType : 0
+    readonly property bool listLoading: !!page && page.isListLoading
+
+    signal open(int id, string kind)
+
+    implicitHeight: body.implicitHeight + 48
+    radius: 16
+    color: "#131321"
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.06)
+
+    Column {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
+        spacing: 16
+
+        Row {
+            objectName: "ticketsTabs"
+            spacing: 10
+
+            Repeater {
+                model: ["تیکت های من", "گزارش های من"]
+                delegate: Rectangle {
+                    required property string modelData
+                    required property int index
+                    objectName: index === 0 ? "ticketsTabTickets" : "ticketsTabReports"
+                    readonly property bool chosen: card.listType === index
+                    width: tabText.implicitWidth + 32
+                    height: 38
+                    radius: 10
+                    color: chosen ? Theme.blueColor : "#1A1A2C"
+                    border.width: 1
+                    border.color: chosen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+
+                    Text {
+                        id: tabText
+                        anchors.centerIn: parent
+                        text: modelData
+                        color: parent.chosen ? "white" : "#B3FFFFFF"
+                        font.family: "dana"
+                        font.pixelSize: 14
+                        font.weight: parent.chosen ? Font.Bold : Font.Normal
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: card.bloc.selectListType(index)
+                    }
+                }
+            }
+        }
+
+        LoadingWidget {
+            anchors.horizontalCenter: parent.horizontalCenter
+            showText: true
+            visible: card.listLoading
+        }
+
+        Text {
+            objectName: "ticketsEmpty"
+            width: parent.width
+            visible: !card.listLoading && rows.count === 0
+            text: card.listType === 0 ? "هنوز تیکتی ثبت نکرده‌اید." : "هنوز گزارشی ثبت نکرده‌اید."
+            horizontalAlignment: Text.AlignHCenter
+            color: "#B3FFFFFF"
+            font.family: "dana"
+            font.pixelSize: 15
+            topPadding: 12
+            bottomPadding: 12
+        }
+
+        // The columns, physically: date at the left, status next to it, the title taking the rest.
+        Item {
+            objectName: "ticketsHeaderRow"
+            width: parent.width
+            height: 24
+            visible: !card.listLoading && rows.count > 0
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+
+            Text {
+                x: 0; width: 120
+                text: "تاریخ ثبت"
+                horizontalAlignment: Text.AlignHCenter
+                color: "#66FFFFFF"
+                font.family: "dana"
+                font.pixelSize: 13
+            }
+            Text {
+                x: 120; width: 130
+                text: "وضعیت"
+                horizontalAlignment: Text.AlignHCenter
+                color: "#66FFFFFF"
+                font.family: "dana"
+                font.pixelSize: 13
+            }
+            Text {
+                x: 262; width: parent.width - 262 - 12
+                text: card.listType === 0 ? "موضوع تیکت / شماره" : "موضوع گزارش / شماره"
+                horizontalAlignment: Text.AlignRight
+                color: "#66FFFFFF"
+                font.family: "dana"
+                font.pixelSize: 13
+            }
+        }
+
+        ListView {
+            id: rows
+            objectName: "ticketsList"
+            width: parent.width
+            height: contentHeight
+            visible: !card.listLoading
+            interactive: false
+            spacing: 10
+            model: card.bloc ? card.bloc.tickets : null
+
+            delegate: TicketRow {
+                required property ticket item
+                width: ListView.view.width
+                entry: item
+                pill: card.bloc.statusStyle(item.statusName)
+                onClicked: card.open(item.id, card.bloc.listTypeName(card.listType))
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Opens addresses in the system's browser or the application registered for them. Tests put their
+// own opener in place of the desktop's.
+class UrlLauncher
+{
+public:
+    using Opener = std::function<bool(const QUrl &)>;
+
+    // False when the desktop could not hand the address to any application.
+    static bool openExternal(const QUrl &url);
+    // Null restores the desktop's opener.
+    static void setOpener(Opener opener);
+
+    // Only web pages: an address of another scheme (a file, a command) is never handed to the desktop.
+    static bool isWebAddress(const QUrl &url);
+};

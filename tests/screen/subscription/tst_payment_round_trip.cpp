@@ -1,0 +1,207 @@
+// The payment round trip as a user makes it: a code applied, a plan and a gateway chosen on the
+// subscription page, the payment page opened in the browser, paid there, and the browser's return
+// link handed to the running application by a second start of the program, which leaves at once.
+// The application then refreshes the account and says that the subscription is active, and the
+// page still open shows the new status.
+#include "config/network_helper.h"
+#include "core/router.h"
+#include "core/widgets/zelmora_snackbar.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "repository/app_repository.h"
+#include "screen/subscription/bloc/subscription_bloc.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/running_program.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+#include "utils/deep_link_handler.h"
+#include "utils/locator.h"
+#include "utils/single_instance.h"
+#include "utils/url_launcher.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Plays the user's browser: opens the payment page, presses its pay button, and hands the link the
+// page returns to (a "zelmora" link) to the desktop, which starts the program with it.
+class Browser : public QObject
+{
+    Q_OBJECT
+
+public:
+    QString runtimeDir;
+    QList<QUrl> opened;
+    QString returnLink;
+    int programExit = -1;
+    QProcess program;
+
+public Q_SLOTS:
+    void open(const QUrl &url)
+    {
+        opened << url;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        QNetworkReply *reply = m_network.post(request, QByteArray());
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            reply->deleteLater();
+            returnLink = QString::fromUtf8(reply->rawHeader("Location"));
+            if (!returnLink.startsWith(QLatin1String("zelmora:")))
+                return;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            program.setProcessEnvironment(env);
+            program.setProcessChannelMode(QProcess::ForwardedChannels);
+            connect(&program, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+                programExit = status == QProcess::NormalExit ? code : 255;
+            });
+            program.start(RunningProgram::programPath(), {returnLink});
+        });
+    }
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+class TestPaymentRoundTrip : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    QTemporaryDir m_runtime;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<AppRepository> m_app;
+    std::unique_ptr<SingleInstance> m_single;
+    std::unique_ptr<DeepLinkHandler> m_links;
+    std::unique_ptr<AppWindow> m_ui;
+    Browser m_browser;
+
+    // The days tag of the page's status, empty while it is not shown.
+    QString daysTag() const
+    {
+        QQuickItem *tag = m_ui->shown(QStringLiteral("subscriptionDays"));
+        return tag ? tag->property("label").toString() : QString();
+    }
+
+    void click(QQuickItem *item)
+    {
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QFile::exists(RunningProgram::programPath()));
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
+        locator().registerFactory<SubscriptionBloc>([app = m_app] { return std::make_unique<SubscriptionBloc>(app); });
+
+        // This process is the running application: it owns the link socket in its runtime folder.
+        m_single = std::make_unique<SingleInstance>(QDir(m_runtime.path()).filePath(QStringLiteral("zelmora.sock")));
+        QVERIFY(!m_single->claimOrForward(QString()));
+        QVERIFY(m_single->isListening());
+        m_links = std::make_unique<DeepLinkHandler>();
+        m_links->setReceiver(std::make_unique<CommandLineLinkReceiver>(QStringList{QStringLiteral("zelmora")}, m_single.get()));
+        m_links->setRefreshUserData([user = m_user->repository.get()]() -> QCoro::Task<bool> {
+            const bool refreshed = co_await user->refreshUserData();
+            co_return refreshed;
+        });
+        m_links->setMessageSink(showZelmoraSnackbarMessage);
+        waitOrThrow(m_links->init());
+
+        // The desktop's browser, reached through the ordinary way of opening an address.
+        m_browser.runtimeDir = m_runtime.path();
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+        UrlLauncher::setOpener({});
+
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+
+        // Signed in as sara_m, whose subscription has some days left.
+        TempDb::apiKey = QStringLiteral("demo-token");
+        QVERIFY(waitOrThrow(m_user->repository->refreshUserData()));
+        TempDb::isLoggedIn.set(true);
+        m_links->markReady();
+    }
+
+    void cleanupTestCase()
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        if (m_browser.program.state() != QProcess::NotRunning) {
+            m_browser.program.kill();
+            m_browser.program.waitForFinished(5000);
+        }
+        Router::instance().go(QStringLiteral("/main"));
+        m_ui.reset();
+        m_links.reset();
+        m_service.reset();
+    }
+
+    void payAndComeBackThroughTheLink()
+    {
+        const int daysBefore = TempDb::vipInfo.value().days;
+        QVERIFY(TempDb::vipInfo.value().haveVip);
+
+        Router::instance().go(QStringLiteral("/subscription"));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("planCard")).size(), 2);
+        auto *bloc = qobject_cast<SubscriptionBloc *>(Router::instance().top()->bloc());
+        QVERIFY(bloc);
+        QTRY_COMPARE(daysTag(), QString::number(daysBefore) + QString::fromUtf8(" روز باقی مانده است"));
+
+        // The code, typed and applied.
+        QQuickItem *field = m_ui->shown(QStringLiteral("discountField"));
+        field->forceActiveFocus();
+        for (const char key : QByteArrayLiteral("ZELMORA20")) QTest::keyClick(m_ui->window.get(), key);
+        click(m_ui->shown(QStringLiteral("discountApply")));
+        QTRY_VERIFY(bloc->state().hasDiscount());
+
+        // The one-month plan, then the rial gateway.
+        click(m_ui->findAll(QStringLiteral("planCard")).at(0));
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("gatewayTile")));
+        click(m_ui->shown(QStringLiteral("gatewayTile")));
+
+        // The browser got the payment page, paid, and the second start handed the link over and left.
+        QTRY_COMPARE(m_browser.opened.size(), 1);
+        QVERIFY(m_browser.opened.first().path().startsWith(QStringLiteral("/pay/zarinpal/checkout/")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_browser.programExit >= 0, 30000);
+        QCOMPARE(m_browser.programExit, 0);
+        QVERIFY(m_browser.returnLink.startsWith(QStringLiteral("zelmora://payment.verify?order=")));
+
+        // The refreshed account: thirty days more, said in the snack bar and shown on the page.
+        const int daysAfter = daysBefore + 30;
+        const QString told = QString::fromUtf8("اشتراک شما با موفقیت فعال شد · ") + QString::number(daysAfter)
+                             + QString::fromUtf8(" روز باقی‌مانده");
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui->find(QStringLiteral("snackbarMessage"))
+                                     && m_ui->find(QStringLiteral("snackbarMessage"))->property("text").toString() == told,
+                                 15000);
+        QCOMPARE(TempDb::vipInfo.value().days, daysAfter);
+        QTRY_COMPARE(daysTag(), QString::number(daysAfter) + QString::fromUtf8(" روز باقی مانده است"));
+        m_ui->grab(QStringLiteral("subscription_paid.png"));
+
+        const QStringList forms = FakeService::sentForms(m_service->requests(), QStringLiteral("/api/subscription/create_payment"));
+        QCOMPARE(forms.size(), 1);
+        QVERIFY2(forms.first().contains(QStringLiteral("discount_code=ZELMORA20")), qPrintable(forms.first()));
+    }
+};
+
+QTEST_MAIN(TestPaymentRoundTrip)
+#include "tst_payment_round_trip.moc"
