@@ -13,6 +13,7 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/profile/bloc/profile_bloc.h"
 #include "utils/locator.h"
 
 namespace {
@@ -134,7 +135,16 @@ std::vector<RouteDef> appRoutes()
     routes.push_back({RoutePath::kTaxonomyPosts, true,
                       [](const QVariant &extra) { return taxonomyRoute(extra); }});
     routes.push_back(plain(RoutePath::kSubscription, true));   // new SubscriptionBloc
-    routes.push_back(plain(RoutePath::kProfile, true));        // new ProfileBloc
+    // "/profile": ProfileScreen with a new ProfileBloc.
+    routes.push_back({RoutePath::kProfile, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{screen("profile/ProfileScreen.qml"), QString(), {},
+                                            []() -> std::unique_ptr<BlocBase> {
+                                                if (!locator().isRegistered<ProfileBloc>())
+                                                    return nullptr;
+                                                return locator().create<ProfileBloc>();
+                                            },
+                                            {}};
+                      }});
     routes.push_back(plain(RoutePath::kWatchlist, true));      // new WatchlistBloc
     routes.push_back(plain(RoutePath::kRecentlyViewed, true)); // new RecentlyViewedBloc
     routes.push_back(plain(RoutePath::kUserLists, true));     // new UserListsBloc

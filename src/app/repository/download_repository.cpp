@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace {
 
@@ -628,7 +629,8 @@ QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
 
 QCoro::Task<void> DownloadRepository::setMaxConcurrentDownloads(int n)
 {
-    if (!co_await ensureStarted())
+    const bool started = co_await ensureStarted();
+    if (!started)
         co_return;
     n = std::clamp(n, 1, 20);
     if (m_preferences) {
@@ -655,6 +657,9 @@ QCoro::Task<QString> DownloadRepository::getDownloadsDirectoryPath()
 QCoro::Task<void> DownloadRepository::setDownloadsDirectory(QString path)
 {
     path = path.trimmed();
+    // A folder that cannot be made is neither stored nor used: stored, it would stop the next start-up.
+    if (!path.isEmpty() && !QDir().mkpath(path))
+        throw std::runtime_error("cannot create the download folder");
     if (m_preferences) {
         try {
             co_await m_preferences->setDownloadDirectory(path);
@@ -662,7 +667,6 @@ QCoro::Task<void> DownloadRepository::setDownloadsDirectory(QString path)
         }
     }
     if (!path.isEmpty()) {
-        QDir().mkpath(path);
         m_downloadsDir = path;
     } else {
         m_downloadsDir = defaultDownloadsDir();
