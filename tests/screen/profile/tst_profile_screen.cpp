@@ -337,6 +337,8 @@ private Q_SLOTS:
         QTRY_VERIFY(all->property("marked").toBool());
         QQuickItem *toggle = shown(u"autoplayToggle"_s);
         QQuickItem *knob = toggle->findChild<QQuickItem *>(u"autoplayKnob"_s);
+        // The switch ends the row (the left), clear of its texts.
+        QVERIFY(AppWindow::sceneRect(toggle).right() < m_ui->window->width() / 2);
         // On, the knob stands at the right; off, at the left.
         const auto knobCentre = [&] { return knob->x() + knob->width() / 2; };
         QVERIFY(knobCentre() > toggle->width() / 2);

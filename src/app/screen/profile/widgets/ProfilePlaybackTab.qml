@@ -117,13 +117,13 @@ Column {
                 }
             }
 
-            // Laid out left to right: on, the knob stands at the right.
+            // Laid out left to right, at the end of the row: on, the knob stands at the right.
             Rectangle {
                 id: toggle
                 objectName: "autoplayToggle"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
                 LayoutMirroring.enabled: false
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
                 width: 52
                 height: 30
                 radius: 15
