@@ -225,7 +225,8 @@ private Q_SLOTS:
 
     void pagesOfTheMainLayoutHaveNoBackButtonOfTheirOwn()
     {
-        Router::instance().go(QStringLiteral("/profile"));
+        // A page of the main layout that is still a placeholder.
+        Router::instance().go(QStringLiteral("/recently-viewed"));
         QTRY_VERIFY(Router::instance().topInShell());
         QTRY_VERIFY(!m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("placeholderTitle")).isEmpty());
         for (QQuickItem *item : m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("routeBackButton")))

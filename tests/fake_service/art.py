@@ -26,6 +26,10 @@ PREFIXES = tuple(f"/media/{kind}/" for kind in KINDS)
 
 _cache = {}
 _lock = threading.Lock()
+# Uploaded avatars by the first 12 hex digits of their bytes' SHA-256: served as they were sent.
+_uploads = {}
+MAX_UPLOAD = 8 * 1024 * 1024
+UPLOAD_PREFIX = "/media/avatars/"
 
 
 def _png(width, height, rows):
@@ -62,12 +66,29 @@ def _draw(path):
 
 
 def is_art(path):
-    return path.startswith(PREFIXES) and path.count("/") == 3
+    return (path.startswith(PREFIXES) and path.count("/") == 3) or is_upload(path)
+
+
+def keep_upload(sha256, payload):
+    """Keeps an uploaded file's bytes; the avatar address that names its hash then serves them."""
+    if len(payload) <= MAX_UPLOAD:
+        with _lock:
+            _uploads[sha256[:12]] = payload
+
+
+def is_upload(path):
+    if not path.startswith(UPLOAD_PREFIX) or path.count("/") != 3:
+        return False
+    with _lock:
+        return path[len(UPLOAD_PREFIX):][:12] in _uploads
 
 
 def picture(path):
-    """PNG bytes of the picture at this address."""
+    """Bytes of the picture at this address: an uploaded avatar as sent, anything else drawn as a PNG."""
     with _lock:
+        upload = _uploads.get(path[len(UPLOAD_PREFIX):][:12]) if path.startswith(UPLOAD_PREFIX) else None
+        if upload is not None:
+            return upload
         if path not in _cache:
             _cache[path] = _draw(path)
         return _cache[path]

@@ -20,6 +20,9 @@ DEVICE_MODEL = "MacOS"
 SYSTEM_VERSION = "1.0.0"
 SHELVES = ("not_watched", "watching", "watched")
 PAGE_SIZE = 10
+# The avatar's file part must be typed by its name's extension.
+IMAGE_TYPES = {"jpg": "image/jpeg", "jpeg": "image/jpeg", "png": "image/png", "gif": "image/gif",
+               "webp": "image/webp", "bmp": "image/bmp"}
 
 _lock = threading.Lock()
 _demo = {}
@@ -317,6 +320,10 @@ def register(operations, helpers):
             raise Refusal(422, "a file field avatar was expected")
         _, account = _account(helpers, request)
         part = fields[0]
+        extension = part["filename"].rsplit(".", 1)[-1].lower() if "." in part["filename"] else ""
+        expected = IMAGE_TYPES.get(extension)
+        if expected is None or part["content_type"] != expected:
+            raise Refusal(422, f"file part typed {part['content_type']!r} for {part['filename']!r}")
         if part["size"] == 0:
             return helpers.envelope(None, False, "فایل تصویر خالی است")
         url = f"/media/avatars/{part['sha256'][:12]}-{part['filename']}"

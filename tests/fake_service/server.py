@@ -253,8 +253,10 @@ def parse_body(headers, raw):
             filename = part.get_param("filename", header="content-disposition")
             payload = part.get_payload(decode=True) or b""
             if filename is not None:
+                digest = hashlib.sha256(payload).hexdigest()
+                art.keep_upload(digest, payload)
                 form.append({"name": name, "filename": filename, "content_type": part.get_content_type(),
-                             "size": len(payload), "sha256": hashlib.sha256(payload).hexdigest()})
+                             "size": len(payload), "sha256": digest})
             else:
                 form.append({"name": name, "value": payload.decode("utf-8", "replace")})
         return {"form": form}

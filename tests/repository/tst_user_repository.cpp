@@ -502,7 +502,8 @@ private Q_SLOTS:
         QVERIFY2(QString((result.isSuccess() ? u("ok ") : u("error ")) + result.message).startsWith(outcome),
                  qPrintable(result.message));
         QCOMPARE(this->paths(), paths);
-        QVERIFY2(TempDb::avatar.value().startsWith(avatar), qPrintable(TempDb::avatar.value()));
+        // An uploaded picture's address comes back whole, on the service's picture port.
+        QVERIFY2(TempDb::avatar.value().contains(avatar), qPrintable(TempDb::avatar.value()));
         if (result.isSuccess()) {
             QCOMPARE(result.data, std::optional<QString>(QString()));
             QCOMPARE(repo().getAvatar(), TempDb::avatar.value());

@@ -16,6 +16,7 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/profile/bloc/profile_bloc.h"
 #include "utils/locator.h"
 
 namespace {
@@ -142,7 +143,16 @@ std::vector<RouteDef> appRoutes()
                                             []() -> std::unique_ptr<BlocBase> { return locator().create<SubscriptionBloc>(); },
                                             {}};
                       }});
-    routes.push_back(plain(RoutePath::kProfile, true));        // new ProfileBloc
+    // "/profile": ProfileScreen with a new ProfileBloc.
+    routes.push_back({RoutePath::kProfile, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{screen("profile/ProfileScreen.qml"), QString(), {},
+                                            []() -> std::unique_ptr<BlocBase> {
+                                                if (!locator().isRegistered<ProfileBloc>())
+                                                    return nullptr;
+                                                return locator().create<ProfileBloc>();
+                                            },
+                                            {}};
+                      }});
     routes.push_back(plain(RoutePath::kWatchlist, true));      // new WatchlistBloc
     routes.push_back(plain(RoutePath::kRecentlyViewed, true)); // new RecentlyViewedBloc
     routes.push_back(plain(RoutePath::kUserLists, true));     // new UserListsBloc

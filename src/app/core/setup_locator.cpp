@@ -32,6 +32,7 @@
 #include "screen/top250/bloc/top250_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/profile/bloc/profile_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -158,6 +159,11 @@ QCoro::Task<void> setupLocator()
         []() { return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>()); });
     l.registerFactory<PostDetailsBloc>(
         []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
+    l.registerFactory<ProfileBloc>([]() {
+        const ServiceLocator &services = locator();
+        return std::make_unique<ProfileBloc>(services.getShared<UserRepository>(), services.getShared<AppRepository>(),
+                                             services.getShared<DownloadRepository>());
+    });
 }
 
 QCoro::Task<void> initSqlite()

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace {
 
@@ -660,6 +661,9 @@ QCoro::Task<QString> DownloadRepository::getDownloadsDirectoryPath()
 QCoro::Task<void> DownloadRepository::setDownloadsDirectory(QString path)
 {
     path = path.trimmed();
+    // A folder that cannot be made is neither stored nor used: stored, it would stop the next start-up.
+    if (!path.isEmpty() && !QDir().mkpath(path))
+        throw std::runtime_error("cannot create the download folder");
     if (m_preferences) {
         try {
             co_await m_preferences->setDownloadDirectory(path);
@@ -667,7 +671,6 @@ QCoro::Task<void> DownloadRepository::setDownloadsDirectory(QString path)
         }
     }
     if (!path.isEmpty()) {
-        QDir().mkpath(path);
         m_downloadsDir = path;
     } else {
         m_downloadsDir = defaultDownloadsDir();

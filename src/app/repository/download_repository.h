@@ -82,6 +82,7 @@ public:
 
     QCoro::Task<void> setMaxConcurrentDownloads(int n);
     QCoro::Task<QString> getDownloadsDirectoryPath();
+    // Raises, storing nothing, when the folder cannot be made.
     QCoro::Task<void> setDownloadsDirectory(QString path);
 
     // File name of a download from its address: decoded last path segment, or "download".

@@ -60,26 +60,32 @@ void RoundedPicture::setImage(QImage image)
 
 void RoundedPicture::load()
 {
+    const bool wasLoading = loading();
     if (m_reply) {
-        m_reply->abort();
+        QNetworkReply *stale = m_reply;
         m_reply = nullptr;
+        stale->abort();
     }
     setImage({});
     QQmlEngine *engine = qmlEngine(this);
-    if (m_source.isEmpty() || !engine)
-        return;
-    if (m_source.isLocalFile()) {
-        setImage(QImage(m_source.toLocalFile()));
+    if (m_source.isEmpty() || !engine || m_source.isLocalFile()) {
+        if (wasLoading)
+            Q_EMIT loadingChanged();
+        if (engine && m_source.isLocalFile())
+            setImage(QImage(m_source.toLocalFile()));
         return;
     }
     // Through the engine's network stack, so its disk cache applies.
     QNetworkReply *reply = engine->networkAccessManager()->get(QNetworkRequest(m_source));
     m_reply = reply;
+    if (!wasLoading)
+        Q_EMIT loadingChanged();
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (m_reply != reply)
             return;
         m_reply = nullptr;
+        Q_EMIT loadingChanged();
         if (reply->error() != QNetworkReply::NoError || reply->bytesAvailable() > kMaxBytes)
             return;
         setImage(QImage::fromData(reply->readAll()));

@@ -18,6 +18,8 @@ class RoundedPicture : public QQuickPaintedItem
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    // A network picture is on its way.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 
 public:
     explicit RoundedPicture(QQuickItem *parent = nullptr);
@@ -28,6 +30,7 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
     bool ready() const { return !m_image.isNull(); }
+    bool loading() const { return !m_reply.isNull(); }
 
     void paint(QPainter *painter) override;
 
@@ -35,6 +38,7 @@ Q_SIGNALS:
     void sourceChanged();
     void radiusChanged();
     void readyChanged();
+    void loadingChanged();
 
 protected:
     void componentComplete() override;

@@ -1,0 +1,254 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Zelmora
+
+// The account page: header, dedicated address, and five tabs (overview, profile edit, security and
+// settings, playback, TV sign-in).
+Rectangle {
+    id: root
+    objectName: "profileScreen"
+
+    property RoutePage routePage
+    readonly property ProfileBloc bloc: routePage ? routePage.bloc() : null
+    readonly property var page: bloc ? bloc.state : null
+    readonly property bool busy: !!page && page.isBusy
+
+    // overview, edit, settings, playback, tvLogin
+    property int tab: 0
+    property bool autoplay: true
+    property var loadingDialog: null
+
+    function confirm(question, onYes) {
+        const dialog = confirmComponent.createObject(Overlay.overlay, { question: question })
+        dialog.answered.connect(function (yes) {
+            if (yes && root.bloc)
+                onYes()
+        })
+        dialog.open()
+        return dialog
+    }
+    function confirmLogout() {
+        return confirm("آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟", function () { root.bloc.logout() })
+    }
+    function confirmDeleteDevice(position) {
+        return confirm(position === -1 ? "آیا می\u200cخواهید از همه دستگاه\u200cها خارج شوید؟"
+                                       : "آیا می\u200cخواهید از این دستگاه خارج شوید؟",
+                       function () { root.bloc.deleteDevice(position) })
+    }
+    function pickDownloadDirectory(current) {
+        folderDialog.currentFolder = ProfileView.initialFolder(current)
+        folderDialog.open()
+    }
+    // A folder chosen in the dialog.
+    function folderChosen(path) {
+        if (path !== "" && root.bloc)
+            root.bloc.updateDownloadDirectory(path)
+    }
+
+    color: "#0C0C14"
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        if (root.bloc)
+            root.bloc.load()
+    }
+    Component.onDestruction: {
+        if (root.loadingDialog)
+            root.loadingDialog.close()
+    }
+
+    // The loading dialog stands for the busy period: opened once, closed when it ends.
+    onBusyChanged: {
+        if (busy && !loadingDialog) {
+            loadingDialog = ZelmoraDialogs.showLoadingDialog(root)
+        } else if (!busy && loadingDialog) {
+            loadingDialog.close()
+            loadingDialog = null
+        }
+    }
+
+    Connections {
+        target: root.bloc
+        function onFailed(message) { ZelmoraSnackbar.show(root, message) }
+        function onSucceeded(message) { ZelmoraSnackbar.show(root, message) }
+        function onLoggedOut() { Router.go(RoutePaths.main) }
+    }
+
+    Component {
+        id: confirmComponent
+        ProfileConfirmDialog {}
+    }
+
+    FolderDialog {
+        id: folderDialog
+        objectName: "folderDialog"
+        acceptLabel: "انتخاب"
+        onAccepted: root.folderChosen(ProfileView.localPath(selectedFolder))
+    }
+
+    LoadingWidget {
+        objectName: "profileLoading"
+        anchors.centerIn: parent
+        visible: !root.page || root.page.isInitial
+    }
+
+    Button {
+        objectName: "profileRetry"
+        anchors.centerIn: parent
+        visible: !!root.page && root.page.showsRetry
+        flat: true
+        text: "تلاش مجدد"
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        palette.buttonText: Theme.blueColor
+        onClicked: root.bloc.load()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "profilePage"
+        anchors.fill: parent
+        visible: !!root.page && root.page.showsPage
+        contentHeight: content.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: content
+            y: 24
+            width: Math.min(1180, scroller.width - 48)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 20
+
+            ProfileHero {
+                width: parent.width
+                page: root.page
+                onLogoutRequested: root.confirmLogout()
+            }
+
+            // Dedicated address.
+            Rectangle {
+                objectName: "domainBanner"
+                width: parent.width
+                height: 56
+                radius: 14
+                color: "#14299BF6"
+                border.width: 1
+                border.color: "#33299BF6"
+                Row {
+                    anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
+                    spacing: 12
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 20; height: 20
+                        sourceSize: Qt.size(40, 40)
+                        source: ZelmoraAssets.image("header_bell.svg")
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "آدرس اختصاصی و بدون فیلتر شما:"
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                    }
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: domain.implicitWidth + 24
+                        height: 30
+                        radius: 8
+                        color: "#0F0F1A"
+                        Text {
+                            id: domain
+                            objectName: "domainText"
+                            anchors.centerIn: parent
+                            text: root.page && root.page.hasDashboard ? root.page.dashboard.specialDomain : ""
+                            textFormat: Text.PlainText
+                            color: Theme.blueColor
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+
+            // Tabs.
+            Flow {
+                objectName: "profileTabs"
+                width: parent.width
+                spacing: 10
+                Repeater {
+                    model: ["نمای کلی", "ویرایش اطلاعات", "امنیت و تنظیمات", "تنظیمات پخش", "ورود تلویزیون"]
+                    delegate: Rectangle {
+                        required property string modelData
+                        required property int index
+                        readonly property bool selected: root.tab === index
+                        objectName: "profileTab"
+                        width: tabText.implicitWidth + 36
+                        height: 40
+                        radius: 20
+                        color: selected ? Theme.blueColor : "#131321"
+                        border.width: selected ? 0 : 1
+                        border.color: Qt.rgba(1, 1, 1, 0.16)
+                        Text {
+                            id: tabText
+                            anchors.centerIn: parent
+                            text: modelData
+                            color: parent.selected ? "white" : "#CCFFFFFF"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            font.weight: parent.selected ? Font.Bold : Font.Normal
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.tab = index
+                        }
+                    }
+                }
+            }
+
+            Loader {
+                id: tabContent
+                objectName: "profileTabContent"
+                width: parent.width
+                sourceComponent: [overviewTab, editTab, settingsTab, playbackTab, tvTab][root.tab]
+            }
+        }
+    }
+
+    Component {
+        id: overviewTab
+        ProfileOverviewTab { width: tabContent.width; page: root.page; bloc: root.bloc }
+    }
+    Component {
+        id: editTab
+        ProfileEditTab { width: tabContent.width; page: root.page; bloc: root.bloc }
+    }
+    Component {
+        id: settingsTab
+        ProfileSettingsTab {
+            width: tabContent.width
+            page: root.page
+            bloc: root.bloc
+            onPickFolderRequested: (current) => root.pickDownloadDirectory(current)
+            onDeleteDeviceRequested: (position) => root.confirmDeleteDevice(position)
+        }
+    }
+    Component {
+        id: playbackTab
+        ProfilePlaybackTab {
+            width: tabContent.width
+            page: root.page
+            bloc: root.bloc
+            autoplay: root.autoplay
+            onAutoplayToggled: root.autoplay = !root.autoplay
+        }
+    }
+    Component {
+        id: tvTab
+        ProfileTvLoginTab { width: tabContent.width; bloc: root.bloc }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The page's button: filled with its colour and white text, or outlined in its colour.
+Button {
+    id: control
+
+    property bool filled: true
+    property color accent: Theme.blueColor
+
+    hoverEnabled: true
+    leftPadding: 20
+    rightPadding: 20
+    topPadding: 10
+    bottomPadding: 10
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.filled ? "white" : control.accent
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        opacity: control.enabled ? 1 : 0.5
+    }
+
+    background: Rectangle {
+        implicitHeight: 42
+        radius: 10
+        color: control.filled ? (control.down ? Qt.darker(control.accent, 1.15)
+                                              : control.hovered ? Qt.lighter(control.accent, 1.08) : control.accent)
+                              : (control.hovered ? Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.1)
+                                                 : "transparent")
+        border.width: control.filled ? 0 : 1
+        border.color: control.accent
+    }
+}

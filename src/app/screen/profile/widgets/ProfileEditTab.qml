@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Zelmora
+
+// The profile edit tab: the avatar (a click picks a new picture, shown at once) and the seven values.
+Rectangle {
+    id: root
+    objectName: "profileEditTab"
+
+    property var page: null
+    property ProfileBloc bloc: null
+    // The newly chosen picture, until the upload's new address arrives or the fields are reset.
+    property string previewPath: ""
+
+    readonly property string dashboardAvatar: page && page.hasDashboard ? page.dashboard.avatar : ""
+    readonly property string storedValues: page ? [page.firstName, page.lastName, page.nickname, page.email,
+                                                   page.phone, page.city, page.description].join("\n\u0001") : ""
+    readonly property bool wide: width - 48 >= 700
+
+    // Puts the state's values back and drops the preview.
+    function resetFields() {
+        if (!page)
+            return
+        firstName.text = page.firstName
+        lastName.text = page.lastName
+        nickname.text = page.nickname
+        email.text = page.email
+        phone.text = page.phone
+        city.text = page.city
+        description.text = page.description
+        previewPath = ""
+    }
+    function save() {
+        bloc.editProfile(firstName.text.trim(), lastName.text.trim(), nickname.text.trim(), email.text.trim(),
+                         city.text.trim(), phone.text.trim(), description.text.trim())
+    }
+    function pickAvatar() { avatarDialog.open() }
+    // A picture chosen in the dialog.
+    function avatarChosen(path) {
+        if (path === "")
+            return
+        previewPath = path
+        bloc.updateAvatar(path)
+    }
+
+    Component.onCompleted: resetFields()
+    onStoredValuesChanged: resetFields()
+    onDashboardAvatarChanged: previewPath = ""
+
+    implicitHeight: column.implicitHeight + 48
+    radius: 16
+    color: "#131321"
+    border.width: 1
+    border.color: Qt.rgba(1, 1, 1, 0.06)
+
+    FileDialog {
+        id: avatarDialog
+        objectName: "avatarDialog"
+        nameFilters: ["images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"]
+        acceptLabel: "انتخاب"
+        onAccepted: root.avatarChosen(ProfileView.localPath(selectedFile))
+    }
+
+    Column {
+        id: column
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
+        spacing: 18
+
+        Text {
+            text: "ویرایش اطلاعات پروفایل"
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+            font.weight: Font.Bold
+        }
+
+        Row {
+            spacing: 18
+            ProfileAvatar {
+                objectName: "editAvatar"
+                size: 120
+                localPath: root.previewPath
+                address: root.page && root.page.hasDashboard ? root.dashboardAvatar : (root.bloc ? root.bloc.memoryAvatar() : "")
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.pickAvatar()
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, column.width - 140)
+                wrapMode: Text.WordWrap
+                text: "برای تغییر عکس، روی دایره کلیک کنید یا فایل را انتخاب کنید"
+                color: "#B3FFFFFF"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+
+        Grid {
+            id: fields
+            width: parent.width
+            columns: root.wide ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 14
+            readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+
+            ProfileField { id: firstName; objectName: "fieldFirstName"; width: fields.cellWidth; label: "نام" }
+            ProfileField { id: lastName; objectName: "fieldLastName"; width: fields.cellWidth; label: "نام خانوادگی" }
+            ProfileField { id: nickname; objectName: "fieldNickname"; width: fields.cellWidth; label: "نام مستعار" }
+            ProfileField { id: email; objectName: "fieldEmail"; width: fields.cellWidth; label: "ایمیل" }
+            ProfileField { id: phone; objectName: "fieldPhone"; width: fields.cellWidth; label: "شماره موبایل" }
+            ProfileField { id: city; objectName: "fieldCity"; width: fields.cellWidth; label: "شهر" }
+        }
+
+        ProfileField {
+            id: description
+            objectName: "fieldDescription"
+            width: parent.width
+            label: "درباره من"
+            lines: 4
+        }
+
+        Row {
+            spacing: 12
+            ProfileButton {
+                objectName: "editSave"
+                text: "ذخیره تغییرات"
+                onClicked: root.save()
+            }
+            ProfileButton {
+                objectName: "editCancel"
+                text: "انصراف"
+                filled: false
+                accent: "#CCFFFFFF"
+                onClicked: root.resetFields()
+            }
+        }
+    }
+}

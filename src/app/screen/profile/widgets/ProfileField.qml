@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// A label above a filled text box: one line of 46 high, or, for several lines that are not hidden, a
+// box that grows to them. Hidden (obscured) text is shown as dots.
+Column {
+    id: root
+
+    property string label: ""
+    property string text: ""
+    property int lines: 1
+    property bool obscured: false
+    readonly property bool multiline: lines > 1 && !obscured
+
+    signal accepted()
+
+    spacing: 6
+
+    Text {
+        width: parent.width
+        text: root.label
+        horizontalAlignment: Text.AlignLeft
+        color: "#CCFFFFFF"
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+    }
+
+    TextField {
+        id: line
+        objectName: "fieldInput"
+        visible: !root.multiline
+        width: parent.width
+        height: 46
+        text: root.text
+        onTextChanged: if (root.text !== text) root.text = text
+        onAccepted: root.accepted()
+        echoMode: root.obscured ? TextInput.Password : TextInput.Normal
+        color: "white"
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        horizontalAlignment: TextInput.AlignLeft
+        leftPadding: 14
+        rightPadding: 14
+        background: Rectangle {
+            radius: 10
+            color: "#0F0F1A"
+            border.width: 1
+            border.color: line.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        }
+    }
+
+    TextArea {
+        id: area
+        objectName: "fieldArea"
+        visible: root.multiline
+        width: parent.width
+        height: root.lines * 24 + topPadding + bottomPadding
+        text: root.text
+        onTextChanged: if (root.text !== text) root.text = text
+        wrapMode: TextEdit.Wrap
+        color: "white"
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        horizontalAlignment: TextEdit.AlignLeft
+        leftPadding: 14
+        rightPadding: 14
+        topPadding: 12
+        bottomPadding: 12
+        background: Rectangle {
+            radius: 10
+            color: "#0F0F1A"
+            border.width: 1
+            border.color: area.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        }
+    }
+}

@@ -1,0 +1,297 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Security and settings: the download folder, simultaneous downloads, the password and the devices.
+Column {
+    id: root
+    objectName: "profileSettingsTab"
+
+    property var page: null
+    property ProfileBloc bloc: null
+    readonly property bool wide: width >= 700
+
+    signal pickFolderRequested(string current)
+    signal deleteDeviceRequested(int position)
+
+    spacing: 20
+
+    component StepButton: Rectangle {
+        id: step
+        property string sign: ""
+        property bool active: true
+        signal pressed()
+        width: 40
+        height: 40
+        radius: 10
+        color: active ? Theme.blueColor : "#2A2A33"
+        Text {
+            anchors.centerIn: parent
+            text: step.sign
+            color: step.active ? "white" : "#66FFFFFF"
+            font.pixelSize: 22
+            font.weight: Font.Bold
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: step.active
+            cursorShape: step.active ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: step.pressed()
+        }
+    }
+
+    ProfileSettingsCard {
+        width: parent.width
+        title: "مسیر ذخیره\u200cسازی دانلود\u200cها"
+
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+            text: "فایل\u200cهای دانلود\u200cشده در این پوشه ذخیره می\u200cشوند."
+            color: "#B3FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+        Row {
+            width: parent.width
+            spacing: 12
+            Rectangle {
+                width: parent.width - folderButton.width - 12
+                height: 44
+                radius: 10
+                color: "#0F0F1A"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.1)
+                Text {
+                    objectName: "folderPath"
+                    readonly property bool empty: !root.page || root.page.downloadDirectory === ""
+                    anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
+                    verticalAlignment: Text.AlignVCenter
+                    text: empty ? "مسیر پیش\u200cفرض" : root.page.downloadDirectory
+                    textFormat: Text.PlainText
+                    // A path reads left to right whatever the page.
+                    LayoutMirroring.enabled: false
+                    horizontalAlignment: empty ? Text.AlignRight : Text.AlignLeft
+                    elide: Text.ElideMiddle
+                    color: "white"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+            ProfileButton {
+                id: folderButton
+                objectName: "folderPick"
+                height: 44
+                text: "انتخاب پوشه"
+                onClicked: root.pickFolderRequested(root.page ? root.page.downloadDirectory : "")
+            }
+        }
+    }
+
+    ProfileSettingsCard {
+        width: parent.width
+        title: "دانلود همزمان"
+
+        Text {
+            width: parent.width
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+            text: "حداکثر تعداد فایل\u200cهایی که همزمان در مدیریت دانلود دریافت می\u200cشوند (۱ تا ۲۰)."
+            color: "#B3FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+
+        Row {
+            id: stepper
+            objectName: "concurrencyStepper"
+            readonly property int value: root.page ? root.page.maxConcurrentDownloads : 2
+            spacing: 14
+
+            StepButton {
+                objectName: "concurrencyMinus"
+                sign: "−"
+                active: stepper.value > 1
+                onPressed: root.bloc.updateMaxConcurrentDownloads(stepper.value - 1)
+            }
+            Text {
+                objectName: "concurrencyValue"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36
+                horizontalAlignment: Text.AlignHCenter
+                text: String(stepper.value)
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 20
+                font.weight: Font.Bold
+            }
+            StepButton {
+                objectName: "concurrencyPlus"
+                sign: "+"
+                active: stepper.value < 20
+                onPressed: root.bloc.updateMaxConcurrentDownloads(stepper.value + 1)
+            }
+        }
+    }
+
+    ProfileSettingsCard {
+        width: parent.width
+        title: "تغییر رمز عبور"
+
+        Column {
+            id: passwordForm
+            objectName: "passwordForm"
+            width: parent.width
+            spacing: 14
+
+            function clearFields() {
+                currentPassword.text = ""
+                newPassword.text = ""
+                confirmPassword.text = ""
+            }
+            function submit() {
+                if (currentPassword.text === "" || newPassword.text === "" || confirmPassword.text === "") {
+                    ZelmoraSnackbar.show(root, "لطفا همه فیلد\u200cهای رمز عبور را پر کنید")
+                    return
+                }
+                if (newPassword.text !== confirmPassword.text) {
+                    ZelmoraSnackbar.show(root, "رمز عبور جدید و تکرار آن یکسان نیست")
+                    return
+                }
+                root.bloc.updatePassword(currentPassword.text, newPassword.text, confirmPassword.text)
+            }
+
+            Connections {
+                target: root.bloc
+                function onSucceeded(message) {
+                    if (message.indexOf("رمز عبور") >= 0)
+                        passwordForm.clearFields()
+                }
+            }
+
+            Grid {
+                id: passwordFields
+                width: parent.width
+                columns: root.wide ? 3 : 1
+                columnSpacing: 14
+                rowSpacing: 14
+                readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
+                ProfileField { id: currentPassword; objectName: "passwordCurrent"; width: passwordFields.cellWidth; label: "رمز عبور فعلی"; obscured: true }
+                ProfileField { id: newPassword; objectName: "passwordNew"; width: passwordFields.cellWidth; label: "رمز عبور جدید"; obscured: true }
+                ProfileField { id: confirmPassword; objectName: "passwordConfirm"; width: passwordFields.cellWidth; label: "تأیید رمز عبور جدید"; obscured: true; onAccepted: passwordForm.submit() }
+            }
+
+            ProfileButton {
+                objectName: "passwordSubmit"
+                text: "به\u200cروزرسانی رمز عبور"
+                onClicked: passwordForm.submit()
+            }
+        }
+    }
+
+    ProfileSettingsCard {
+        width: parent.width
+        title: "دستگاه\u200cهای متصل"
+        actionText: "خروج از همه دستگاه\u200cها"
+        actionColor: Theme.redColor
+        onActionClicked: root.deleteDeviceRequested(-1)
+
+        Column {
+            width: parent.width
+            visible: !root.page || root.page.isDevicesLoading
+            spacing: 10
+            Repeater {
+                model: 3
+                delegate: Shimmer { objectName: "deviceShimmer"; width: parent.width; height: 44; radius: 8 }
+            }
+        }
+
+        Text {
+            objectName: "devicesEmpty"
+            visible: !!root.page && !root.page.isDevicesLoading && !!root.bloc && root.bloc.devices.count === 0
+            text: "دستگاهی یافت نشد"
+            color: "#99FFFFFF"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+
+        Column {
+            width: parent.width
+            visible: !!root.page && !root.page.isDevicesLoading
+            Repeater {
+                model: root.bloc ? root.bloc.devices : null
+                delegate: Item {
+                    required property var model
+                    required property int index
+                    objectName: "deviceRow"
+                    width: parent.width
+                    height: 62
+
+                    Rectangle {
+                        visible: index > 0
+                        width: parent.width
+                        height: 1
+                        color: Qt.rgba(1, 1, 1, 0.08)
+                    }
+                    Column {
+                        anchors.left: parent.left
+                        anchors.right: deviceAction.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Text {
+                            objectName: "deviceName"
+                            width: parent.width
+                            text: model.item.name !== "" ? model.item.name : "دستگاه"
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                        }
+                        Text {
+                            width: parent.width
+                            text: model.item.type
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            color: "#99FFFFFF"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                        }
+                    }
+                    Item {
+                        id: deviceAction
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.max(current.implicitWidth, exit.implicitWidth)
+                        height: 36
+                        Text {
+                            id: current
+                            objectName: "deviceCurrent"
+                            anchors.centerIn: parent
+                            visible: model.item.isCurrent
+                            text: "دستگاه فعلی"
+                            color: "#4ADE80"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                        Button {
+                            id: exit
+                            objectName: "deviceExit"
+                            anchors.centerIn: parent
+                            visible: !model.item.isCurrent
+                            flat: true
+                            text: "خروج"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            palette.buttonText: Theme.redColor
+                            onClicked: root.deleteDeviceRequested(index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

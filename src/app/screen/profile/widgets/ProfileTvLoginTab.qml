@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Signs a TV in to this account with the code the TV shows.
+ProfileSettingsCard {
+    id: root
+    objectName: "profileTvTab"
+
+    property ProfileBloc bloc: null
+
+    function submit() {
+        codeField.focus = false
+        root.forceActiveFocus()
+        root.bloc.tvRemoteLogin(codeField.text)
+    }
+
+    title: "ورود با کد تلویزیون"
+
+    Connections {
+        target: root.bloc
+        function onSucceeded(message) {
+            if (message.indexOf("ورود تلویزیون") >= 0)
+                codeField.text = ""
+        }
+    }
+
+    Text {
+        width: parent.width
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignLeft
+        text: "کد نمایش\u200cداده\u200cشده روی تلویزیون را وارد کنید تا حساب شما روی آن دستگاه وارد شود."
+        color: "#B3FFFFFF"
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+
+    Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignLeft
+        text: "کد ورود"
+        color: "#CCFFFFFF"
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+    }
+
+    TextField {
+        id: codeField
+        objectName: "tvCode"
+        // At the start of the line (mirrored: the right).
+        anchors.left: parent.left
+        width: Math.min(parent.width, 420)
+        height: 52
+        placeholderText: "کد را وارد کنید"
+        placeholderTextColor: "#66FFFFFF"
+        horizontalAlignment: TextInput.AlignHCenter
+        color: "white"
+        font.family: Theme.fontFamily
+        font.pixelSize: 20
+        font.bold: true
+        font.letterSpacing: 6
+        // Spaces and line breaks typed or pasted never stay.
+        onTextChanged: {
+            const kept = ProfileView.withoutSpaces(text)
+            if (kept !== text)
+                text = kept
+        }
+        onAccepted: root.submit()
+        background: Rectangle {
+            radius: 10
+            color: "#0F0F1A"
+            border.width: 1
+            border.color: codeField.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+        }
+    }
+
+    ProfileButton {
+        objectName: "tvSubmit"
+        text: "تأیید و ورود تلویزیون"
+        onClicked: root.submit()
+    }
+}

@@ -1,0 +1,394 @@
+// The account page in the main layout against the fake service: each tab as it shows (screenshots),
+// and what its controls send.
+#include "config/network_helper.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/app_api_service.h"
+#include "repository/app_repository.h"
+#include "repository/download_repository.h"
+#include "screen/profile/bloc/profile_bloc.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/screenshots.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+QString u(const char *text) { return QString::fromUtf8(text); }
+} // namespace
+
+class TestProfileScreen : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<UserRepository> m_users;
+    std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<DownloadRepository> m_engine;
+    std::unique_ptr<AppWindow> m_ui;
+    QTemporaryDir m_files;
+
+    QQuickItem *find(const QString &name) const { return m_ui->find(name); }
+    QQuickItem *shown(const QString &name) const { return m_ui->shown(name); }
+    QList<QQuickItem *> shownAll(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *item : m_ui->findAll(name)) {
+            if (AppWindow::onScreen(item))
+                out << item;
+        }
+        return out;
+    }
+    // Scrolls the page so that the item stands in view.
+    void reveal(QQuickItem *item)
+    {
+        QQuickItem *page = find(u"profilePage"_s);
+        auto *content = page->property("contentItem").value<QQuickItem *>();
+        if (!content || !content->isAncestorOf(item))
+            return;
+        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max<qreal>(0, page->property("contentHeight").toReal() - page->height());
+        page->setProperty("contentY", std::clamp<qreal>(y - 120, 0, most));
+    }
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        reveal(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    ProfileBloc *bloc() const
+    {
+        RoutePage *page = Router::instance().top();
+        return page ? qobject_cast<ProfileBloc *>(page->bloc()) : nullptr;
+    }
+    QQuickItem *screen() const { return find(u"profileScreen"_s); }
+    QString snackbar() const
+    {
+        QQuickItem *bar = m_ui->shown(u"snackbarMessage"_s);
+        return bar ? bar->property("text").toString() : QString();
+    }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (const QJsonValue &entry : m_service->requests())
+            out << entry[u"path"_s].toString();
+        return out;
+    }
+
+    // The page freshly opened and loaded.
+    void openPage()
+    {
+        Router::instance().go(RoutePath::kMain);
+        Router::instance().go(RoutePath::kProfile);
+        QTRY_VERIFY(screen() && bloc());
+        QTRY_VERIFY_WITH_TIMEOUT(bloc()->state().isLoaded() && !bloc()->state().isDevicesLoading, 10000);
+    }
+    void openTab(int index)
+    {
+        const auto tabs = shownAll(u"profileTab"_s);
+        QCOMPARE(tabs.size(), 5);
+        click(tabs.at(index));
+        QTRY_COMPARE(screen()->property("tab").toInt(), index);
+    }
+    void waitForSnackbar(const QString &text)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(snackbar(), text, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_users = std::shared_ptr<UserRepository>(m_user->repository.get(), [](UserRepository *) {});
+        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
+        m_engine = std::make_shared<DownloadRepository>(m_user->preferences);
+        QVERIFY(waitOrThrow(m_engine->init()));
+        locator().registerFactory<ProfileBloc>(
+            [this] { return std::make_unique<ProfileBloc>(m_users, m_app, m_engine); });
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = u"demo-token"_s;
+        TempDb::isLoggedIn.set(true);
+        TempDb::username.set(u"sara_m"_s);
+        auto &prefs = *m_user->preferences;
+        waitOrThrow(prefs.setUsername(u"sara_m"_s));
+        waitOrThrow(prefs.setEmail(u"sara@example.com"_s));
+        waitOrThrow(prefs.setFirstName(u("سارا")));
+        waitOrThrow(prefs.setLastName(u("محمدی")));
+        waitOrThrow(prefs.setNickname(u("سارا")));
+        waitOrThrow(prefs.setPhone(u"09120000000"_s));
+        waitOrThrow(prefs.setCity(u("شیراز")));
+        waitOrThrow(prefs.setDescription(u("عاشق فیلم‌های کلاسیک")));
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(RoutePath::kMain);
+        m_ui.reset();
+        m_engine.reset();
+        m_service.reset();
+    }
+
+    void placeholdersWhileTheSummaryLoads()
+    {
+        m_service->holdNext(u"user_dashboard"_s, u"summary"_s);
+        Router::instance().go(RoutePath::kMain);
+        Router::instance().go(RoutePath::kProfile);
+        QTRY_VERIFY(screen() && bloc() && bloc()->state().isLoaded());
+        QTRY_COMPARE(shownAll(u"counterShimmer"_s).size(), 6);
+        QVERIFY(shown(u"heroShimmer"_s) && shown(u"vipShimmer"_s));
+        QVERIFY(!shown(u"heroLogout"_s));
+        m_ui->grab(u"profile_loading.png"_s);
+        m_service->release(u"summary"_s);
+        QTRY_COMPARE(shownAll(u"statCard"_s).size(), 6);
+    }
+
+    void overviewTab()
+    {
+        openPage();
+        QTRY_COMPARE(shownAll(u"statCard"_s).size(), 6);
+        const auto numbers = shownAll(u"statNumber"_s);
+        const auto labels = shownAll(u"statLabel"_s);
+        QCOMPARE(labels.first()->property("text").toString(), u("دیدمش رفت"));
+        QCOMPARE(numbers.first()->property("text").toString(), u"31"_s);
+        QCOMPARE(labels.at(3)->property("text").toString(), u("علاقه\u200cمندی\u200cها"));
+        // Right to left: the first counter stands at the right.
+        const auto cards = shownAll(u"statCard"_s);
+        QVERIFY(AppWindow::sceneRect(cards.at(0)).x() > AppWindow::sceneRect(cards.at(1)).x());
+        // 80.5 % used: 20 left (19.5, halves upward); 2073600 s = 24 days.
+        QCOMPARE(shown(u"vipPercent"_s)->property("text").toString(), u"\u066A20"_s);
+        const auto countdown = shownAll(u"countdownValue"_s);
+        QCOMPARE(countdown.size(), 3);
+        QCOMPARE(countdown.at(0)->property("text").toString(), u"00"_s); // minutes
+        QCOMPARE(countdown.at(2)->property("text").toString(), u"24"_s); // days
+        // Days stand leftmost.
+        QVERIFY(AppWindow::sceneRect(countdown.at(2)).x() < AppWindow::sceneRect(countdown.at(0)).x());
+        QCOMPARE(shown(u"heroVipPill"_s)->property("text").toString(), u("اشتراک حرفه\u200cای فعال"));
+        QCOMPARE(shown(u"heroName"_s)->property("text").toString(), u("سارا محمدی"));
+        QCOMPARE(shown(u"domainText"_s)->property("text").toString(), u"sara.zelmora.example"_s);
+        QTRY_VERIFY(!shownAll(u"watchingCard"_s).isEmpty());
+        QVERIFY(shownAll(u"watchingCard"_s).size() <= 4);
+        m_ui->grab(u"profile_overview.png"_s);
+        QQuickItem *page = find(u"profilePage"_s);
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        m_ui->grab(u"profile_overview_bottom.png"_s);
+        page->setProperty("contentY", 0);
+
+        // A counter opens its shelf.
+        click(shownAll(u"statCard"_s).at(0));
+        // (The shelf's argument itself is checked where it is made: its page is not built yet.)
+        QTRY_COMPARE(Router::instance().path(), RoutePath::kWatchStatusPosts);
+        Router::instance().pop();
+    }
+
+    void editTab()
+    {
+        openPage();
+        openTab(1);
+        QTRY_VERIFY(shown(u"profileEditTab"_s));
+        QCOMPARE(shown(u"fieldFirstName"_s)->property("text").toString(), u("سارا"));
+        QCOMPARE(shown(u"fieldDescription"_s)->property("text").toString(), u("عاشق فیلم‌های کلاسیک"));
+        m_ui->grab(u"profile_edit.png"_s);
+
+        // Cancel puts the stored values back.
+        shown(u"fieldCity"_s)->setProperty("text", u"  "_s);
+        click(shown(u"editCancel"_s));
+        QCOMPARE(shown(u"fieldCity"_s)->property("text").toString(), u("شیراز"));
+
+        // Save sends the seven values trimmed.
+        shown(u"fieldFirstName"_s)->setProperty("text", u(" نیلوفر "));
+        shown(u"fieldEmail"_s)->setProperty("text", QString());
+        m_service->clearRequests();
+        click(shown(u"editSave"_s));
+        waitForSnackbar(ProfileBloc::profileSavedText());
+        const QStringList forms = FakeService::sentForms(m_service->requests(), u"/api/user/update_profile"_s);
+        QCOMPARE(forms.size(), 1);
+        QVERIFY2(forms.first().startsWith(u("first_name=نیلوفر&last_name=محمدی&nickname=سارا&email=&city=شیراز")),
+                 qPrintable(forms.first()));
+        QCOMPARE(shown(u"heroName"_s)->property("text").toString(), u("نیلوفر محمدی"));
+
+        // A chosen picture shows at once, then the uploaded address takes its place.
+        const QString picture = m_files.filePath(u"me.jpg"_s);
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(QColor(0xE0, 0x60, 0x30));
+        QVERIFY(image.save(picture));
+        m_service->holdNext(u"user_update_avatar"_s, u"upload"_s);
+        QMetaObject::invokeMethod(shown(u"profileEditTab"_s), "avatarChosen", Q_ARG(QVariant, picture));
+        QCOMPARE(shown(u"profileEditTab"_s)->property("previewPath").toString(), picture);
+        QTRY_VERIFY(bloc()->state().isBusy());
+        m_service->release(u"upload"_s);
+        waitForSnackbar(ProfileBloc::avatarUpdatedText());
+        QCOMPARE(shown(u"profileEditTab"_s)->property("previewPath").toString(), QString());
+        QVERIFY(bloc()->state().dashboard->avatar.endsWith(u"-me.jpg"_s));
+        QQuickItem *avatar = shown(u"editAvatar"_s);
+        QTRY_VERIFY(avatar->findChild<QQuickItem *>(u"avatarPicture"_s)->property("ready").toBool());
+        m_ui->grab(u"profile_edit_avatar.png"_s);
+    }
+
+    void settingsTab()
+    {
+        m_service->answerNext(u"user_devices"_s, QJsonArray{
+            QJsonObject{{u"name"_s, u"MacBook Air"_s}, {u"type"_s, u"macOS"_s}, {u"is_current"_s, true}},
+            QJsonObject{{u"name"_s, u("گوشی سارا")}, {u"type"_s, u"android"_s}, {u"is_current"_s, false}},
+            QJsonObject{{u"name"_s, QString()}, {u"type"_s, u"tv"_s}, {u"is_current"_s, false}}});
+        openPage();
+        openTab(2);
+        QTRY_VERIFY(shown(u"profileSettingsTab"_s));
+        const auto rows = shownAll(u"deviceRow"_s);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(shownAll(u"deviceName"_s).at(2)->property("text").toString(), u("دستگاه"));
+        QCOMPARE(shownAll(u"deviceCurrent"_s).size(), 1);
+        QCOMPARE(shownAll(u"deviceExit"_s).size(), 2);
+        QCOMPARE(shown(u"folderPath"_s)->property("text").toString(), bloc()->state().downloadDirectory);
+        m_ui->grab(u"profile_settings.png"_s);
+        QQuickItem *page = find(u"profilePage"_s);
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        m_ui->grab(u"profile_settings_bottom.png"_s);
+
+        // The stepper: each step reaches the engine; at 20 the plus does nothing.
+        const int start = bloc()->state().maxConcurrentDownloads;
+        click(shown(u"concurrencyPlus"_s));
+        QTRY_COMPARE(shown(u"concurrencyValue"_s)->property("text").toString(), QString::number(start + 1));
+        QCOMPARE(m_engine->maxConcurrent(), start + 1);
+        bloc()->updateMaxConcurrentDownloads(20);
+        QTRY_COMPARE(shown(u"concurrencyValue"_s)->property("text").toString(), u"20"_s);
+        click(shown(u"concurrencyPlus"_s));
+        runQueuedEvents();
+        QCOMPARE(m_engine->maxConcurrent(), 20);
+        click(shown(u"concurrencyMinus"_s));
+        QTRY_COMPARE(m_engine->maxConcurrent(), 19);
+        bloc()->updateMaxConcurrentDownloads(start);
+        QTRY_COMPARE(m_engine->maxConcurrent(), start);
+
+        // A folder chosen in the dialog reaches the engine.
+        const QString folder = m_files.filePath(u"downloads"_s);
+        QMetaObject::invokeMethod(screen(), "folderChosen", Q_ARG(QVariant, folder));
+        waitForSnackbar(ProfileBloc::folderUpdatedText());
+        QCOMPARE(waitOrThrow(m_engine->getDownloadsDirectoryPath()), folder);
+        QCOMPARE(shown(u"folderPath"_s)->property("text").toString(), folder);
+        waitOrThrow(m_engine->setDownloadsDirectory(QString()));
+
+        // The password form's own checks.
+        click(shown(u"passwordSubmit"_s));
+        waitForSnackbar(u("لطفا همه فیلد\u200cهای رمز عبور را پر کنید"));
+
+        // Removing the device at position 1 asks first; "خیر" sends nothing, "بله" sends it.
+        m_service->clearRequests();
+        click(shownAll(u"deviceExit"_s).at(0));
+        QTRY_VERIFY(shown(u"confirmQuestion"_s));
+        QCOMPARE(shown(u"confirmQuestion"_s)->property("text").toString(), u("آیا می\u200cخواهید از این دستگاه خارج شوید؟"));
+        m_ui->grab(u"profile_settings_confirm.png"_s);
+        click(shown(u"confirmNo"_s));
+        QTRY_VERIFY(!shown(u"confirmQuestion"_s));
+        runQueuedEvents();
+        QVERIFY(!paths().contains(u"/api/devices/1"_s));
+        m_service->answerNext(u"user_delete_device"_s, QJsonValue());
+        click(shownAll(u"deviceExit"_s).at(0));
+        QTRY_VERIFY(shown(u"confirmYes"_s));
+        click(shown(u"confirmYes"_s));
+        waitForSnackbar(ProfileBloc::deviceRemovedText());
+        QCOMPARE(paths().last(), u"/api/devices/1"_s);
+        QCOMPARE(shownAll(u"deviceRow"_s).size(), 2);
+    }
+
+    void playbackTab()
+    {
+        openPage();
+        openTab(3);
+        QTRY_COMPARE(shownAll(u"playbackCard"_s).size(), 7);
+        m_ui->grab(u"profile_playback.png"_s);
+        QQuickItem *all = nullptr;
+        for (QQuickItem *chip : shownAll(u"playbackChip"_s)) {
+            if (chip->property("modelData").toString() == u("همه"))
+                all = chip;
+        }
+        QVERIFY(all);
+        click(all);
+        QTRY_COMPARE(waitOrThrow(m_app->getDefaultPlaybackQuality()), 3);
+        QTRY_VERIFY(all->property("marked").toBool());
+        QQuickItem *toggle = shown(u"autoplayToggle"_s);
+        QQuickItem *knob = toggle->findChild<QQuickItem *>(u"autoplayKnob"_s);
+        // The switch ends the row (the left), clear of its texts.
+        QVERIFY(AppWindow::sceneRect(toggle).right() < m_ui->window->width() / 2);
+        // On, the knob stands at the right; off, at the left.
+        const auto knobCentre = [&] { return knob->x() + knob->width() / 2; };
+        QVERIFY(knobCentre() > toggle->width() / 2);
+        click(toggle);
+        QTRY_VERIFY(knobCentre() < toggle->width() / 2);
+        QQuickItem *page = find(u"profilePage"_s);
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        m_ui->grab(u"profile_playback_bottom.png"_s);
+    }
+
+    void tvTab()
+    {
+        openPage();
+        openTab(4);
+        QQuickItem *code = nullptr;
+        QTRY_VERIFY((code = shown(u"tvCode"_s)));
+        code->setProperty("text", u" TV-24\n68 "_s);
+        QCOMPARE(code->property("text").toString(), u"TV-2468"_s);
+        m_ui->grab(u"profile_tv.png"_s);
+        click(shown(u"tvSubmit"_s));
+        waitForSnackbar(ProfileBloc::tvSignedInText());
+        QCOMPARE(code->property("text").toString(), QString());
+
+        // A refusal for the device limit keeps the code.
+        m_service->answerNext(u"user_tv_remote_login"_s,
+                              QJsonObject{{u"api_key"_s, u"k"_s}, {u"device_limit"_s, true}});
+        code->setProperty("text", u"TV-2468"_s);
+        click(shown(u"tvSubmit"_s));
+        waitForSnackbar(ProfileBloc::tvDeviceLimitText());
+        QCOMPARE(code->property("text").toString(), u"TV-2468"_s);
+        m_ui->grab(u"profile_tv_refused.png"_s);
+    }
+
+    // Sign-out asks first, shows the loading dialog while it runs, then leaves for the home page.
+    void signOut()
+    {
+        openPage();
+        m_service->holdNext(u"user_logout"_s, u"out"_s);
+        click(shown(u"heroLogout"_s));
+        QTRY_VERIFY(shown(u"confirmYes"_s));
+        QCOMPARE(shown(u"confirmQuestion"_s)->property("text").toString(),
+                 u("آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟"));
+        click(shown(u"confirmYes"_s));
+        QTRY_VERIFY(bloc() && bloc()->state().isBusy());
+        m_ui->grab(u"profile_signing_out.png"_s);
+        m_service->release(u"out"_s);
+        QTRY_COMPARE(Router::instance().path(), RoutePath::kMain);
+        QVERIFY(!TempDb::isLoggedIn.value());
+    }
+};
+
+QTEST_MAIN(TestProfileScreen)
+#include "tst_profile_screen.moc"
