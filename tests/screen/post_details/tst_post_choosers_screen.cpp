@@ -215,6 +215,30 @@ private Q_SLOTS:
         Router::instance().pop();
     }
 
+    // Every title of the catalogue loads its record, so "تماشای آنلاین" offers its sources: the
+    // cards give some ratings as numbers and years as numbers, which a title's record never does.
+    void everyTitleOffersItsSources_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::newRow("rating as a number on its card") << 103;
+        QTest::newRow("years as numbers on its card") << 102;
+        QTest::newRow("no rating") << 105;
+        QTest::newRow("no years") << 106;
+    }
+    void everyTitleOffersItsSources()
+    {
+        QFETCH(int, id);
+        PostDetailsBloc *bloc = openPage(id);
+        QVERIFY(bloc->state().view->details);
+        QVERIFY(!bloc->state().view->detailsError);
+        click(find(u"primaryButton"_s));
+        panel(u"postOnlinePlayOverlay"_s);
+        QVERIFY(!m_app->findAll(u"kindCard"_s).isEmpty());
+        QVERIFY(!find(u"chooserEmpty"_s));
+        click(find(u"chooserClose"_s));
+        QTRY_VERIFY(!popup(u"postOnlinePlayOverlay"_s));
+    }
+
     // A series: the episode list opens the chooser; stepping to the second season opens it; an
     // unnamed episode plays with its position; the close button and the backdrop close it.
     void seriesPlaysTheChosenEpisode()
