@@ -301,6 +301,12 @@ def register(operations, helpers):
                         "genres_id", "years", "summary"):
                 if key in post:
                     record[key] = post[key]
+            # A title's record carries its rating as text and its years as objects, whatever form the
+            # catalogue's cards use (a card may give the rating as a number, the years as numbers).
+            if not isinstance(record.get("imdb_rate"), str):
+                record["imdb_rate"] = "" if record.get("imdb_rate") is None else str(record["imdb_rate"])
+            record["years"] = [y if isinstance(y, dict) else {"id": y, "name": str(y)}
+                               for y in record.get("years") or []]
             record["link"] = f"https://zelmora.example/post/{post_id}"
         if token:
             user = cat.user(token)

@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -167,6 +168,19 @@ private Q_SLOTS:
         };
         QCOMPARE(primaryText(), QStringLiteral("تماشای آنلاین"));
 
+        // The chooser's own part is not what this is about: it picks the first dubbed source.
+        PostPlayLauncher::setOnlinePlayChooser(
+            [](QQuickItem *, std::optional<PostDetails> record) -> QCoro::Task<std::optional<PlayerArgs>> {
+                if (!record)
+                    co_return std::nullopt;
+                PlayerArgs args;
+                args.post = *record;
+                args.type = MovieType::dubbed;
+                args.seasonIndex = 0;
+                args.episodeIndex = -1;
+                co_return args;
+            });
+        const auto restoreChooser = qScopeGuard([] { PostPlayLauncher::setOnlinePlayChooser({}); });
         QSignalSpy closed(launcher, &PostPlayLauncher::playerClosed);
         launcher->primaryAction(false);
         QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/player"), 20000);

@@ -94,7 +94,10 @@ Rectangle {
                 view: root.view
                 launcher: launcher
                 onReportRequested: root.reportRequested(root.postId)
-                onDownloadRequested: root.downloadRequested()
+                onDownloadRequested: {
+                    root.downloadRequested()
+                    launcher.openDownload()
+                }
                 onWatchStatusRequested: root.watchStatusRequested()
             }
 
@@ -155,5 +158,10 @@ Rectangle {
         anchors.bottomMargin: 24
         width: childrenRect.width
         height: childrenRect.height
+
+        PostDownloadsTray {
+            downloads: root.downloads
+            onCloseRequested: root.trayShown = false
+        }
     }
 }

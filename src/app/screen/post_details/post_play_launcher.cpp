@@ -4,6 +4,8 @@
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/continue_watch.h"
 #include "screen/post_details/media_access_guard.h"
+#include "screen/post_details/post_download_chooser.h"
+#include "screen/post_details/post_online_play_chooser.h"
 
 namespace {
 
@@ -41,38 +43,11 @@ void PostPlayLauncher::setOnlinePlayChooser(OnlinePlayChooser next)
 QCoro::Task<std::optional<PlayerArgs>> PostPlayLauncher::defaultSource(QQuickItem *context,
                                                                        std::optional<PostDetails> record)
 {
-    const bool allowed = co_await ensureMediaAccess(context, QString::fromUtf8("پخش آنلاین"));
-    if (!allowed || !record)
-        co_return std::nullopt;
-    const MovieType order[] = {MovieType::dubbed, MovieType::subtitle, MovieType::native_, MovieType::screen};
-    PlayerArgs args;
-    args.post = *record;
-    args.autoResume = false;
-    if (record->isSeries()) {
-        if (!record->seriesDlbox || record->seriesDlbox->isEmpty())
-            co_return std::nullopt;
-        const SeriesDownloadBox &box = record->seriesDlbox->first().items;
-        for (const MovieType type : order) {
-            if (!box.getAllQualityCodes(type, 0).isEmpty()) {
-                args.type = type;
-                args.seasonIndex = 0;
-                args.episodeIndex = 0;
-                co_return args;
-            }
-        }
-        co_return std::nullopt;
-    }
-    if (!record->moviesDlbox)
-        co_return std::nullopt;
-    for (const MovieType type : order) {
-        if (!record->moviesDlbox->listByType(type).isEmpty()) {
-            args.type = type;
-            args.seasonIndex = record->moviesDlbox->getDefaultQualityIndex(type, 3);
-            args.episodeIndex = -1;
-            co_return args;
-        }
-    }
-    co_return std::nullopt;
+    const bool isSeries = record && record->isSeries();
+    const std::optional<MovieDownloadBox> movieBox = record ? record->moviesDlbox : std::nullopt;
+    const QList<Season> seasons = record ? record->seriesDlboxOrEmpty() : QList<Season>{};
+    std::optional<PlayerArgs> chosen = co_await showPostOnlinePlayOverlay(context, record, isSeries, movieBox, seasons);
+    co_return chosen;
 }
 
 bool PostPlayLauncher::pageAlive() const
@@ -91,6 +66,23 @@ void PostPlayLauncher::primaryAction(bool canContinue)
 void PostPlayLauncher::openOnlinePlay()
 {
     [[maybe_unused]] auto run = onlinePlay();
+}
+
+void PostPlayLauncher::openDownload()
+{
+    if (!pageAlive() || !m_bloc->state().view)
+        return;
+    const PostDetailsViewState &view = *m_bloc->state().view;
+    PostDownloadChooser::Input input;
+    input.isSeries = view.isSeries();
+    input.title = view.mainTitle();
+    input.postId = view.post.id;
+    input.posterUrl = view.posterUrl();
+    if (view.details) {
+        input.movieBox = view.details->moviesDlbox;
+        input.seasons = view.details->seriesDlboxOrEmpty();
+    }
+    [[maybe_unused]] auto run = showPostDownloadOverlay(m_context.data(), std::move(input));
 }
 
 QCoro::Task<void> PostPlayLauncher::continueWatch()

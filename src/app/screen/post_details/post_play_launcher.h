@@ -40,8 +40,8 @@ public:
     QQuickItem *context() const { return m_context.data(); }
     void setContext(QQuickItem *context);
 
-    // The chooser the online-play action opens; the built-in one guards, then takes the default
-    // source (first season and episode of a series; a film's default quality).
+    // The chooser the online-play action opens; the built-in one is the online-play panel
+    // (showPostOnlinePlayOverlay).
     static void setOnlinePlayChooser(OnlinePlayChooser chooser);
     static QCoro::Task<std::optional<PlayerArgs>> defaultSource(QQuickItem *context, std::optional<PostDetails> record);
 
@@ -49,6 +49,8 @@ public:
     // decision the button was drawn with.
     Q_INVOKABLE void primaryAction(bool canContinue);
     Q_INVOKABLE void openOnlinePlay();
+    // The download chooser over the page; it guards each request itself.
+    Q_INVOKABLE void openDownload();
 
     QCoro::Task<void> continueWatch();
     QCoro::Task<void> onlinePlay();

@@ -1,0 +1,387 @@
+#include "screen/post_details/post_download_chooser.h"
+
+#include "core/widgets/zelmora_snackbar.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/download_manager/download_or_copy_dialog.h"
+#include "screen/post_details/chooser_menus.h"
+#include "screen/post_details/media_access_guard.h"
+#include "utils/locator.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <QCoro/QCoroSignal>
+
+#include <algorithm>
+
+using namespace SourceChooserRules;
+
+namespace DownloadChoice {
+
+namespace {
+
+QString orElse(const QString &own, const QString &fallback)
+{
+    return own.isEmpty() ? fallback : own;
+}
+
+QString joinParts(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts)
+        if (!part.isEmpty())
+            kept.append(part);
+    return kept.join(QStringLiteral(" · "));
+}
+
+const QString kDownloadAction = QStringLiteral("دانلود");
+
+} // namespace
+
+QList<QualityInfo> allQualitiesForType(const SeriesDownloadBox &box, MovieType type,
+                                       const std::optional<QString> &effective)
+{
+    QList<QualityInfo> kept;
+    for (const QualityInfo &quality : box.listByType(type))
+        if (!effective || qualityLabel(quality) == *effective)
+            kept.append(quality);
+    return orderedByNumber(kept);
+}
+
+MovieInfo enrichEpisode(const MovieInfo &episode, const QualityInfo &quality)
+{
+    MovieInfo out = episode;
+    out.quality = orElse(episode.quality, quality.quality);
+    out.mainQuality = orElse(episode.mainQuality, quality.mainQuality);
+    out.qualityCode = orElse(episode.qualityCode, quality.qualityCode);
+    out.subtitleTypes = orElse(episode.subtitleTypes, quality.subtitleTypes);
+    out.encoder = orElse(episode.encoder, quality.encoders);
+    out.size = orElse(episode.size, quality.size);
+    return out;
+}
+
+QString qualityPickLabel(const QualityInfo &quality, const MovieInfo &episode)
+{
+    return joinParts({QStringLiteral("کیفیت ") + qualityLabel(quality), orElse(episode.encoder, quality.encoders),
+                      orElse(episode.size, quality.size)});
+}
+
+QString bulkQualityPickLabel(const QualityInfo &quality)
+{
+    return joinParts({QStringLiteral("کیفیت ") + qualityLabel(quality), quality.encoders, quality.size});
+}
+
+QList<EpisodeChoice> episodeChoices(const QualityInfo &shown, int position, const MovieInfo &episode,
+                                    const QList<QualityInfo> &qualities, bool qualitySelected)
+{
+    if (qualitySelected) {
+        const MovieInfo enriched = enrichEpisode(episode, shown);
+        return {{enriched, qualityPickLabel(shown, episode)}};
+    }
+    const QString name = episode.name.trimmed();
+    QList<EpisodeChoice> out;
+    for (const QualityInfo &quality : qualities) {
+        const MovieInfo *counterpart = nullptr;
+        if (!name.isEmpty()) {
+            const auto found = std::find_if(quality.episodes.cbegin(), quality.episodes.cend(),
+                                            [&name](const MovieInfo &e) { return e.name.trimmed() == name; });
+            if (found != quality.episodes.cend())
+                counterpart = &*found;
+        } else if (position >= 1 && position <= quality.episodes.size()) {
+            counterpart = &quality.episodes[position - 1];
+        }
+        if (counterpart && !counterpart->link.isEmpty())
+            out.append({enrichEpisode(*counterpart, quality), qualityPickLabel(quality, *counterpart)});
+    }
+    return out;
+}
+
+QList<BulkChoice> bulkChoices(const QualityInfo &shown, const QList<QualityInfo> &qualities, bool qualitySelected)
+{
+    if (qualitySelected)
+        return {{shown, bulkQualityPickLabel(shown)}};
+    QList<BulkChoice> out;
+    for (const QualityInfo &quality : qualities) {
+        const bool anyLink = std::any_of(quality.episodes.cbegin(), quality.episodes.cend(),
+                                         [](const MovieInfo &e) { return !e.link.isEmpty(); });
+        if (anyLink)
+            out.append({quality, bulkQualityPickLabel(quality)});
+    }
+    return out;
+}
+
+QString composeTitle(const QString &title, const std::optional<QString> &seasonName, const MovieInfo &item,
+                     std::optional<int> episodeNumber)
+{
+    QStringList parts{title};
+    if (seasonName && !seasonName->isEmpty())
+        parts.append(QStringLiteral("فصل ") + *seasonName);
+    const QString name = item.name.trimmed();
+    if (!name.isEmpty())
+        parts.append(QStringLiteral("قسمت ") + name);
+    else if (episodeNumber)
+        parts.append(QStringLiteral("قسمت ") + QString::number(*episodeNumber));
+    return parts.join(QStringLiteral(" - "));
+}
+
+DownloadEnqueued requestFor(const QString &title, qint64 postId, const QString &posterUrl, const MovieInfo &item,
+                            std::optional<int> episodeNumber, const std::optional<QString> &seasonName)
+{
+    DownloadEnqueued request;
+    request.url = item.link;
+    request.title = composeTitle(title, seasonName, item, episodeNumber);
+    request.postId = postId;
+    request.posterUrl = posterUrl;
+    request.quality = item.encoder.isEmpty() ? item.quality : item.quality + QStringLiteral(" - ") + item.encoder;
+    request.sizeLabel = item.size;
+    return request;
+}
+
+QList<DownloadEnqueued> seasonRequests(const QualityInfo &quality, const QString &title, qint64 postId,
+                                       const QString &posterUrl, const QString &seasonName)
+{
+    QList<DownloadEnqueued> out;
+    for (int p = 0; p < quality.episodes.size(); ++p) {
+        const MovieInfo episode = enrichEpisode(quality.episodes[p], quality);
+        if (!episode.link.isEmpty())
+            out.append(requestFor(title, postId, posterUrl, episode, p + 1, seasonName));
+    }
+    return out;
+}
+
+QString linksText(const QStringList &links)
+{
+    QStringList kept;
+    for (const QString &link : links)
+        if (!link.isEmpty())
+            kept.append(link);
+    return kept.join(QLatin1Char('\n'));
+}
+
+} // namespace DownloadChoice
+
+using namespace DownloadChoice;
+
+PostDownloadChooser::PostDownloadChooser(Input input, Sink sink, QObject *parent)
+    : QObject(parent), m_input(std::move(input)), m_sink(std::move(sink)),
+      m_chooser(ChooserSources{m_input.isSeries, m_input.movieBox, m_input.seasons})
+{
+}
+
+void PostDownloadChooser::close()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    Q_EMIT closed();
+}
+
+void PostDownloadChooser::chooseFilmItem(const MovieInfo &item)
+{
+    [[maybe_unused]] auto run = filmFlow(item);
+}
+
+void PostDownloadChooser::downloadEpisode(int seasonIndex, int type, int position)
+{
+    [[maybe_unused]] auto run = episodeFlow(seasonIndex, movieTypeFromIndex(type), position, false);
+}
+
+void PostDownloadChooser::copyEpisode(int seasonIndex, int type, int position)
+{
+    [[maybe_unused]] auto run = episodeFlow(seasonIndex, movieTypeFromIndex(type), position, true);
+}
+
+void PostDownloadChooser::downloadAllEpisodes(int seasonIndex, int type)
+{
+    [[maybe_unused]] auto run = downloadAllFlow(seasonIndex, movieTypeFromIndex(type));
+}
+
+void PostDownloadChooser::copyAllEpisodes(int seasonIndex, int type)
+{
+    [[maybe_unused]] auto run = copyAllFlow(seasonIndex, movieTypeFromIndex(type));
+}
+
+QCoro::Task<void> PostDownloadChooser::filmFlow(MovieInfo item)
+{
+    QPointer<PostDownloadChooser> self(this);
+    const std::optional<DownloadOrCopyAction> action = co_await showDownloadOrCopyDialog(m_context.data());
+    if (!action || !self || !self->m_shown)
+        co_return;
+    if (*action == DownloadOrCopyAction::copy) {
+        const QStringList links{item.link};
+        co_await copyLinks(links, true);
+    } else {
+        co_await enqueue(item, std::nullopt, std::nullopt, true);
+    }
+}
+
+QCoro::Task<void> PostDownloadChooser::episodeFlow(int seasonIndex, MovieType type, int position, bool copy)
+{
+    QPointer<PostDownloadChooser> self(this);
+    const std::optional<MovieInfo> picked = co_await pickEpisodeQuality(seasonIndex, type, position);
+    if (!picked || !self || !self->m_shown)
+        co_return;
+    if (copy) {
+        const QStringList links{picked->link};
+        co_await copyLinks(links, true);
+    } else {
+        const std::optional<QString> seasonName = m_input.seasons[seasonIndex].name;
+        co_await enqueue(*picked, position + 1, seasonName, true);
+    }
+}
+
+QCoro::Task<std::optional<MovieInfo>> PostDownloadChooser::pickEpisodeQuality(int seasonIndex, MovieType type,
+                                                                            int position)
+{
+    const std::optional<QualityInfo> shown = m_chooser.shownQuality(seasonIndex, type);
+    if (!shown || position < 0 || position >= shown->episodes.size())
+        co_return std::nullopt;
+    const std::optional<QString> effective = m_chooser.effectiveQuality();
+    const QList<QualityInfo> qualities = allQualitiesForType(m_input.seasons[seasonIndex].items, type, effective);
+    const QList<EpisodeChoice> choices =
+        episodeChoices(*shown, position + 1, shown->episodes[position], qualities, effective.has_value());
+    if (choices.isEmpty())
+        co_return std::nullopt;
+    if (choices.size() == 1)
+        co_return choices.first().episode;
+    QList<ChooserMenuChoice> menu;
+    for (int i = 0; i < choices.size(); ++i)
+        menu.append({QString::number(i), choices[i].label});
+    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
+    if (!chosen)
+        co_return std::nullopt;
+    co_return choices.value(chosen->toInt()).episode;
+}
+
+QCoro::Task<std::optional<QualityInfo>> PostDownloadChooser::pickBulkQuality(int seasonIndex, MovieType type)
+{
+    const std::optional<QualityInfo> shown = m_chooser.shownQuality(seasonIndex, type);
+    if (!shown)
+        co_return std::nullopt;
+    const std::optional<QString> effective = m_chooser.effectiveQuality();
+    const QList<QualityInfo> qualities = allQualitiesForType(m_input.seasons[seasonIndex].items, type, effective);
+    const QList<BulkChoice> choices = bulkChoices(*shown, qualities, effective.has_value());
+    if (choices.isEmpty())
+        co_return std::nullopt;
+    if (choices.size() == 1)
+        co_return choices.first().quality;
+    QList<ChooserMenuChoice> menu;
+    for (int i = 0; i < choices.size(); ++i)
+        menu.append({QString::number(i), choices[i].label});
+    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
+    if (!chosen)
+        co_return std::nullopt;
+    co_return choices.value(chosen->toInt()).quality;
+}
+
+QCoro::Task<void> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)
+{
+    QPointer<PostDownloadChooser> self(this);
+    const std::function<void()> closer = [self] { if (self) self->close(); };
+    const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
+    if (!chosen || !self || !self->m_shown)
+        co_return;
+    const bool allowed =
+        co_await ensureMediaAccess(m_context.data(), kDownloadAction, closer);
+    if (!allowed || !self || !self->m_shown)
+        co_return;
+    const QList<DownloadEnqueued> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
+                                                            m_input.posterUrl, m_input.seasons[seasonIndex].name);
+    for (const DownloadEnqueued &request : requests)
+        send(request);
+    if (!requests.isEmpty())
+        snack(QString::number(requests.size()) + QStringLiteral(" قسمت به دانلود اضافه شد"));
+}
+
+QCoro::Task<void> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType type)
+{
+    QPointer<PostDownloadChooser> self(this);
+    const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
+    if (!chosen || !self || !self->m_shown)
+        co_return;
+    QStringList links;
+    for (const MovieInfo &episode : chosen->episodes)
+        links.append(episode.link);
+    co_await copyLinks(links, false);
+}
+
+QCoro::Task<void> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episodeNumber,
+                                               std::optional<QString> seasonName, bool checkAccess)
+{
+    QPointer<PostDownloadChooser> self(this);
+    const std::function<void()> closer = [self] { if (self) self->close(); };
+    if (checkAccess) {
+        const bool allowed =
+            co_await ensureMediaAccess(m_context.data(), kDownloadAction, closer);
+        // A request whose check passed is sent even when the sheet closed meanwhile.
+        if (!allowed || !self)
+            co_return;
+    }
+    if (item.link.isEmpty())
+        co_return;
+    send(requestFor(m_input.title, m_input.postId, m_input.posterUrl, item, episodeNumber, seasonName));
+}
+
+QCoro::Task<void> PostDownloadChooser::copyLinks(QStringList links, bool single)
+{
+    QPointer<PostDownloadChooser> self(this);
+    const std::function<void()> closer = [self] { if (self) self->close(); };
+    const bool allowed =
+        co_await ensureMediaAccess(m_context.data(), kDownloadAction, closer);
+    if (!allowed)
+        co_return;
+    const QString text = linksText(links);
+    if (text.isEmpty())
+        co_return;
+    QGuiApplication::clipboard()->setText(text);
+    if (self && self->m_shown)
+        self->snack(single ? QStringLiteral("لینک کپی شد") : QStringLiteral("همه لینک\u200cها کپی شدند"));
+}
+
+void PostDownloadChooser::send(const DownloadEnqueued &request)
+{
+    if (m_sink)
+        m_sink(request);
+    else if (locator().isRegistered<DownloadManagerBloc>())
+        locator().get<DownloadManagerBloc>().add(request);
+    Q_EMIT enqueued(request);
+}
+
+void PostDownloadChooser::snack(const QString &text)
+{
+    if (SnackbarMessenger *messenger = nearestSnackbarMessenger(m_context.data()))
+        messenger->showPlainSnackBar(text, 4000);
+}
+
+QCoro::Task<void> showPostDownloadOverlay(QQuickItem *context, PostDownloadChooser::Input input)
+{
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    if (!engine || !context->window())
+        co_return;
+    auto *chooser = new PostDownloadChooser(std::move(input));
+    QQmlEngine::setObjectOwnership(chooser, QQmlEngine::CppOwnership);
+    QQmlComponent component(engine,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostDownloadOverlay.qml")));
+    QObject *sheet = component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
+         {QStringLiteral("controller"), QVariant::fromValue(chooser)}},
+        qmlContext(context));
+    if (!sheet) {
+        qWarning().noquote() << component.errorString();
+        delete chooser;
+        co_return;
+    }
+    sheet->setParent(context->window()->contentItem());
+    QPointer<PostDownloadChooser> held(chooser);
+    QObject::connect(sheet, &QObject::destroyed, chooser, &PostDownloadChooser::close);
+    QObject::connect(chooser, &PostDownloadChooser::closed, sheet, &QObject::deleteLater);
+    QMetaObject::invokeMethod(sheet, "open");
+    co_await qCoro(chooser, &PostDownloadChooser::closed);
+    // Flows still waiting (a menu, the guard) hold a guarded pointer; they end when it goes.
+    if (held)
+        held->deleteLater();
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "screen/download_manager/bloc/download_manager_event.h"
+#include "screen/post_details/source_chooser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+
+
+// What the download chooser sends and offers, apart from the screen.
+namespace DownloadChoice {
+
+// A season's qualities of one kind (narrowed to the effective selection), highest first.
+QList<QualityInfo> allQualitiesForType(const SeriesDownloadBox &box, MovieType type,
+                                       const std::optional<QString> &effective);
+// The episode with its empty values taken from its quality.
+MovieInfo enrichEpisode(const MovieInfo &episode, const QualityInfo &quality);
+QString qualityPickLabel(const QualityInfo &quality, const MovieInfo &episode);
+QString bulkQualityPickLabel(const QualityInfo &quality);
+
+struct EpisodeChoice
+{
+    MovieInfo episode; // enriched
+    QString label;
+};
+// The qualities in which one episode (at `position`, from 1, in the shown entry) can be taken: with
+// a quality selected only the shown entry's own episode; else its counterpart in each quality that
+// has one with a link (by trimmed name, or by position when it has no name).
+QList<EpisodeChoice> episodeChoices(const QualityInfo &shown, int position, const MovieInfo &episode,
+                                    const QList<QualityInfo> &qualities, bool qualitySelected);
+struct BulkChoice
+{
+    QualityInfo quality;
+    QString label;
+};
+// The qualities that a whole-season action can take: with a quality selected the shown entry alone;
+// else each quality that has an episode with a link.
+QList<BulkChoice> bulkChoices(const QualityInfo &shown, const QList<QualityInfo> &qualities, bool qualitySelected);
+
+// The title of a queued download: the title, "فصل" + season, "قسمت" + name or number, joined by " - ".
+QString composeTitle(const QString &title, const std::optional<QString> &seasonName, const MovieInfo &item,
+                     std::optional<int> episodeNumber);
+DownloadEnqueued requestFor(const QString &title, qint64 postId, const QString &posterUrl, const MovieInfo &item,
+                            std::optional<int> episodeNumber, const std::optional<QString> &seasonName);
+// A whole quality of a season: one request per episode with a link, in list order, numbered from 1.
+QList<DownloadEnqueued> seasonRequests(const QualityInfo &quality, const QString &title, qint64 postId,
+                                       const QString &posterUrl, const QString &seasonName);
+// The non-empty links, one per line.
+QString linksText(const QStringList &links);
+
+} // namespace DownloadChoice
+
+// The download chooser ("باکس دانلود") of one open sheet: the shared chooser design plus what a
+// choice turns into — a request to the shared download queue, or a link on the clipboard. Every
+// request and copy passes the access guard ("دانلود").
+class PostDownloadChooser : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("opened by showPostDownloadOverlay")
+    Q_PROPERTY(SourceChooser *chooser READ chooser CONSTANT)
+    Q_PROPERTY(bool shown READ isShown NOTIFY closed)
+
+public:
+    struct Input
+    {
+        bool isSeries = false;
+        QString title;
+        qint64 postId = 0;
+        QString posterUrl;
+        std::optional<MovieDownloadBox> movieBox;
+        QList<Season> seasons;
+    };
+    using Sink = std::function<void(DownloadEnqueued)>;
+
+    // `sink` defaults to the locator's download queue.
+    PostDownloadChooser(Input input, Sink sink = {}, QObject *parent = nullptr);
+
+    SourceChooser *chooser() { return &m_chooser; }
+    bool isShown() const { return m_shown; }
+    // Where the guard, the menus and the messages show (the sheet).
+    Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
+
+    Q_INVOKABLE void close();
+
+    // A film's source card: download or copy.
+    Q_INVOKABLE void chooseFilmItem(const MovieInfo &item);
+    // An episode button (position from 0 in its section's shown list) and its copy button.
+    Q_INVOKABLE void downloadEpisode(int seasonIndex, int type, int position);
+    Q_INVOKABLE void copyEpisode(int seasonIndex, int type, int position);
+    Q_INVOKABLE void downloadAllEpisodes(int seasonIndex, int type);
+    Q_INVOKABLE void copyAllEpisodes(int seasonIndex, int type);
+
+    QCoro::Task<void> filmFlow(MovieInfo item);
+    QCoro::Task<void> episodeFlow(int seasonIndex, MovieType type, int position, bool copy);
+    QCoro::Task<void> downloadAllFlow(int seasonIndex, MovieType type);
+    QCoro::Task<void> copyAllFlow(int seasonIndex, MovieType type);
+
+Q_SIGNALS:
+    void closed();
+    // A request reached the queue (for tests).
+    void enqueued(const DownloadEnqueued &request);
+
+private:
+    QCoro::Task<std::optional<MovieInfo>> pickEpisodeQuality(int seasonIndex, MovieType type, int position);
+    QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(int seasonIndex, MovieType type);
+    QCoro::Task<void> enqueue(MovieInfo item, std::optional<int> episodeNumber, std::optional<QString> seasonName,
+                              bool checkAccess);
+    QCoro::Task<void> copyLinks(QStringList links, bool single);
+    void send(const DownloadEnqueued &request);
+    void snack(const QString &text);
+
+    Input m_input;
+    Sink m_sink;
+    SourceChooser m_chooser;
+    QPointer<QQuickItem> m_context;
+    bool m_shown = true;
+};
+
+// Opens the download chooser as a sheet over the title page; it completes when the sheet closes.
+QCoro::Task<void> showPostDownloadOverlay(QQuickItem *context, PostDownloadChooser::Input input);

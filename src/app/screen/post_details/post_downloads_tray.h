@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/local/model/download_task.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class DownloadManagerBloc;
+class QQuickItem;
+
+// The title page's downloads tray: the newest downloads of the shared queue, whatever their title.
+namespace DownloadsTray {
+
+// The `count` newest by creation time, newest first.
+QList<DownloadTask> newest(QList<DownloadTask> tasks, int count = 4);
+QString statusText(const DownloadTask &task);
+// The bar: full for completed and failed tasks, else the progress.
+double barFill(const DownloadTask &task);
+
+enum class Action { pause, resume, play, retry };
+Action actionFor(DownloadTaskStatus status);
+QString actionTooltip(Action action);
+QString actionIcon(Action action); // under assets/img
+
+} // namespace DownloadsTray
+
+// The tray's rows over the shared download queue: rebuilt whenever the queue's list changes, so
+// progress, status texts and actions follow the transfers live.
+class PostDownloadsTrayModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The queue's bloc (the page lends the locator's); unset: the locator's.
+    Q_PROPERTY(QObject *downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        TitleRole,
+        PosterUrlRole,
+        StatusRole, // DownloadTaskStatus as its index
+        StatusTextRole,
+        BarFillRole,
+        ActionIconRole,
+        ActionTooltipRole,
+    };
+
+    explicit PostDownloadsTrayModel(QObject *parent = nullptr);
+
+    QObject *downloads() const;
+    void setDownloads(QObject *downloads);
+    int count() const { return int(m_rows.size()); }
+    QList<DownloadTask> rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The row's one action: pause, resume, retry to the queue; play through the player route from
+    // `view` (a missing file is told there).
+    Q_INVOKABLE void act(const QString &id, QQuickItem *view);
+    // The downloads page, leaving the title page.
+    Q_INVOKABLE void openManager();
+
+Q_SIGNALS:
+    void downloadsChanged();
+    void countChanged();
+
+private:
+    void follow(DownloadManagerBloc *downloads);
+    void rebuild();
+
+    QPointer<DownloadManagerBloc> m_downloads;
+    QList<QMetaObject::Connection> m_connections;
+    QList<DownloadTask> m_rows;
+};

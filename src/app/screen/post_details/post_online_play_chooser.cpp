@@ -1,0 +1,188 @@
+#include "screen/post_details/post_online_play_chooser.h"
+
+#include "repository/app_repository.h"
+#include "repository/video_repository.h"
+#include "screen/post_details/media_access_guard.h"
+#include "utils/locator.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+
+#include <QCoro/QCoroSignal>
+
+namespace OnlinePlayChoice {
+
+std::optional<QString> preferredHeight(int preference)
+{
+    switch (preference) {
+    case 0: return QStringLiteral("720");
+    case 1: return QStringLiteral("1080");
+    case 2: return QStringLiteral("480");
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QString> preselectedQuality(const QStringList &options, int preference)
+{
+    const std::optional<QString> height = preferredHeight(preference);
+    if (!height)
+        return std::nullopt;
+    for (const QString &option : options)
+        if (option.contains(*height))
+            return option;
+    return std::nullopt;
+}
+
+} // namespace OnlinePlayChoice
+
+namespace {
+
+PostOnlinePlayChooser::Loaders defaultLoaders()
+{
+    PostOnlinePlayChooser::Loaders loaders;
+    loaders.defaultQuality = []() -> QCoro::Task<int> {
+        if (!locator().isRegistered<AppRepository>())
+            co_return 3;
+        const int preference = co_await locator().get<AppRepository>().getDefaultPlaybackQuality();
+        co_return preference;
+    };
+    loaders.watchedEpisodes = [](qint64 postId) -> QCoro::Task<QList<QPair<qint64, qint64>>> {
+        QList<QPair<qint64, qint64>> out;
+        if (!locator().isRegistered<VideoRepository>())
+            co_return out;
+        const auto rows = co_await locator().get<VideoRepository>().getWatchedEpisodes(postId);
+        if (rows.ok())
+            for (const WatchedEpisode &row : rows.value())
+                out.append({row.season, row.episode});
+        co_return out;
+    };
+    return loaders;
+}
+
+} // namespace
+
+PostOnlinePlayChooser::PostOnlinePlayChooser(std::optional<PostDetails> details, bool isSeries,
+                                             std::optional<MovieDownloadBox> movieBox, QList<Season> seasons,
+                                             Loaders loaders, QObject *parent)
+    : QObject(parent), m_details(std::move(details)),
+      m_chooser(ChooserSources{isSeries, std::move(movieBox), std::move(seasons)}),
+      m_loaders(loaders.defaultQuality ? std::move(loaders) : defaultLoaders())
+{
+}
+
+QCoro::Task<void> PostOnlinePlayChooser::loadDefaultQualityFilter()
+{
+    QPointer<PostOnlinePlayChooser> self(this);
+    int preference = 3;
+    try {
+        const int stored = co_await m_loaders.defaultQuality();
+        preference = stored;
+    } catch (const std::exception &) {
+        // A failed read leaves the chooser without a preselection.
+        co_return;
+    }
+    if (!self || !self->m_shown)
+        co_return;
+    const std::optional<QString> option =
+        OnlinePlayChoice::preselectedQuality(m_chooser.qualityOptions(), preference);
+    if (option)
+        m_chooser.setSelectedQuality(option);
+}
+
+QCoro::Task<void> PostOnlinePlayChooser::loadWatchedEpisodes()
+{
+    if (!m_chooser.sources().isSeries || !m_details)
+        co_return;
+    QPointer<PostOnlinePlayChooser> self(this);
+    QList<QPair<qint64, qint64>> rows;
+    try {
+        auto loaded = co_await m_loaders.watchedEpisodes(m_details->id);
+        rows = std::move(loaded);
+    } catch (const std::exception &) {
+        co_return;
+    }
+    if (!self || !self->m_shown)
+        co_return;
+    QSet<QString> keys;
+    for (const auto &[season, episode] : rows)
+        keys.insert(SourceChooserRules::watchedKey(season, episode));
+    m_chooser.setWatchedKeys(keys);
+}
+
+void PostOnlinePlayChooser::close()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    Q_EMIT closed();
+}
+
+void PostOnlinePlayChooser::playFilm(int type, int fullIndex, const QString &link)
+{
+    [[maybe_unused]] auto run = openPlayer(-1, link, fullIndex, movieTypeFromIndex(type));
+}
+
+void PostOnlinePlayChooser::playEpisode(int seasonIndex, int type, int episodeIndex, const QString &link)
+{
+    [[maybe_unused]] auto run = openPlayer(episodeIndex, link, seasonIndex, movieTypeFromIndex(type));
+}
+
+QCoro::Task<void> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type)
+{
+    QPointer<PostOnlinePlayChooser> self(this);
+    const QString action = QStringLiteral("پخش آنلاین");
+    const std::function<void()> closer = [self] {
+        if (self)
+            self->close();
+    };
+    const bool allowed = co_await ensureMediaAccess(m_context.data(), action, closer);
+    if (!allowed || !self || !self->m_shown || link.isEmpty() || !m_details)
+        co_return;
+    PlayerArgs args;
+    args.post = *m_details;
+    args.type = type;
+    args.seasonIndex = seasonIndex;
+    args.episodeIndex = episodeIndex;
+    args.autoResume = false;
+    m_result = args;
+    close();
+}
+
+QCoro::Task<std::optional<PlayerArgs>> showPostOnlinePlayOverlay(QQuickItem *context, std::optional<PostDetails> details,
+                                                                 bool isSeries, std::optional<MovieDownloadBox> movieBox,
+                                                                 QList<Season> seasons)
+{
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    if (!engine || !context->window())
+        co_return std::nullopt;
+    auto *chooser = new PostOnlinePlayChooser(std::move(details), isSeries, std::move(movieBox), std::move(seasons));
+    QQmlEngine::setObjectOwnership(chooser, QQmlEngine::CppOwnership);
+    QQmlComponent component(
+        engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostOnlinePlayOverlay.qml")));
+    QObject *panel = component.createWithInitialProperties(
+        {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
+         {QStringLiteral("controller"), QVariant::fromValue(chooser)}},
+        qmlContext(context));
+    if (!panel) {
+        qWarning().noquote() << component.errorString();
+        delete chooser;
+        co_return std::nullopt;
+    }
+    panel->setParent(context->window()->contentItem());
+    QPointer<PostOnlinePlayChooser> held(chooser);
+    QObject::connect(panel, &QObject::destroyed, chooser, &PostOnlinePlayChooser::close);
+    QObject::connect(chooser, &PostOnlinePlayChooser::closed, panel, &QObject::deleteLater);
+    QMetaObject::invokeMethod(panel, "open");
+    [[maybe_unused]] auto quality = chooser->loadDefaultQualityFilter();
+    [[maybe_unused]] auto watched = chooser->loadWatchedEpisodes();
+    co_await qCoro(chooser, &PostOnlinePlayChooser::closed);
+    std::optional<PlayerArgs> result;
+    if (held) {
+        result = held->result();
+        held->deleteLater();
+    }
+    co_return result;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/remote/model/videos/post_details.h"
+#include "screen/player/player_args.h"
+#include "screen/post_details/source_chooser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+
+
+namespace OnlinePlayChoice {
+
+// The height the stored default-playback-quality preference asks for: 0 -> "720", 1 -> "1080",
+// 2 -> "480"; any other value (3 = all) none.
+std::optional<QString> preferredHeight(int preference);
+// The first option that contains that height anywhere in it.
+std::optional<QString> preselectedQuality(const QStringList &options, int preference);
+
+} // namespace OnlinePlayChoice
+
+// The online-play chooser of one open panel: the shared chooser design, the preferred quality
+// preselected, watched episodes marked, and a chosen source handed back as PlayerArgs once the
+// access guard lets the user through.
+class PostOnlinePlayChooser : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("opened by showPostOnlinePlayOverlay")
+    Q_PROPERTY(SourceChooser *chooser READ chooser CONSTANT)
+    Q_PROPERTY(bool shown READ isShown NOTIFY closed)
+
+public:
+    struct Loaders
+    {
+        std::function<QCoro::Task<int>()> defaultQuality;
+        // The watched rows' (season, episode) pairs of the title.
+        std::function<QCoro::Task<QList<QPair<qint64, qint64>>>(qint64 postId)> watchedEpisodes;
+    };
+
+    // `loaders` default to the locator's repositories.
+    PostOnlinePlayChooser(std::optional<PostDetails> details, bool isSeries, std::optional<MovieDownloadBox> movieBox,
+                          QList<Season> seasons, Loaders loaders = {}, QObject *parent = nullptr);
+
+    SourceChooser *chooser() { return &m_chooser; }
+    bool isShown() const { return m_shown; }
+    const std::optional<PlayerArgs> &result() const { return m_result; }
+    Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
+
+    // The two loads the panel starts without waiting; each changes the panel when it ends while shown.
+    QCoro::Task<void> loadDefaultQualityFilter();
+    QCoro::Task<void> loadWatchedEpisodes();
+
+    // Closes with no result (close button, backdrop).
+    Q_INVOKABLE void close();
+    // "پخش" on a film's source (its position in the film's whole list of the kind).
+    Q_INVOKABLE void playFilm(int type, int fullIndex, const QString &link);
+    // An episode button.
+    Q_INVOKABLE void playEpisode(int seasonIndex, int type, int episodeIndex, const QString &link);
+
+    QCoro::Task<void> openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type);
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    std::optional<PostDetails> m_details;
+    SourceChooser m_chooser;
+    Loaders m_loaders;
+    QPointer<QQuickItem> m_context;
+    std::optional<PlayerArgs> m_result;
+    bool m_shown = true;
+};
+
+// Shows the chooser as a modal layer over the page of `context`; the chosen source, or none when
+// it was closed (close button, backdrop, an accepted access-guard dialog).
+QCoro::Task<std::optional<PlayerArgs>> showPostOnlinePlayOverlay(QQuickItem *context, std::optional<PostDetails> details,
+                                                                 bool isSeries, std::optional<MovieDownloadBox> movieBox,
+                                                                 QList<Season> seasons);

@@ -1,0 +1,22 @@
+import QtQuick
+import Zelmora
+
+// One fact of a source card: nothing when the value is empty, else the label and ": " in bold
+// accent, then the value in white.
+Text {
+    property string label
+    property string value
+    visible: value !== ""
+    width: parent ? parent.width : implicitWidth
+    wrapMode: Text.WordWrap
+    textFormat: Text.StyledText
+    // Mirrored to the right like every other line of the panel.
+    horizontalAlignment: Text.AlignLeft
+    color: "white"
+    font.family: Theme.fontFamily
+    font.pixelSize: 14
+    text: "<b><font color=\"" + Theme.blueColor + "\">" + escaped(label) + ": </font></b>" + escaped(value)
+    function escaped(s) {
+        return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+}

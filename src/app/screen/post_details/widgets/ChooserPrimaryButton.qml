@@ -1,0 +1,38 @@
+import QtQuick
+import Zelmora
+
+// A full-width accent button with white bold text, preceded by a white icon when one is given.
+Rectangle {
+    id: root
+    property string text
+    property string icon
+    signal tapped()
+    height: 44
+    radius: 12
+    color: area.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
+    Row {
+        anchors.centerIn: parent
+        spacing: 8
+        Image {
+            visible: root.icon !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18; height: 18
+            sourceSize: Qt.size(36, 36)
+            source: root.icon === "" ? "" : "image://tinted/#ffffff/" + root.icon
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.bold: true
+        }
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+}

@@ -1,0 +1,213 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The download chooser ("باکس دانلود"): a sheet over the title page (barrier black at 55 %) with a
+// film's sources or a series' episodes; each choice is downloaded through the shared queue or its
+// link copied. It stays open after a request; a tap on the barrier, the close button or a downward
+// drag closes it.
+Popup {
+    id: root
+    objectName: "postDownloadOverlay"
+
+    property PostDownloadChooser controller: null
+    readonly property SourceChooser chooser: controller ? controller.chooser : null
+
+    x: 0
+    y: 0
+    width: parent ? parent.width : 1280
+    height: parent ? parent.height : 720
+    padding: 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    onClosed: if (root.controller) root.controller.close()
+    Component.onCompleted: if (root.controller) root.controller.setContext(panel)
+
+    Overlay.modal: Rectangle { color: "#8C000000" }
+    background: Item {}
+
+    enter: Transition {
+        NumberAnimation { target: panel; property: "slide"; from: 1; to: 0; duration: 250; easing.type: Easing.OutCubic }
+    }
+
+    // The sheet's own messenger: its snack bars show over it.
+    contentItem: ZelmoraSnackbarHost {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+
+        MouseArea {
+            objectName: "chooserBackdrop"
+            anchors.fill: parent
+            onClicked: root.controller.close()
+        }
+
+        SourceChooserPanel {
+            id: panel
+            property real slide: 0
+            property real drag: 0
+            chooser: root.chooser
+            title: "باکس دانلود"
+            emptyText: "لینک دانلودی موجود نیست"
+            maxWidth: Math.min(720, parent.width - 48)
+            maxHeight: parent.height * 0.88
+            x: (parent.width - width) / 2
+            y: parent.height - height - 24 + slide * (height + 24) + drag
+            filmItem: filmCard
+            seasonSection: seriesItem
+            onCloseRequested: root.controller.close()
+
+            // A downward drag on the panel's top closes the sheet.
+            DragHandler {
+                target: null
+                yAxis.enabled: true
+                xAxis.enabled: false
+                onTranslationChanged: panel.drag = Math.max(0, translation.y)
+                onActiveChanged: {
+                    if (!active) {
+                        if (panel.drag > 120)
+                            root.controller.close()
+                        panel.drag = 0
+                    }
+                }
+            }
+        }
+    }
+
+    // A film's source: its facts and "دانلود".
+    Component {
+        id: filmCard
+        Rectangle {
+            objectName: "movieQualityItem"
+            readonly property var info: parent ? parent.movieInfo : null
+            readonly property var section: parent ? parent.section : null
+            width: parent ? parent.width : 0
+            height: facts.height + 24
+            radius: 14
+            color: "#12FFFFFF"
+            Column {
+                id: facts
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 6
+                ChooserMetaLine {
+                    label: "کیفیت"
+                    value: info ? (info.encoder !== "" ? info.quality + " - " + info.encoder : info.quality) : ""
+                }
+                ChooserMetaLine { label: "حجم"; value: info ? info.size : "" }
+                ChooserMetaLine { label: "انکدر"; value: info ? info.encoder : "" }
+                ChooserMetaLine {
+                    label: !section ? "" : section.type === 0 ? "دوبله" : section.type === 1 ? "نوع زیرنویس" : "جزئیات"
+                    value: info ? info.subtitleTypes : ""
+                }
+                Item { width: 1; height: 4 }
+                ChooserPrimaryButton {
+                    objectName: "downloadItemButton"
+                    width: parent.width
+                    text: "دانلود"
+                    icon: "download.svg"
+                    onTapped: root.controller.chooseFilmItem(info)
+                }
+            }
+        }
+    }
+
+    // A season's kind: its episodes three to a row, then the whole-season buttons.
+    Component {
+        id: seriesItem
+        Column {
+            id: seriesColumn
+            objectName: "seriesQualityItem"
+            readonly property var section: parent ? parent.section : null
+            width: parent ? parent.width : 0
+            spacing: 8
+            topPadding: 4
+            bottomPadding: 12
+            Grid {
+                id: grid
+                width: parent.width
+                columns: 3
+                spacing: 8
+                Repeater {
+                    model: seriesColumn.section ? seriesColumn.section.episodes : []
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "episodeDownloadButton"
+                        width: (grid.width - 16) / 3
+                        height: 44
+                        radius: 10
+                        color: episodeArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                        MouseArea {
+                            id: episodeArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.controller.downloadEpisode(seriesColumn.section.seasonIndex,
+                                                                       seriesColumn.section.type, modelData.position)
+                        }
+                        Text {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 10
+                            anchors.right: downloadIcon.left
+                            anchors.rightMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                        }
+                        Image {
+                            id: downloadIcon
+                            anchors.right: copyButton.left
+                            anchors.rightMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 18; height: 18
+                            sourceSize: Qt.size(36, 36)
+                            source: ZelmoraAssets.image("hero_download.svg")
+                        }
+                        Rectangle {
+                            id: copyButton
+                            objectName: "episodeCopyButton"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 28; height: 28; radius: 8
+                            color: copyArea.containsMouse ? "#33FFFFFF" : "#1AFFFFFF"
+                            Image {
+                                anchors.centerIn: parent
+                                width: 16; height: 16
+                                sourceSize: Qt.size(32, 32)
+                                source: ZelmoraAssets.image("copy.svg")
+                            }
+                            MouseArea {
+                                id: copyArea
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.controller.copyEpisode(seriesColumn.section.seasonIndex,
+                                                                       seriesColumn.section.type, modelData.position)
+                            }
+                        }
+                    }
+                }
+            }
+            ChooserPrimaryButton {
+                objectName: "downloadAllButton"
+                width: parent.width
+                text: "دانلود تمامی لینک ها"
+                icon: "download.svg"
+                onTapped: root.controller.downloadAllEpisodes(seriesColumn.section.seasonIndex, seriesColumn.section.type)
+            }
+            ChooserPrimaryButton {
+                objectName: "copyAllButton"
+                width: parent.width
+                text: "کپی تمامی لینک ها"
+                onTapped: root.controller.copyAllEpisodes(seriesColumn.section.seasonIndex, seriesColumn.section.type)
+            }
+        }
+    }
+}

@@ -1,0 +1,196 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The title page's downloads tray: the four newest downloads of the shared queue, whatever their
+// title, with live progress and one action each. A tap elsewhere on the card opens the downloads
+// page. With an empty queue it shows nothing and takes no space.
+Rectangle {
+    id: root
+    objectName: "postDownloadsTray"
+
+    // The queue's bloc the page lends.
+    property var downloads: null
+    signal closeRequested()
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    visible: trayModel.count > 0
+    width: visible ? 360 : 0
+    height: visible ? column.height + 24 : 0
+    radius: 18
+    color: "#F2181820"
+    border.color: "#1FFFFFFF"
+
+    PostDownloadsTrayModel {
+        id: trayModel
+        downloads: root.downloads
+    }
+
+    MouseArea {
+        objectName: "trayCard"
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: trayModel.openManager()
+    }
+
+    Column {
+        id: column
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 8
+
+        Item {
+            width: parent.width
+            height: 32
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                text: "دانلود های من"
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 16
+                font.bold: true
+            }
+            Rectangle {
+                objectName: "trayClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 30; height: 30; radius: 15
+                color: closeArea.containsMouse ? "#2EFFFFFF" : "#14FFFFFF"
+                Image {
+                    anchors.centerIn: parent
+                    width: 14; height: 14
+                    sourceSize: Qt.size(28, 28)
+                    source: ZelmoraAssets.image("close.svg")
+                }
+                MouseArea {
+                    id: closeArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.closeRequested()
+                }
+                ZelmoraToolTip {
+                    visible: closeArea.containsMouse
+                    text: "بستن"
+                }
+            }
+        }
+
+        Repeater {
+            model: trayModel
+            delegate: Rectangle {
+                id: row
+                objectName: "trayRow"
+                required property string taskId
+                required property string title
+                required property string posterUrl
+                required property int status
+                required property string statusText
+                required property real barFill
+                required property string actionIcon
+                required property string actionTooltip
+                width: column.width
+                height: 64
+                radius: 12
+                // From the line's start (right) to its end, the status tint.
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: row.status === 2 ? "#33EAB308" : row.status === 4 ? "#33EF4444" : "#330EA5E9" }
+                    GradientStop { position: 1.0; color: "#BF131321" }
+                }
+
+                Row {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8
+                    spacing: 10
+
+                    Rectangle {
+                        objectName: "trayAction"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36; height: 36; radius: 18
+                        color: actionArea.containsMouse ? "#33FFFFFF" : "#1FFFFFFF"
+                        Image {
+                            anchors.centerIn: parent
+                            width: 20; height: 20
+                            sourceSize: Qt.size(40, 40)
+                            source: ZelmoraAssets.image(row.actionIcon)
+                        }
+                        MouseArea {
+                            id: actionArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: trayModel.act(row.taskId, row)
+                        }
+                        ZelmoraToolTip {
+                            visible: actionArea.containsMouse
+                            text: row.actionTooltip
+                        }
+                    }
+
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: row.width - 16 - 36 - 44 - 20
+                        spacing: 4
+                        Text {
+                            objectName: "trayTitle"
+                            width: parent.width
+                            // Right-aligned whatever script the title starts with.
+                            horizontalAlignment: Text.AlignLeft
+                            text: row.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: "white"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                        }
+                        Text {
+                            objectName: "trayStatus"
+                            width: parent.width
+                            horizontalAlignment: Text.AlignLeft
+                            text: row.statusText
+                            color: "#B3FFFFFF"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: 4
+                            radius: 2
+                            color: "#2EFFFFFF"
+                            Rectangle {
+                                objectName: "trayBar"
+                                anchors.left: parent.left
+                                width: parent.width * Math.max(0, Math.min(1, row.barFill))
+                                height: parent.height
+                                radius: 2
+                                color: row.status === 4 ? "#EF4444" : row.status === 2 ? "#FACC15" : Theme.blueColor
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 44; height: 44; radius: 8
+                        color: Theme.appSurface3Color
+                        clip: true
+                        Image {
+                            anchors.fill: parent
+                            source: row.posterUrl
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                            visible: status === Image.Ready
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

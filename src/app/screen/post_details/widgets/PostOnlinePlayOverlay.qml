@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The online-play chooser: a modal layer over the page (black at 55 %) whose panel rises from the
+// bottom; a film's sources with "پخش", or a series' episodes with their watched marks. A tap on the
+// backdrop or the close button closes it with no result.
+Popup {
+    id: root
+    objectName: "postOnlinePlayOverlay"
+
+    property PostOnlinePlayChooser controller: null
+    readonly property SourceChooser chooser: controller ? controller.chooser : null
+
+    x: 0
+    y: 0
+    width: parent ? parent.width : 1280
+    height: parent ? parent.height : 720
+    padding: 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    onClosed: if (root.controller) root.controller.close()
+    Component.onCompleted: if (root.controller) root.controller.setContext(panel)
+
+    Overlay.modal: Rectangle { color: "#8C000000" }
+    background: Item {}
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation { target: panel; property: "opacity"; from: 0; to: 1; duration: 280; easing.type: Easing.OutCubic }
+            NumberAnimation { target: panel; property: "slide"; from: 0.08; to: 0; duration: 280; easing.type: Easing.OutCubic }
+        }
+    }
+
+    contentItem: Item {
+        LayoutMirroring.enabled: true
+        LayoutMirroring.childrenInherit: true
+
+        MouseArea {
+            objectName: "chooserBackdrop"
+            anchors.fill: parent
+            onClicked: root.controller.close()
+        }
+
+        SourceChooserPanel {
+            id: panel
+            property real slide: 0
+            chooser: root.chooser
+            title: chooser && chooser.view.isSeries ? "انتخاب قسمت" : "پخش آنلاین"
+            emptyText: "موردی برای پخش موجود نیست"
+            maxWidth: Math.min(720, parent.width - 48)
+            maxHeight: parent.height * 0.88
+            x: (parent.width - width) / 2
+            y: parent.height - height - 24 + slide * height
+            onCloseRequested: root.controller.close()
+            filmItem: filmCard
+            seasonSection: episodeGrid
+        }
+    }
+
+    // A film's source: its facts and "پخش".
+    Component {
+        id: filmCard
+        Rectangle {
+            objectName: "moviePlayQualityItem"
+            readonly property var info: parent ? parent.movieInfo : null
+            readonly property var section: parent ? parent.section : null
+            readonly property int itemIndex: parent ? parent.itemIndex : 0
+            width: parent ? parent.width : 0
+            height: facts.height + 24
+            radius: 14
+            color: "#12FFFFFF"
+            Column {
+                id: facts
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 6
+                ChooserMetaLine {
+                    label: "کیفیت"
+                    value: info ? (info.encoder !== "" ? info.quality + " - " + info.encoder : info.quality) : ""
+                }
+                ChooserMetaLine { label: "حجم"; value: info ? info.size : "" }
+                ChooserMetaLine { label: "انکدر"; value: info ? info.encoder : "" }
+                ChooserMetaLine {
+                    label: !section ? "" : section.type === 0 ? "دوبله" : section.type === 1 ? "نوع زیرنویس" : "جزئیات"
+                    value: info ? info.subtitleTypes : ""
+                }
+                Item { width: 1; height: 4 }
+                ChooserPrimaryButton {
+                    objectName: "playButton"
+                    width: parent.width
+                    text: "پخش"
+                    onTapped: root.controller.playFilm(section.type, itemIndex, info.link)
+                }
+            }
+        }
+    }
+
+    // A season's kind: its episodes, three to a row.
+    Component {
+        id: episodeGrid
+        Grid {
+            id: grid
+            objectName: "episodeGrid"
+            readonly property var section: parent ? parent.section : null
+            width: parent ? parent.width : 0
+            columns: 3
+            spacing: 8
+            topPadding: 4
+            bottomPadding: 12
+            Repeater {
+                model: grid.section ? grid.section.episodes : []
+                delegate: Rectangle {
+                    required property var modelData
+                    objectName: "episodePlayButton"
+                    width: (grid.width - 16) / 3
+                    height: 44
+                    radius: 10
+                    color: episodeArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                    Image {
+                        id: watchedMark
+                        objectName: "watchedMark"
+                        visible: modelData.watched
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: visible ? 18 : 0; height: 18
+                        sourceSize: Qt.size(36, 36)
+                        source: "image://tinted/" + Theme.blueColor + "/hero_eye.svg"
+                    }
+                    Text {
+                        anchors.left: watchedMark.right
+                        anchors.leftMargin: 8
+                        anchors.right: playIcon.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.label
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: "white"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                    }
+                    Image {
+                        id: playIcon
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 18; height: 18
+                        sourceSize: Qt.size(36, 36)
+                        source: ZelmoraAssets.image("ic_play.svg")
+                    }
+                    MouseArea {
+                        id: episodeArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.controller.playEpisode(grid.section.seasonIndex, grid.section.type,
+                                                               modelData.episodeIndex, modelData.item.link)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,410 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// The shared frame of the source choosers: the title and the close button, the filter block (season
+// row for a series, quality pill, the two language toggles) and, scrolling under them, one card per
+// source kind (a film) or per season holding one card per kind (a series). The chooser gives the
+// content of an open card: `filmItem` for each source of a film's kind, `seasonSection` for a
+// season's kind. Loaded items read `section` (and for a film `movieInfo`, `itemIndex`) from their loader.
+Rectangle {
+    id: root
+    objectName: "sourceChooserPanel"
+
+    property SourceChooser chooser: null
+    readonly property var view: chooser ? chooser.view : null
+    readonly property bool isSeries: view ? view.isSeries : false
+    property string title
+    property string emptyText
+    property Component filmItem: null
+    property Component seasonSection: null
+    property real maxWidth: 720
+    property real maxHeight: 600
+    signal closeRequested()
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    width: maxWidth
+    height: Math.min(maxHeight, top.y + top.height + body.contentHeight + 24)
+    radius: 28
+    clip: true
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#23232C" }
+        GradientStop { position: 1.0; color: "#121217" }
+    }
+    border.color: "#1FFFFFFF"
+    border.width: 1
+
+    // Swallows clicks so that only the backdrop behind closes the chooser.
+    MouseArea { anchors.fill: parent }
+
+    Column {
+        id: top
+        x: 24
+        y: 20
+        width: root.width - 48
+        spacing: 16
+        bottomPadding: 12
+
+        // Header: the title at the start, the close button at the end.
+        Item {
+            width: parent.width
+            height: 40
+            Text {
+                objectName: "chooserTitle"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 22
+                font.bold: true
+            }
+            RoundIconButton {
+                objectName: "chooserClose"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "close.svg"
+                onTapped: root.closeRequested()
+            }
+        }
+
+        // Season row (a series only): previous, the season pill, next.
+        Item {
+            visible: root.isSeries
+            width: parent.width
+            height: 44
+            RoundIconButton {
+                objectName: "seasonPrevious"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "slider_arrow_right.svg"
+                onTapped: root.chooser.cycleSeason(-1)
+            }
+            FilterPill {
+                objectName: "seasonPill"
+                anchors.left: parent.left
+                anchors.leftMargin: 52
+                anchors.right: parent.right
+                anchors.rightMargin: 52
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.view ? root.view.seasonPill : ""
+                onTapped: root.chooser.pickSeason(root)
+            }
+            RoundIconButton {
+                objectName: "seasonNext"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                icon: "slider_arrow_left.svg"
+                onTapped: root.chooser.cycleSeason(1)
+            }
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 12
+            FilterPill {
+                objectName: "qualityPill"
+                width: implicitWidth
+                text: root.view ? root.view.qualityPill : ""
+                onTapped: root.chooser.pickQuality(root)
+            }
+            LabeledToggle {
+                objectName: "subtitleToggle"
+                label: "زیرنویس فارسی"
+                on: root.view ? root.view.persianSubtitle : false
+                onToggled: root.chooser.togglePersianSubtitle()
+            }
+            LabeledToggle {
+                objectName: "dubToggle"
+                label: "دوبله فارسی"
+                on: root.view ? root.view.persianDub : false
+                onToggled: root.chooser.togglePersianDub()
+            }
+        }
+    }
+
+    Flickable {
+        id: body
+        objectName: "chooserBody"
+        x: 24
+        y: top.y + top.height
+        width: root.width - 48
+        height: root.height - y - 24
+        contentWidth: width
+        contentHeight: bodyColumn.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: bodyColumn
+            width: body.width
+            spacing: 24
+
+            Text {
+                objectName: "chooserEmpty"
+                visible: root.view ? root.view.empty : true
+                width: parent.width
+                topPadding: 24
+                bottomPadding: 24
+                horizontalAlignment: Text.AlignHCenter
+                text: root.emptyText
+                color: "#9E9EA8"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+            }
+
+            // A film: one card per kind.
+            Repeater {
+                model: root.view && !root.isSeries ? root.view.movieSections : []
+                delegate: AccordionCard {
+                    id: filmCard
+                    required property var modelData
+                    objectName: "kindCard"
+                    width: bodyColumn.width
+                    section: modelData
+                    icon: modelData.icon
+                    accent: modelData.accent
+                    title: modelData.title
+                    open: modelData.open
+                    onToggle: root.chooser.toggleSection(modelData.key, modelData.index)
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: filmCard.open ? filmCard.modelData.items : []
+                            delegate: Loader {
+                                required property var modelData
+                                required property int index
+                                readonly property var movieInfo: modelData
+                                readonly property int itemIndex: filmCard.modelData.itemIndexes[index]
+                                readonly property var section: filmCard.modelData
+                                width: parent.width
+                                sourceComponent: root.filmItem
+                            }
+                        }
+                    }
+                }
+            }
+
+            // A series: one card per season in view, one nested card per kind.
+            Repeater {
+                model: root.view && root.isSeries ? root.view.seasons : []
+                delegate: AccordionCard {
+                    id: seasonCard
+                    required property var modelData
+                    objectName: "seasonCard"
+                    width: bodyColumn.width
+                    title: modelData.title
+                    open: modelData.open
+                    onToggle: root.chooser.toggleSeason(modelData.index)
+                    Column {
+                        width: parent.width
+                        Repeater {
+                            model: seasonCard.open ? seasonCard.modelData.sections : []
+                            delegate: Column {
+                                id: nested
+                                required property var modelData
+                                width: parent.width
+                                Item { width: 1; height: 8 }
+                                AccordionCard {
+                                    objectName: "kindCard"
+                                    nestedCard: true
+                                    width: parent.width
+                                    icon: nested.modelData.icon
+                                    accent: nested.modelData.accent
+                                    title: nested.modelData.title
+                                    open: nested.modelData.open
+                                    onToggle: root.chooser.toggleSection(nested.modelData.key, nested.modelData.index)
+                                    Loader {
+                                        readonly property var section: nested.modelData
+                                        width: parent.width
+                                        active: nested.modelData.open
+                                        sourceComponent: root.seasonSection
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A card with a header (icon, title, chevron) that opens and closes its content.
+    component AccordionCard: Rectangle {
+        id: card
+        property var section: null
+        property string icon
+        property bool accent: false
+        property string title
+        property bool open: false
+        property bool nestedCard: false
+        default property alias content: contentColumn.data
+        signal toggle()
+
+        height: header.height + (open ? contentColumn.height + 16 : 0)
+        radius: nestedCard ? 14 : 18
+        color: nestedCard ? "#0FFFFFFF" : "#14FFFFFF"
+        border.color: "#14FFFFFF"
+
+        Item {
+            id: header
+            objectName: "cardHeader"
+            width: parent.width
+            height: card.nestedCard ? 48 : 56
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Image {
+                    visible: card.icon !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20; height: 20
+                    sourceSize: Qt.size(40, 40)
+                    opacity: card.accent ? 1 : 0.85
+                    source: card.icon === "" ? ""
+                          : "image://tinted/" + (card.accent ? Theme.blueColor.toString() : "#ffffff") + "/" + card.icon
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.title
+                    textFormat: Text.PlainText
+                    color: card.accent ? Theme.blueColor : "#D9FFFFFF"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: card.nestedCard ? 15 : 17
+                    font.bold: true
+                }
+            }
+            RoundIconButton {
+                objectName: "chevron"
+                anchors.right: parent.right
+                anchors.rightMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                small: true
+                icon: card.open ? "ic_arrow_up.svg" : "ic_arrow_down.svg"
+                onTapped: card.toggle()
+            }
+            MouseArea {
+                anchors.fill: parent
+                anchors.rightMargin: 48
+                cursorShape: Qt.PointingHandCursor
+                onClicked: card.toggle()
+            }
+        }
+        Column {
+            id: contentColumn
+            visible: card.open
+            x: 12
+            y: header.height
+            width: card.width - 24
+        }
+    }
+
+    component RoundIconButton: Rectangle {
+        id: roundButton
+        property string icon
+        property bool small: false
+        signal tapped()
+        width: small ? 32 : 40
+        height: width
+        radius: width / 2
+        color: roundArea.containsMouse ? "#2EFFFFFF" : "#1AFFFFFF"
+        Image {
+            anchors.centerIn: parent
+            width: roundButton.small ? 16 : 18
+            height: width
+            sourceSize: Qt.size(36, 36)
+            source: ZelmoraAssets.image(roundButton.icon)
+        }
+        MouseArea {
+            id: roundArea
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: roundButton.tapped()
+        }
+    }
+
+    component FilterPill: Rectangle {
+        id: pill
+        property string text
+        signal tapped()
+        implicitWidth: pillRow.width + 32
+        height: 40
+        radius: 20
+        color: "#1AFFFFFF"
+        border.color: "#26FFFFFF"
+        Row {
+            id: pillRow
+            anchors.centerIn: parent
+            spacing: 8
+            Text {
+                objectName: "pillText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: pill.text
+                textFormat: Text.PlainText
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14; height: 14
+                sourceSize: Qt.size(28, 28)
+                source: ZelmoraAssets.image("ic_arrow_down.svg")
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: pill.tapped()
+        }
+    }
+
+    component LabeledToggle: Item {
+        id: toggle
+        property string label
+        property bool on: false
+        signal toggled()
+        width: toggleRow.width
+        height: 40
+        Row {
+            id: toggleRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            // Always laid out left to right: on = knob at the right on the accent track.
+            Rectangle {
+                objectName: "miniSwitch"
+                LayoutMirroring.enabled: false
+                anchors.verticalCenter: parent.verticalCenter
+                width: 36; height: 20; radius: 10
+                color: toggle.on ? Theme.blueColor : "#1FFFFFFF"
+                border.width: toggle.on ? 0 : 1
+                border.color: "#1FFFFFFF"
+                Rectangle {
+                    width: 14; height: 14; radius: 7
+                    y: 3
+                    x: toggle.on ? parent.width - width - 3 : 3
+                    color: "white"
+                    Behavior on x { NumberAnimation { duration: 180 } }
+                }
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: toggle.label
+                color: "white"
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: toggle.toggled()
+        }
+    }
+}
