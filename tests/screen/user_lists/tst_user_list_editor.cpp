@@ -139,6 +139,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
+        // The pages of this test are gone before the window goes.
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("userListEditorScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
         m_ui.reset();
         m_service.reset();
     }

@@ -31,7 +31,6 @@ Popup {
         close()
     }
 
-    parent: Overlay.overlay
     modal: true
     dim: true
     focus: true
