@@ -2,6 +2,7 @@
 #include "core/route_paths.h"
 #include "core/router.h"
 #include "core/routes.h"
+#include "screen/user_lists/user_list_editor_args.h"
 #include "data/remote/model/videos/post.h"
 #include "support/wait.h"
 
@@ -54,6 +55,10 @@ QUrl expectedSource(const QString &path, const QVariant &argument)
         return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/tickets/TicketDetailsScreen.qml"));
     if (path.startsWith(QLatin1String("/top-250/")) && argument.isValid())
         return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/top250/Top250Screen.qml"));
+    if (path == QLatin1String("/user-list-posts") && argument.isValid())
+        return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/user_lists/UserListPostsScreen.qml"));
+    if (path == QLatin1String("/user-list-items"))
+        return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/user_lists/UserListEditorScreen.qml"));
     return routePlaceholderPageSource();
 }
 
@@ -161,8 +166,14 @@ private Q_SLOTS:
         QTest::newRow("archive default for a non-map") << u"/taxonomy-posts"_s << QVariant(5) << kArchive
                                                        << QVariant::fromValue(TaxonomyPostsArgs{});
 
-        QTest::newRow("list editor always create") << u"/user-list-items"_s << QVariant(map({{u"mode"_s, u"edit"_s}}))
-                                                   << u"/user-list-items"_s << QVariant(u"create"_s);
+        QTest::newRow("list editor: edit without a list opens a new one")
+            << u"/user-list-items"_s << QVariant(map({{u"mode"_s, u"edit"_s}})) << u"/user-list-items"_s
+            << QVariant::fromValue(UserListEditorArgs::create());
+        UserList edited;
+        edited.id = 4;
+        QTest::newRow("list editor: edit with a list")
+            << u"/user-list-items"_s << QVariant(map({{u"mode"_s, u"edit"_s}, {u"list"_s, QVariant::fromValue(edited)}}))
+            << u"/user-list-items"_s << QVariant::fromValue(UserListEditorArgs::edit(edited));
         QTest::newRow("top 250 movies") << u"/top-250/movies"_s << QVariant() << QString()
                                         << QVariant::fromValue(RouteExtras::Top250Type::movies);
         QTest::newRow("top 250 series") << u"/top-250/series"_s << QVariant() << QString()

@@ -178,6 +178,26 @@ def register(operations, helpers):
 
     helpers.extend_vip = extend_vip
 
+    def list_items(list_id):
+        """The title ids of a personal list as the client last left them; None when there is no such list."""
+        with _lock:
+            for item in _demo["lists"]:
+                if str(item.get("ID")) == str(list_id):
+                    return list(item.get("items_id") or [])
+        return None
+
+    # The titles page of a list (ops_video) reads the lists as edited here.
+    helpers.personal_list_items = list_items
+
+    def shelve(post, shelf):
+        """A watch status saved on a title's page puts the title first on that shelf alone."""
+        with _lock:
+            for name in SHELVES:
+                _demo["shelves"][name] = [p for p in _demo["shelves"][name] if p.get("id") != post.get("id")]
+            _demo["shelves"][shelf].insert(0, copy.deepcopy(post))
+
+    helpers.shelve = shelve
+
     def op(name, method, path):
         def wrap(handler):
             def run(state, request):

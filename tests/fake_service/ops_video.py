@@ -418,6 +418,8 @@ def register(operations, helpers):
         if cat.post(post_id) is None:
             return 404, envelope(None, False, NOT_FOUND)
         cat.user(token)["watch_status"][post_id] = (form["watch_status"], season, episode)
+        if hasattr(helpers, "shelve"):
+            helpers.shelve(cat.post(post_id), form["watch_status"])
         return 200, envelope(None, True, "وضعیت تماشا ذخیره شد")
 
     @op(auth=True)
@@ -446,11 +448,15 @@ def register(operations, helpers):
     def list_posts(request, token):
         q = query_of(request, ["page"])
         list_id = integer(request["params"]["id"], "list id")
-        lists = _load(helpers, "user_lists", [])
-        chosen = next((entry for entry in lists if str(entry.get("ID")) == str(list_id)), None)
-        if chosen is None:
+        if hasattr(helpers, "personal_list_items"):
+            items = helpers.personal_list_items(list_id)
+        else:
+            lists = _load(helpers, "user_lists", [])
+            chosen = next((entry for entry in lists if str(entry.get("ID")) == str(list_id)), None)
+            items = None if chosen is None else chosen.get("items_id", [])
+        if items is None:
             return 404, envelope(None, False, "لیست پیدا نشد")
-        ids = [integer(i, "items_id") for i in chosen.get("items_id", [])]
+        ids = [integer(i, "items_id") for i in items]
         posts = [cat.post(i) for i in ids]
         return 200, envelope(paged([p for p in posts if p], page_of(q["page"])))
 

@@ -60,6 +60,8 @@ class RoutePaths : public QObject
     Q_PROPERTY(QString watchlist MEMBER m_watchlist CONSTANT)
     Q_PROPERTY(QString recentlyViewed MEMBER m_recentlyViewed CONSTANT)
     Q_PROPERTY(QString userLists MEMBER m_userLists CONSTANT)
+    Q_PROPERTY(QString userListItems MEMBER m_userListItems CONSTANT)
+    Q_PROPERTY(QString userListPosts MEMBER m_userListPosts CONSTANT)
     Q_PROPERTY(QString watchStatusPosts MEMBER m_watchStatusPosts CONSTANT)
     Q_PROPERTY(QString requests MEMBER m_requests CONSTANT)
     Q_PROPERTY(QString notifications MEMBER m_notifications CONSTANT)
@@ -84,6 +86,8 @@ private:
     QString m_watchlist = RoutePath::kWatchlist;
     QString m_recentlyViewed = RoutePath::kRecentlyViewed;
     QString m_userLists = RoutePath::kUserLists;
+    QString m_userListItems = RoutePath::kUserListItems;
+    QString m_userListPosts = RoutePath::kUserListPosts;
     QString m_watchStatusPosts = RoutePath::kWatchStatusPosts;
     QString m_requests = RoutePath::kRequests;
     QString m_notifications = RoutePath::kNotifications;

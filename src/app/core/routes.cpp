@@ -13,6 +13,14 @@
 #include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "screen/top250/bloc/top250_bloc.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "screen/user_lists/bloc/user_list_editor_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
@@ -58,6 +66,19 @@ std::optional<RouteBuild> taxonomyRoute(const QVariant &extra)
     return RouteBuild{screen("categories/TaxonomyPostsScreen.qml"), args.title, QVariant::fromValue(args),
                       [args]() -> std::unique_ptr<BlocBase> {
                           return locator().create<TaxonomyPostsBloc, RouteExtras::TaxonomyPostsArgs>(args);
+                      },
+                      {}};
+}
+
+// A screen whose page gets a new bloc of type B from the locator, closed with the page.
+template <typename B>
+RouteBuild withNewBloc(const char *file, const QString &title, QVariant argument = {})
+{
+    return RouteBuild{screen(file), title, std::move(argument),
+                      []() -> std::unique_ptr<BlocBase> {
+                          if (!locator().isRegistered<B>())
+                              return nullptr;
+                          return locator().create<B>();
                       },
                       {}};
 }
@@ -153,13 +174,31 @@ std::vector<RouteDef> appRoutes()
                                             },
                                             {}};
                       }});
-    routes.push_back(plain(RoutePath::kWatchlist, true));      // new WatchlistBloc
-    routes.push_back(plain(RoutePath::kRecentlyViewed, true)); // new RecentlyViewedBloc
-    routes.push_back(plain(RoutePath::kUserLists, true));     // new UserListsBloc
-    // "/user-list-items": UserListEditorScreen with a new UserListEditorBloc(record). The edit record
-    // needs a UserList argument; until that record exists every argument yields the create record.
-    routes.push_back({RoutePath::kUserListItems, true, [](const QVariant &) -> std::optional<RouteBuild> {
-                          return placeholder(RoutePath::kUserListItems, QStringLiteral("create"));
+    // "/watchlist": WatchlistScreen with a new WatchlistBloc.
+    routes.push_back({RoutePath::kWatchlist, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return withNewBloc<WatchlistBloc>("watchlist/WatchlistScreen.qml", RoutePath::kWatchlist);
+                      }});
+    // "/recently-viewed": RecentlyViewedScreen with a new RecentlyViewedBloc.
+    routes.push_back({RoutePath::kRecentlyViewed, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return withNewBloc<RecentlyViewedBloc>("recently_viewed/RecentlyViewedScreen.qml",
+                                                                 RoutePath::kRecentlyViewed);
+                      }});
+    // "/user-lists": UserListsScreen with a new UserListsBloc.
+    routes.push_back({RoutePath::kUserLists, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return withNewBloc<UserListsBloc>("user_lists/UserListsScreen.qml", RoutePath::kUserLists);
+                      }});
+    // "/user-list-items": UserListEditorScreen with a new UserListEditorBloc(record); an argument that
+    // is no record opens the editor for a new list.
+    routes.push_back({RoutePath::kUserListItems, true, [](const QVariant &extra) -> std::optional<RouteBuild> {
+                          const UserListEditorArgs args = UserListEditorArgs::fromExtra(extra).value_or(UserListEditorArgs::create());
+                          return RouteBuild{screen("user_lists/UserListEditorScreen.qml"), RoutePath::kUserListItems,
+                                            QVariant::fromValue(args),
+                                            [args]() -> std::unique_ptr<BlocBase> {
+                                                if (!locator().isRegistered<UserListEditorBloc>())
+                                                    return nullptr;
+                                                return locator().create<UserListEditorBloc, UserListEditorArgs>(args);
+                                            },
+                                            {}};
                       }});
     // "/user-list-posts": UserListPostsScreen(record.title) with a new UserListPostsBloc(record.listId).
     routes.push_back({RoutePath::kUserListPosts, true,
@@ -167,10 +206,25 @@ std::vector<RouteDef> appRoutes()
                           const auto record = RouteExtras::userListPosts(extra);
                           if (!record)
                               return placeholder(listTitle);
-                          return placeholder(record->title, QVariant::fromValue(*record));
+                          const qint64 listId = record->listId;
+                          return RouteBuild{screen("user_lists/UserListPostsScreen.qml"), record->title,
+                                            QVariant::fromValue(*record),
+                                            [listId]() -> std::unique_ptr<BlocBase> {
+                                                if (!locator().isRegistered<UserListPostsBloc>())
+                                                    return nullptr;
+                                                return locator().create<UserListPostsBloc, qint64>(listId);
+                                            },
+                                            {}};
                       }});
-    // "/watch-status-posts": WatchStatusScreen with a WatchStatusFilter or none, new WatchStatusBloc.
-    routes.push_back(plain(RoutePath::kWatchStatusPosts, true));
+    // "/watch-status-posts": WatchStatusScreen with a WatchStatusFilter (handed on as its index) or
+    // none, new WatchStatusBloc.
+    routes.push_back({RoutePath::kWatchStatusPosts, true, [](const QVariant &extra) -> std::optional<RouteBuild> {
+                          QVariant shelf;
+                          if (extra.metaType() == QMetaType::fromType<WatchStatusFilter>())
+                              shelf = int(extra.value<WatchStatusFilter>());
+                          return withNewBloc<WatchStatusBloc>("watch_status/WatchStatusScreen.qml",
+                                                              RoutePath::kWatchStatusPosts, shelf);
+                      }});
     // "/requests": RequestsScreen with a new RequestsBloc.
     routes.push_back({RoutePath::kRequests, true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/requests/RequestsScreen.qml")),
@@ -185,8 +239,16 @@ std::vector<RouteDef> appRoutes()
                                             []() -> std::unique_ptr<BlocBase> { return locator().create<NotificationsBloc>(); },
                                             {}};
                       }});
-    // "/download-manager": DownloadManagerScreen with the locator's DownloadManagerBloc, lent (sharedBloc).
-    routes.push_back(plain(RoutePath::kDownloadManager, true));
+    // "/download-manager": DownloadManagerScreen with the locator's DownloadManagerBloc, lent (never
+    // closed by the route).
+    routes.push_back({RoutePath::kDownloadManager, true, [](const QVariant &) -> std::optional<RouteBuild> {
+                          return RouteBuild{screen("download_manager/DownloadManagerScreen.qml"),
+                                            RoutePath::kDownloadManager, {}, {}, []() -> BlocBase * {
+                                                if (!locator().isRegistered<DownloadManagerBloc>())
+                                                    return nullptr;
+                                                return &locator().get<DownloadManagerBloc>();
+                                            }};
+                      }});
     // "/tickets": TicketsScreen with a new TicketsBloc.
     routes.push_back({RoutePath::kTickets, true, [](const QVariant &) -> std::optional<RouteBuild> {
                           return RouteBuild{screen("tickets/TicketsScreen.qml"), RoutePath::kTickets, {},

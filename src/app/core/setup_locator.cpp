@@ -33,6 +33,12 @@
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/profile/bloc/profile_bloc.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "screen/user_lists/bloc/user_list_editor_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -163,6 +169,22 @@ QCoro::Task<void> setupLocator()
         const ServiceLocator &services = locator();
         return std::make_unique<ProfileBloc>(services.getShared<UserRepository>(), services.getShared<AppRepository>(),
                                              services.getShared<DownloadRepository>());
+    });
+    l.registerFactory<WatchlistBloc>(
+        []() { return std::make_unique<WatchlistBloc>(locator().getShared<VideoRepository>()); });
+    l.registerFactory<RecentlyViewedBloc>(
+        []() { return std::make_unique<RecentlyViewedBloc>(locator().getShared<VideoRepository>()); });
+    l.registerFactory<WatchStatusBloc>(
+        []() { return std::make_unique<WatchStatusBloc>(locator().getShared<UserRepository>()); });
+    l.registerFactory<UserListsBloc>([]() {
+        return std::make_unique<UserListsBloc>(locator().getShared<UserRepository>(), locator().getShared<VideoRepository>());
+    });
+    l.registerFactoryParam<UserListPostsBloc, qint64>([](qint64 listId) {
+        return std::make_unique<UserListPostsBloc>(locator().getShared<VideoRepository>(), listId);
+    });
+    l.registerFactoryParam<UserListEditorBloc, UserListEditorArgs>([](UserListEditorArgs args) {
+        return std::make_unique<UserListEditorBloc>(locator().getShared<UserRepository>(),
+                                                    locator().getShared<VideoRepository>(), std::move(args));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 
 // The watch-status shelves, in tab order.
@@ -18,3 +19,5 @@ inline QString apiValue(WatchStatusFilter filter)
     }
     return QStringLiteral("not_watched");
 }
+
+Q_DECLARE_METATYPE(WatchStatusFilter)

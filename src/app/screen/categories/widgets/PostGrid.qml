@@ -3,13 +3,17 @@ import Zelmora
 
 // The collections' grid of title cards: cells at most 170 wide, 16 apart across and 32 down, 266
 // high, each a 162 x 214 card at the top centre. With a list model it shows the titles; with
-// `placeholders` it shows that many shimmer cards instead.
+// `placeholders` it shows that many shimmer cards instead. With `removable` each card has its remove
+// button (none on the card being deleted, which is dimmed); its tap arrives as removeRequested.
 GridView {
     id: grid
 
     property int placeholders: 0
     property bool showHoverDetails: false
     property real bottomSpace: 48
+    property bool removable: false
+    property int deletingId: -1
+    signal removeRequested(var post)
 
     // As many 162-wide cards as fit with 16 between them; each cell holds its gap.
     readonly property int columns: Math.max(1, Math.floor((width + 16) / (162 + 16)))
@@ -25,7 +29,10 @@ GridView {
             required property var model
             width: grid.cellWidth
             height: grid.cellHeight
+            readonly property bool deleting: grid.deletingId >= 0 && model.item.id === grid.deletingId
+            opacity: deleting ? 0.45 : 1
             PostWidget {
+                objectName: "gridCard"
                 anchors.horizontalCenter: parent.horizontalCenter
                 post: parent.model.item
                 posterWidth: 162
@@ -33,6 +40,8 @@ GridView {
                 showGenres: true
                 showHoverDetails: grid.showHoverDetails
                 cornerColor: Theme.desktopBgColor
+                removable: grid.removable && !parent.deleting
+                onRemoveClicked: post => grid.removeRequested(post)
             }
         }
     }

@@ -1,6 +1,9 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 
+#include "data/remote/model/videos/post.h"
 #include "repository/download_repository.h"
+#include "screen/download_manager/play_downloaded_task.h"
+#include "screen/download_manager/router_download_navigator.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/log.h"
 
@@ -29,6 +32,30 @@ void DownloadManagerBloc::close()
 {
     unsubscribe();
     Bloc::close();
+}
+
+void DownloadManagerBloc::changeFilter(int filter)
+{
+    if (filter >= int(DownloadFilter::all) && filter <= int(DownloadFilter::error))
+        add(DownloadFilterChanged{DownloadFilter(filter)});
+}
+
+void DownloadManagerBloc::play(const QString &id, QObject *view)
+{
+    const auto task = m_tasks.find(id);
+    if (!task)
+        return;
+    RouterDownloadNavigator navigator(view);
+    playDownloadedTask(navigator, *task);
+}
+
+QVariant DownloadManagerBloc::titlePost(qint64 postId, const QString &title, const QString &posterUrl)
+{
+    Post post;
+    post.id = int(postId);
+    post.title = title;
+    post.thumbnail = posterUrl;
+    return QVariant::fromValue(post);
 }
 
 void DownloadManagerBloc::subscribe()

@@ -40,6 +40,24 @@ public:
     QList<DownloadTask> tasks() const { return m_tasks.tasks(); }
     QList<DownloadTask> filteredTasks() const { return m_tasks.filteredTasks(state().filter); }
 
+    // What the downloads page sends.
+    Q_INVOKABLE void pause(const QString &id) { add(DownloadPaused{id}); }
+    Q_INVOKABLE void resume(const QString &id) { add(DownloadResumed{id}); }
+    Q_INVOKABLE void retry(const QString &id) { add(DownloadRetried{id}); }
+    Q_INVOKABLE void deleteTask(const QString &id) { add(DownloadDeleted{id}); }
+    // DownloadFilter as its index.
+    Q_INVOKABLE void changeFilter(int filter);
+    Q_INVOKABLE void toggleSelectionMode() { add(DownloadSelectionModeToggled{}); }
+    Q_INVOKABLE void clearSelected() { add(DownloadSelectionCleared{}); }
+    Q_INVOKABLE void toggleSelected(const QString &id) { add(DownloadItemSelectionToggled{id}); }
+    Q_INVOKABLE void deleteSelected() { add(DownloadDeleteSelected{}); }
+    Q_INVOKABLE void selectAllAndDelete() { add(DownloadSelectAllAndDelete{}); }
+    Q_INVOKABLE void openCompleted(const QString &id) { add(DownloadOpenCompleted{id}); }
+    // Opens the finished download in the player, or tells `view`'s snack bar that its file is gone.
+    Q_INVOKABLE void play(const QString &id, QObject *view);
+    // What the title page opens with for a task's title: its id, title and poster, nothing else.
+    Q_INVOKABLE static QVariant titlePost(qint64 postId, const QString &title, const QString &posterUrl);
+
     // The handlers; add() starts them. Public so that a caller can wait for one to end.
     BlocTask<> on(DownloadManagerStarted);
     void on(DownloadTasksUpdated event);

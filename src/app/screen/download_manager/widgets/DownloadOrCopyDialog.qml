@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
+// The shared dialog button, by its folder: the dialog also loads on its own, outside the module.
+import "../../../core/widgets"
 
 // Asks whether to download an item or copy its link. Open it with open(); it emits answered()
 // with 0 (download) or 1 (copy), the values of DownloadOrCopyAction, or dismissed() when closed
@@ -77,7 +79,7 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: 8
 
             DialogButton {
                 objectName: "downloadButton"
@@ -95,39 +97,6 @@ Popup {
                 textColor: "#B8B8C4"
                 onTapped: root.answer(1)
             }
-        }
-    }
-
-    // A full-width label with its own fill, border and text colour; the whole button takes the tap.
-    component DialogButton: Rectangle {
-        id: button
-        property string label
-        property color fill
-        property color borderColor
-        property color textColor
-        signal tapped()
-
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: 44
-        radius: 10
-        color: fill
-        border.width: 1
-        border.color: borderColor
-        opacity: area.pressed ? 0.8 : 1
-
-        Text {
-            anchors.centerIn: parent
-            text: button.label
-            textFormat: Text.PlainText
-            color: button.textColor
-            font.pixelSize: 15
-        }
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.tapped()
         }
     }
 }

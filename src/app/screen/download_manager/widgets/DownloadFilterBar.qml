@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Layouts
+import Zelmora
+
+// Five equal pills, one per status group; the current one is filled with the accent colour.
+RowLayout {
+    id: root
+    objectName: "downloadFilterBar"
+    property int filter: 0
+    signal chosen(int filter)
+    spacing: 8
+
+    Repeater {
+        model: ["همه", "فعال", "تکمیل", "متوقف", "خطا"]
+        delegate: Rectangle {
+            required property int index
+            required property string modelData
+            readonly property bool current: root.filter === index
+            objectName: "downloadFilter" + index
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            implicitHeight: 40
+            radius: height / 2
+            color: current ? Theme.blueColor : (area.containsMouse ? "#1FFFFFFF" : "#12FFFFFF")
+            border.width: current ? 0 : 1
+            border.color: "#1FFFFFFF"
+            Text {
+                anchors.centerIn: parent
+                text: modelData
+                color: current ? "white" : "#B3FFFFFF"
+                font.pixelSize: 14
+                font.bold: current
+            }
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.chosen(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,355 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// Creates a personal list or edits one: name, description, and the titles found by a search whose
+// answers float under its field. A save that went through leaves with true.
+Rectangle {
+    id: root
+    objectName: "userListEditorScreen"
+
+    property RoutePage routePage
+    readonly property UserListEditorBloc bloc: routePage ? routePage.bloc() : null
+    readonly property var editor: bloc ? bloc.state : null
+
+    color: Theme.desktopBgColor
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    Component.onCompleted: {
+        if (!root.bloc)
+            return
+        nameField.text = root.editor.title
+        contentField.text = root.editor.content
+        root.bloc.start()
+    }
+
+    function leave(result) {
+        if (Router.canPop)
+            Router.pop(result)
+        else
+            Router.go(RoutePaths.userLists)
+    }
+
+    Connections {
+        target: root.bloc
+        // The fields follow the state where it differs from them.
+        function onStateChanged() {
+            if (nameField.text !== root.editor.title)
+                nameField.text = root.editor.title
+            if (contentField.text !== root.editor.content)
+                contentField.text = root.editor.content
+            if (root.editor.searchQuery === "" && searchField.text !== "")
+                searchField.text = ""
+        }
+        function onSubmitted(message) {
+            if (message.length > 0)
+                ZelmoraSnackbar.show(root, message)
+            root.leave(true)
+        }
+        function onFeedback(message, isError) {
+            if (message.length > 0)
+                ZelmoraSnackbar.show(root, message)
+            root.bloc.clearFeedback()
+        }
+    }
+
+    LoadingWidget {
+        objectName: "editorLoading"
+        anchors.centerIn: parent
+        showText: true
+        visible: !!root.editor && root.editor.isLoading
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        visible: !!root.editor && !root.editor.isLoading
+        contentHeight: column.height + 16 + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            y: 16
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(937, scroller.width - 64)
+            spacing: 24
+
+            Item {
+                objectName: "editorHeader"
+                width: parent.width
+                height: 40
+                Text {
+                    objectName: "editorHeading"
+                    anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                    text: root.editor && root.editor.isEdit ? "ویرایش لیست" : "ایجاد لیست جدید"
+                    color: "white"
+                    font.pixelSize: 24
+                    font.bold: true
+                }
+                Item {
+                    objectName: "editorBack"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    width: backRow.width
+                    height: backRow.height
+                    Row {
+                        id: backRow
+                        spacing: 6
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "بازگشت به لیست های من"
+                            color: backArea.containsMouse ? "white" : "#B3FFFFFF"
+                            font.pixelSize: 14
+                        }
+                        Image {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 18
+                            height: 18
+                            sourceSize: Qt.size(18, 18)
+                            source: ZelmoraAssets.image("arrow_left.svg")
+                        }
+                    }
+                    MouseArea {
+                        id: backArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.leave(undefined)
+                    }
+                }
+            }
+
+            Rectangle {
+                id: form
+                objectName: "editorForm"
+                width: parent.width
+                height: formColumn.height + 48
+                radius: 24
+                color: "#0FFFFFFF"
+                border.width: 1
+                border.color: "#14FFFFFF"
+
+                Column {
+                    id: formColumn
+                    x: 24
+                    y: 24
+                    width: parent.width - 48
+                    spacing: 20
+
+                    component FieldLabel: Text {
+                        color: "#CCFFFFFF"
+                        font.pixelSize: 14
+                        font.bold: true
+                    }
+                    component FieldBox: Rectangle {
+                        radius: 14
+                        color: "#14FFFFFF"
+                        border.width: 1
+                        border.color: "#1FFFFFFF"
+                    }
+
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        FieldLabel { text: "نام لیست" }
+                        TextField {
+                            id: nameField
+                            objectName: "editorName"
+                            width: parent.width
+                            placeholderText: "نام لیست را وارد کنید ..."
+                            color: "white"
+                            placeholderTextColor: "#66FFFFFF"
+                            font.pixelSize: 15
+                            background: FieldBox {}
+                            onTextEdited: root.bloc.changeTitle(text)
+                        }
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        FieldLabel { text: "توضیحات لیست" }
+                        TextArea {
+                            id: contentField
+                            objectName: "editorContent"
+                            width: parent.width
+                            height: Math.min(Math.max(implicitHeight, 4 * 24 + 24), 6 * 24 + 24)
+                            wrapMode: TextEdit.Wrap
+                            placeholderText: "لطفاً جزییات لیست خود را وارد کنید ..."
+                            color: "white"
+                            placeholderTextColor: "#66FFFFFF"
+                            font.pixelSize: 15
+                            background: FieldBox {}
+                            onTextChanged: if (root.bloc && text !== root.editor.content) root.bloc.changeContent(text)
+                        }
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        FieldLabel { text: "انتخاب فیلم یا سریال" }
+                        TextField {
+                            id: searchField
+                            objectName: "editorSearch"
+                            width: parent.width
+                            leftPadding: 44
+                            placeholderText: "جستجو فیلم، سریال و ..."
+                            color: "white"
+                            placeholderTextColor: "#66FFFFFF"
+                            font.pixelSize: 15
+                            background: FieldBox {
+                                LayoutMirroring.enabled: false
+                                Image {
+                                    anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                                    width: 20
+                                    height: 20
+                                    sourceSize: Qt.size(20, 20)
+                                    source: ZelmoraAssets.image("search_magnifer.svg")
+                                }
+                            }
+                            onTextEdited: root.bloc.changeSearchQuery(text)
+                        }
+                    }
+
+                    // The selected titles in a dashed frame.
+                    Item {
+                        id: selectedArea
+                        objectName: "editorSelected"
+                        width: parent.width
+                        height: 250 + 48
+                        Canvas {
+                            anchors.fill: parent
+                            onPaint: {
+                                const ctx = getContext("2d")
+                                ctx.reset()
+                                ctx.strokeStyle = Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.5)
+                                ctx.lineWidth = 2
+                                if (ctx.setLineDash)
+                                    ctx.setLineDash([4, 3])
+                                const r = 24
+                                ctx.beginPath()
+                                ctx.roundedRect(1, 1, width - 2, height - 2, r, r)
+                                ctx.stroke()
+                            }
+                            onWidthChanged: requestPaint()
+                        }
+                        Column {
+                            anchors.centerIn: parent
+                            spacing: 8
+                            visible: !root.editor || root.editor.selectedCount === 0
+                            Image {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 64
+                                height: 64
+                                sourceSize: Qt.size(64, 64)
+                                source: ZelmoraAssets.image("select_window.svg")
+                            }
+                            Text {
+                                objectName: "editorEmptyTitle"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "لیست شما خالی است"
+                                color: "white"
+                                font.pixelSize: 16
+                                font.bold: true
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: "برای اضافه کردن عنوان جست و جو کنید..."
+                                color: "#99FFFFFF"
+                                font.pixelSize: 13
+                            }
+                        }
+                        ListView {
+                            objectName: "editorSelectedRow"
+                            anchors.fill: parent
+                            anchors.margins: 24
+                            visible: !!root.editor && root.editor.selectedCount > 0
+                            orientation: ListView.Horizontal
+                            layoutDirection: Qt.LeftToRight
+                            spacing: 16
+                            clip: true
+                            model: root.bloc ? root.bloc.selectedPosts : null
+                            delegate: UserListEditorPostCard {
+                                required property var model
+                                item: model.item
+                                genreLabel: root.bloc.genreLabel(model.item)
+                                removable: true
+                                onRemoveTapped: root.bloc.removePost(model.item.id)
+                            }
+                        }
+                    }
+
+                    Button {
+                        id: submit
+                        objectName: "editorSubmit"
+                        width: parent.width
+                        height: 48
+                        enabled: !!root.editor && !root.editor.isSubmitting
+                        text: root.editor && root.editor.isSubmitting ? "در حال ذخیره..."
+                              : (root.editor && root.editor.isEdit ? "ذخیره تغییرات" : "ایجاد لیست")
+                        onClicked: root.bloc.submit()
+                        contentItem: Text {
+                            text: submit.text
+                            color: "white"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 15
+                            font.bold: true
+                        }
+                        background: Rectangle {
+                            radius: 14
+                            color: submit.enabled ? Theme.blueColor : "#3329B6F6"
+                        }
+                    }
+                }
+
+                // The search's answers, over the form, 8 below the search field.
+                Rectangle {
+                    objectName: "editorResults"
+                    visible: !!root.editor && root.editor.showSearchPanel
+                    z: 10
+                    x: formColumn.x
+                    y: formColumn.y + searchField.parent.y + searchField.parent.height + 8
+                    width: formColumn.width
+                    height: 298
+                    radius: 20
+                    color: "#F2181820"
+                    border.width: 1
+                    border.color: "#26FFFFFF"
+
+                    LoadingWidget {
+                        anchors.centerIn: parent
+                        showText: true
+                        visible: !!root.editor && root.editor.isSearching
+                    }
+                    Text {
+                        objectName: "editorNoResults"
+                        anchors.centerIn: parent
+                        visible: !!root.editor && !root.editor.isSearching && root.bloc.searchResults.count === 0
+                        text: "نتیجه‌ای یافت نشد"
+                        color: "#99FFFFFF"
+                        font.pixelSize: 14
+                    }
+                    ListView {
+                        objectName: "editorResultsRow"
+                        anchors.fill: parent
+                        anchors.margins: 24
+                        visible: !!root.editor && !root.editor.isSearching && count > 0
+                        orientation: ListView.Horizontal
+                        layoutDirection: Qt.LeftToRight
+                        spacing: 16
+                        clip: true
+                        model: root.bloc ? root.bloc.searchResults : null
+                        delegate: UserListEditorPostCard {
+                            required property var model
+                            item: model.item
+                            genreLabel: root.bloc.genreLabel(model.item)
+                            highlighted: root.editor.selectedCount >= 0 && root.bloc.isSelected(model.item.id)
+                            onTapped: if (!highlighted) root.bloc.addPost(model.item)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import Zelmora
+
+// A title in the editor: poster with its Latin name, rating and badges, a remove button when
+// removable, and below it the Persian name and up to two genres.
+Item {
+    id: card
+    property post item
+    property string genreLabel
+    property bool highlighted: false
+    property bool removable: false
+    signal tapped()
+    signal removeTapped()
+
+    readonly property string picture: item.thumbnail !== "" ? item.thumbnail : item.bgThumbnail
+    objectName: "editorPostCard"
+    width: 150
+    height: 250
+
+    Rectangle {
+        id: posterBox
+        width: parent.width
+        height: 190
+        radius: 14
+        color: "#15151C"
+        clip: true
+        border.width: card.highlighted || area.containsMouse ? 1.5 : 1
+        border.color: card.highlighted || area.containsMouse ? Theme.blueColor : "#1FFFFFFF"
+
+        Image {
+            anchors.fill: parent
+            anchors.margins: 1
+            source: card.picture
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            visible: status === Image.Ready
+        }
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: 13
+            gradient: Gradient {
+                GradientStop { position: 0.4; color: "transparent" }
+                GradientStop { position: 1; color: "#E6000000" }
+            }
+        }
+        Text {
+            anchors { left: parent.left; right: parent.right; bottom: rate.top; margins: 8 }
+            visible: card.item.title !== ""
+            text: card.item.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            color: "white"
+            font.pixelSize: 11
+        }
+        Text {
+            id: rate
+            anchors { left: parent.left; bottom: parent.bottom; margins: 8 }
+            LayoutMirroring.enabled: false
+            visible: card.item.imdbRate !== ""
+            text: card.item.imdbRate + "/10"
+            color: Theme.yellowColor
+            font.pixelSize: 11
+            font.bold: true
+        }
+        Row {
+            anchors { right: parent.right; top: parent.top; margins: 8 }
+            LayoutMirroring.enabled: false
+            spacing: 4
+            Image { source: ZelmoraAssets.image("post_dubbed.svg"); visible: card.item.hasDubbed; width: 22; height: 22; sourceSize: Qt.size(22, 22) }
+            Image { source: ZelmoraAssets.image("post_subtitle.svg"); width: 22; height: 22; sourceSize: Qt.size(22, 22) }
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: !card.removable
+            cursorShape: card.removable ? Qt.ArrowCursor : Qt.PointingHandCursor
+            onClicked: card.tapped()
+        }
+        Rectangle {
+            objectName: "editorPostRemove"
+            LayoutMirroring.enabled: false
+            visible: card.removable
+            anchors { left: parent.left; top: parent.top; margins: 8 }
+            width: 26
+            height: 26
+            radius: 13
+            color: Theme.redColor
+            Image {
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+                sourceSize: Qt.size(16, 16)
+                source: ZelmoraAssets.image("ic_close_cross.svg")
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: card.removeTapped()
+            }
+        }
+    }
+    Text {
+        id: faTitle
+        anchors { top: posterBox.bottom; topMargin: 8; left: parent.left; right: parent.right }
+        text: card.item.faTitle !== "" ? card.item.faTitle : card.item.title
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: "white"
+        font.pixelSize: 13
+    }
+    Text {
+        anchors { top: faTitle.bottom; topMargin: 2; left: parent.left; right: parent.right }
+        visible: card.genreLabel !== ""
+        text: card.genreLabel
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: "#73FFFFFF"
+        font.pixelSize: 11
+    }
+}

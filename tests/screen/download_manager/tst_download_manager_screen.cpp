@@ -1,0 +1,388 @@
+// The downloads page over the shared download queue with the real engine and a loopback media
+// server: its texts, its filters and statistics, the bulk actions, pausing one download while
+// another finishes, and the hand-off of a finished file to the player with the network cut.
+#include "core/router.h"
+#include "core/routes.h"
+#include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
+#include "data/local/shared_preference_helper.h"
+#include "repository/download_repository.h"
+#include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/download_manager/download_format.h"
+#include "screen/player/player_args.h"
+#include "support/app_window.h"
+#include "support/media_server.h"
+#include "support/test_home.h"
+#include "utils/connection_checker.h"
+#include "utils/download_completion_notifier.h"
+#include "utils/locator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Status = DownloadTaskStatus;
+
+namespace {
+
+const QChar kLri(0x2066);
+const QChar kPdi(0x2069);
+
+QString iso(const QString &text)
+{
+    return kLri + text + kPdi;
+}
+
+DownloadTask seeded(const QString &id, Status status, const QString &filePath = {}, qint64 minutesAgo = 0)
+{
+    DownloadTask t;
+    t.id = id;
+    t.url = QStringLiteral("http://127.0.0.1:9/") + id + QStringLiteral(".mp4");
+    t.title = QString::fromUtf8("قسمت ") + id;
+    t.status = status;
+    t.filePath = filePath;
+    t.postId = id.toInt();
+    t.quality = QStringLiteral("720p");
+    t.totalBytes = 10 * 1048576;
+    t.receivedBytes = status == Status::completed ? t.totalBytes : 5 * 1048576;
+    t.createdAt = QDateTime::currentDateTime().addSecs(-60 * minutesAgo);
+    return t;
+}
+
+} // namespace
+
+class TestDownloadManagerScreen : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    MediaServer m_media;
+    std::shared_ptr<SharedPreferenceHelper> m_prefs;
+    std::unique_ptr<DownloadRepository> m_repo;
+    std::unique_ptr<DownloadCompletionNotifier> m_notifier;
+    std::shared_ptr<DownloadManagerBloc> m_bloc;
+    std::unique_ptr<AppWindow> m_ui;
+    QVariant m_playerArgument;
+    int m_playerOpened = 0;
+
+    QString supportDir() const { return QDir(m_home.path()).filePath(QStringLiteral("data/zelmora")); }
+
+    QStringList listedIds() const
+    {
+        QStringList out;
+        const auto *model = m_bloc->filteredTasksModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data(DownloadTaskModel::IdRole).toString();
+        return out;
+    }
+
+    // The next frame drawn: the page's layout has settled.
+    void settle()
+    {
+        QSignalSpy swapped(m_ui->window.get(), &QQuickWindow::frameSwapped);
+        m_ui->window->update();
+        QVERIFY(swapped.wait(5000));
+    }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        settle();
+        // Brought into the page's view first.
+        QQuickItem *page = m_ui->find(QStringLiteral("downloadsPage"));
+        if (page && page->isAncestorOf(item)) {
+            const auto *content = page->property("contentItem").value<QQuickItem *>();
+            const QPointF at = item->mapToItem(content, QPointF(0, 0));
+            const qreal top = page->property("contentY").toReal();
+            if (at.y() < top || at.y() + item->height() > top + page->height())
+                page->setProperty("contentY", std::max<qreal>(0, at.y() - 120));
+            QTRY_VERIFY(AppWindow::sceneRect(item).bottom() < m_ui->window->height());
+            settle();
+        }
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
+    }
+
+    QList<QQuickItem *> tiles() const
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *tile : m_ui->findAll(QStringLiteral("downloadTile"))) {
+            if (AppWindow::onScreen(tile))
+                out.append(tile);
+        }
+        return out;
+    }
+
+    QQuickItem *tileOf(const QString &id) const
+    {
+        for (QQuickItem *tile : tiles()) {
+            if (tile->property("taskId").toString() == id)
+                return tile;
+        }
+        return nullptr;
+    }
+
+    static QQuickItem *inside(QQuickItem *root, const QString &name)
+    {
+        for (QQuickItem *child : root->childItems()) {
+            if (child->objectName() == name)
+                return child;
+            if (QQuickItem *found = inside(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    void openPage()
+    {
+        Router::instance().go(RoutePath::kMain);
+        Router::instance().go(RoutePath::kDownloadManager);
+        // The page before has gone, so nothing found below is about to be deleted.
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("downloadManagerScreen")).size(), 1);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(m_media.start(), qPrintable(m_media.errorString()));
+        // The queue as an earlier run left it: a finished film whose file is there, one whose file
+        // is gone, a paused and a failed download.
+        QDir().mkpath(supportDir());
+        const QString downloads = QDir(m_home.path()).filePath(QStringLiteral("files"));
+        QDir().mkpath(downloads);
+        QFile kept(downloads + QStringLiteral("/11.mp4"));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write(QByteArray(4096, 'v'));
+        kept.close();
+        QVERIFY(DownloadQueueFile::write(supportDir() + QStringLiteral("/download_queue.json"),
+                                         {seeded(QStringLiteral("14"), Status::error, {}, 1),
+                                          seeded(QStringLiteral("13"), Status::paused, {}, 2),
+                                          seeded(QStringLiteral("12"), Status::completed, downloads + QStringLiteral("/12.mp4"), 3),
+                                          seeded(QStringLiteral("11"), Status::completed, kept.fileName(), 4)}));
+
+        auto store = std::make_shared<PreferencesStore>(m_home.path() + QStringLiteral("/prefs.json"));
+        store->load();
+        m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
+        DownloadRepository::Options options;
+        options.dbusConnectionName = QStringLiteral("none");
+        m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
+        m_notifier = std::make_unique<DownloadCompletionNotifier>(QStringLiteral("none"));
+        m_bloc = std::make_shared<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
+        m_bloc->add(DownloadManagerStarted{});
+        QTRY_VERIFY(m_bloc->state().initialized);
+        locator().registerSingleton(m_bloc);
+
+        // The player's route records what it is opened with.
+        std::vector<RouteDef> routes = appRoutes();
+        for (RouteDef &route : routes) {
+            if (route.path == RoutePath::kPlayer) {
+                route.build = [this](const QVariant &extra) -> std::optional<RouteBuild> {
+                    m_playerArgument = extra;
+                    ++m_playerOpened;
+                    return RouteBuild{routePlaceholderPageSource(), QStringLiteral("player"), extra, {}, {}};
+                };
+            }
+        }
+        Router::instance().setRoutes(std::move(routes));
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(RoutePath::kMain);
+        m_ui.reset();
+        ConnectionChecker::setOfflineOverride(false);
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char *name, const QString &got, const QString &expected) {
+            QTest::newRow(name) << got << expected;
+        };
+        row("half of 10 MB", DownloadFormat::progressText(int(Status::active), 50, 5242880, 10485760, {}),
+            iso(QStringLiteral("50%")) + QStringLiteral(" (") + iso(QStringLiteral("5/0MB")) + QString::fromUtf8(" از ")
+                + iso(QStringLiteral("10/0MB")) + QStringLiteral(")"));
+        row("total unknown, no size label", DownloadFormat::progressText(int(Status::queued), 0, 0, 0, {}),
+            iso(QStringLiteral("0%")) + QStringLiteral(" (") + iso(QStringLiteral("0MB")) + QString::fromUtf8(" از ")
+                + iso(QString::fromUtf8("؟")) + QStringLiteral(")"));
+        row("total from the size label", DownloadFormat::progressText(int(Status::paused), 3, 2048, 0, QStringLiteral("1.2 GB")),
+            iso(QStringLiteral("3%")) + QStringLiteral(" (") + iso(QStringLiteral("2/0KB")) + QString::fromUtf8(" از ")
+                + iso(QStringLiteral("1.2 GB")) + QStringLiteral(")"));
+        row("completed shows 100", DownloadFormat::progressText(int(Status::completed), 99, 1, 1, {}).left(6),
+            iso(QStringLiteral("100%")));
+        row("size: gigabytes", DownloadFormat::sizeText(qint64(1536) * 1048576), QStringLiteral("1/5GB"));
+        row("size: kilobytes", DownloadFormat::sizeText(512), QStringLiteral("0/5KB"));
+        row("speed: 512 B/s", DownloadFormat::speedLabel(int(Status::active), 512), QStringLiteral("0/5KB/s"));
+        row("speed: 1.5 MB/s", DownloadFormat::speedLabel(int(Status::active), 1572864), QStringLiteral("1/5MB/s"));
+        row("speed: not shown when queued", DownloadFormat::speedLabel(int(Status::queued), 1572864), QString());
+        row("0.4 s", DownloadFormat::timeText(0.4), QString::fromUtf8("چند ثانیه"));
+        row("59 s", DownloadFormat::timeText(59), iso(QStringLiteral("59")) + QString::fromUtf8(" ثانیه"));
+        row("90 s", DownloadFormat::timeText(90), iso(QStringLiteral("2")) + QString::fromUtf8(" دقیقه"));
+        row("3 min 29 s", DownloadFormat::timeText(209), iso(QStringLiteral("3")) + QString::fromUtf8(" دقیقه"));
+        row("59 min 45 s", DownloadFormat::timeText(3585), iso(QStringLiteral("59")) + QString::fromUtf8(" دقیقه"));
+        row("2 h", DownloadFormat::timeText(7200), iso(QStringLiteral("2")) + QString::fromUtf8(" ساعت"));
+        row("2 h 5 min", DownloadFormat::timeText(7500),
+            iso(QStringLiteral("2")) + QString::fromUtf8(" ساعت و ") + iso(QStringLiteral("5")) + QString::fromUtf8(" دقیقه"));
+        row("remaining label", DownloadFormat::remainingLabel(int(Status::active), 59),
+            iso(QStringLiteral("59")) + QString::fromUtf8(" ثانیه مانده"));
+        row("status: queued", DownloadFormat::statusText(int(Status::queued)), QString::fromUtf8("درحال دانلود ..."));
+        row("status: error", DownloadFormat::statusText(int(Status::error)), QString::fromUtf8("مشکل در دانلود"));
+    }
+    void texts()
+    {
+        QFETCH(QString, got);
+        QFETCH(QString, expected);
+        QCOMPARE(got, expected);
+    }
+
+    // Filters list their group while the statistics count everything; an empty group shows the
+    // empty state and no bulk actions; the filter is found unchanged when the page opens again.
+    void filters()
+    {
+        openPage();
+        QTRY_COMPARE(tiles().size(), 4);
+        const auto stat = [&](const char *key) {
+            return inside(m_ui->find(QStringLiteral("downloadStat_") + QLatin1String(key)), QStringLiteral("statValue"))
+                ->property("text").toString();
+        };
+        QCOMPARE(stat("allCount"), QStringLiteral("4"));
+        QCOMPARE(stat("completedCount"), QStringLiteral("2"));
+        QCOMPARE(stat("pausedCount"), QStringLiteral("1"));
+        QCOMPARE(stat("errorCount"), QStringLiteral("1"));
+        QCOMPARE(stat("activeCount"), QStringLiteral("0"));
+        // Newest first, right to left.
+        QCOMPARE(tiles().first()->property("taskId").toString(), QStringLiteral("14"));
+        QVERIFY(AppWindow::sceneRect(m_ui->find(QStringLiteral("downloadFilter0"))).left()
+                > AppWindow::sceneRect(m_ui->find(QStringLiteral("downloadFilter4"))).left());
+        // The failed task: a full red bar, its status and the retry button.
+        QQuickItem *failed = tileOf(QStringLiteral("14"));
+        QCOMPARE(inside(failed, QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("مشکل در دانلود"));
+        QVERIFY(AppWindow::onScreen(inside(failed, QStringLiteral("downloadRetry"))));
+        QVERIFY(!AppWindow::onScreen(inside(failed, QStringLiteral("downloadPause"))));
+        QCOMPARE(inside(failed, QStringLiteral("downloadBarFill"))->width(), inside(failed, QStringLiteral("downloadBar"))->width());
+        m_ui->grab(QStringLiteral("download_manager.png"));
+
+        click(m_ui->find(QStringLiteral("downloadFilter2")));
+        QTRY_COMPARE(tiles().size(), 2);
+        QCOMPARE(listedIds(), (QStringList{QStringLiteral("12"), QStringLiteral("11")}));
+        QVERIFY(AppWindow::onScreen(m_ui->find(QStringLiteral("downloadBulkActions"))));
+
+        click(m_ui->find(QStringLiteral("downloadFilter1")));
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("downloadsEmpty")));
+        QVERIFY(!m_ui->shown(QStringLiteral("downloadBulkActions")));
+        QCOMPARE(stat("allCount"), QStringLiteral("4"));
+        m_ui->grab(QStringLiteral("download_manager_empty.png"));
+
+        // Leaving and coming back keeps the filter: the bloc is lent, not closed.
+        openPage();
+        QCOMPARE(m_bloc->state().filter, DownloadFilter::active);
+        QVERIFY(!m_bloc->isClosed());
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("downloadsEmpty")));
+        click(m_ui->find(QStringLiteral("downloadFilter0")));
+        QTRY_COMPARE(tiles().size(), 4);
+    }
+
+    // A finished file plays in the player with the network cut; one whose file is gone does not.
+    void playOffline()
+    {
+        ConnectionChecker::setOfflineOverride(true);
+        openPage();
+        QTRY_COMPARE(tiles().size(), 4);
+        const int before = m_playerOpened;
+        click(inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadPlay")));
+        QCOMPARE(m_playerOpened, before); // its file is gone
+        click(inside(tileOf(QStringLiteral("11")), QStringLiteral("downloadPlay")));
+        QTRY_COMPARE(m_playerOpened, before + 1);
+        const PlayerArgs args = m_playerArgument.value<PlayerArgs>();
+        QVERIFY(args.isLocalPlayback());
+        QCOMPARE(args.filePath.value_or(QString()), m_repo->tasks().last().filePath);
+        ConnectionChecker::setOfflineOverride(false);
+    }
+
+    // Selection mode, deleting the selected tasks (nothing while none is selected) and deleting
+    // everything; then two new downloads from the media server, one paused from its tile while the
+    // other finishes.
+    void bulkActionsAndTwoDownloads()
+    {
+        openPage();
+        QTRY_COMPARE(tiles().size(), 4);
+        click(m_ui->find(QStringLiteral("downloadSelectMany")));
+        QTRY_VERIFY(m_bloc->state().selectionMode);
+        click(m_ui->shown(QStringLiteral("downloadDeleteSelected")));
+        QCOMPARE(m_repo->tasks().size(), 4); // nothing selected: nothing happens
+        click(tileOf(QStringLiteral("13")));
+        click(tileOf(QStringLiteral("14")));
+        QTRY_COMPARE(m_bloc->state().selectedIds.size(), 2);
+        QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(QStringLiteral("13")), QStringLiteral("downloadCheck"))));
+        // In selection mode the poster does not open the title page.
+        const QString location = Router::instance().location();
+        click(inside(tileOf(QStringLiteral("11")), QStringLiteral("downloadPoster")));
+        QCOMPARE(m_bloc->state().selectedIds.size(), 3);
+        QCOMPARE(Router::instance().location(), location);
+        click(tileOf(QStringLiteral("11")));
+        QTRY_COMPARE(m_bloc->state().selectedIds.size(), 2);
+        m_ui->grab(QStringLiteral("download_manager_selection.png"));
+        click(m_ui->shown(QStringLiteral("downloadDeleteSelected")));
+        QTRY_COMPARE(tiles().size(), 2);
+        QVERIFY(!m_bloc->state().selectionMode);
+        QCOMPARE(listedIds(), (QStringList{QStringLiteral("12"), QStringLiteral("11")}));
+
+        click(m_ui->find(QStringLiteral("downloadFilter2")));
+        QTRY_COMPARE(m_bloc->state().filter, DownloadFilter::completed);
+        const QString keptFile = m_repo->tasks().last().filePath;
+        click(m_ui->find(QStringLiteral("downloadDeleteAll")));
+        QTRY_VERIFY(m_repo->tasks().isEmpty());
+        QTRY_VERIFY(!QFile::exists(keptFile));
+        click(m_ui->find(QStringLiteral("downloadFilter0")));
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("downloadsEmpty")));
+
+        // Two episodes: one slow enough to pause from its tile, one that finishes.
+        QTemporaryDir served;
+        const auto file = [&](const QString &name, int size) {
+            QFile f(served.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write(QByteArray(size, 'e'));
+            return f.fileName();
+        };
+        m_media.route(QStringLiteral("/s1/e1.mp4"), file(QStringLiteral("e1"), 3 * 1024 * 1024),
+                      QJsonObject{{QStringLiteral("rate"), 64 * 1024}});
+        m_media.route(QStringLiteral("/s1/e2.mp4"), file(QStringLiteral("e2"), 64 * 1024));
+        m_bloc->add(DownloadEnqueued{m_media.url(QStringLiteral("/s1/e1.mp4")).toString(), QString::fromUtf8("قسمت ۱"), 104,
+                                     {}, QStringLiteral("720p"), {}});
+        QTRY_COMPARE(m_repo->tasks().size(), 1);
+        m_bloc->add(DownloadEnqueued{m_media.url(QStringLiteral("/s1/e2.mp4")).toString(), QString::fromUtf8("قسمت ۲"), 104,
+                                     {}, QStringLiteral("720p"), {}});
+        QTRY_COMPARE(tiles().size(), 2);
+        const QString slow = m_repo->tasks().last().id;
+        const QString quick = m_repo->tasks().first().id;
+        QTRY_VERIFY_WITH_TIMEOUT(AppWindow::onScreen(inside(tileOf(slow), QStringLiteral("downloadPause"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(inside(tileOf(slow), QStringLiteral("downloadRate"))->isVisible(), 10000);
+        m_ui->grab(QStringLiteral("download_manager_running.png"));
+        click(inside(tileOf(slow), QStringLiteral("downloadPause")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_repo->tasks().last().status == Status::paused, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_repo->tasks().first().status == Status::completed, 10000);
+        QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(slow), QStringLiteral("downloadResume"))));
+        QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(quick), QStringLiteral("downloadPlay"))));
+        QCOMPARE(inside(tileOf(slow), QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("متوقف شده"));
+        m_ui->grab(QStringLiteral("download_manager_paused.png"));
+
+        // The finished one plays offline.
+        ConnectionChecker::setOfflineOverride(true);
+        const int before = m_playerOpened;
+        click(inside(tileOf(quick), QStringLiteral("downloadPlay")));
+        QTRY_COMPARE(m_playerOpened, before + 1);
+        QCOMPARE(m_playerArgument.value<PlayerArgs>().filePath.value_or(QString()), m_repo->tasks().first().filePath);
+        ConnectionChecker::setOfflineOverride(false);
+        openPage();
+        click(m_ui->find(QStringLiteral("downloadDeleteAll")));
+        QTRY_VERIFY(m_repo->tasks().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDownloadManagerScreen)
+#include "tst_download_manager_screen.moc"

@@ -1,0 +1,149 @@
+// Recently viewed: the card's remaining-time line, the grid's columns, and the page in the main
+// layout with one entry removed and the whole history cleared against the fake service.
+#include "config/network_helper.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestRecentlyViewed : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::shared_ptr<VideoRepository> m_videos;
+    std::unique_ptr<AppWindow> m_ui;
+
+    QStringList pathsAsked(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QJsonValue &value : m_service->requests()) {
+            const QString path = value.toObject().value(QStringLiteral("path")).toString();
+            if (path.startsWith(prefix))
+                out.append(path);
+        }
+        return out;
+    }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
+                                                     nullptr, nullptr);
+        locator().registerFactory<RecentlyViewedBloc>([videos = m_videos] { return std::make_unique<RecentlyViewedBloc>(videos); });
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("test-token");
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        // The pages of this test are gone before the window goes.
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("recentlyViewedScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
+        m_ui.reset();
+        m_service.reset();
+    }
+
+    void remainingLine_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a time") << QString::fromUtf8(" 12 دقیقه ") << QString::fromUtf8("12 دقیقه باقی مانده");
+        QTest::newRow("already says so") << QString::fromUtf8("۵ دقیقه باقی‌مانده") << QString::fromUtf8("۵ دقیقه باقی‌مانده");
+        QTest::newRow("blank") << QStringLiteral("   ") << QString();
+    }
+    void remainingLine()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QString, shown);
+        QCOMPARE(RecentlyViewedBloc::remainingLabel(sent), shown);
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1400") << qreal(1400) << 4;
+        QTest::newRow("1399") << qreal(1399) << 3;
+        QTest::newRow("1000") << qreal(1000) << 3;
+        QTest::newRow("700") << qreal(700) << 2;
+        QTest::newRow("699") << qreal(699) << 1;
+    }
+    void columns()
+    {
+        QFETCH(qreal, width);
+        QFETCH(int, columns);
+        QCOMPARE(RecentlyViewedBloc::columnsFor(width), columns);
+    }
+
+    // The service's own history: its cards, one removed after a yes, then everything cleared.
+    void page()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(RoutePath::kRecentlyViewed);
+        QTRY_VERIFY(m_ui->find(QStringLiteral("recentlyViewedScreen")));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("recentlyViewedCard")).size(), 2);
+        QQuickItem *heading = m_ui->shown(QStringLiteral("recentlyViewedHeading"));
+        QQuickItem *clear = m_ui->shown(QStringLiteral("recentlyViewedClearAll"));
+        QVERIFY(AppWindow::sceneRect(heading).left() > AppWindow::sceneRect(clear).right());
+        QTRY_VERIFY(clear->isEnabled());
+        m_ui->grab(QStringLiteral("recently_viewed.png"));
+
+        QQuickItem *card = m_ui->findAll(QStringLiteral("recentlyViewedCard")).at(0);
+        const QString name = m_ui->findAll(QStringLiteral("recentlyViewedTitle")).at(0)->property("text").toString();
+        QQuickItem *trash = nullptr;
+        for (QQuickItem *item : m_ui->findAll(QStringLiteral("recentlyViewedDelete"))) {
+            if (card->isAncestorOf(item))
+                trash = item;
+        }
+        click(trash);
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = m_ui->shown(QStringLiteral("shelfDeleteMessage"))));
+        QCOMPARE(message->property("text").toString(),
+                 QString::fromUtf8("آیا می‌خواهید «") + name + QString::fromUtf8("» را از مشاهده‌های اخیر حذف کنید؟"));
+        click(m_ui->shown(QStringLiteral("shelfDeleteYes")));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("recentlyViewedCard")).size(), 1);
+
+        click(clear);
+        QTRY_VERIFY((message = m_ui->shown(QStringLiteral("shelfDeleteMessage"))));
+        QCOMPARE(message->property("text").toString(),
+                 QString::fromUtf8("آیا می‌خواهید تمامی مشاهده‌های اخیر خود را پاک کنید؟"));
+        click(m_ui->shown(QStringLiteral("shelfDeleteYes")));
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("emptyStateMessage")));
+        QCOMPARE(pathsAsked(QStringLiteral("/api/recently_viewed/0/delete")).size(), 1);
+        m_ui->grab(QStringLiteral("recently_viewed_cleared.png"));
+    }
+};
+
+QTEST_MAIN(TestRecentlyViewed)
+#include "tst_recently_viewed.moc"

@@ -1,0 +1,426 @@
+// The list editor: its argument record, what a save sends for the titles, how a new list's id is
+// found, and saves against the fake service (creating — mended: never twice —, editing, failing on
+// the way), the search's pause and the page itself.
+#include "config/network_helper.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/user_lists/bloc/user_list_editor_bloc.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/manual_ui_timers.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Ids = QList<qint64>;
+using Plan = UserListEditorBloc::SyncPlan;
+
+Post post(int id)
+{
+    Post p;
+    p.id = id;
+    p.title = QStringLiteral("T%1").arg(id);
+    return p;
+}
+
+QList<Post> posts(const QList<int> &keys)
+{
+    QList<Post> out;
+    for (const int key : keys)
+        out.append(post(key));
+    return out;
+}
+
+UserList list(int id, const QString &title)
+{
+    UserList l;
+    l.id = id;
+    l.title = title;
+    return l;
+}
+
+QJsonObject listJson(int id, const QString &title)
+{
+    return {{QStringLiteral("ID"), id}, {QStringLiteral("title"), title}};
+}
+
+QJsonArray titlesJson(const QList<int> &keys)
+{
+    QJsonArray out;
+    for (const int key : keys)
+        out.append(QJsonObject{{QStringLiteral("id"), key}, {QStringLiteral("title"), QStringLiteral("T%1").arg(key)}});
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Plan)
+
+class TestUserListEditor : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<VideoRepository> m_videos;
+    std::unique_ptr<AppWindow> m_ui;
+
+    // The fixture's repository, for the blocs (the fixture owns it).
+    std::shared_ptr<UserRepository> users() const { return {std::shared_ptr<UserRepository>(), m_user->repository.get()}; }
+
+    // The list requests the service received, as "METHOD path body".
+    QStringList listCalls() const
+    {
+        QStringList out;
+        for (const QJsonValue &value : m_service->requests()) {
+            const QJsonObject request = value.toObject();
+            const QString path = request.value(QStringLiteral("path")).toString();
+            if (!path.startsWith(QStringLiteral("/api/lists")))
+                continue;
+            QString body;
+            const QJsonObject sent = request.value(QStringLiteral("body")).toObject();
+            if (sent.contains(QStringLiteral("json")))
+                body = QString::fromUtf8(QJsonDocument(sent.value(QStringLiteral("json")).toObject()).toJson(QJsonDocument::Compact));
+            const QString call = request.value(QStringLiteral("method")).toString() + QLatin1Char(' ') + path + QLatin1Char(' ') + body;
+            out.append(call.trimmed());
+        }
+        return out;
+    }
+
+    std::unique_ptr<UserListEditorBloc> editor(const UserListEditorArgs &args)
+    {
+        return std::make_unique<UserListEditorBloc>(users(), m_videos, args);
+    }
+
+    // Runs a save to its end.
+    static bool save(UserListEditorBloc &bloc)
+    {
+        bloc.submit();
+        return QTest::qWaitFor([&] { return !bloc.state().isSubmitting; }, 20000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
+                                                     nullptr, nullptr);
+        locator().registerFactoryParam<UserListEditorBloc, UserListEditorArgs>([this](UserListEditorArgs args) {
+            return std::make_unique<UserListEditorBloc>(users(), m_videos, std::move(args));
+        });
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("demo-token");
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        // The pages of this test are gone before the window goes.
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("userListEditorScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
+        m_ui.reset();
+        m_service.reset();
+    }
+
+    void argsFromExtra_data()
+    {
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<bool>("some");
+        QTest::addColumn<bool>("edit");
+
+        const UserList edited = list(7, QStringLiteral("L"));
+        QTest::newRow("the record") << QVariant::fromValue(UserListEditorArgs::edit(edited)) << true << true;
+        QTest::newRow("\"create\"") << QVariant(QStringLiteral("create")) << true << false;
+        QTest::newRow("the create mode") << QVariant::fromValue(UserListEditorMode::create) << true << false;
+        QTest::newRow("edit with a list") << QVariant(QVariantMap{{QStringLiteral("mode"), QStringLiteral("edit")},
+                                                                 {QStringLiteral("list"), QVariant::fromValue(edited)}})
+                                          << true << true;
+        QTest::newRow("edit mode value with a list")
+            << QVariant(QVariantMap{{QStringLiteral("mode"), QVariant::fromValue(UserListEditorMode::edit)},
+                                    {QStringLiteral("list"), QVariant::fromValue(edited)}})
+            << true << true;
+        QTest::newRow("edit without a list") << QVariant(QVariantMap{{QStringLiteral("mode"), QStringLiteral("edit")}})
+                                             << false << false;
+        QTest::newRow("a map asking create") << QVariant(QVariantMap{{QStringLiteral("mode"), QStringLiteral("create")}})
+                                             << true << false;
+        QTest::newRow("\"edit\" alone") << QVariant(QStringLiteral("edit")) << false << false;
+        QTest::newRow("a number") << QVariant(3) << false << false;
+        QTest::newRow("nothing") << QVariant() << false << false;
+    }
+    void argsFromExtra()
+    {
+        QFETCH(QVariant, extra);
+        QFETCH(bool, some);
+        QFETCH(bool, edit);
+        const auto args = UserListEditorArgs::fromExtra(extra);
+        QCOMPARE(args.has_value(), some);
+        if (args) {
+            QCOMPARE(args->mode == UserListEditorMode::edit, edit);
+            QCOMPARE(args->list.has_value(), edit);
+        }
+    }
+
+    void syncTable_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<Ids>("initial");
+        QTest::addColumn<Plan>("plan");
+        QTest::newRow("a new list: every title added, in selection order")
+            << QList<int>{5, 3, 9} << Ids{} << Plan{{}, {5, 3, 9}};
+        QTest::newRow("unchanged: nothing") << QList<int>{1, 2} << Ids{1, 2} << Plan{};
+        QTest::newRow("removals in load order first, then additions")
+            << QList<int>{2, 7, 6} << Ids{3, 2, 1} << Plan{{3, 1}, {7, 6}};
+        QTest::newRow("removed and added back: nothing") << QList<int>{2, 1} << Ids{1, 2} << Plan{};
+        QTest::newRow("everything removed") << QList<int>{} << Ids{4, 5} << Plan{{4, 5}, {}};
+    }
+    void syncTable()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(Ids, initial);
+        QFETCH(Plan, plan);
+        QCOMPARE(UserListEditorBloc::planSync(posts(selected), initial), plan);
+    }
+
+    void createdIdResolution_data()
+    {
+        QTest::addColumn<QList<UserList>>("lists");
+        QTest::addColumn<qint64>("found"); // -1: none
+        const QString name = QString::fromUtf8("برای آخر هفته");
+        QTest::newRow("the only match") << QList<UserList>{list(3, QStringLiteral("x")), list(8, name)} << qint64(8);
+        QTest::newRow("the highest id of that name")
+            << QList<UserList>{list(12, name), list(40, name), list(41, name + QLatin1Char(' '))} << qint64(40);
+        QTest::newRow("the exact title only") << QList<UserList>{list(5, name + QLatin1Char(' '))} << qint64(-1);
+        QTest::newRow("no lists") << QList<UserList>{} << qint64(-1);
+    }
+    void createdIdResolution()
+    {
+        QFETCH(QList<UserList>, lists);
+        QFETCH(qint64, found);
+        const auto id = UserListEditorBloc::pickCreatedId(lists, QString::fromUtf8("برای آخر هفته"));
+        QCOMPARE(id.value_or(-1), found);
+    }
+
+    // A create with titles: the list, its id from the first page of lists, then one addition per
+    // title; trimmed name and description.
+    void createWithTitles()
+    {
+        auto bloc = editor(UserListEditorArgs::create());
+        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        bloc->changeTitle(QStringLiteral("  Weekend  "));
+        bloc->changeContent(QStringLiteral(" calm films "));
+        bloc->addPost(post(101));
+        bloc->addPost(post(104));
+        bloc->addPost(post(101)); // already there
+        QCOMPARE(bloc->state().selectedPosts.size(), 2);
+        m_service->answerNext(QStringLiteral("user_lists"),
+                              QJsonArray{listJson(60, QStringLiteral("Weekend")), listJson(61, QStringLiteral("Weekend")),
+                                         listJson(62, QStringLiteral("Other"))});
+        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        QVERIFY(save(*bloc));
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::createdText());
+        QVERIFY(bloc->state().submittedSuccessfully);
+        QCOMPARE(listCalls(), (QStringList{QStringLiteral("POST /api/lists/create"), QStringLiteral("GET /api/lists"),
+                                           QStringLiteral("PUT /api/lists/61/add_post {\"post_id\":101}"),
+                                           QStringLiteral("PUT /api/lists/61/add_post {\"post_id\":104}")}));
+        QCOMPARE(FakeService::sentForms(m_service->requests(), QStringLiteral("/api/lists/create")),
+                 QStringList{QStringLiteral("title=Weekend&content=calm films")});
+    }
+
+    // Mended: with no title selected the create ends at once, without looking its id up.
+    void createWithoutTitles()
+    {
+        auto bloc = editor(UserListEditorArgs::create());
+        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        bloc->changeTitle(QStringLiteral("Empty one"));
+        QVERIFY(save(*bloc));
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(listCalls(), QStringList{QStringLiteral("POST /api/lists/create")});
+    }
+
+    // Mended: once the list was created, a retry never creates a second one. Its id not found: the
+    // retry only looks it up again; a title request refused: the retry edits the list it created.
+    void retryAfterCreateNeverCreatesAgain()
+    {
+        auto bloc = editor(UserListEditorArgs::create());
+        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
+        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        bloc->changeTitle(QStringLiteral("Late"));
+        bloc->addPost(post(101));
+        bloc->addPost(post(102));
+
+        m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(5, QStringLiteral("Other"))});
+        QVERIFY(save(*bloc));
+        QCOMPARE(feedback.size(), 1);
+        QCOMPARE(feedback.at(0).at(0).toString(), UserListEditorBloc::createdWithoutTitlesText());
+        QVERIFY(!bloc->state().submittedSuccessfully);
+        bloc->clearFeedback();
+
+        // Found now; the second addition is refused.
+        m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(77, QStringLiteral("Late"))});
+        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        m_service->refuseNext(QStringLiteral("user_list_add_post"), QString::fromUtf8("افزودن ممکن نشد"));
+        QVERIFY(save(*bloc));
+        QCOMPARE(feedback.size(), 2);
+        QCOMPARE(feedback.at(1).at(0).toString(), QString::fromUtf8("افزودن ممکن نشد"));
+        bloc->clearFeedback();
+
+        // The retry edits list 77: its name, then the titles again.
+        m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
+        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        QVERIFY(save(*bloc));
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::createdText());
+        QCOMPARE(listCalls(),
+                 (QStringList{QStringLiteral("POST /api/lists/create"), QStringLiteral("GET /api/lists"),
+                              QStringLiteral("GET /api/lists"), QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":101}"),
+                              QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":102}"),
+                              QStringLiteral("PUT /api/lists/77/update {\"content\":\"\",\"title\":\"Late\"}"),
+                              QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":101}"),
+                              QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":102}")}));
+    }
+
+    // An edit: the list's first page of titles is the starting set; removals then additions; a
+    // failure on the way keeps what went through, and a retry sends the whole difference again.
+    void editSyncsAgainstTheLoadedTitles()
+    {
+        UserList edited = list(13, QStringLiteral("Crime"));
+        edited.content = QStringLiteral("c");
+        auto bloc = editor(UserListEditorArgs::edit(edited));
+        QVERIFY(bloc->state().isLoading);
+        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
+        m_service->answerNext(QStringLiteral("getListPosts"), titlesJson({101, 104, 105}));
+        bloc->start();
+        QTRY_VERIFY(!bloc->state().isLoading);
+        QCOMPARE(bloc->state().initialPostIds, (Ids{101, 104, 105}));
+        QCOMPARE(bloc->selectedModel()->count(), 3);
+
+        bloc->removePost(104);
+        bloc->removePost(105);
+        bloc->addPost(post(106));
+        m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
+        m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
+        m_service->refuseNext(QStringLiteral("user_list_remove_post"), QString::fromUtf8("حذف ممکن نشد"));
+        QVERIFY(save(*bloc));
+        QCOMPARE(feedback.size(), 1);
+        QCOMPARE(feedback.at(0).at(0).toString(), QString::fromUtf8("حذف ممکن نشد"));
+        bloc->clearFeedback();
+
+        m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
+        for (int i = 0; i < 2; ++i)
+            m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
+        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        QVERIFY(save(*bloc));
+        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::editedText());
+        const QString update = QStringLiteral("PUT /api/lists/13/update {\"content\":\"c\",\"title\":\"Crime\"}");
+        QCOMPARE(listCalls(), (QStringList{QStringLiteral("GET /api/lists/13/posts"), update,
+                                           QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":104}"),
+                                           QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":105}"), update,
+                                           QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":104}"),
+                                           QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":105}"),
+                                           QStringLiteral("PUT /api/lists/13/add_post {\"post_id\":106}")}));
+    }
+
+    // A blank name is refused before anything is sent.
+    void blankNameIsRefused()
+    {
+        auto bloc = editor(UserListEditorArgs::create());
+        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
+        bloc->changeTitle(QStringLiteral("   "));
+        bloc->submit();
+        QCOMPARE(feedback.size(), 1);
+        QCOMPARE(feedback.at(0).at(0).toString(), UserListEditorBloc::nameMissingText());
+        QVERIFY(!bloc->state().isSubmitting);
+        QVERIFY(listCalls().isEmpty());
+    }
+
+    // The search waits 350 ms after the last change; a text of one character cancels it.
+    void searchPause()
+    {
+        const auto clock = ManualUiTimers::install();
+        auto bloc = editor(UserListEditorArgs::create());
+        bloc->changeSearchQuery(QStringLiteral(" a"));
+        QVERIFY(!bloc->state().showSearchPanel());
+        bloc->changeSearchQuery(QString::fromUtf8("باغ"));
+        QVERIFY(bloc->state().isSearching);
+        clock->advance(349);
+        bloc->changeSearchQuery(QString::fromUtf8("باغ ا"));
+        clock->advance(349);
+        QCOMPARE(int(m_service->requests().size()), 0);
+        clock->advance(1);
+        QTRY_VERIFY(!bloc->state().isSearching);
+        QCOMPARE(bloc->resultsModel()->count(), 1); // "باغ انار"
+        QCOMPARE(int(m_service->requests().size()), 1);
+        bloc->addPost(bloc->state().searchResults.first());
+        QVERIFY(!bloc->state().showSearchPanel());
+        QCOMPARE(bloc->state().selectedPosts.first().id, 103);
+        UiTimerSource::setCurrent(nullptr);
+    }
+
+    // The page for a new list and for an edited one, right to left, with the result panel.
+    void page()
+    {
+        TempDb::genres = {};
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().push(RoutePath::kUserListItems, QStringLiteral("create"));
+        QTRY_VERIFY(m_ui->find(QStringLiteral("userListEditorScreen")));
+        QQuickItem *heading = nullptr;
+        QTRY_VERIFY((heading = m_ui->shown(QStringLiteral("editorHeading"))));
+        QCOMPARE(heading->property("text").toString(), QString::fromUtf8("ایجاد لیست جدید"));
+        QVERIFY(AppWindow::sceneRect(heading).left() > AppWindow::sceneRect(m_ui->find(QStringLiteral("editorBack"))).right());
+        QVERIFY(m_ui->shown(QStringLiteral("editorEmptyTitle")));
+        m_ui->grab(QStringLiteral("user_list_editor_create.png"));
+        Router::instance().pop();
+
+        UserList edited = list(12, QString::fromUtf8("برای آخر هفته"));
+        edited.content = QString::fromUtf8("فیلم‌های سبک خانوادگی");
+        m_service->answerNext(QStringLiteral("getListPosts"), titlesJson({101, 103, 104}));
+        Router::instance().push(RoutePath::kUserListItems,
+                                QVariantMap{{QStringLiteral("mode"), QStringLiteral("edit")},
+                                            {QStringLiteral("list"), QVariant::fromValue(edited)}});
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("editorPostCard")).size(), 3);
+        QTRY_COMPARE(m_ui->shown(QStringLiteral("editorName"))->property("text").toString(), edited.title);
+        QCOMPARE(m_ui->shown(QStringLiteral("editorHeading"))->property("text").toString(), QString::fromUtf8("ویرایش لیست"));
+        m_ui->grab(QStringLiteral("user_list_editor_edit.png"));
+
+        // Typing in the search field shows the panel with what was found.
+        QQuickItem *search = m_ui->shown(QStringLiteral("editorSearch"));
+        search->forceActiveFocus();
+        for (const char key : {'t', 'h', 'e'})
+            QTest::keyClick(m_ui->window.get(), key);
+        QTRY_VERIFY_WITH_TIMEOUT(m_ui->shown(QStringLiteral("editorResultsRow")), 20000);
+        QTRY_VERIFY(m_ui->findAll(QStringLiteral("editorPostCard")).size() > 3);
+        m_ui->grab(QStringLiteral("user_list_editor_search.png"));
+        Router::instance().pop();
+    }
+};
+
+QTEST_MAIN(TestUserListEditor)
+#include "tst_user_list_editor.moc"

@@ -1,0 +1,215 @@
+// The personal lists: posters completed from a list's titles, deletion against the fake service,
+// and the lists page and a list's titles page in the main layout.
+#include "config/network_helper.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "support/user_fixture.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Post titled(const QString &thumbnail, const QString &background)
+{
+    Post p;
+    p.thumbnail = thumbnail;
+    p.bgThumbnail = background;
+    return p;
+}
+
+} // namespace
+
+class TestUserLists : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<UserFixture> m_user;
+    std::shared_ptr<VideoRepository> m_videos;
+    std::unique_ptr<AppWindow> m_ui;
+
+    // The fixture's repository, for the blocs (the fixture owns it).
+    std::shared_ptr<UserRepository> users() const { return {std::shared_ptr<UserRepository>(), m_user->repository.get()}; }
+
+    QStringList pathsAsked(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QJsonValue &value : m_service->requests()) {
+            const QString path = value.toObject().value(QStringLiteral("path")).toString();
+            if (path.startsWith(prefix))
+                out.append(path);
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_user = std::make_unique<UserFixture>(m_network);
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
+                                                     nullptr, nullptr);
+        locator().registerFactory<UserListsBloc>([this] { return std::make_unique<UserListsBloc>(users(), m_videos); });
+        locator().registerFactoryParam<UserListPostsBloc, qint64>(
+            [this](qint64 id) { return std::make_unique<UserListPostsBloc>(m_videos, id); });
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("demo-token");
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        // The pages of this test are gone before the window goes.
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("userListsScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
+        m_ui.reset();
+        m_service.reset();
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QList<Post>>("titles");
+        QTest::addColumn<QStringList>("thumbnails");
+        QTest::addColumn<QString>("background");
+        const QStringList kept{QStringLiteral("old")};
+        QTest::newRow("no titles: unchanged") << QList<Post>{} << kept << QStringLiteral("oldBg");
+        QTest::newRow("titles without pictures: unchanged")
+            << QList<Post>{titled({}, {}), titled({}, {})} << kept << QStringLiteral("oldBg");
+        QTest::newRow("the last three pictures; the last title's backdrop")
+            << QList<Post>{titled(QStringLiteral("a"), {}), titled({}, QStringLiteral("b")), titled(QStringLiteral("c"), {}),
+                           titled(QStringLiteral("d"), QStringLiteral("dBg"))}
+            << QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")} << QStringLiteral("dBg");
+        QTest::newRow("the last title without a backdrop gives its poster")
+            << QList<Post>{titled(QStringLiteral("a"), QStringLiteral("aBg")), titled(QStringLiteral("z"), {})}
+            << QStringList{QStringLiteral("a"), QStringLiteral("z")} << QStringLiteral("z");
+    }
+    void pictures()
+    {
+        QFETCH(QList<Post>, titles);
+        QFETCH(QStringList, thumbnails);
+        QFETCH(QString, background);
+        UserList list;
+        list.id = 4;
+        list.postsCount = 5;
+        list.thumbnails = {QStringLiteral("old")};
+        list.backgroundThumbnail = QStringLiteral("oldBg");
+        const UserList done = UserListsBloc::withPictures(list, titles);
+        QCOMPARE(done.thumbnails, thumbnails);
+        QCOMPARE(done.backgroundThumbnail, background);
+        QCOMPARE(done.postsCount, 5);
+    }
+
+    // Only lists with titles and missing pictures ask for their titles; a failed request leaves
+    // the list as it was.
+    void pagesAreCompletedBeforeTheyShow()
+    {
+        UserListsBloc bloc(users(), m_videos);
+        QAbstractItemModelTester tester(bloc.itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_service->answerNext(QStringLiteral("user_lists"),
+                              QJsonArray{QJsonObject{{QStringLiteral("ID"), 1}, {QStringLiteral("title"), QStringLiteral("none")},
+                                                     {QStringLiteral("posts_count"), 0}},
+                                         QJsonObject{{QStringLiteral("ID"), 13}, {QStringLiteral("title"), QStringLiteral("some")},
+                                                     {QStringLiteral("posts_count"), 2}},
+                                         QJsonObject{{QStringLiteral("ID"), 99}, {QStringLiteral("title"), QStringLiteral("gone")},
+                                                     {QStringLiteral("posts_count"), 3}}});
+        bloc.load();
+        QTRY_VERIFY(bloc.state().isSuccess());
+        const QList<UserList> lists = bloc.model().items();
+        QCOMPARE(lists.size(), 3);
+        QVERIFY(lists.at(0).thumbnails.isEmpty());
+        QCOMPARE(lists.at(1).thumbnails.size(), 2); // list 13 of the fake service holds 101 and 104
+        QVERIFY(!lists.at(1).backgroundThumbnail.isEmpty());
+        QVERIFY(lists.at(2).thumbnails.isEmpty()); // 404
+        QCOMPARE(pathsAsked(QStringLiteral("/api/lists/")).size(), 2);
+        QVERIFY(!bloc.state().hasMore);
+    }
+
+    void deletion_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void deletion()
+    {
+        QFETCH(bool, refused);
+        UserListsBloc bloc(users(), m_videos);
+        m_service->answerNext(QStringLiteral("user_lists"),
+                              QJsonArray{QJsonObject{{QStringLiteral("ID"), 30}, {QStringLiteral("title"), QStringLiteral("a")}},
+                                         QJsonObject{{QStringLiteral("ID"), 31}, {QStringLiteral("title"), QStringLiteral("b")}}});
+        bloc.load();
+        QTRY_VERIFY(bloc.state().isSuccess());
+        QSignalSpy feedback(&bloc, &PagedListBlocBase::feedback);
+        if (refused)
+            m_service->refuseNext(QStringLiteral("user_list_delete"), QString::fromUtf8("حذف ممکن نشد"));
+        else
+            m_service->answerNext(QStringLiteral("user_list_delete"), QJsonValue());
+        bloc.remove(30);
+        QCOMPARE(bloc.state().deletingId.value_or(0), 30);
+        QTRY_VERIFY(!bloc.state().isDeleting());
+        QCOMPARE(bloc.model().count(), refused ? 2 : 1);
+        QCOMPARE(feedback.size(), 1);
+        QCOMPARE(feedback.at(0).at(0).toString(), refused ? QString::fromUtf8("حذف ممکن نشد") : UserListsBloc::deletedText());
+        QCOMPARE(feedback.at(0).at(1).toBool(), refused);
+    }
+
+    // The lists page from the fake service's own lists, and a list's titles.
+    void pages()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(RoutePath::kUserLists);
+        QTRY_VERIFY(m_ui->find(QStringLiteral("userListsScreen")));
+        QTRY_VERIFY(m_ui->findAll(QStringLiteral("userListCard")).size() >= 2);
+        QQuickItem *heading = m_ui->shown(QStringLiteral("userListsHeading"));
+        QVERIFY(AppWindow::sceneRect(heading).left() > AppWindow::sceneRect(m_ui->find(QStringLiteral("userListsCreate"))).right());
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("userListTitle")).at(0)->property("text").toString(),
+                     QString::fromUtf8("برای آخر هفته"));
+        m_ui->grab(QStringLiteral("user_lists.png"));
+
+        QQuickItem *view = m_ui->findAll(QStringLiteral("userListView")).at(1);
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(view).center().toPoint());
+        QTRY_VERIFY(m_ui->find(QStringLiteral("userListPostsScreen")));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("gridCard")).size(), 2);
+        QCOMPARE(m_ui->shown(QStringLiteral("userListPostsHeading"))->property("text").toString(), QString::fromUtf8("جنایی‌ها"));
+        m_ui->grab(QStringLiteral("user_list_posts.png"));
+        Router::instance().pop();
+
+        // Delete asks with the list's name; no sends nothing.
+        QQuickItem *trash = m_ui->findAll(QStringLiteral("userListDelete")).at(0);
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(trash).center().toPoint());
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = m_ui->shown(QStringLiteral("shelfDeleteMessage"))));
+        QCOMPARE(message->property("text").toString(), QString::fromUtf8("آیا می‌خواهید «برای آخر هفته» را حذف کنید؟"));
+        QQuickItem *no = m_ui->shown(QStringLiteral("shelfDeleteNo"));
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(no).center().toPoint());
+        QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+        QVERIFY(pathsAsked(QStringLiteral("/api/lists/12/delete")).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestUserLists)
+#include "tst_user_lists.moc"

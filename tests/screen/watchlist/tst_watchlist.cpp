@@ -1,0 +1,232 @@
+// The watch list: clearing it pass after pass (to the end, failing on the way, and — mended — a
+// service that keeps listing what it removed), and the page in the main layout.
+#include "config/network_helper.h"
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/api_service/video_api_service.h"
+#include "repository/video_repository.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
+#include "core/widgets/post_card.h"
+#include "support/app_window.h"
+#include "support/fake_service.h"
+#include "support/test_home.h"
+#include "utils/connection_checker.h"
+#include "utils/locator.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Ids = QList<int>;
+
+QJsonArray pageOf(const Ids &ids)
+{
+    QJsonArray out;
+    for (const int id : ids)
+        out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T%1").arg(id)},
+                               {QStringLiteral("fa_title"), QString::fromUtf8("عنوان %1").arg(id)}});
+    return out;
+}
+
+Ids ids(const WatchlistBloc &bloc)
+{
+    Ids out;
+    for (const Post &post : bloc.model().items())
+        out.append(post.id);
+    return out;
+}
+
+} // namespace
+
+class TestWatchlist : public QObject
+{
+    Q_OBJECT
+
+    TestHome m_home;
+    std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<NetworkHelper> m_network;
+    std::shared_ptr<VideoRepository> m_videos;
+    std::unique_ptr<AppWindow> m_ui;
+
+    QStringList pathsAsked(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QJsonValue &value : m_service->requests()) {
+            const QString path = value.toObject().value(QStringLiteral("path")).toString();
+            if (path.startsWith(prefix))
+                out.append(path);
+        }
+        return out;
+    }
+
+    std::unique_ptr<WatchlistBloc> loaded(const Ids &first)
+    {
+        auto bloc = std::make_unique<WatchlistBloc>(m_videos);
+        m_service->answerNext(QStringLiteral("getWatchList"), pageOf(first));
+        bloc->load();
+        if (!QTest::qWaitFor([&] { return bloc->state().isSuccess(); }, 20000))
+            return nullptr;
+        return bloc;
+    }
+
+    // Scripts the answers of one clear-all: each pass is the first page it gets, then its removals
+    // (refused from `refuseAt`, counted over all removals, -1 for none).
+    void script(const QList<Ids> &passes, int refuseAt = -1)
+    {
+        int removal = 0;
+        for (const Ids &pass : passes) {
+            m_service->answerNext(QStringLiteral("getWatchList"), pageOf(pass));
+            for (int i = 0; i < pass.size(); ++i, ++removal) {
+                if (removal == refuseAt) {
+                    m_service->refuseNext(QStringLiteral("updateWatchList"), QString::fromUtf8("حذف نشد"));
+                    return;
+                }
+                m_service->answerNext(QStringLiteral("updateWatchList"), QJsonValue());
+            }
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_service = std::make_unique<FakeService>();
+        QVERIFY(m_service->isRunning());
+        m_network = std::make_shared<NetworkHelper>();
+        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
+                                                     nullptr, nullptr);
+        locator().registerFactory<WatchlistBloc>([videos = m_videos] { return std::make_unique<WatchlistBloc>(videos); });
+        m_ui = std::make_unique<AppWindow>();
+        QTRY_VERIFY(m_ui->ready());
+    }
+
+    void init()
+    {
+        m_service->reset();
+        m_service->useAsApi();
+        ConnectionChecker::setOfflineOverride(false);
+        TempDb::apiKey = QStringLiteral("test-token");
+    }
+
+    void cleanupTestCase()
+    {
+        Router::instance().go(QStringLiteral("/main"));
+        // The pages of this test are gone before the window goes.
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("watchlistScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
+        m_ui.reset();
+        m_service.reset();
+    }
+
+    // What one clear-all comes to, from the list 1..5 on screen.
+    void clearAll_data()
+    {
+        QTest::addColumn<QList<Ids>>("passes");   // the first page each pass gets
+        QTest::addColumn<int>("refuseAt");        // the removal refused, -1 for none
+        QTest::addColumn<bool>("pageRefused");    // the last page request is refused instead
+        QTest::addColumn<Ids>("reloaded");        // the first page fetched again after a partial clear
+        QTest::addColumn<Ids>("after");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<int>("removals");        // removal requests sent
+
+        const QString cleared = WatchlistBloc::clearedText();
+        QTest::newRow("several passes, then an empty page")
+            << QList<Ids>{{1, 2, 3}, {4, 5}, {}} << -1 << false << Ids{} << Ids{} << cleared << false << 5;
+        QTest::newRow("the first page request fails: the list stays")
+            << QList<Ids>{} << -1 << true << Ids{} << Ids{1, 2, 3, 4, 5} << QString::fromUtf8("سرور پاسخ نداد") << true << 0;
+        QTest::newRow("the third removal fails: the first page again")
+            << QList<Ids>{{1, 2, 3, 4, 5}} << 2 << false << Ids{3, 4, 5} << Ids{3, 4, 5} << QString::fromUtf8("حذف نشد")
+            << true << 3;
+        QTest::newRow("mended: a pass with nothing new stops the clearing")
+            << QList<Ids>{{1, 2}, {1, 2}} << -1 << false << Ids{1, 2} << Ids{1, 2} << WatchlistBloc::clearStalledText()
+            << true << 2;
+    }
+    void clearAll()
+    {
+        QFETCH(QList<Ids>, passes);
+        QFETCH(int, refuseAt);
+        QFETCH(bool, pageRefused);
+        QFETCH(Ids, reloaded);
+        QFETCH(Ids, after);
+        QFETCH(QString, message);
+        QFETCH(bool, isError);
+        QFETCH(int, removals);
+
+        // No model tester here: it would ask for the next page, and take an answer scripted below.
+        auto bloc = loaded({1, 2, 3, 4, 5});
+        QVERIFY(bloc);
+        QStringList told;
+        connect(bloc.get(), &PagedListBlocBase::feedback, this,
+                [&](const QString &text, bool error) { told << text + (error ? QStringLiteral(" !") : QString()); });
+        QList<PagedListState::Status> seen;
+        connect(bloc.get(), &BlocBase::stateChanged, this, [&] { seen.append(bloc->state().status); });
+
+        script(passes, refuseAt);
+        if (pageRefused)
+            m_service->refuseNext(QStringLiteral("getWatchList"), QString::fromUtf8("سرور پاسخ نداد"));
+        if (!reloaded.isEmpty() || (refuseAt >= 0))
+            m_service->answerNext(QStringLiteral("getWatchList"), pageOf(reloaded));
+        const int pageRequestsBefore = int(pathsAsked(QStringLiteral("/api/watchlist/list")).size());
+
+        bloc->clearAll();
+        QVERIFY(bloc->state().isClearingAll);
+        bloc->remove(1); // busy: refused
+        QVERIFY(!bloc->state().isDeleting());
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().isClearingAll && ids(*bloc) == after, 20000);
+        // A partial clear shows the page it fetched again once that answer arrived.
+        QTRY_VERIFY(bloc->state().isSuccess());
+        QCOMPARE(ids(*bloc), after);
+        QCOMPARE(told, QStringList{message + (isError ? QStringLiteral(" !") : QString())});
+        QVERIFY(!seen.contains(PagedListState::Status::Loading));
+        QCOMPARE(int(pathsAsked(QStringLiteral("/api/watchlist/")).size())
+                     - int(pathsAsked(QStringLiteral("/api/watchlist/list")).size()),
+                 removals);
+        if (!isError)
+            QVERIFY(!bloc->state().hasMore);
+        const int pagesAsked = int(pathsAsked(QStringLiteral("/api/watchlist/list")).size()) - pageRequestsBefore;
+        QCOMPARE(pagesAsked, int(passes.size()) + (pageRefused ? 1 : 0) + ((!reloaded.isEmpty() || refuseAt >= 0) ? 1 : 0));
+    }
+
+    // The page: its grid, the clear button's state, the confirmations' questions, right to left.
+    void page()
+    {
+        m_service->answerNext(QStringLiteral("getWatchList"), pageOf({101, 102, 103}));
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(RoutePath::kWatchlist);
+        QTRY_VERIFY(m_ui->find(QStringLiteral("watchlistScreen")));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("gridCard")).size(), 3);
+        QQuickItem *clear = m_ui->find(QStringLiteral("watchlistClearAll"));
+        QTRY_VERIFY(clear->isEnabled());
+        QVERIFY(AppWindow::sceneRect(m_ui->find(QStringLiteral("watchlistHeading"))).left()
+                > AppWindow::sceneRect(clear).right());
+        m_ui->grab(QStringLiteral("watchlist.png"));
+
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(clear).center().toPoint());
+        QQuickItem *message = nullptr;
+        QTRY_VERIFY((message = m_ui->shown(QStringLiteral("shelfDeleteMessage"))));
+        QCOMPARE(message->property("text").toString(),
+                 QString::fromUtf8("آیا می‌خواهید تمامی علاقه‌مندی‌های خود را پاک کنید؟"));
+        m_ui->grab(QStringLiteral("watchlist_confirm.png"));
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+
+        // One title, confirmed: it goes, and the clear button is off while it goes.
+        m_service->answerNext(QStringLiteral("updateWatchList"), QJsonValue(), QStringLiteral("one"));
+        qobject_cast<PostCardBase *>(m_ui->findAll(QStringLiteral("gridCard")).at(0))->requestRemove();
+        QTRY_VERIFY((message = m_ui->shown(QStringLiteral("shelfDeleteMessage"))));
+        QCOMPARE(message->property("text").toString(),
+                 QString::fromUtf8("آیا می‌خواهید «عنوان 101» را از علاقه‌مندی‌ها حذف کنید؟"));
+        QQuickItem *yes = m_ui->shown(QStringLiteral("shelfDeleteYes"));
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(yes).center().toPoint());
+        QTRY_VERIFY(!clear->isEnabled());
+        m_service->release(QStringLiteral("one"));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("gridCard")).size(), 2);
+        QTRY_VERIFY(clear->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestWatchlist)
+#include "tst_watchlist.moc"
