@@ -13,10 +13,24 @@ unset WAYLAND_DISPLAY
 
 inner='printf %s "${KEYRING_PASSWORD:-local-session}" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1; "$@"'
 # Not exec: the folder can only be removed once the command has ended.
-status=0
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x800x24 +extension GLX" dbus-run-session -- bash -c "$inner" _ "$@" || status=$?
-else
-  dbus-run-session -- bash -c "$inner" _ "$@" || status=$?
+  # The X server picks its own free display number and writes it once it accepts clients, so
+  # sessions started side by side never race for one number.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 +extension GLX -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
+  for _ in $(seq 1 1200); do
+    [ -s "$tmp/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ ! -s "$tmp/display" ]; then
+    echo "with-session: the X server did not start" >&2
+    cat "$tmp/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$tmp/display")"
 fi
+status=0
+dbus-run-session -- bash -c "$inner" _ "$@" || status=$?
 exit "$status"

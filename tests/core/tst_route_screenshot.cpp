@@ -225,8 +225,8 @@ private Q_SLOTS:
 
     void pagesOfTheMainLayoutHaveNoBackButtonOfTheirOwn()
     {
-        // A page of the main layout that is still a placeholder.
-        Router::instance().go(QStringLiteral("/recently-viewed"));
+        // A page of the main layout: the placeholder that a list's page shows for an argument that is no list.
+        Router::instance().go(QStringLiteral("/user-list-posts"), QStringLiteral("not a list"));
         QTRY_VERIFY(Router::instance().topInShell());
         QTRY_VERIFY(!m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("placeholderTitle")).isEmpty());
         for (QQuickItem *item : m_host->rootItem()->findChildren<QQuickItem *>(QStringLiteral("routeBackButton")))

@@ -120,8 +120,9 @@ Rectangle {
             topMargin: Math.max(0, height - contentHeight)
             model: root.bloc ? root.bloc.replies : null
             ScrollBar.vertical: ScrollBar {}
-            onCountChanged: Qt.callLater(() => conversation.positionViewAtEnd())
-            onHeightChanged: Qt.callLater(() => conversation.positionViewAtEnd())
+            // Called later: the page may be gone by then.
+            onCountChanged: Qt.callLater(() => { if (conversation) conversation.positionViewAtEnd() })
+            onHeightChanged: Qt.callLater(() => { if (conversation) conversation.positionViewAtEnd() })
 
             delegate: MessageBubble {
                 required property ticketReply item
