@@ -15,6 +15,8 @@ PACKAGES=(
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
   qml6-module-qttest qml6-module-qtqml qml6-module-qtquick-shapes
+  # the file and folder dialogs of Qt Quick list folders with it where no native dialog exists
+  qml6-module-qt-labs-folderlistmodel
   # data, network, security
   qtkeychain-qt6-dev libqt6sql6-sqlite libsqlite3-dev libssl-dev libqrencode-dev
   nlohmann-json3-dev qcoro-qt6-dev libcurl4-openssl-dev
