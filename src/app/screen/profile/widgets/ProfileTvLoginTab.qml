@@ -58,7 +58,8 @@ ProfileSettingsCard {
         font.family: Theme.fontFamily
         font.pixelSize: 20
         font.bold: true
-        font.letterSpacing: 6
+        // Spacing only for the code: spaced Persian letters (the placeholder) no longer join.
+        font.letterSpacing: text.length > 0 ? 6 : 0
         // Spaces and line breaks typed or pasted never stay.
         onTextChanged: {
             const kept = ProfileView.withoutSpaces(text)
