@@ -15,8 +15,9 @@ inner='printf %s "${KEYRING_PASSWORD:-local-session}" | gnome-keyring-daemon --u
 # Not exec: the folder can only be removed once the command has ended.
 if [ -z "${DISPLAY:-}" ]; then
   # The X server picks its own free display number and writes it once it accepts clients, so
-  # sessions started side by side never race for one number.
-  Xvfb -displayfd 3 -screen 0 1280x800x24 +extension GLX -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  # sessions started side by side never race for one number. No reset when the last client leaves:
+  # a reset gives the number up and picks one afresh, and another session may take it meanwhile.
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 +extension GLX -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$tmp"' EXIT
   for _ in $(seq 1 1200); do
