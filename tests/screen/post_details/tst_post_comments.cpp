@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Spec
+struct CommentRow
 {
     int id = 0;
     int parent = 0;
@@ -32,7 +32,7 @@ struct Spec
     bool spoil = false;
 };
 
-Comment commentOf(const Spec &s)
+Comment commentOf(const CommentRow &s)
 {
     Comment c;
     c.id = s.id;
@@ -45,15 +45,15 @@ Comment commentOf(const Spec &s)
     return c;
 }
 
-QList<Comment> commentsOf(const QList<Spec> &specs)
+QList<Comment> commentsOf(const QList<CommentRow> &rows)
 {
     QList<Comment> out;
-    for (const Spec &s : specs)
+    for (const CommentRow &s : rows)
         out.append(commentOf(s));
     return out;
 }
 
-QJsonObject jsonOf(const Spec &s, const QString &content)
+QJsonObject jsonOf(const CommentRow &s, const QString &content)
 {
     return {{u"id"_s, QString::number(s.id)},
             {u"content"_s, content},
@@ -79,7 +79,7 @@ QString shapeOf(const QList<CommentThread> &threads)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Spec)
+Q_DECLARE_METATYPE(CommentRow)
 
 class TestPostComments : public QObject
 {
@@ -190,18 +190,18 @@ private Q_SLOTS:
 
     void threadsGroupRepliesUnderLoadedParents_data()
     {
-        QTest::addColumn<QList<Spec>>("comments");
+        QTest::addColumn<QList<CommentRow>>("comments");
         QTest::addColumn<QString>("shape");
         QTest::newRow("reply, reply to a reply, reply to one not loaded")
-            << QList<Spec>{{1, 0}, {2, 1}, {3, 0}, {4, 2}, {5, 99}} << u"1:2|3:"_s;
+            << QList<CommentRow>{{1, 0}, {2, 1}, {3, 0}, {4, 2}, {5, 99}} << u"1:2|3:"_s;
         QTest::newRow("replies keep list order, before or after their parent")
-            << QList<Spec>{{7, 3}, {3, 0}, {8, 3}, {9, 0}, {6, 9}} << u"3:7,8|9:6"_s;
-        QTest::newRow("only replies") << QList<Spec>{{2, 1}, {4, 3}} << QString();
-        QTest::newRow("none") << QList<Spec>{} << QString();
+            << QList<CommentRow>{{7, 3}, {3, 0}, {8, 3}, {9, 0}, {6, 9}} << u"3:7,8|9:6"_s;
+        QTest::newRow("only replies") << QList<CommentRow>{{2, 1}, {4, 3}} << QString();
+        QTest::newRow("none") << QList<CommentRow>{} << QString();
     }
     void threadsGroupRepliesUnderLoadedParents()
     {
-        QFETCH(QList<Spec>, comments);
+        QFETCH(QList<CommentRow>, comments);
         QFETCH(QString, shape);
         QCOMPARE(shapeOf(CommentThread::group(commentsOf(comments))), shape);
     }

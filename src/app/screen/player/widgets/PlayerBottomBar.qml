@@ -128,7 +128,7 @@ Item {
                 }
                 PlayerIconButton {
                     objectName: "playerFitButton"
-                    icon: ZelmoraAssets.image("player/player_aspect_ratio.svg")
+                    icon: ZelmoraAssets.image("player/player_fit_mode.svg")
                     label: "حالت تصویر"
                     onClicked: root.session.cycleAspectRatio()
                 }
