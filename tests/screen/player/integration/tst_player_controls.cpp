@@ -27,6 +27,7 @@
 
 #include <QKeyEvent>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -306,6 +307,15 @@ void TestPlayerControls::keysAndAutoHideOnTheClock()
     press(Qt::Key_Enter);
     QVERIFY(!m_session->fullScreen());
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
+
+    // Escape in full screen only comes back to the window; the player stays.
+    QSignalSpy closing(m_session, &PlayerSession::closeRequested);
+    press(Qt::Key_Return);
+    QVERIFY(m_session->fullScreen());
+    press(Qt::Key_Escape);
+    QVERIFY(!m_session->fullScreen());
+    QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
+    QCOMPARE(closing.count(), 0);
 }
 
 void TestPlayerControls::lockLeavesOnlyUnlockAndFullScreen()
