@@ -220,6 +220,43 @@ private Q_SLOTS:
         TempDb::vipInfo.set(VipInfo{});
     }
 
+    // Signed in, the heart changes the watch list and the watch-status button asks for its dialog;
+    // signed out, both only ask to sign in.
+    void heartAndWatchStatusFollowTheSignIn()
+    {
+        const auto signOut = qScopeGuard([] {
+            TempDb::isLoggedIn.set(false);
+            TempDb::apiKey.clear();
+        });
+        TempDb::apiKey = QStringLiteral("test-token");
+        TempDb::isLoggedIn.set(true);
+        PostDetailsBloc *bloc = openPage(entryOf(103, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QQuickItem *row = find(QStringLiteral("heroActionRow"));
+        QVERIFY(row);
+        QObject *hero = row->property("hero").value<QObject *>();
+        QVERIFY(hero);
+        QSignalSpy statusAsked(hero, SIGNAL(watchStatusRequested()));
+
+        const bool before = bloc->state().view->isInWatchlist();
+        QSignalSpy failed(bloc, &PostDetailsBloc::watchlistFailed);
+        QVERIFY(QMetaObject::invokeMethod(row, "toggleWatchlist"));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc->state().view->isInWatchlist(), !before, 20000);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
+        QCOMPARE(statusAsked.count(), 1);
+
+        TempDb::isLoggedIn.set(false);
+        QTRY_VERIFY(!find(QStringLiteral("heroActionRow"))->property("signedIn").toBool());
+        QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
+        QCOMPARE(statusAsked.count(), 1);
+        QVERIFY(QMetaObject::invokeMethod(row, "toggleWatchlist"));
+        QVERIFY(!bloc->state().view->isWatchlistLoading);
+        QCOMPARE(bloc->state().view->isInWatchlist(), !before);
+    }
+
     // Saving the poster writes the picture's bytes; a failed download writes nothing and says so.
     void posterSaveWritesOrFails()
     {
