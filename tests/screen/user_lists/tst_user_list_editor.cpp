@@ -412,6 +412,11 @@ private Q_SLOTS:
 
         // Typing in the search field shows the panel with what was found.
         QQuickItem *search = m_ui->shown(QStringLiteral("editorSearch"));
+        // The magnifier sits at the right and the text (placeholder included) starts clear of it.
+        QQuickItem *icon = m_ui->shown(QStringLiteral("editorSearchIcon"));
+        const qreal iconLeft = icon->mapToItem(search, QPointF(0, 0)).x();
+        QVERIFY(iconLeft > search->width() / 2);
+        QVERIFY(search->width() - search->property("rightPadding").toReal() <= iconLeft);
         search->forceActiveFocus();
         for (const char key : {'t', 'h', 'e'})
             QTest::keyClick(m_ui->window.get(), key);

@@ -192,15 +192,17 @@ Rectangle {
                             id: searchField
                             objectName: "editorSearch"
                             width: parent.width
-                            leftPadding: 44
+                            // Paddings are not mirrored: the text starts clear of the icon on the right.
+                            rightPadding: 44
                             placeholderText: "جستجو فیلم، سریال و ..."
                             color: "white"
                             placeholderTextColor: "#66FFFFFF"
                             font.pixelSize: 15
                             background: FieldBox {
-                                LayoutMirroring.enabled: false
                                 Image {
-                                    anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                                    objectName: "editorSearchIcon"
+                                    anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+                                    LayoutMirroring.enabled: false
                                     width: 20
                                     height: 20
                                     sourceSize: Qt.size(20, 20)
