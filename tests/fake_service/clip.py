@@ -9,6 +9,7 @@ import re
 import subprocess
 import tempfile
 import threading
+import time
 
 PREFIX = "/media/video/"
 _lock = threading.Lock()
@@ -54,8 +55,10 @@ def clip_path():
         return _path
 
 
-def serve(handler, request):
-    """Answers a GET or HEAD of a source with the clip, honouring one byte range."""
+def serve(handler, request, rate=0):
+    """Answers a GET or HEAD of a source with the clip, honouring one byte range; `rate` (bytes per
+    second, 0: unpaced) paces the body like a real connection, so a download lasts long enough to be
+    paused."""
     try:
         path = clip_path()
     except (OSError, subprocess.CalledProcessError) as error:
@@ -91,6 +94,8 @@ def serve(handler, request):
     with open(path, "rb") as f:
         f.seek(start)
         left = end - start + 1
+        began = time.monotonic()
+        sent = 0
         try:
             while left > 0:
                 chunk = f.read(min(65536, left))
@@ -98,5 +103,10 @@ def serve(handler, request):
                     break
                 handler.wfile.write(chunk)
                 left -= len(chunk)
+                sent += len(chunk)
+                if rate > 0:
+                    ahead = sent / rate - (time.monotonic() - began)
+                    if ahead > 0:
+                        time.sleep(ahead)
         except OSError:  # the player stopped reading
             pass
