@@ -1,0 +1,162 @@
+// The application's side of the player benchmark: a Qt Quick window whose whole content is the
+// application's video item on an MpvMediaEngine, as the player screen shows it. run.py drives it
+// and the mpv command alike; the swap probe (LD_PRELOAD) stamps the first picture on screen.
+//
+//   bench_player_host --open URL           from process start: window, engine and load at once
+//   bench_player_host --serve [--engine-first]
+//                                          a running player: prints "ready" once its window is on
+//                                          screen, then takes "open URL" lines on standard input.
+//                                          Without --engine-first each "open" makes the engine and
+//                                          the item first, as opening the player screen does.
+//   bench_player_host --make-clip PATH SECONDS [SIZE]
+//                                          writes the tests' clip (ffmpeg), SIZE e.g. 1280x720
+
+#include "media_fixture.h"
+#include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_media_engine.h"
+#include "screen/player/engine/mpv_video_item.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr QSize kWindowSize(640, 360);
+
+MpvEngineOptions engineOptions(const QString &cacheDir)
+{
+    // The application's options with the decoder and audio output the benchmark sets on both sides.
+    MpvEngineOptions options;
+    options.render = true;
+    options.hwdec = QStringLiteral("no");
+    options.audioOutput = QStringLiteral("null");
+    options.cacheDir = cacheDir;
+    return options;
+}
+
+class Player
+{
+public:
+    Player(QQuickWindow *window, QString cacheDir) : m_window(window), m_cacheDir(std::move(cacheDir)) {}
+
+    // The player screen's own order: engine, then the item that shows it over the whole window.
+    void create()
+    {
+        if (m_engine)
+            return;
+        m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
+        m_item = new MpvVideoItem(m_window->contentItem());
+        m_item->setSize(m_window->size());
+        m_item->setEngine(m_engine.get());
+    }
+    void open(const QUrl &url)
+    {
+        create();
+        m_opening = m_engine->open(url, MediaEngine::Micros{0}, true);
+    }
+    MpvVideoItem *item() const { return m_item; }
+
+private:
+    QQuickWindow *m_window;
+    QString m_cacheDir;
+    std::unique_ptr<MpvMediaEngine> m_engine;
+    MpvVideoItem *m_item = nullptr;
+    QCoro::Task<MediaOpenResult> m_opening;
+};
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--make-clip") == 0) {
+        QTemporaryDir dir;
+        const QString srt = dir.filePath(QStringLiteral("subs.srt"));
+        media_fixture::writeFile(srt, "1\n00:00:01,000 --> 00:00:03,000\nline\n\n");
+        const QString size = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("1280x720");
+        const QString error = media_fixture::makeClip(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), srt, size);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return error.isEmpty() ? 0 : 1;
+    }
+
+    // Both sides draw through EGL on X, as `mpv --gpu-context=x11egl` does.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    qunsetenv("QT_QUICK_BACKEND");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    if (const auto error = MediaEngineInit::ensureInitialized()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return 1;
+    }
+    const QStringList args = app.arguments();
+    QTemporaryDir cache;
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(kWindowSize);
+    Player player(&window, cache.path());
+
+    if (const qsizetype at = args.indexOf(QLatin1String("--open")); at > 0 && at + 1 < args.size()) {
+        player.open(QUrl::fromUserInput(args[at + 1]));
+        window.show();
+        return app.exec();
+    }
+    if (!args.contains(QLatin1String("--serve"))) {
+        std::fprintf(stderr, "usage: bench_player_host --open URL | --serve [--engine-first] | --make-clip PATH SECONDS [SIZE]\n");
+        return 2;
+    }
+
+    const bool engineFirst = args.contains(QLatin1String("--engine-first"));
+    if (engineFirst)
+        player.create();
+    // Ready once a frame is on screen and, with the engine made first, its render context exists.
+    bool swapped = false;
+    bool announced = false;
+    const auto announce = [&] {
+        if (!announced && swapped && (!engineFirst || player.item()->hasRenderContext())) {
+            announced = true;
+            say("ready");
+        }
+    };
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+        swapped = true;
+        announce();
+    }, Qt::QueuedConnection);
+    if (engineFirst)
+        QObject::connect(player.item(), &MpvVideoItem::renderContextReady, &app, announce);
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            app.quit();
+            return;
+        }
+        pending.append(buffer, got);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (line.startsWith("open "))
+                player.open(QUrl::fromUserInput(QString::fromUtf8(line.mid(5))));
+            else if (line == "quit")
+                app.quit();
+        }
+    });
+    window.show();
+    return app.exec();
+}
