@@ -23,14 +23,27 @@
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr QSize kWindowSize(640, 360);
+
+// BENCH_TRACE=1: milestones on standard error with CLOCK_MONOTONIC seconds, the probe's clock.
+void trace(const char *what)
+{
+    static const bool on = qEnvironmentVariableIsSet("BENCH_TRACE");
+    if (!on)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "trace %lld.%09ld %s\n", static_cast<long long>(now.tv_sec), now.tv_nsec, what);
+}
 
 MpvEngineOptions engineOptions(const QString &cacheDir)
 {
@@ -53,6 +66,7 @@ public:
     {
         if (m_engine)
             return;
+        trace("engine create");
         m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
         // mpv's own log with its timestamps, to set beside `mpv --log-file`.
         if (const QByteArray log = qgetenv("BENCH_MPV_LOG"); !log.isEmpty() && m_engine->core())
@@ -60,6 +74,9 @@ public:
         m_item = new MpvVideoItem(m_window->contentItem());
         m_item->setSize(m_window->size());
         m_item->setEngine(m_engine.get());
+        trace("engine and item made");
+        QObject::connect(m_item, &MpvVideoItem::renderContextReady, m_item, [] { trace("render context ready, load sent"); });
+        QObject::connect(m_item, &MpvVideoItem::firstFrameRendered, m_item, [] { trace("first frame rendered (item's signal)"); });
     }
     void open(const QUrl &url)
     {
@@ -82,10 +99,22 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
+
+// The application's start-up check of libmpv.
+bool checkEngine()
+{
+    if (const auto error = MediaEngineInit::ensureInitialized()) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    trace("main");
     if (argc >= 4 && qstrcmp(argv[1], "--make-clip") == 0) {
         QTemporaryDir dir;
         const QString srt = dir.filePath(QStringLiteral("subs.srt"));
@@ -103,10 +132,7 @@ int main(int argc, char **argv)
     qunsetenv("QT_QUICK_BACKEND");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    if (const auto error = MediaEngineInit::ensureInitialized()) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
-        return 1;
-    }
+    trace("application made");
     const QStringList args = app.arguments();
     QTemporaryDir cache;
     QQuickWindow window;
@@ -114,9 +140,18 @@ int main(int argc, char **argv)
     window.resize(kWindowSize);
     Player player(&window, cache.path());
 
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [] {
+        static bool first = true;
+        if (std::exchange(first, false))
+            trace("window's first frame swapped");
+    }, Qt::DirectConnection);
     if (const qsizetype at = args.indexOf(QLatin1String("--open")); at > 0 && at + 1 < args.size()) {
-        player.open(QUrl::fromUserInput(args[at + 1]));
+        // As the application starts: its window first, the player after it; the X server maps the
+        // window and the render thread makes its GL context while the engine starts.
         window.show();
+        if (!checkEngine())
+            return 1;
+        player.open(QUrl::fromUserInput(args[at + 1]));
         return app.exec();
     }
     if (!args.contains(QLatin1String("--serve"))) {
@@ -124,6 +159,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    if (!checkEngine())
+        return 1;
     const bool engineFirst = args.contains(QLatin1String("--engine-first"));
     if (engineFirst)
         player.create();
