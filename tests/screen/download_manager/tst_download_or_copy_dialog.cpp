@@ -37,6 +37,7 @@ private Q_SLOTS:
         m_view->resize(800, 600);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_view->engine(),
                                 QUrl::fromLocalFile(QStringLiteral(ZELMORA_SOURCE_DIR
                                                     "/src/app/screen/download_manager/widgets/DownloadOrCopyDialog.qml")));
