@@ -136,7 +136,8 @@ private:
 
 const char *kGrid = R"QML(
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 GridView {
     id: grid

@@ -27,7 +27,7 @@ namespace {
 
 // A routed page with a row of two boxes and a title at the layout's start edge.
 const char *kProbePage = R"(import QtQuick
-import Zelmora
+import Zelmora.core
 Rectangle {
     property RoutePage routePage
     color: Theme.desktopBgColor
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void qmlExtrasReachTheRoutes()
     {
         QQmlComponent component(m_host->engine());
-        component.setData("import QtQuick\nimport Zelmora\nQtObject {\n"
+        component.setData("import QtQuick\nimport Zelmora.core\nQtObject {\n"
                           "  function ticket() { Router.go(\"/ticket-details\", {id: \"42\", type: \"report\"}) }\n"
                           "  function ticketNumber() { Router.go(\"/ticket-details\", 7) }\n"
                           "  function list() { return Router.push(\"/user-list-posts\", {listId: 3, title: \"A\"}) }\n}",

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.player
 
 // The player: the picture over black in the whole window, the subtitle layer, and the controls over
 // them; its own layout runs left to right (the header's texts and the panels right to left). It

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.auth
+import Zelmora.screen.user_lists
 
 // Creates a personal list or edits one: name, description, and the titles found by a search whose
 // answers float under its field. A save that went through leaves with true.

@@ -1,5 +1,8 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.main
+import Zelmora.screen.post_details
 
 // The action row: the primary play button, the episode list of a series, download, watch status,
 // the watch list and share. Placeholders stand for it while the record loads.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.auth
 
 // The form for a new request: the kind of title, its name and its year.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.auth
 
 // The form for a new ticket: its department, its title and what the matter is.
 Rectangle {
