@@ -18,16 +18,7 @@ class TestRecentlyViewed : public QObject
     FakeService *m_service = nullptr;
     AppWindow *m_ui = nullptr;
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
     void click(QQuickItem *item)
     {

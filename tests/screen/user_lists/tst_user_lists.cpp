@@ -38,16 +38,7 @@ class TestUserLists : public QObject
     // The fixture's repository, for the blocs (the fixture owns it).
     std::shared_ptr<UserRepository> users() const { return m_app->get<UserRepository>(); }
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -78,16 +78,7 @@ class TestWatchStatus : public QObject
     // The fixture's repository, for the blocs (the fixture owns it).
     std::shared_ptr<UserRepository> users() const { return m_app->get<UserRepository>(); }
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
     Probe m_probe;
 

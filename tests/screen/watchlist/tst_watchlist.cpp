@@ -44,16 +44,7 @@ class TestWatchlist : public QObject
     AppWindow *m_ui = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
     std::unique_ptr<WatchlistBloc> loaded(const Ids &first)
     {
