@@ -1,4 +1,4 @@
-#include "core/routes.h"
+#include "main/routes.h"
 #include "screen/main/bloc/main_layout_logic.h"
 
 #include <QDirIterator>

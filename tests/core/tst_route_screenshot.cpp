@@ -1,7 +1,7 @@
 #include "core/app_host.h"
 #include "core/router.h"
 #include "core/route_extras.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"

@@ -1,7 +1,7 @@
 #include "core/route_extras.h"
 #include "core/route_paths.h"
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "screen/user_lists/user_list_editor_args.h"
 #include "data/remote/model/videos/post.h"
 #include "support/wait.h"

@@ -1,7 +1,7 @@
 #include "support/test_app.h"
 
 #include "core/router.h"
-#include "core/setup_locator.h"
+#include "main/setup_locator.h"
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "support/wait.h"

@@ -1,63 +1,18 @@
 #include "core/bootstrap.h"
 
-#include "core/setup_locator.h"
-#include "core/widgets/zelmora_snackbar.h"
-#include "repository/user_repository.h"
-#include "screen/player/engine/media_engine_init.h"
-#include "utils/deep_link_handler.h"
-#include "utils/download_completion_notifier.h"
 #include "core/desktop_window.h"
 #include "utils/error_text.h"
 #include "utils/ui_probe.h"
-#include "utils/locator.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QQuickWindow>
-
 
 #include <exception>
 #include <stdexcept>
 
 // Debug lines on by default: a failed start is printed whatever the rules.
 Q_LOGGING_CATEGORY(lcBootstrap, "zelmora.bootstrap")
-
-namespace {
-
-void initMediaEngineDefault()
-{
-    if (const auto error = MediaEngineInit::ensureInitialized())
-        throw std::runtime_error(error->toStdString());
-}
-
-QCoro::Task<void> initCompletionNotifierDefault()
-{
-    co_await DownloadCompletionNotifier::instance().init();
-}
-
-QCoro::Task<bool> refreshUserDataFromLocator()
-{
-    // Looked up when a link is processed: the locator is full by then.
-    const std::shared_ptr<UserRepository> user = locator().getShared<UserRepository>();
-    const bool refreshed = co_await user->refreshUserData();
-    co_return refreshed;
-}
-
-QCoro::Task<void> initDeepLinksDefault()
-{
-    DeepLinkHandler &handler = DeepLinkHandler::instance();
-    handler.setRefreshUserData(refreshUserDataFromLocator);
-    handler.setMessageSink(showZelmoraSnackbarMessage);
-    co_await handler.init();
-}
-
-} // namespace
-
-BootstrapSteps BootstrapSteps::defaults()
-{
-    return {initMediaEngineDefault, [] { return ::setupLocator(); }, initCompletionNotifierDefault,
-            initDeepLinksDefault};
-}
 
 Bootstrap::Bootstrap(BootstrapSteps steps, QObject *parent) : QObject(parent), m_steps(std::move(steps)) {}
 

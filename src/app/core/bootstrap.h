@@ -12,15 +12,14 @@
 #include <QQuickWindow>
 
 // The steps of the start sequence, in the order they run. Each may throw; the first failure ends
-// the sequence. Tests replace single steps.
+// the sequence. The program's own are made by the entry routine (main/start_steps.h); tests replace
+// single steps.
 struct BootstrapSteps
 {
     std::function<void()> initMediaEngine;
     std::function<QCoro::Task<void>()> setupLocator;
     std::function<QCoro::Task<void>()> initCompletionNotifier;
     std::function<QCoro::Task<void>()> initDeepLinks;
-
-    static BootstrapSteps defaults();
 };
 
 // BootstrapApp: runs the start sequence once the first frame is on screen and tells the root view

@@ -1,8 +1,6 @@
 #include "core/router.h"
 #include "core/route_paths.h"
 
-#include "core/routes.h"
-
 #include <QCoro/QCoroSignal>
 #include <QJSEngine>
 #include <QJSValue>
@@ -102,10 +100,29 @@ Router::~Router()
         delete m_stack.takeLast();
 }
 
+namespace {
+std::vector<RouteDef> (*g_routeTable)() = nullptr;
+}
+
+void Router::useRouteTable(std::vector<RouteDef> (*table)())
+{
+    g_routeTable = table;
+}
+
 Router &Router::instance()
 {
-    static Router *router = new Router(appRoutes());
+    static Router *router = new Router(g_routeTable ? g_routeTable() : std::vector<RouteDef>{});
     return *router;
+}
+
+QUrl routePlaceholderPageSource()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/RoutePlaceholderPage.qml"));
+}
+
+QUrl routeErrorPageSource()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/RouteErrorPage.qml"));
 }
 
 Router *Router::create(QQmlEngine *, QJSEngine *)

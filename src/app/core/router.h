@@ -133,8 +133,12 @@ public:
     explicit Router(std::vector<RouteDef> routes, QObject *parent = nullptr);
     ~Router() override;
 
-    // The application's router, made on first use with the application's route table.
+    // The application's router, made on first use with the route table given to useRouteTable().
     static Router &instance();
+    // Names the function that makes the application's route table. The table names every screen, so
+    // it lives with the entry routine, above the screens, and is handed down here when the library
+    // loads; instance() calls it once.
+    static void useRouteTable(std::vector<RouteDef> (*table)());
     static Router *create(QQmlEngine *, QJSEngine *);
 
     // Location of the page on top (pushed pages included) and its path.
@@ -178,3 +182,11 @@ private:
     QString m_baseLocation;
     QString m_lastAppLocation = RoutePath::kSplash;
 };
+
+// The pages of core that routes show: the placeholder of a route whose screen is not built yet, and
+// the error page of an unknown location.
+QUrl routePlaceholderPageSource();
+QUrl routeErrorPageSource();
+
+// The start location.
+inline const QString kStartLocation = RoutePath::kSplash;

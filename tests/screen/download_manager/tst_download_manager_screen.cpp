@@ -2,7 +2,7 @@
 // server: its texts, its filters and statistics, the bulk actions, pausing one download while
 // another finishes, and the hand-off of a finished file to the player with the network cut.
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_format.h"

@@ -1,5 +1,5 @@
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"

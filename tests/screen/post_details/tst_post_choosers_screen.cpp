@@ -3,7 +3,7 @@
 // download chooser queueing an episode and a whole season into the real download queue, after which
 // the page's tray lists them. Each step is grabbed for a look by eye.
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "data/local/temp_db.h"
 #include "repository/download_repository.h"
 #include "repository/video_repository.h"

@@ -2,7 +2,7 @@
 // against the fake service: a film's and a series' page, grabbed for a look by eye.
 #include "core/app_host.h"
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "data/local/temp_db.h"
 #include "repository/video_repository.h"
 #include "screen/post_details/bloc/post_details_bloc.h"

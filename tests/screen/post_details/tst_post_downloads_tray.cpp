@@ -1,7 +1,7 @@
 // The title page's downloads tray: which downloads it lists, its texts, bars and actions, followed
 // live against the real download engine and a loopback media server; and how it looks.
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"

@@ -1,6 +1,6 @@
 #include "screen/download_manager/download_or_copy_dialog.h"
 
-#include "screen/post_details/chooser_menus.h"
+#include "core/widgets/popup_answer.h"
 
 #include <QQuickItem>
 

@@ -4,8 +4,8 @@
 // fake service.
 #include "core/app_host.h"
 #include "core/router.h"
-#include "core/routes.h"
-#include "core/setup_locator.h"
+#include "main/routes.h"
+#include "main/setup_locator.h"
 #include "repository/video_repository.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/engine/media_engine_init.h"

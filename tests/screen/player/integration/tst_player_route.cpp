@@ -2,7 +2,7 @@
 // locator per page that the page closes when it leaves; the downloads reach it through the router.
 #include "core/route_extras.h"
 #include "core/router.h"
-#include "core/routes.h"
+#include "main/routes.h"
 #include "data/local/model/download_task.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/download_manager/router_download_navigator.h"

@@ -1,4 +1,4 @@
-#include "core/routes.h"
+#include "main/routes.h"
 #include "core/route_paths.h"
 
 #include "core/route_extras.h"
@@ -94,15 +94,8 @@ std::optional<RouteBuild> top250Route(RouteExtras::Top250Type type)
 
 } // namespace
 
-QUrl routePlaceholderPageSource()
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/RoutePlaceholderPage.qml"));
-}
-
-QUrl routeErrorPageSource()
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/RouteErrorPage.qml"));
-}
+// The router takes its table from here as soon as the library is loaded, before anything asks for it.
+[[maybe_unused]] const bool kRouteTableHandedDown = (Router::useRouteTable(&appRoutes), true);
 
 std::vector<RouteDef> appRoutes()
 {

@@ -1,4 +1,4 @@
-#include "core/setup_locator.h"
+#include "main/setup_locator.h"
 
 #include "config/network_helper.h"
 #include "data/local/database/watch_dao.h"

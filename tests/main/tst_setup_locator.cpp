@@ -1,4 +1,4 @@
-#include "core/setup_locator.h"
+#include "main/setup_locator.h"
 #include "config/network_helper.h"
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"

@@ -1,0 +1,47 @@
+#include "main/start_steps.h"
+
+#include "core/widgets/zelmora_snackbar.h"
+#include "main/setup_locator.h"
+#include "repository/user_repository.h"
+#include "screen/player/engine/media_engine_init.h"
+#include "utils/deep_link_handler.h"
+#include "utils/download_completion_notifier.h"
+#include "utils/locator.h"
+
+#include <stdexcept>
+
+namespace {
+
+void initMediaEngine()
+{
+    if (const auto error = MediaEngineInit::ensureInitialized())
+        throw std::runtime_error(error->toStdString());
+}
+
+QCoro::Task<void> initCompletionNotifier()
+{
+    co_await DownloadCompletionNotifier::instance().init();
+}
+
+QCoro::Task<bool> refreshUserDataFromLocator()
+{
+    // Looked up when a link is processed: the locator is full by then.
+    const std::shared_ptr<UserRepository> user = locator().getShared<UserRepository>();
+    const bool refreshed = co_await user->refreshUserData();
+    co_return refreshed;
+}
+
+QCoro::Task<void> initDeepLinks()
+{
+    DeepLinkHandler &handler = DeepLinkHandler::instance();
+    handler.setRefreshUserData(refreshUserDataFromLocator);
+    handler.setMessageSink(showZelmoraSnackbarMessage);
+    co_await handler.init();
+}
+
+} // namespace
+
+BootstrapSteps defaultStartSteps()
+{
+    return {initMediaEngine, [] { return ::setupLocator(); }, initCompletionNotifier, initDeepLinks};
+}
