@@ -24,50 +24,53 @@ Item {
         enabled: Router.topInShell
     }
 
-    // The home page made ahead of "/main": an incubator of its component, a few milliseconds per frame.
-    property var preparedHome: null
+    // The home page made ahead of "/main", once the splash is up. Made in one go rather than incubated:
+    // delegates incubated out of order land out of order in their rows.
+    property Item preparedHome: null
     property url preparedHomeSource
-    property Component preparedHomeComponent: null
 
     function prepareHome() {
-        if (app.preparedHome)
+        if (app.preparedHome || prepareTimer.running)
             return
-        // The page of "/main" in the route table; a frame whose page is another one simply does not
-        // take this one (see takePrepared), so a change there costs only the head start.
-        const source = Qt.resolvedUrl("../screen/home/HomeScreen.qml")
-        const component = Qt.createComponent(source)
-        if (component.status !== Component.Ready)
-            return
-        app.preparedHomeSource = source
-        app.preparedHomeComponent = component
-        app.preparedHome = component.incubateObject(shell.contentArea, {
-            "visible": true,
-            "width": shell.contentArea.width,
-            "height": shell.contentArea.height
-        }, Qt.Asynchronous)
+        prepareTimer.start()
     }
 
-    // For the route frame of `source`: the page made ahead for it (finished now if need be), or null.
+    Timer {
+        id: prepareTimer
+        interval: 0
+        onTriggered: {
+            if (app.preparedHome || Router.path !== RoutePaths.splash)
+                return
+            // The page of "/main" in the route table; a frame whose page is another one simply does not
+            // take this one (see takePrepared), so a change there costs only the head start.
+            const source = Qt.resolvedUrl("../screen/home/HomeScreen.qml")
+            const component = Qt.createComponent(source)
+            if (component.status !== Component.Ready)
+                return
+            app.preparedHomeSource = source
+            app.preparedHome = component.createObject(shell.contentArea, {
+                "width": shell.contentArea.width,
+                "height": shell.contentArea.height
+            })
+        }
+    }
+
+    // For the route frame of `source`: the page made ahead for it, or null.
     function takePrepared(source) {
-        const incubator = app.preparedHome
-        if (!incubator || source.toString() !== app.preparedHomeSource.toString())
+        const page = app.preparedHome
+        if (!page || source.toString() !== app.preparedHomeSource.toString())
             return null
         app.preparedHome = null
-        if (incubator.status === Component.Loading)
-            incubator.forceCompletion()
-        return incubator.status === Component.Ready ? incubator.object : null
+        return page
     }
 
     // The splash left for somewhere else than "/main": the page made ahead is not needed.
     function dropPrepared() {
-        const incubator = app.preparedHome
-        if (!incubator)
-            return
+        prepareTimer.stop()
+        const page = app.preparedHome
         app.preparedHome = null
-        if (incubator.status === Component.Loading)
-            incubator.forceCompletion()
-        if (incubator.status === Component.Ready && incubator.object)
-            incubator.object.destroy()
+        if (page)
+            page.destroy()
     }
 
     Connections {
