@@ -1,5 +1,5 @@
 // Downloads one address with the application's download engine and reports the outcome.
-//   downloads_harness --url URL [--ca CERT] [--folder DIR] [--read-buffer BYTES]
+//   downloads_harness --url URL [--ca CERT] [--folder DIR] [--read-buffer BYTES] [--write-buffer BYTES]
 // Uses the standard locations of the environment (run.sh points them at a private folder), so a
 // second run continues the queue of the first. Exit status: 0 completed, 2 error, 3 usage/start-up.
 #include "data/local/preferences_store.h"
@@ -48,6 +48,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("ca"), QStringLiteral("Extra trusted certificate."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("folder"), QStringLiteral("Download folder."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("read-buffer"), QStringLiteral("Reply read buffer."), QStringLiteral("bytes")});
+    parser.addOption({QStringLiteral("write-buffer"), QStringLiteral("libcurl buffer and file write batch."),
+                      QStringLiteral("bytes")});
     parser.addOption({QStringLiteral("transport"), QStringLiteral("curl or qt (default: curl when loadable)."),
                       QStringLiteral("name")});
     parser.process(app);
@@ -66,6 +68,8 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(QStringLiteral("read-buffer")))
         options.readBufferSize = parser.value(QStringLiteral("read-buffer")).toLongLong();
+    if (parser.isSet(QStringLiteral("write-buffer")))
+        options.writeBufferSize = parser.value(QStringLiteral("write-buffer")).toLongLong();
     const QString transport = parser.value(QStringLiteral("transport"));
     if (transport == QLatin1String("qt"))
         options.transport = DownloadWorker::Transport::qt;
@@ -75,7 +79,7 @@ int main(int argc, char **argv)
 
     int exitCode = 3;
     QElapsedTimer clock;
-    const auto baseline = memoryKiB();
+    std::pair<long, long> baseline;
     auto run = [&]() -> QCoro::Task<void> {
         if (parser.isSet(QStringLiteral("folder"))) {
             QString folder = parser.value(QStringLiteral("folder"));
@@ -86,6 +90,8 @@ int main(int argc, char **argv)
             app.exit(3);
             co_return;
         }
+        // The request's clock and the memory it grows from start together.
+        baseline = memoryKiB();
         clock.start();
         DownloadRequest request{url, QStringLiteral("bench"), 0, {}, {}, {}};
         const auto task = co_await repo.enqueue(std::move(request));

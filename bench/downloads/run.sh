@@ -3,7 +3,9 @@
 #   bench/downloads/run.sh [BUILD_DIR] [SIZE]        SIZE defaults to 1G (head -c syntax)
 #   ONLY=throughput|faults bench/downloads/run.sh ...
 #   TRANSPORT=curl|qt (engine transport; default libcurl when loadable; the fault matrix runs with
-#   each in turn unless one is named), READ_BUFFER=bytes, RUNS=n (throughput runs per client, default 5)
+#   each in turn unless one is named), READ_BUFFER=bytes (Qt reply buffer), WRITE_BUFFER=bytes
+#   (libcurl buffer and file write batch), RUNS=n (throughput runs per client, default 5),
+#   KEEP_RESULTS=prefix (keeps each run's raw row in prefix.http / prefix.https)
 # Needs the build's downloads_harness, /usr/bin/python3, curl, /usr/bin/time, and root for the
 # disk-full row (a 1 MiB tmpfs).
 set -uo pipefail
@@ -45,7 +47,7 @@ harness_run() { # url -> prints the harness line, returns its status
 engine_cmd() { # url -> the harness command line, for /usr/bin/time
   echo env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
     "$harness" --url "$1" --ca "$ca" --folder "$home/dl" ${READ_BUFFER:+--read-buffer $READ_BUFFER} \
-    ${TRANSPORT:+--transport $TRANSPORT}
+    ${WRITE_BUFFER:+--write-buffer $WRITE_BUFFER} ${TRANSPORT:+--transport $TRANSPORT}
 }
 
 # /usr/bin/time -v fields: wall seconds, user, sys, max RSS KiB.
@@ -76,6 +78,7 @@ throughput() {
   for scheme in http https; do
     local port=$http_port; [ $scheme = https ] && port=$https_port
     local base=$scheme://127.0.0.1:$port
+    local load_before; load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     # Baselines for memory growth: the same client fetching 1 KiB.
     read -r _ _ _ curl_tiny_rss _ < <(timed "$work/t.curl.tiny" curl -s --cacert "$ca" -o "$work/tiny.out" "$base/tiny.bin")
     fresh_home
@@ -86,41 +89,53 @@ throughput() {
       # Alternate which client goes first, so a drift of the machine's load favours neither.
       local order="curl engine"; [ $((i % 2)) = 0 ] && order="engine curl"
       for client in $order; do
-        sync; echo 3 >/proc/sys/vm/drop_caches 2>/dev/null
+        # The last run's file reaches the disk before the next starts; the served file stays in
+        # the page cache for both (dropping caches would slow everyone else on a shared machine).
+        sync
         if [ $client = curl ]; then
           read -r w u sy rss rc < <(timed "$work/t.curl" curl -s --cacert "$ca" -w '%{time_total}' -o "$work/curl.out" "$base/big.bin")
           cmp -s "$src" "$work/curl.out" || echo "curl output differs!"
           rm -f "$work/curl.out"
-          echo "curl $(cat "$work/t.curl.stdout") $w $u $sy $rss" >>"$results"
+          echo "curl $(cat "$work/t.curl.stdout") $w $u $sy $rss 0" >>"$results"
         else
           fresh_home
           read -r w u sy rss rc < <(timed "$work/t.eng" $(engine_cmd "$base/big.bin"))
           local out; out=$(awk '{print $NF}' "$work/t.eng.stdout")
           if [ "$rc" != 0 ] || ! cmp -s "$src" "$out"; then echo "engine download failed or differs: $(cat "$work/t.eng.stdout")"; fi
           rm -f "$out"
-          echo "engine $(awk '{for(i=1;i<=NF;i++) if ($i=="SECONDS") print $(i+1)}' "$work/t.eng.stdout") $w $u $sy $rss" >>"$results"
+          # In-process figures: request-to-complete seconds, and peak RSS over the RSS at the request.
+          local secs growth
+          read -r secs growth < <(awk '{for (i = 1; i <= NF; i++) { if ($i == "SECONDS") s = $(i+1);
+            if ($i == "BASE_RSS_KIB") b = $(i+1); if ($i == "PEAK_RSS_KIB") p = $(i+1) } print s, p - b}' "$work/t.eng.stdout")
+          echo "engine $secs $w $u $sy $rss $growth" >>"$results"
         fi
       done
     done
+    local load_after; load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+    echo "$scheme: load average before $load_before, after $load_after"
+    [ -n "${KEEP_RESULTS:-}" ] && cp "$results" "$KEEP_RESULTS.$scheme"
     python3 - "$results" "$bytes" "$scheme" "$curl_tiny_rss" "$eng_tiny_rss" <<'PY'
 import statistics, sys
 path, size, scheme, curl_tiny, eng_tiny = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 rows = {"curl": [], "engine": []}
 for line in open(path):
-    client, transfer, wall, user, system, rss = line.split()
-    rows[client].append((float(transfer), float(wall), float(user) + float(system), int(rss)))
+    client, transfer, wall, user, system, rss, growth = line.split()
+    rows[client].append((float(transfer), float(wall), float(user) + float(system), int(rss), int(growth)))
 def mmm(values, fmt="%.2f"):
     return "/".join(fmt % v for v in (min(values), statistics.median(values), max(values)))
+print(f"{scheme}: min/median/max of {len(rows['curl'])} runs each")
 for client, tiny in (("curl", curl_tiny), ("engine", eng_tiny)):
     r = rows[client]
     mib = [size / 1048576 / t for t, *_ in r]
-    print(f"{scheme:6} {client:7} transfer s {mmm([x[0] for x in r])}  MiB/s {mmm(mib, '%.0f')}  "
+    print(f"{scheme:6} {client:7} transfer s {mmm([x[0] for x in r], '%.3f')}  MiB/s {mmm(mib, '%.0f')}  "
           f"process wall s {mmm([x[1] for x in r])}  CPU s {mmm([x[2] for x in r])}  "
-          f"memory growth MiB {mmm([(x[3] - tiny) / 1024 for x in r], '%.1f')}")
+          f"max RSS over a 1 KiB fetch MiB {mmm([(x[3] - tiny) / 1024 for x in r], '%.1f')}")
+print(f"{scheme:6} engine  peak RSS growth during the transfer (in process) MiB "
+      f"{mmm([x[4] / 1024 for x in rows['engine']], '%.1f')}")
 # Run i of one client against run i of the other (they ran back to back).
 ratios = [c[0] / e[0] for c, e in zip(rows["curl"], rows["engine"])]
 cpu = [e[2] / c[2] for c, e in zip(rows["curl"], rows["engine"])]
-print(f"{scheme:6} engine/curl throughput (same clock) min/median/max {mmm(ratios)}; CPU {mmm(cpu)}")
+print(f"{scheme:6} engine/curl throughput (same clock) min/median/max {mmm(ratios)}; CPU engine/curl {mmm(cpu)}")
 PY
   done
   rm -f "$src"

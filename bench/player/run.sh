@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs the player benchmark under an X server with GLX (Xvfb unless DISPLAY is set).
-# Needs the `mpv` command-line player (scripts/setup.sh installs it).
-# usage: bench/player/run.sh [--runs N] [--cpu-seconds S] [--cpu-only | --first-frame-only]
-# BENCH_THREADS=1 also prints the CPU time of each thread of both players.
+# Player benchmark: the application's video item against the mpv command (Debian package mpv,
+# which scripts/setup.sh installs), like for like, measured at the swap (see run.py's header).
+# Builds its two targets, then runs run.py under an X server with GLX (Xvfb unless DISPLAY is set).
+# usage: bench/player/run.sh [--runs N] [--cpu-seconds S] [--only load,start,cpu] [--threads]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${BUILD_DIR:-build}
-BUILD_DIR=$build bash scripts/build.sh >/dev/null
-command -v mpv >/dev/null || { echo "mpv (the command-line player) is not installed" >&2; exit 1; }
+BUILD_DIR=$build JOBS=${JOBS:-2} bash scripts/build.sh bench_player_host zelmora_swap_probe >/dev/null
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x800x24 +extension GLX" "$build/bin/bench_player" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x800x24 +extension GLX" /usr/bin/python3 bench/player/run.py --build "$build" "$@"
 fi
-exec "$build/bin/bench_player" "$@"
+exec /usr/bin/python3 bench/player/run.py --build "$build" "$@"

@@ -136,7 +136,8 @@ private:
 
 const char *kGrid = R"QML(
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 GridView {
     id: grid
@@ -236,10 +237,11 @@ int runChild(bool cards, double speedArg, bool paced, double seconds)
     grid->setProperty("model", QVariant::fromValue(static_cast<QObject *>(&model)));
     view.resize(1200, 720);
     view.setPosition(0, 0);
-    view.show();
     // The pointer rests off the grid: a card passing under it would fade its hover details in and out,
-    // which the bare grid has no counterpart of.
+    // which the bare grid has no counterpart of. Moved before the window shows: moved after, the window
+    // could first take the pointer where the display started it (its middle) and hover a card.
     QCursor::setPos(view.screen(), QPoint(view.screen()->geometry().right(), view.screen()->geometry().bottom()));
+    view.show();
 
     const double maxY = grid->property("contentHeight").toDouble() - grid->height();
     const double speed = speedArg > 0 ? speedArg : maxY / seconds;
@@ -364,6 +366,16 @@ int runMake(bool cards, int count)
     return 0;
 }
 
+// The machine's 1-minute load average: the figures of a loaded machine move, so each scenario says
+// what it ran under.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll().split(' ').value(0));
+}
+
 struct Spread
 {
     double min = 0, median = 0, max = 0;
@@ -434,6 +446,7 @@ int main(int argc, char **argv)
         const std::vector<const char *> keys = scenario.make > 0 ? std::vector<const char *>{"us_per_delegate"}
                                                                  : std::vector<const char *>{"frames", "moves", "p99_ms", "peak_kib"};
         std::map<std::string, std::vector<double>> figures;
+        const QString loadBefore = loadAverage();
         for (int run = 0; run < runs; ++run) {
             QJsonObject result[2];
             for (int side = 0; side < 2; ++side) {
@@ -458,7 +471,8 @@ int main(int argc, char **argv)
                              : scenario.speed > 0
                                  ? QStringLiteral("%1 px/s%2").arg(scenario.speed).arg(scenario.paced ? QStringLiteral(", paced 16 ms") : QString())
                                  : QStringLiteral("whole grid in the run time");
-        std::printf("\n%s (%s, %d runs each; min / median / max)\n", scenario.name, qPrintable(what), runs);
+        std::printf("\n%s (%s, %d runs each, load average %s to %s; min / median / max)\n", scenario.name,
+                    qPrintable(what), runs, qPrintable(loadBefore), qPrintable(loadAverage()));
         for (const char *key : keys) {
             for (const char *side : {"bare", "cards", "ratio"}) {
                 const Spread s = spread(figures[std::string(side) + " " + key]);

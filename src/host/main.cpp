@@ -50,6 +50,19 @@ void *loadApplicationLibrary()
     return nullptr;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only. Mesa unloads its software driver when the display closes, before
+// LeakSanitizer looks at exit: the blocks the driver still holds then look lost, and with its code
+// gone no suppression can name them. Kept loaded to the end, they stay reachable from its own data.
+void keepGlDriverLoaded()
+{
+    std::string dir = "/usr/lib/x86_64-linux-gnu/dri";
+    if (const char *paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths)
+        dir = std::string(paths).substr(0, std::string(paths).find(':'));
+    dlopen((dir + "/swrast_dri.so").c_str(), RTLD_LAZY | RTLD_NODELETE);
+}
+#endif
+
 QPalette darkPalette()
 {
     QPalette palette;
@@ -75,6 +88,9 @@ int main(int argc, char **argv)
     reportLaunch("main");
     // The video output renders through OpenGL; this must be chosen before the application object exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+#if defined(__SANITIZE_ADDRESS__)
+    keepGlDriverLoaded();
+#endif
     QGuiApplication app(argc, argv);
     // libmpv refuses to start under a locale whose decimal separator is not "." (Qt sets it from the
     // environment when the application object is made).

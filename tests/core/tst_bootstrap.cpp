@@ -147,7 +147,7 @@ private Q_SLOTS:
         QTRY_VERIFY(findItem(host->rootItem(), "splashScreen"));
     }
 
-    void startPageShowsTheLogoAndTheSpinnerAsTheSplashDoes()
+    void spinnerPageShowsTheLoadingWidgetClearly()
     {
         Gate gate;
         Recorder recorder;
@@ -156,32 +156,20 @@ private Q_SLOTS:
         auto *host = new AppHost(m_window.get(), steps);
         waitOrThrow(host->start());
         QQuickItem *spinner = findItem(host->rootItem(), "bootstrapSpinner");
-        QQuickItem *logo = findItem(host->rootItem(), "bootstrapLogo");
         QVERIFY(spinner);
-        QVERIFY(logo);
-        // The logo is there with the first frame: nothing it shows waits for the start sequence.
-        QCOMPARE(logo->property("status").toInt(), 1 /* Image.Ready */);
+        // The shared spinner, without its text, in the middle of the window.
         QCOMPARE(spinner->property("showText").toBool(), false);
         QCOMPARE(spinner->height(), 50.0);
         QTRY_VERIFY(m_window->isExposed());
         QTRY_COMPARE(recorder.calls, QStringList{QStringLiteral("media")});
         QCOMPARE(m_window->size(), QSize(1280, 720));
-        // Where the splash has them: the logo in the middle, the spinner near the bottom.
-        const QPointF logoCentre = logo->mapToScene(QPointF(logo->width() / 2, logo->height() / 2));
-        QCOMPARE(logoCentre, QPointF(640, 360));
         const QPointF centre = spinner->mapToScene(QPointF(spinner->width() / 2, spinner->height() / 2));
-        QCOMPARE(centre.x(), 640.0);
-        QVERIFY(centre.y() > 720 - 240);
+        QCOMPARE(centre, QPointF(640, 360));
 
-        // A black page, the logo's ink in the middle, a white disc holding the blue arc.
+        // A white disc on the dark background, holding the blue arc.
         const QImage shot = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
-        saveScreenshot(shot, QStringLiteral("bootstrap_start_page.png"));
-        QCOMPARE(shot.pixel(5, 5), QColor(Qt::black).rgb());
-        int ink = 0;
-        for (int y = 360 - 100; y < 360 + 100; ++y)
-            for (int x = 640 - 100; x < 640 + 100; ++x)
-                ink += shot.pixel(x, y) != QColor(Qt::black).rgb() ? 1 : 0;
-        QVERIFY2(ink > 5000, qPrintable(QString::number(ink)));
+        saveScreenshot(shot, QStringLiteral("bootstrap_spinner.png"));
+        QCOMPARE(shot.pixel(5, 5), QColor::fromRgba(0xFF121216).rgb());
         QCOMPARE(shot.pixel(centre.toPoint()), QColor(Qt::white).rgb());
         int blue = 0;
         for (int y = -25; y < 25; ++y) {

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Zelmora\nQtObject {\n"
+        component.setData("import QtQuick\nimport Zelmora.core\nQtObject {\n"
                           "  property color blue: Theme.blueColor\n"
                           "  property color surface: Theme.backgroundColor\n"
                           "  property string family: Theme.fontFamily\n"

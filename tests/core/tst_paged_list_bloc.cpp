@@ -1,17 +1,11 @@
 #include "core/paged_list_bloc.h"
 
-#include "config/network_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/app_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "utils/cancel_token.h"
-#include "utils/connection_checker.h"
 
 #include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
@@ -202,12 +196,11 @@ class TestPagedListBloc : public QObject
     Q_OBJECT
 
 private:
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    std::shared_ptr<UserRepository> m_users;
     std::shared_ptr<VideoRepository> m_videos;
-    std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<AppRepository> m_appRepository;
     Probe m_probe;
 
     // The queries of the requests the service received for a path, in order.
@@ -236,8 +229,8 @@ private:
     {
         using Fetch = typename ListBloc<Item>::Fetch;
         const auto videos = m_videos;
-        const auto app = m_app;
-        UserRepository *users = m_user->repository.get();
+        const auto app = m_appRepository;
+        UserRepository *users = m_users.get();
         Fetch fetch;
         if constexpr (std::is_same_v<Item, Post>) {
             switch (list) {
@@ -344,25 +337,21 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
-                                                     nullptr, nullptr);
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_users = m_app->get<UserRepository>();
+        m_videos = m_app->get<VideoRepository>();
+        m_appRepository = m_app->get<AppRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_app->beforeEach();
         m_probe.answers = 0;
     }
 
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     // Each collection's end rule and append rule, first page and one later page.
     void endAndAppendRulesOfEachList_data()

@@ -104,7 +104,7 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.rootContext()->setContextProperty(QStringLiteral("record"), record);
         QQmlComponent component(&engine);
-        component.setData(QStringLiteral("import QtQml\nimport Zelmora\nQtObject { property %1 r: record;"
+        component.setData(QStringLiteral("import QtQml\nimport Zelmora.core\nQtObject { property %1 r: record;"
                                          " property var value: %2 }")
                               .arg(type, expression)
                               .toUtf8(),

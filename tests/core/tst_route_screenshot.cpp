@@ -2,13 +2,8 @@
 #include "core/router.h"
 #include "core/route_extras.h"
 #include "core/routes.h"
-#include "config/network_helper.h"
-#include "data/remote/api_service/ticket_api_service.h"
-#include "repository/ticket_repository.h"
-#include "screen/tickets/bloc/ticket_details_bloc.h"
-#include "utils/locator.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -27,7 +22,7 @@ namespace {
 
 // A routed page with a row of two boxes and a title at the layout's start edge.
 const char *kProbePage = R"(import QtQuick
-import Zelmora
+import Zelmora.core
 Rectangle {
     property RoutePage routePage
     color: Theme.desktopBgColor
@@ -56,7 +51,7 @@ bool isColour(QRgb pixel, QRgb expected)
 }
 
 // Pixels that differ from the page colour inside a rectangle.
-int inkIn(const QImage &image, const QRect &rect, QRgb page)
+int differingPixels(const QImage &image, const QRect &rect, QRgb page)
 {
     int ink = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -71,9 +66,9 @@ class TestRouteScreenshot : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
+    std::unique_ptr<TestApp> m_app;
     QTemporaryDir m_pages;
-    std::unique_ptr<QQuickWindow> m_window;
+    QQuickWindow *m_window = nullptr;
     AppHost *m_host = nullptr;
 
     QImage grab(const QString &name)
@@ -90,11 +85,9 @@ class TestRouteScreenshot : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // The conversation page that the ticket extras reach asks for its bloc.
-        locator().registerFactory<TicketDetailsBloc>([] {
-            return std::make_unique<TicketDetailsBloc>(
-                std::make_shared<TicketRepository>(std::make_shared<TicketApiService>(std::make_shared<NetworkHelper>())));
-        });
+        // The window opens once the probe's route is in the table.
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
         const QString probe = m_pages.filePath(QStringLiteral("Probe.qml"));
         QFile file(probe);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -107,14 +100,16 @@ private Q_SLOTS:
                           }});
         Router::instance().setRoutes(std::move(routes));
 
-        m_window = std::make_unique<QQuickWindow>();
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
-        QTRY_VERIFY(m_window->isExposed());
+        QVERIFY(m_app->openWindow());
+        m_window = m_app->ui().window.get();
+        m_host = m_app->ui().host;
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_app.reset();
+        Router::instance().setRoutes(appRoutes());
     }
 
     void routedPageIsLaidOutRightToLeft()
@@ -134,14 +129,14 @@ private Q_SLOTS:
         QVERIFY(isColour(image.pixel(40, 54 + 20), 0xFF0B0B0D));
         // The title sits at the right, bottom edge; nothing at the left.
         const int h = image.height();
-        QVERIFY(inkIn(image, QRect(right - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
-        QCOMPARE(inkIn(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
+        QVERIFY(differingPixels(image, QRect(right - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
+        QCOMPARE(differingPixels(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
     }
 
     void qmlExtrasReachTheRoutes()
     {
         QQmlComponent component(m_host->engine());
-        component.setData("import QtQuick\nimport Zelmora\nQtObject {\n"
+        component.setData("import QtQuick\nimport Zelmora.core\nQtObject {\n"
                           "  function ticket() { Router.go(\"/ticket-details\", {id: \"42\", type: \"report\"}) }\n"
                           "  function ticketNumber() { Router.go(\"/ticket-details\", 7) }\n"
                           "  function list() { return Router.push(\"/user-list-posts\", {listId: 3, title: \"A\"}) }\n}",
@@ -207,19 +202,19 @@ private Q_SLOTS:
 
         if (escape) {
             m_window->requestActivate();
-            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+            QTest::keyClick(m_window, Qt::Key_Escape);
         } else {
-            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.center().toPoint());
+            QTest::mouseClick(m_window, Qt::LeftButton, {}, at.center().toPoint());
         }
         QTRY_COMPARE(router.path(), QStringLiteral("/main"));
         QCOMPARE(router.depth(), pushed ? depth - 1 : 1);
         // Escape on a page of the main layout does nothing: no way back is needed there.
-        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTest::keyClick(m_window, Qt::Key_Escape);
         QCOMPARE(router.path(), QStringLiteral("/main"));
         QCOMPARE(router.depth(), 1);
         // The click left the pointer over the sidebar; take it away so the sidebar closes again.
-        QTest::mouseMove(m_window.get(), QPoint(400, 400));
+        QTest::mouseMove(m_window, QPoint(400, 400));
         QTRY_COMPARE(m_host->rootItem()->findChild<QQuickItem *>(QStringLiteral("mainSidebar"))->width(), 80.0);
     }
 
@@ -250,7 +245,7 @@ private Q_SLOTS:
         // The middle of the main layout's page area (left of the sidebar, under the top bar).
         const QPoint centre((image.width() - 80) / 2, 54 + (image.height() - 54) / 2);
         // The title is drawn in the middle, on the main layout's background.
-        QVERIFY(inkIn(image, QRect(centre - QPoint(60, 12), QSize(120, 24)), 0xFF0B0B0D) > 50);
+        QVERIFY(differingPixels(image, QRect(centre - QPoint(60, 12), QSize(120, 24)), 0xFF0B0B0D) > 50);
         QVERIFY(isColour(image.pixel(10, 10), 0xFF0B0B0D));
     }
 };

@@ -1,6 +1,9 @@
 #include "core/setup_locator.h"
+#include "config/network_helper.h"
 #include "data/local/preferences_store.h"
+#include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "data/remote/url_helper.h"
 #include "repository/download_repository.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "support/test_home.h"
@@ -22,7 +25,11 @@ class TestSetupLocator : public QObject
     TestHome m_home;
 
 private Q_SLOTS:
-    void cleanup() { locator().reset(); }
+    void cleanup()
+    {
+        locator().reset();
+        UrlHelper::reset();
+    }
 
     void registersTheSharedServicesAsSingletons()
     {
@@ -37,6 +44,8 @@ private Q_SLOTS:
         waitOrThrow(setupLocator());
 
         ServiceLocator &l = locator();
+        // The service's address is left to the remote configuration.
+        QVERIFY(!UrlHelper::baseUrl);
         QVERIFY(l.isRegistered<PreferencesStore>());
         QVERIFY(l.isRegistered<SharedPreferenceHelper>());
         QCOMPARE(&l.get<PreferencesStore>(), &l.get<PreferencesStore>());
@@ -47,6 +56,23 @@ private Q_SLOTS:
         QVERIFY(l.isRegistered<SplashBloc>());
         QCOMPARE(l.get<SplashBloc>().state().kind, SplashState::Kind::Initial);
         QTRY_VERIFY(!QFileInfo::exists(AppUpdateHelper::updateDir()));
+    }
+
+    // What the caller hands in reaches the graph: the service's address and pin for the API client,
+    // the store the account's credentials are read from.
+    void takesTheServiceAndTheSecretStoreItIsGiven()
+    {
+        auto secure = std::make_shared<MemorySecureStore>();
+        waitOrThrow(secure->write(QStringLiteral("apiKey"), QStringLiteral("kept-token")));
+        LocatorOptions options;
+        options.siteUrl = QStringLiteral("https://127.0.0.1:8443/");
+        options.certificatePin = QStringLiteral("pin-of-the-service");
+        options.secureStore = secure;
+        waitOrThrow(setupLocator(options));
+
+        QCOMPARE(NetworkHelper::apiBaseUrl(), QStringLiteral("https://127.0.0.1:8443/api"));
+        QCOMPARE(UrlHelper::certificatePin.value_or(QString()), QStringLiteral("pin-of-the-service"));
+        QCOMPARE(locator().get<SharedPreferenceHelper>().getApiKey(), QStringLiteral("kept-token"));
     }
 
     // The queue file is written a burst of changes at a time; changes still waiting when the

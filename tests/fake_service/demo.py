@@ -41,6 +41,8 @@ def main():
     service = subprocess.Popen(
         ["/usr/bin/python3", os.path.join(HERE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
          "--file-id", DEMO_FILE_ID, "--demo-media", "--socket-url", socket_url,
+         # Paced well above what playing needs, slow enough that a download can be paused by hand.
+         "--media-rate", "200",
          "--return-app", os.path.abspath(args.app)],
         stdout=subprocess.PIPE, text=True, env=dict(os.environ, ZELMORA_FAKE_DEMO_CATALOGUE="1"))
     try:

@@ -395,7 +395,7 @@ class Handler(BaseHTTPRequestHandler):
                 # Pictures are not API requests: they stay out of the log.
                 return self.send(200, art.picture(request["path"]), "image/png")
             if self.state.args.demo_media and clip.is_clip(request["path"]):
-                return clip.serve(self, request)
+                return clip.serve(self, request, self.state.args.media_rate * 1024)
             for prefix, page in PAGES.items():
                 if request["path"].startswith(prefix):
                     self.state.record(request)
@@ -532,6 +532,8 @@ def main():
     parser.add_argument("--pin", default=None, help="pin to put in the configuration (default: the real one)")
     parser.add_argument("--demo-media", action="store_true",
                         help="serve one generated clip for every film and episode source, on the plain port")
+    parser.add_argument("--media-rate", type=int, default=0,
+                        help="KiB per second at which the demo clip is sent (0: as fast as possible)")
     parser.add_argument("--return-app", default="",
                         help="program the payment page hands its return link to, as the desktop does with a "
                              "link of the zelmora scheme (the demo passes the application)")

@@ -27,6 +27,12 @@ public:
                              []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
         host = new AppHost(window.get(), steps);
         waitOrThrow(host->start());
+        // Parallel tests share one X display, where another test's window may take the keyboard focus
+        // at any moment; Qt Quick then drops the focus inside this window and keys sent to it reach no
+        // item. The window keeps its focus whatever the display says.
+        window->installEventFilter(&m_keepFocus);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(window.get(), &focusIn);
     }
 
     bool ready() const { return host->bootstrap()->ready() && window->isExposed(); }
@@ -83,6 +89,12 @@ public:
     AppHost *host = nullptr;
 
 private:
+    class KeepFocus : public QObject
+    {
+    public:
+        bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::FocusOut; }
+    };
+    KeepFocus m_keepFocus;
     static QQuickItem *search(QQuickItem *root, const QString &name, QQuickItem *&hidden)
     {
         for (QQuickItem *item : root->childItems()) {

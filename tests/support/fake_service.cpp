@@ -72,6 +72,16 @@ QJsonValue FakeService::control(const QString &action, const QJsonObject &body) 
 }
 
 QJsonArray FakeService::requests() const { return control(QStringLiteral("requests")).toArray(); }
+QStringList FakeService::pathsAsked(const QString &prefix) const
+{
+    QStringList out;
+    for (const QJsonValue &value : requests()) {
+        const QString path = value.toObject().value(QStringLiteral("path")).toString();
+        if (path.startsWith(prefix))
+            out.append(path);
+    }
+    return out;
+}
 QStringList FakeService::sentForms(const QJsonArray &log, const QString &path)
 {
     QStringList out;

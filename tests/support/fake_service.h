@@ -30,6 +30,8 @@ public:
 
     // The request log: objects with method, path, raw_query, query, headers (lower-case names), body.
     QJsonArray requests() const;
+    // The paths of the logged requests that start with `prefix`, in the log's order.
+    QStringList pathsAsked(const QString &prefix) const;
     // The form bodies sent to one path, in the log's order, each as "name=value&name=value…".
     static QStringList sentForms(const QJsonArray &log, const QString &path);
     void clearRequests();

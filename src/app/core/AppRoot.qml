@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // BootstrapApp's view: the spinner while the start sequence runs, the error page once it failed (for
 // the rest of the run), the routed application once it is ready. The application is loaded by address

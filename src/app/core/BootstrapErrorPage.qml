@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The page left on screen when the start sequence failed; there is no way back.
 Rectangle {

@@ -1,25 +1,26 @@
 import QtQuick
-import Zelmora
 
 // The way back from a page that fills the window: the back button at the top of the reading start
-// and the Escape key, both popping the page or, with nothing below it, going to "/main".
+// and the Escape key, both popping the page or, with nothing below it, going to "/main". The button
+// is a shared widget, above core, so it is loaded by its address.
 Item {
     id: root
 
-    readonly property alias button: back
+    readonly property Item button: back.item
 
-    ZelmoraBackButton {
+    Loader {
         id: back
-        objectName: "routeBackButton"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 16
+        source: "qrc:/qt/qml/Zelmora/core/widgets/ZelmoraBackButton.qml"
+        onLoaded: item.objectName = "routeBackButton"
     }
 
     Shortcut {
         sequence: "Escape"
         // Only the page on top is visible; the pages below keep still.
-        enabled: root.visible
-        onActivated: back.goBack()
+        enabled: root.visible && back.item !== null
+        onActivated: back.item.goBack()
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The router's own page for a location it cannot show.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // What every routed page sits in: right to left, on the theme's surface colour.
 Rectangle {

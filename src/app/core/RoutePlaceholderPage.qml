@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A plain page with a title: for routes whose screen is not there yet and for routes whose argument is
 // missing or of the wrong kind. Outside the main layout it fills the window, so it brings its own way

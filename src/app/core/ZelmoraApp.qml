@@ -1,33 +1,35 @@
 import QtQuick
 import QtQml.Models
-import Zelmora
+import Zelmora.core
 
 // The root of the routed application. Pages of the main layout's routes sit in the shell's content area
 // (the header and sidebar join it there); the other routes fill the window. Only the page on top is
-// shown; the ones below keep their state until they are popped.
+// shown; the ones below keep their state until they are popped. The shell and the messenger's host sit
+// above core (the main screen, the shared widgets), so they are loaded by their address.
 Item {
     id: app
     property Bootstrap bootstrap
     // The messenger that ZelmoraSnackbar.show(item, …) finds above every page.
-    readonly property SnackbarMessenger messenger: messengerHost.messenger
+    readonly property QtObject messenger: messengerHost.item ? messengerHost.item.messenger : null
 
     // While the splash is up the shell is made ready behind it, transparent and out of input's way, with
-    // the home page incubated into it; then going to "/main" only has to show them.
+    // the home page made into it; then going to "/main" only has to show them.
     readonly property bool preparingShell: Router.path === RoutePaths.splash
 
-    MainScreen {
+    Loader {
         id: shell
-        objectName: "shellFrame"
         anchors.fill: parent
         visible: Router.topInShell || app.preparingShell
         opacity: Router.topInShell ? 1 : 0
         enabled: Router.topInShell
+        source: "qrc:/qt/qml/Zelmora/screen/main/MainScreen.qml"
+        onLoaded: item.objectName = "shellFrame"
     }
 
     // The home page made ahead of "/main", once the splash is up. Made in one go rather than incubated:
     // delegates incubated out of order land out of order in their rows.
     property Item preparedHome: null
-    property url preparedHomeSource
+    readonly property url homeSource: "qrc:/qt/qml/Zelmora/screen/home/HomeScreen.qml"
 
     function prepareHome() {
         if (app.preparedHome || prepareTimer.running)
@@ -39,18 +41,16 @@ Item {
         id: prepareTimer
         interval: 0
         onTriggered: {
-            if (app.preparedHome || Router.path !== RoutePaths.splash)
+            if (app.preparedHome || Router.path !== RoutePaths.splash || !shell.item)
                 return
             // The page of "/main" in the route table; a frame whose page is another one simply does not
             // take this one (see takePrepared), so a change there costs only the head start.
-            const source = Qt.resolvedUrl("../screen/home/HomeScreen.qml")
-            const component = Qt.createComponent(source)
+            const component = Qt.createComponent(app.homeSource)
             if (component.status !== Component.Ready)
                 return
-            app.preparedHomeSource = source
-            app.preparedHome = component.createObject(shell.contentArea, {
-                "width": shell.contentArea.width,
-                "height": shell.contentArea.height
+            app.preparedHome = component.createObject(shell.item.contentArea, {
+                "width": shell.item.contentArea.width,
+                "height": shell.item.contentArea.height
             })
         }
     }
@@ -58,7 +58,7 @@ Item {
     // For the route frame of `source`: the page made ahead for it, or null.
     function takePrepared(source) {
         const page = app.preparedHome
-        if (!page || source.toString() !== app.preparedHomeSource.toString())
+        if (!page || source.toString() !== app.homeSource.toString())
             return null
         app.preparedHome = null
         return page
@@ -96,18 +96,21 @@ Item {
 
             routePage: page
             preparer: app
-            parent: page.inShell ? shell.contentArea : fullWindow
+            parent: page.inShell && shell.item ? shell.item.contentArea : fullWindow
             anchors.fill: parent
             visible: index === Router.depth - 1
         }
     }
 
     // The application's one global messenger: ZelmoraSnackbar.showMessage() lands here, above every page.
-    ZelmoraSnackbarHost {
+    Loader {
         id: messengerHost
-        objectName: "messengerHost"
         anchors.fill: parent
-        global: true
+        source: "qrc:/qt/qml/Zelmora/core/widgets/ZelmoraSnackbarHost.qml"
+        onLoaded: {
+            item.objectName = "messengerHost"
+            item.global = true
+        }
     }
 
     Component.onCompleted: {

@@ -12,6 +12,7 @@
 #include "data/remote/api_service/user_api_service.h"
 #include "data/remote/api_service/video_api_service.h"
 #include "data/remote/api_service/url_api_service.h"
+#include "data/remote/url_helper.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
 #include "repository/ticket_repository.h"
@@ -50,7 +51,7 @@
 // Each numbered step below is one registration, in the order the rest of the application relies on
 // (the deep-link handler, for instance, may look up UserRepository once this has returned).
 // A screen's bloc factory is added with its screen; until then its route shows a placeholder page.
-QCoro::Task<void> setupLocator()
+QCoro::Task<void> setupLocator(LocatorOptions options)
 {
     ServiceLocator &l = locator();
 
@@ -63,8 +64,10 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton<PreferencesStore>(store);
 
     // 3. SharedPreferenceHelper, with its account values loaded before anyone can look it up.
-    auto helper = std::make_shared<SharedPreferenceHelper>(l.getShared<PreferencesStore>(),
-                                                           std::make_shared<KeychainSecureStore>());
+    std::shared_ptr<SecureStore> secure = options.secureStore;
+    if (!secure)
+        secure = std::make_shared<KeychainSecureStore>();
+    auto helper = std::make_shared<SharedPreferenceHelper>(l.getShared<PreferencesStore>(), std::move(secure));
     co_await helper->init();
     l.registerSingleton<SharedPreferenceHelper>(helper);
 
@@ -80,7 +83,11 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton(db->watchedMovieDao());
     l.registerSingleton(db->watchingEpisodeDao());
 
-    // 9. NetworkHelper (no arguments).
+    // 9. NetworkHelper (no arguments), pointed at the service now when its address is already known.
+    if (!options.siteUrl.isEmpty()) {
+        UrlHelper::baseUrl = options.siteUrl;
+        UrlHelper::certificatePin = options.certificatePin;
+    }
     l.registerSingleton(std::make_shared<NetworkHelper>());
     // 10-13. AppApiService, VideoApiService, UserApiService, TicketApiService: singletons built with
     //        NetworkHelper from the locator.
@@ -124,7 +131,10 @@ QCoro::Task<void> setupLocator()
     // 20. DownloadRepository(SharedPreferenceHelper). Its queue file is written a burst of changes at a
     //     time; what is still pending is written on the way out, while the application object lives
     //     (the locator itself is destroyed only after it).
-    auto downloadRepository = std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>());
+    DownloadRepository::Options downloadOptions;
+    downloadOptions.dbusConnectionName = options.dbusConnectionName;
+    auto downloadRepository = std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>(),
+                                                                   std::move(downloadOptions));
     if (QCoreApplication *app = QCoreApplication::instance()) {
         QObject::connect(app, &QCoreApplication::aboutToQuit, downloadRepository.get(),
                          [repository = downloadRepository.get()] { repository->flushQueueFile(); });
@@ -136,7 +146,7 @@ QCoro::Task<void> setupLocator()
     l.registerSingleton(std::make_shared<SplashBloc>(l.getShared<AppRepository>(), l.getShared<VideoRepository>(),
                                                      l.getShared<UrlRepository>(), l.getShared<UserRepository>()));
     // 22. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
-    auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>());
+    auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>(), options.downloadNotifier);
     downloads->add(DownloadManagerStarted{});
     l.registerSingleton(downloads);
 

@@ -82,6 +82,7 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
     DownloadWorker::Config config;
     config.sslConfiguration = m_options.sslConfiguration;
     config.readBufferSize = m_options.readBufferSize;
+    config.writeBufferSize = m_options.writeBufferSize;
     m_worker = DownloadWorker::create(config, m_options.transport);
     m_worker->moveToThread(&m_thread);
     connect(m_worker, &DownloadWorker::began, this, &DownloadRepository::onBegan);

@@ -34,6 +34,8 @@ struct DownloadRepositoryOptions
     // Trust settings for HTTPS; tests hand in their loopback server's certificate here.
     std::optional<QSslConfiguration> sslConfiguration;
     qint64 readBufferSize = 64 * 1024;
+    // libcurl's receive buffer and the largest single write to a file.
+    qint64 writeBufferSize = 512 * 1024;
     // D-Bus connection the reveal action talks to; the session bus when unset.
     QString dbusConnectionName;
     DownloadWorker::Transport transport = DownloadWorker::Transport::automatic;

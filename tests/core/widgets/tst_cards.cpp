@@ -43,7 +43,8 @@ QList<Genre> genres(std::initializer_list<std::pair<int, const char *>> list)
 
 const char *kScene = R"QML(
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 Rectangle {
     width: 800
@@ -418,7 +419,8 @@ private Q_SLOTS:
         QQuickView view;
         QVERIFY(load(view, R"QML(
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 Row {
     spacing: 10
     LayoutMirroring.enabled: true
@@ -483,7 +485,7 @@ Row {
         QVERIFY(grey.save(picture));
         PlayStatus status;
         status.post.thumbnail = QUrl::fromLocalFile(picture).toString();
-        const QString scene = QStringLiteral("import QtQuick\nimport Zelmora\nRectangle {\n width: 400; height: 400\n"
+        const QString scene = QStringLiteral("import QtQuick\nimport Zelmora.core\nimport Zelmora.core.widgets\nRectangle {\n width: 400; height: 400\n"
                                              " color: Theme.desktopBgColor\n property post shown\n"
                                              " property playStatus status\n %1\n}\n")
                                   .arg(cardQml);
@@ -529,7 +531,7 @@ Row {
         Post post;
         post.thumbnail = server.url(path.constData());
         QQuickView view;
-        QVERIFY(load(view, "import QtQuick\nimport Zelmora\nPostWidget { property post shown; post: shown }\n",
+        QVERIFY(load(view, "import QtQuick\nimport Zelmora.core\nimport Zelmora.core.widgets\nPostWidget { property post shown; post: shown }\n",
                      {{QStringLiteral("shown"), QVariant::fromValue(post)}}));
         QQuickItem *thumb = child(view.rootObject(), QStringLiteral("thumbnail"));
         QTRY_VERIFY(thumb->property("status").toInt() == (shown ? 1 : 3));

@@ -12,7 +12,7 @@ namespace {
 // A view 500 high over a Flickable whose content is `contentHeight` high, with a trigger on it.
 const char *kView = R"(
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 Window {
     width: 300; height: 500
     property alias flick: flick

@@ -27,7 +27,8 @@ namespace {
 const char *kScene = R"QML(
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 Item {
     id: root

@@ -280,8 +280,9 @@ private Q_SLOTS:
         auto token = CancelToken::create();
         const BaseApiService service = api();
         auto getting = service.get(QStringLiteral("/test/echo"), asJson, {}, token);
-        // Cancelled once the request is with the service.
-        QTRY_COMPARE_WITH_TIMEOUT(m_service->requests().size(), 1, 10000);
+        // Cancelled once the request is with the service. At least once: Qt sends a GET again when a
+        // pooled connection it picked was closed by the other side, and between two looks both may land.
+        QTRY_VERIFY_WITH_TIMEOUT(m_service->requests().size() >= 1, 10000);
         token->cancel();
         const auto response = wait(std::move(getting));
         QVERIFY(!response.status);

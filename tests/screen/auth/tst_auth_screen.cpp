@@ -4,14 +4,12 @@
 #include "core/app_host.h"
 #include "core/router.h"
 #include "data/remote/url_helper.h"
-#include "screen/auth/auth_harness.h"
+#include "data/local/temp_db.h"
 #include "screen/auth/auth_screen_model.h"
-#include "support/fake_service.h"
+#include "screen/auth/bloc/auth_bloc.h"
 #include "support/screenshots.h"
 #include "support/socket_test_server.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 #include "utils/socket_helper.h"
 
 #include <QJsonObject>
@@ -40,12 +38,11 @@ class TestAuthScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     SocketTestServer m_socketServer;
-    std::unique_ptr<QQuickWindow> m_window;
+    QQuickWindow *m_window = nullptr;
     AppHost *m_host = nullptr;
-    std::unique_ptr<AuthHarness> h;
 
     QQuickItem *find(const char *name) const
     {
@@ -79,7 +76,7 @@ class TestAuthScreen : public QObject
     {
         QVERIFY(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
 
     void type(const char *field, const QString &text)
@@ -90,7 +87,7 @@ class TestAuthScreen : public QObject
         QVERIFY(input);
         input->forceActiveFocus();
         for (const QChar c : text) // ASCII only
-            QTest::keyClick(m_window.get(), c.toLatin1());
+            QTest::keyClick(m_window, c.toLatin1());
     }
 
     void openAuth()
@@ -104,41 +101,28 @@ class TestAuthScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
         QVERIFY2(m_socketServer.start(), qPrintable(m_socketServer.error()));
-        ConnectionChecker::setOfflineOverride(false);
-
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        QTRY_VERIFY(m_window->isExposed());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_window = m_app->ui().window.get();
+        m_host = m_app->ui().host;
     }
 
     void cleanupTestCase()
     {
-        Router::instance().reset();
-        locator().reset();
-        h.reset();
+        m_app->closeWindow();
         SocketHelper::disconnect();
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
+        m_app.reset();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
+        m_app->beforeEach();
+        // Signed out.
+        UserFixture::resetTempDb();
         UrlHelper::socketUrl = m_socketServer.address();
         m_window->resize(1280, 720);
-        h = std::make_unique<AuthHarness>();
-        locator().reset();
-        std::shared_ptr<UserRepository> users(h->user.repository.get(), [](UserRepository *) {});
-        locator().registerFactory<AuthBloc>([users]() { return std::make_unique<AuthBloc>(users); });
     }
 
     void cleanup()
@@ -234,20 +218,20 @@ private Q_SLOTS:
         QTRY_VERIFY(find("codeForm"));
         click(find("otpBox0"));
         for (const char c : QByteArrayLiteral("12345"))
-            QTest::keyClick(m_window.get(), c);
+            QTest::keyClick(m_window, c);
         QCOMPARE(model()->otpDigits(), (QStringList{u("1"), u("2"), u("3"), u("4"), u("5"), QString()}));
         QVERIFY(find("otpBox5")->hasActiveFocus());
 
         click(find("otpBox2"));
-        QTest::keyClick(m_window.get(), '9');
+        QTest::keyClick(m_window, '9');
         QCOMPARE(model()->otpDigits().at(2), u("9"));
         QVERIFY(find("otpBox3")->hasActiveFocus());
 
         click(find("otpBox1"));
-        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
         QCOMPARE(model()->otpDigits().at(1), QString());
         QVERIFY(find("otpBox0")->hasActiveFocus());
-        QTest::keyClick(m_window.get(), '7');
+        QTest::keyClick(m_window, '7');
         QCOMPARE(model()->otpDigits().at(0), u("7"));
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/verify-otp")).size(), 0);
     }
@@ -261,7 +245,7 @@ private Q_SLOTS:
                               QJsonObject{{QStringLiteral("api_key"), u("demo-token")}, {QStringLiteral("device_limit"), true}});
         type("signInUsername", u("sara_m"));
         type("signInPassword", u("demo1234"));
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_VERIFY(popup("devicesAlert"));
         QTRY_COMPARE(popup("devicesAlert")->property("contentItem").value<QQuickItem *>()->width(), 380.0);
         grab(u("auth_devices.png"));

@@ -1,16 +1,10 @@
-#include "config/network_helper.h"
 #include "core/route_extras.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/categories/bloc/taxonomy_posts_bloc.h"
 #include "screen/categories/categories_catalogue.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
@@ -67,8 +61,8 @@ class TestTaxonomyPosts : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
     QString m_pictures; // the fake's picture address
 
@@ -113,23 +107,17 @@ class TestTaxonomyPosts : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
+        // The window opens only where a test function asks for it.
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
         m_pictures = QUrl(m_service->configUrl()).adjusted(QUrl::RemovePath).toString();
-        auto network = std::make_shared<NetworkHelper>();
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), nullptr, nullptr,
-                                                     nullptr, nullptr);
+        m_videos = m_app->get<VideoRepository>();
     }
 
-    void init()
-    {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
-    }
+    void init() { m_app->beforeEach(); }
 
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     // The archive's end and append rules: a later page is appended as received, and ends the paging
     // when all of it was shown before.
@@ -272,15 +260,8 @@ private Q_SLOTS:
             g.name = names[i];
             TempDb::genres.append(g);
         }
-        locator().reset();
-        const auto videos = m_videos;
-        locator().registerFactoryParam<TaxonomyPostsBloc, TaxonomyPostsArgs>([videos](TaxonomyPostsArgs args) {
-            return std::make_unique<TaxonomyPostsBloc>(videos, std::move(args));
-        });
-
-        AppWindow app;
-        QTRY_VERIFY(app.ready());
-        Router::instance().go(QStringLiteral("/genres-list"));
+        QVERIFY(m_app->openWindow(QStringLiteral("/genres-list")));
+        AppWindow &app = m_app->ui();
         QTRY_VERIFY(app.shown(QStringLiteral("categoriesGrid")));
         QTRY_COMPARE(app.findAll(QStringLiteral("categoryCard")).size(), 10);
         // The first tile at the right.
@@ -308,8 +289,7 @@ private Q_SLOTS:
         TempDb::genres.clear();
         Router::instance().go(QStringLiteral("/genres-list"));
         QTRY_VERIFY(app.shown(QStringLiteral("categoriesEmpty")));
-        Router::instance().reset();
-        locator().reset();
+        m_app->closeWindow();
     }
 };
 

@@ -3,19 +3,13 @@
 // another finishes, and the hand-off of a finished file to the player with the network cut.
 #include "core/router.h"
 #include "core/routes.h"
-#include "data/local/preferences_store.h"
-#include "data/local/secure_store.h"
-#include "data/local/shared_preference_helper.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_format.h"
 #include "screen/player/player_args.h"
-#include "support/app_window.h"
 #include "support/media_server.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "utils/connection_checker.h"
-#include "utils/download_completion_notifier.h"
-#include "utils/locator.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,17 +52,13 @@ class TestDownloadManagerScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
     MediaServer m_media;
-    std::shared_ptr<SharedPreferenceHelper> m_prefs;
-    std::unique_ptr<DownloadRepository> m_repo;
-    std::unique_ptr<DownloadCompletionNotifier> m_notifier;
+    std::unique_ptr<TestApp> m_app;
+    std::shared_ptr<DownloadRepository> m_repo;
     std::shared_ptr<DownloadManagerBloc> m_bloc;
-    std::unique_ptr<AppWindow> m_ui;
     QVariant m_playerArgument;
     int m_playerOpened = 0;
 
-    QString supportDir() const { return QDir(m_home.path()).filePath(QStringLiteral("data/zelmora")); }
 
     QStringList listedIds() const
     {
@@ -82,8 +72,8 @@ class TestDownloadManagerScreen : public QObject
     // The next frame drawn: the page's layout has settled.
     void settle()
     {
-        QSignalSpy swapped(m_ui->window.get(), &QQuickWindow::frameSwapped);
-        m_ui->window->update();
+        QSignalSpy swapped(m_app->ui().window.get(), &QQuickWindow::frameSwapped);
+        m_app->ui().window->update();
         QVERIFY(swapped.wait(5000));
     }
 
@@ -92,23 +82,23 @@ class TestDownloadManagerScreen : public QObject
         QVERIFY(item);
         settle();
         // Brought into the page's view first.
-        QQuickItem *page = m_ui->find(QStringLiteral("downloadsPage"));
+        QQuickItem *page = m_app->ui().find(QStringLiteral("downloadsPage"));
         if (page && page->isAncestorOf(item)) {
             const auto *content = page->property("contentItem").value<QQuickItem *>();
             const QPointF at = item->mapToItem(content, QPointF(0, 0));
             const qreal top = page->property("contentY").toReal();
             if (at.y() < top || at.y() + item->height() > top + page->height())
                 page->setProperty("contentY", std::max<qreal>(0, at.y() - 120));
-            QTRY_VERIFY(AppWindow::sceneRect(item).bottom() < m_ui->window->height());
+            QTRY_VERIFY(AppWindow::sceneRect(item).bottom() < m_app->ui().window->height());
             settle();
         }
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
+        QTest::mouseClick(m_app->ui().window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
     }
 
     QList<QQuickItem *> tiles() const
     {
         QList<QQuickItem *> out;
-        for (QQuickItem *tile : m_ui->findAll(QStringLiteral("downloadTile"))) {
+        for (QQuickItem *tile : m_app->ui().findAll(QStringLiteral("downloadTile"))) {
             if (AppWindow::onScreen(tile))
                 out.append(tile);
         }
@@ -140,7 +130,7 @@ class TestDownloadManagerScreen : public QObject
         Router::instance().go(RoutePath::kMain);
         Router::instance().go(RoutePath::kDownloadManager);
         // The page before has gone, so nothing found below is about to be deleted.
-        QTRY_COMPARE(m_ui->findAll(QStringLiteral("downloadManagerScreen")).size(), 1);
+        QTRY_COMPARE(m_app->ui().findAll(QStringLiteral("downloadManagerScreen")).size(), 1);
     }
 
 private Q_SLOTS:
@@ -149,30 +139,31 @@ private Q_SLOTS:
         QVERIFY2(m_media.start(), qPrintable(m_media.errorString()));
         // The queue as an earlier run left it: a finished film whose file is there, one whose file
         // is gone, a paused and a failed download.
-        QDir().mkpath(supportDir());
-        const QString downloads = QDir(m_home.path()).filePath(QStringLiteral("files"));
-        QDir().mkpath(downloads);
-        QFile kept(downloads + QStringLiteral("/11.mp4"));
-        QVERIFY(kept.open(QIODevice::WriteOnly));
-        kept.write(QByteArray(4096, 'v'));
-        kept.close();
-        QVERIFY(DownloadQueueFile::write(supportDir() + QStringLiteral("/download_queue.json"),
-                                         {seeded(QStringLiteral("14"), Status::error, {}, 1),
-                                          seeded(QStringLiteral("13"), Status::paused, {}, 2),
-                                          seeded(QStringLiteral("12"), Status::completed, downloads + QStringLiteral("/12.mp4"), 3),
-                                          seeded(QStringLiteral("11"), Status::completed, kept.fileName(), 4)}));
-
-        auto store = std::make_shared<PreferencesStore>(m_home.path() + QStringLiteral("/prefs.json"));
-        store->load();
-        m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
-        DownloadRepository::Options options;
-        options.dbusConnectionName = QStringLiteral("none");
-        m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
-        m_notifier = std::make_unique<DownloadCompletionNotifier>(QStringLiteral("none"));
-        m_bloc = std::make_shared<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
-        m_bloc->add(DownloadManagerStarted{});
+        bool seededQueue = false;
+        TestApp::Options options;
+        options.route.clear();
+        options.prepareHome = [&seededQueue](const QString &home) {
+            const QString support = QDir(home).filePath(QStringLiteral("data/zelmora"));
+            QDir().mkpath(support);
+            const QString downloads = QDir(home).filePath(QStringLiteral("files"));
+            QDir().mkpath(downloads);
+            QFile kept(downloads + QStringLiteral("/11.mp4"));
+            if (!kept.open(QIODevice::WriteOnly))
+                return;
+            kept.write(QByteArray(4096, 'v'));
+            kept.close();
+            seededQueue = DownloadQueueFile::write(
+                support + QStringLiteral("/download_queue.json"),
+                {seeded(QStringLiteral("14"), Status::error, {}, 1), seeded(QStringLiteral("13"), Status::paused, {}, 2),
+                 seeded(QStringLiteral("12"), Status::completed, downloads + QStringLiteral("/12.mp4"), 3),
+                 seeded(QStringLiteral("11"), Status::completed, kept.fileName(), 4)});
+        };
+        m_app = std::make_unique<TestApp>(options);
+        QVERIFY(m_app->ready());
+        QVERIFY(seededQueue);
+        m_repo = m_app->get<DownloadRepository>();
+        m_bloc = m_app->get<DownloadManagerBloc>();
         QTRY_VERIFY(m_bloc->state().initialized);
-        locator().registerSingleton(m_bloc);
 
         // The player's route records what it is opened with.
         std::vector<RouteDef> routes = appRoutes();
@@ -186,14 +177,15 @@ private Q_SLOTS:
             }
         }
         Router::instance().setRoutes(std::move(routes));
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        QVERIFY(m_app->openWindow());
     }
 
     void cleanupTestCase()
     {
         Router::instance().go(RoutePath::kMain);
-        m_ui.reset();
+        m_bloc.reset();
+        m_repo.reset();
+        m_app.reset();
         ConnectionChecker::setOfflineOverride(false);
     }
 
@@ -247,7 +239,7 @@ private Q_SLOTS:
         openPage();
         QTRY_COMPARE(tiles().size(), 4);
         const auto stat = [&](const char *key) {
-            return inside(m_ui->find(QStringLiteral("downloadStat_") + QLatin1String(key)), QStringLiteral("statValue"))
+            return inside(m_app->ui().find(QStringLiteral("downloadStat_") + QLatin1String(key)), QStringLiteral("statValue"))
                 ->property("text").toString();
         };
         QCOMPARE(stat("allCount"), QStringLiteral("4"));
@@ -257,33 +249,33 @@ private Q_SLOTS:
         QCOMPARE(stat("activeCount"), QStringLiteral("0"));
         // Newest first, right to left.
         QCOMPARE(tiles().first()->property("taskId").toString(), QStringLiteral("14"));
-        QVERIFY(AppWindow::sceneRect(m_ui->find(QStringLiteral("downloadFilter0"))).left()
-                > AppWindow::sceneRect(m_ui->find(QStringLiteral("downloadFilter4"))).left());
+        QVERIFY(AppWindow::sceneRect(m_app->ui().find(QStringLiteral("downloadFilter0"))).left()
+                > AppWindow::sceneRect(m_app->ui().find(QStringLiteral("downloadFilter4"))).left());
         // The failed task: a full red bar, its status and the retry button.
         QQuickItem *failed = tileOf(QStringLiteral("14"));
         QCOMPARE(inside(failed, QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("مشکل در دانلود"));
         QVERIFY(AppWindow::onScreen(inside(failed, QStringLiteral("downloadRetry"))));
         QVERIFY(!AppWindow::onScreen(inside(failed, QStringLiteral("downloadPause"))));
         QCOMPARE(inside(failed, QStringLiteral("downloadBarFill"))->width(), inside(failed, QStringLiteral("downloadBar"))->width());
-        m_ui->grab(QStringLiteral("download_manager.png"));
+        m_app->ui().grab(QStringLiteral("download_manager.png"));
 
-        click(m_ui->find(QStringLiteral("downloadFilter2")));
+        click(m_app->ui().find(QStringLiteral("downloadFilter2")));
         QTRY_COMPARE(tiles().size(), 2);
         QCOMPARE(listedIds(), (QStringList{QStringLiteral("12"), QStringLiteral("11")}));
-        QVERIFY(AppWindow::onScreen(m_ui->find(QStringLiteral("downloadBulkActions"))));
+        QVERIFY(AppWindow::onScreen(m_app->ui().find(QStringLiteral("downloadBulkActions"))));
 
-        click(m_ui->find(QStringLiteral("downloadFilter1")));
-        QTRY_VERIFY(m_ui->shown(QStringLiteral("downloadsEmpty")));
-        QVERIFY(!m_ui->shown(QStringLiteral("downloadBulkActions")));
+        click(m_app->ui().find(QStringLiteral("downloadFilter1")));
+        QTRY_VERIFY(m_app->ui().shown(QStringLiteral("downloadsEmpty")));
+        QVERIFY(!m_app->ui().shown(QStringLiteral("downloadBulkActions")));
         QCOMPARE(stat("allCount"), QStringLiteral("4"));
-        m_ui->grab(QStringLiteral("download_manager_empty.png"));
+        m_app->ui().grab(QStringLiteral("download_manager_empty.png"));
 
         // Leaving and coming back keeps the filter: the bloc is lent, not closed.
         openPage();
         QCOMPARE(m_bloc->state().filter, DownloadFilter::active);
         QVERIFY(!m_bloc->isClosed());
-        QTRY_VERIFY(m_ui->shown(QStringLiteral("downloadsEmpty")));
-        click(m_ui->find(QStringLiteral("downloadFilter0")));
+        QTRY_VERIFY(m_app->ui().shown(QStringLiteral("downloadsEmpty")));
+        click(m_app->ui().find(QStringLiteral("downloadFilter0")));
         QTRY_COMPARE(tiles().size(), 4);
     }
 
@@ -311,9 +303,9 @@ private Q_SLOTS:
     {
         openPage();
         QTRY_COMPARE(tiles().size(), 4);
-        click(m_ui->find(QStringLiteral("downloadSelectMany")));
+        click(m_app->ui().find(QStringLiteral("downloadSelectMany")));
         QTRY_VERIFY(m_bloc->state().selectionMode);
-        click(m_ui->shown(QStringLiteral("downloadDeleteSelected")));
+        click(m_app->ui().shown(QStringLiteral("downloadDeleteSelected")));
         QCOMPARE(m_repo->tasks().size(), 4); // nothing selected: nothing happens
         click(tileOf(QStringLiteral("13")));
         click(tileOf(QStringLiteral("14")));
@@ -326,20 +318,20 @@ private Q_SLOTS:
         QCOMPARE(Router::instance().location(), location);
         click(tileOf(QStringLiteral("11")));
         QTRY_COMPARE(m_bloc->state().selectedIds.size(), 2);
-        m_ui->grab(QStringLiteral("download_manager_selection.png"));
-        click(m_ui->shown(QStringLiteral("downloadDeleteSelected")));
+        m_app->ui().grab(QStringLiteral("download_manager_selection.png"));
+        click(m_app->ui().shown(QStringLiteral("downloadDeleteSelected")));
         QTRY_COMPARE(tiles().size(), 2);
         QVERIFY(!m_bloc->state().selectionMode);
         QCOMPARE(listedIds(), (QStringList{QStringLiteral("12"), QStringLiteral("11")}));
 
-        click(m_ui->find(QStringLiteral("downloadFilter2")));
+        click(m_app->ui().find(QStringLiteral("downloadFilter2")));
         QTRY_COMPARE(m_bloc->state().filter, DownloadFilter::completed);
         const QString keptFile = m_repo->tasks().last().filePath;
-        click(m_ui->find(QStringLiteral("downloadDeleteAll")));
+        click(m_app->ui().find(QStringLiteral("downloadDeleteAll")));
         QTRY_VERIFY(m_repo->tasks().isEmpty());
         QTRY_VERIFY(!QFile::exists(keptFile));
-        click(m_ui->find(QStringLiteral("downloadFilter0")));
-        QTRY_VERIFY(m_ui->shown(QStringLiteral("downloadsEmpty")));
+        click(m_app->ui().find(QStringLiteral("downloadFilter0")));
+        QTRY_VERIFY(m_app->ui().shown(QStringLiteral("downloadsEmpty")));
 
         // Two episodes: one slow enough to pause from its tile, one that finishes.
         QTemporaryDir served;
@@ -362,14 +354,14 @@ private Q_SLOTS:
         const QString quick = m_repo->tasks().first().id;
         QTRY_VERIFY_WITH_TIMEOUT(AppWindow::onScreen(inside(tileOf(slow), QStringLiteral("downloadPause"))), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(inside(tileOf(slow), QStringLiteral("downloadRate"))->isVisible(), 10000);
-        m_ui->grab(QStringLiteral("download_manager_running.png"));
+        m_app->ui().grab(QStringLiteral("download_manager_running.png"));
         click(inside(tileOf(slow), QStringLiteral("downloadPause")));
         QTRY_VERIFY_WITH_TIMEOUT(m_repo->tasks().last().status == Status::paused, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_repo->tasks().first().status == Status::completed, 10000);
         QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(slow), QStringLiteral("downloadResume"))));
         QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(quick), QStringLiteral("downloadPlay"))));
         QCOMPARE(inside(tileOf(slow), QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("متوقف شده"));
-        m_ui->grab(QStringLiteral("download_manager_paused.png"));
+        m_app->ui().grab(QStringLiteral("download_manager_paused.png"));
 
         // The finished one plays offline.
         ConnectionChecker::setOfflineOverride(true);
@@ -379,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(m_playerArgument.value<PlayerArgs>().filePath.value_or(QString()), m_repo->tasks().first().filePath);
         ConnectionChecker::setOfflineOverride(false);
         openPage();
-        click(m_ui->find(QStringLiteral("downloadDeleteAll")));
+        click(m_app->ui().find(QStringLiteral("downloadDeleteAll")));
         QTRY_VERIFY(m_repo->tasks().isEmpty());
     }
 };

@@ -1,5 +1,6 @@
 #include "screen/download_manager/download_or_copy_action.h"
 
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,6 +38,7 @@ private Q_SLOTS:
         m_view->resize(800, 600);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(m_view->engine(),
                                 QUrl::fromLocalFile(QStringLiteral(ZELMORA_SOURCE_DIR
                                                     "/src/app/screen/download_manager/widgets/DownloadOrCopyDialog.qml")));
@@ -68,8 +70,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("button");
         QTest::addColumn<int>("action");
-        QTest::newRow("download") << QByteArray("downloadButton") << int(DownloadOrCopyAction::download);
-        QTest::newRow("copy") << QByteArray("copyButton") << int(DownloadOrCopyAction::copy);
+        // Rows named by the enum's keys; its meta-object also brings in the application library, where
+        // the shared widgets' module the dialog imports lives.
+        const QMetaEnum keys = QMetaEnum::fromType<DownloadOrCopyAction>();
+        QTest::newRow(keys.valueToKey(int(DownloadOrCopyAction::download)))
+            << QByteArray("downloadButton") << int(DownloadOrCopyAction::download);
+        QTest::newRow(keys.valueToKey(int(DownloadOrCopyAction::copy)))
+            << QByteArray("copyButton") << int(DownloadOrCopyAction::copy);
     }
     void answers()
     {

@@ -4,10 +4,8 @@
 #include "screen/home/home_layout.h"
 #include "screen/home/home_sections_model.h"
 #include "screen/home/home_slider_controller.h"
-#include "support/app_window.h"
 #include "support/manual_ui_timers.h"
-#include "support/post_details_factory.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -76,11 +74,17 @@ class TestHomeScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    // The single title's buttons open its page.
-    PostDetailsFactory m_titlePage;
+    std::unique_ptr<TestApp> m_app;
 
 private Q_SLOTS:
+    // The window opens where a test function asks for it.
+    void initTestCase()
+    {
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+    }
+    void cleanupTestCase() { m_app.reset(); }
+
     void cleanup()
     {
         UiTimerSource::setCurrent(nullptr);
@@ -292,11 +296,10 @@ private Q_SLOTS:
                           genre(3, QString::fromUtf8("جنایی")), genre(4, QString::fromUtf8("خانوادگی"))};
         TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
 
-        AppWindow app;
-        QTRY_VERIFY(app.ready());
         // The slider stays on its first slide.
         const auto clock = ManualUiTimers::install();
-        Router::instance().go(QStringLiteral("/main"));
+        QVERIFY(m_app->openWindow(QStringLiteral("/main")));
+        AppWindow &app = m_app->ui();
         QTRY_VERIFY(app.shown(QStringLiteral("shellFrame")));
         QTRY_VERIFY(app.shown(QStringLiteral("homeScreen")));
         QTRY_VERIFY(app.find(QStringLiteral("homeSlider")) && app.find(QStringLiteral("homeSlider"))->height() == 590);
@@ -346,7 +349,7 @@ private Q_SLOTS:
             Router::instance().pop();
             QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
         }
-        Router::instance().reset();
+        m_app->closeWindow();
     }
 };
 

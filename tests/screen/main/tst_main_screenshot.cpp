@@ -1,9 +1,9 @@
-#include "core/app_host.h"
 #include "core/router.h"
 #include "core/routes.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
+#include "support/app_window.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -25,15 +25,6 @@ bool near(QRgb pixel, QRgb expected)
         && qAbs(qBlue(pixel) - qBlue(expected)) < 10;
 }
 
-int inkIn(const QImage &image, const QRect &rect, QRgb page)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ink += near(image.pixel(x, y), page) ? 0 : 1;
-    return ink;
-}
-
 constexpr QRgb kBg = 0xFF0B0B0D;
 
 } // namespace
@@ -44,8 +35,8 @@ class TestMainScreenshot : public QObject
 
     TestHome m_home;
     QTemporaryDir m_files;
-    std::unique_ptr<QQuickWindow> m_window;
-    AppHost *m_host = nullptr;
+    std::unique_ptr<AppWindow> m_app;
+    QQuickWindow *m_window = nullptr;
     double m_signInX = -1;
 
     // Where the header's avatar is drawn, in window pixels.
@@ -99,14 +90,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         TempDb::isLoggedIn.set(false);
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        QTRY_VERIFY(m_window->isExposed());
+        // No service and no locator: the signed-out shell needs neither.
+        m_app = std::make_unique<AppWindow>();
+        m_window = m_app->window.get();
+        QTRY_VERIFY(m_app->ready());
         Router::instance().go(QStringLiteral("/main"));
         QTRY_VERIFY(find("shellFrame") && find("shellFrame")->isVisible());
     }
@@ -246,8 +233,8 @@ private Q_SLOTS:
         auto *hover = find("headerProfileButton")->property("hover").value<ProfileHoverController *>();
         auto *panel = find("headerProfileButton")->property("panel").value<QObject *>();
 
-        QTest::mouseMove(m_window.get(), QPoint(640, 400));
-        QTest::mouseMove(m_window.get(), avatarRect().center());
+        QTest::mouseMove(m_window, QPoint(640, 400));
+        QTest::mouseMove(m_window, avatarRect().center());
         QTRY_VERIFY(panel->property("opened").toBool());
 
         const double px = panel->property("x").toDouble();
@@ -260,12 +247,12 @@ private Q_SLOTS:
             QPoint(int(px + pw / 2), int(py + ph - 30)), // the sign-out row
         };
         for (const QPoint &point : inside) {
-            QTest::mouseMove(m_window.get(), point);
+            QTest::mouseMove(m_window, point);
             QVERIFY2(!hover->hidePending(), qPrintable(QStringLiteral("hide pending at %1,%2").arg(point.x()).arg(point.y())));
             QVERIFY(hover->panelShown());
         }
 
-        QTest::mouseMove(m_window.get(), QPoint(900, 500));
+        QTest::mouseMove(m_window, QPoint(900, 500));
         QVERIFY(hover->hidePending());
         QTRY_VERIFY(!panel->property("opened").toBool());
         TempDb::isLoggedIn.set(false);
@@ -275,9 +262,9 @@ private Q_SLOTS:
     void pointerOnTheSidebarOpensIt()
     {
         QQuickItem *sidebar = find("mainSidebar");
-        QTest::mouseMove(m_window.get(), QPoint(1280 - 40, 400));
+        QTest::mouseMove(m_window, QPoint(1280 - 40, 400));
         QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 266.0, 3000);
-        QTest::mouseMove(m_window.get(), QPoint(400, 400));
+        QTest::mouseMove(m_window, QPoint(400, 400));
         QTRY_COMPARE_WITH_TIMEOUT(sidebar->width(), 80.0, 3000);
     }
 };

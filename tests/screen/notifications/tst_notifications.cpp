@@ -1,19 +1,12 @@
 // The notifications page: its wording of time, the header's unread mark, and the page in the main
 // layout against the fake service in each of its states.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "screen/notifications/bloc/notifications_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,12 +28,10 @@ class TestNotifications : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
-    std::shared_ptr<AppRepository> m_app;
-    std::unique_ptr<AppWindow> m_ui;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
+    std::shared_ptr<AppRepository> m_appRepository;
 
     QQuickItem *find(const QString &name) const { return m_ui->find(name); }
     static bool shown(QQuickItem *item) { return item && AppWindow::onScreen(item); }
@@ -55,30 +46,19 @@ class TestNotifications : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
-        locator().registerFactory<NotificationsBloc>([app = m_app] { return std::make_unique<NotificationsBloc>(app); });
-
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_appRepository = m_app->get<AppRepository>();
     }
 
-    void init()
-    {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
-    }
+    void init() { m_app->beforeEach(); }
 
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void diffTimeWording_data()
@@ -112,7 +92,7 @@ private Q_SLOTS:
     // pages leave it alone.
     void unreadMarkGoesWithTheFirstPage()
     {
-        NotificationsBloc bloc(m_app);
+        NotificationsBloc bloc(m_appRepository);
         TempDb::haveUnreadNotif.set(true);
         m_service->refuseNext(QStringLiteral("notifications"), QString::fromUtf8("خطا"));
         bloc.load();

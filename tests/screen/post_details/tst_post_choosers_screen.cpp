@@ -2,7 +2,6 @@
 // online chooser of a film and of a series ending in the player with the chosen source, and the
 // download chooser queueing an episode and a whole season into the real download queue, after which
 // the page's tray lists them. Each step is grabbed for a look by eye.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "core/routes.h"
 #include "data/local/temp_db.h"
@@ -11,14 +10,8 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/post_details_factory.h"
 #include "support/run_handler.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
-#include "utils/download_completion_notifier.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -39,32 +32,28 @@ class TestPostChoosersScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::unique_ptr<PostDetailsFactory> m_factory;
-    std::unique_ptr<AppWindow> m_app;
-    std::shared_ptr<SharedPreferenceHelper> m_prefs;
-    std::shared_ptr<DownloadRepository> m_repo;
-    std::unique_ptr<DownloadCompletionNotifier> m_notifier;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
     std::shared_ptr<DownloadManagerBloc> m_downloads;
 
-    QQuickItem *find(const QString &name) const { return m_app->shown(name); }
+    QQuickItem *find(const QString &name) const { return m_ui->shown(name); }
 
     // Clicks the middle of an item as laid out for the next frame (positioners settle on polish).
     void click(QQuickItem *item)
     {
         QVERIFY(item);
-        QSignalSpy swapped(m_app->window.get(), &QQuickWindow::frameSwapped);
-        m_app->window->update();
+        QSignalSpy swapped(m_ui->window.get(), &QQuickWindow::frameSwapped);
+        m_ui->window->update();
         QVERIFY(swapped.wait(5000));
         const QPoint at = AppWindow::sceneRect(item).center().toPoint();
-        QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, at);
     }
 
     // The first item of that name on screen whose `text` (or a child's) is `text`.
     QQuickItem *withText(const QString &name, const QString &text)
     {
-        for (QQuickItem *item : m_app->findAll(name)) {
+        for (QQuickItem *item : m_ui->findAll(name)) {
             if (!AppWindow::onScreen(item))
                 continue;
             if (textOf(item) == text)
@@ -85,7 +74,7 @@ class TestPostChoosersScreen : public QObject
 
     QObject *popup(const QString &name) const
     {
-        for (QObject *object : m_app->window->contentItem()->findChildren<QObject *>())
+        for (QObject *object : m_ui->window->contentItem()->findChildren<QObject *>())
             if (object->objectName() == name && object->property("opened").toBool())
                 return object;
         return nullptr;
@@ -119,28 +108,20 @@ class TestPostChoosersScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>(QStringList{u"--demo-media"_s});
-        QVERIFY(m_service->isRunning());
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        m_factory = std::make_unique<PostDetailsFactory>();
-        locator().registerSingleton(m_factory->videos);
-
-        m_prefs = m_factory->user.preferences;
-        m_repo = std::make_shared<DownloadRepository>(m_prefs);
-        m_notifier = std::make_unique<DownloadCompletionNotifier>(u"none"_s);
-        m_downloads = std::make_shared<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
-        runHandler(*m_downloads, DownloadManagerStarted{});
-        locator().registerSingleton(m_downloads);
+        m_app = std::make_unique<TestApp>(TestApp::Options{{u"--demo-media"_s}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_downloads = m_app->get<DownloadManagerBloc>();
+        QTRY_VERIFY(m_downloads->state().initialized);
 
         TempDb::isLoggedIn.set(true);
         VipInfo vip;
         vip.haveVip = true;
         TempDb::vipInfo.set(vip);
 
-        m_app = std::make_unique<AppWindow>();
-        m_app->window->resize(1280, 900);
-        QTRY_VERIFY(m_app->ready());
+        QVERIFY(m_app->openWindow());
+        m_ui = &m_app->ui();
+        m_ui->window->resize(1280, 900);
         // The player's own page is not what this is about.
         std::vector<RouteDef> routes = appRoutes();
         for (RouteDef &route : routes) {
@@ -155,7 +136,7 @@ private Q_SLOTS:
     // A failed step leaves nothing open for the next test.
     void cleanup()
     {
-        for (QObject *object : m_app->window->contentItem()->findChildren<QObject *>()) {
+        for (QObject *object : m_ui->window->contentItem()->findChildren<QObject *>()) {
             if (object->property("opened").toBool())
                 QMetaObject::invokeMethod(object, "close");
         }
@@ -167,10 +148,8 @@ private Q_SLOTS:
         for (const DownloadTask &task : m_downloads->tasks())
             runHandler(*m_downloads, DownloadPaused{task.id});
         Router::instance().setRoutes(appRoutes());
-        Router::instance().reset();
+        m_downloads.reset();
         m_app.reset();
-        TempDb::isLoggedIn.set(false);
-        TempDb::vipInfo.set(VipInfo{});
     }
 
     // A film: "تماشای آنلاین" opens the chooser; the quality menu narrows the subtitle sources to
@@ -182,28 +161,28 @@ private Q_SLOTS:
         QQuickItem *chooser = panel(u"postOnlinePlayOverlay"_s);
         QVERIFY(chooser);
         QCOMPARE(textOf(find(u"chooserTitle"_s)), u"پخش آنلاین"_s);
-        QCOMPARE(m_app->findAll(u"kindCard"_s).size(), 3);
-        m_app->grab(u"online_chooser_film_closed.png"_s);
+        QCOMPARE(m_ui->findAll(u"kindCard"_s).size(), 3);
+        m_ui->grab(u"online_chooser_film_closed.png"_s);
 
         click(find(u"qualityPill"_s));
         QTRY_VERIFY(popup(u"darkMenuSheet"_s));
-        const QList<QQuickItem *> rows = m_app->findAll(u"darkMenuRow"_s);
+        const QList<QQuickItem *> rows = m_ui->findAll(u"darkMenuRow"_s);
         QStringList values;
         for (QQuickItem *row : rows)
             values << row->property("value").toString();
         // Largest number first; equal numbers in the order first met (dubbed, subtitle, native).
         QCOMPARE(values, (QStringList{u"__all__"_s, u"1080p x264"_s, u"1080p x265"_s, u"1080p x265 10bit"_s,
                                       u"720p x264"_s, u"480p x264"_s}));
-        m_app->grab(u"online_chooser_quality_menu.png"_s);
+        m_ui->grab(u"online_chooser_quality_menu.png"_s);
         click(rows[4]);
         QTRY_COMPARE(textOf(find(u"qualityPill"_s)->findChild<QQuickItem *>(u"pillText"_s)), u"کیفیت 720p x264"_s);
         QTRY_VERIFY(!popup(u"darkMenuSheet"_s));
 
         // Dubbed and subtitle keep a 720p source; open the subtitle one.
-        QCOMPARE(m_app->findAll(u"kindCard"_s).size(), 2);
+        QCOMPARE(m_ui->findAll(u"kindCard"_s).size(), 2);
         click(headerOf(u"kindCard"_s, u"نسخه زیرنویس چسبیده"_s));
-        QTRY_COMPARE(m_app->findAll(u"moviePlayQualityItem"_s).size(), 1);
-        m_app->grab(u"online_chooser_film_open.png"_s);
+        QTRY_COMPARE(m_ui->findAll(u"moviePlayQualityItem"_s).size(), 1);
+        m_ui->grab(u"online_chooser_film_open.png"_s);
         click(find(u"moviePlayQualityItem"_s)->findChild<QQuickItem *>(u"playButton"_s));
         QTRY_COMPARE(Router::instance().path(), u"/player"_s);
         const PlayerArgs args = Router::instance().top()->argument().value<PlayerArgs>();
@@ -233,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(!bloc->state().view->detailsError);
         click(find(u"primaryButton"_s));
         panel(u"postOnlinePlayOverlay"_s);
-        QVERIFY(!m_app->findAll(u"kindCard"_s).isEmpty());
+        QVERIFY(!m_ui->findAll(u"kindCard"_s).isEmpty());
         QVERIFY(!find(u"chooserEmpty"_s));
         click(find(u"chooserClose"_s));
         QTRY_VERIFY(!popup(u"postOnlinePlayOverlay"_s));
@@ -251,11 +230,11 @@ private Q_SLOTS:
         click(find(u"seasonNext"_s));
         click(find(u"seasonNext"_s));
         QTRY_COMPARE(textOf(find(u"seasonPill"_s)->findChild<QQuickItem *>(u"pillText"_s)), u"فصل فصل دوم"_s);
-        QCOMPARE(m_app->findAll(u"seasonCard"_s).size(), 1);
+        QCOMPARE(m_ui->findAll(u"seasonCard"_s).size(), 1);
         click(headerOf(u"kindCard"_s, u"نسخه زیرنویس چسبیده"_s));
-        QTRY_COMPARE(m_app->findAll(u"episodePlayButton"_s).size(), 3);
+        QTRY_COMPARE(m_ui->findAll(u"episodePlayButton"_s).size(), 3);
         QVERIFY(withText(u"episodePlayButton"_s, u"قسمت 3"_s));
-        m_app->grab(u"online_chooser_series.png"_s);
+        m_ui->grab(u"online_chooser_series.png"_s);
         click(withText(u"episodePlayButton"_s, u"قسمت 3"_s));
         QTRY_COMPARE(Router::instance().path(), u"/player"_s);
         const PlayerArgs args = Router::instance().top()->argument().value<PlayerArgs>();
@@ -273,7 +252,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup(u"postOnlinePlayOverlay"_s));
         click(find(u"episodesButton"_s));
         panel(u"postOnlinePlayOverlay"_s);
-        QTest::mouseClick(m_app->window.get(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, QPoint(20, 20));
         QTRY_VERIFY(!popup(u"postOnlinePlayOverlay"_s));
         QCOMPARE(Router::instance().path(), u"/post-details"_s);
     }
@@ -291,16 +270,16 @@ private Q_SLOTS:
         click(headerOf(u"seasonCard"_s, u"فصل فصل اول"_s));
         click(headerOf(u"kindCard"_s, u"نسخه زیرنویس چسبیده"_s));
         // Every episode any quality has: six.
-        QTRY_COMPARE(m_app->findAll(u"episodeDownloadButton"_s).size(), 6);
-        m_app->grab(u"download_chooser_series.png"_s);
+        QTRY_COMPARE(m_ui->findAll(u"episodeDownloadButton"_s).size(), 6);
+        m_ui->grab(u"download_chooser_series.png"_s);
 
         const int before = m_downloads->state().enqueueTick;
         // Episode 4: three qualities carry it, so a menu asks which.
         click(withText(u"episodeDownloadButton"_s, u"قسمت قسمت 4"_s));
         QTRY_VERIFY(popup(u"darkMenuSheet"_s));
-        QCOMPARE(m_app->findAll(u"darkMenuRow"_s).size(), 3);
-        m_app->grab(u"download_chooser_episode_menu.png"_s);
-        click(m_app->findAll(u"darkMenuRow"_s).at(1));
+        QCOMPARE(m_ui->findAll(u"darkMenuRow"_s).size(), 3);
+        m_ui->grab(u"download_chooser_episode_menu.png"_s);
+        click(m_ui->findAll(u"darkMenuRow"_s).at(1));
         QTRY_COMPARE(m_downloads->state().enqueueTick, before + 1);
         QCOMPARE(m_downloads->tasks().first().title, title + u" - فصل فصل اول - قسمت قسمت 4"_s);
         QVERIFY(m_downloads->tasks().first().url.endsWith(u"/s1/720/e04.mp4"_s));
@@ -310,22 +289,22 @@ private Q_SLOTS:
         // The whole season in the quality the menu offers second (720p): five episodes.
         click(find(u"downloadAllButton"_s));
         QTRY_VERIFY(popup(u"darkMenuSheet"_s));
-        click(m_app->findAll(u"darkMenuRow"_s).at(1));
+        click(m_ui->findAll(u"darkMenuRow"_s).at(1));
         QTRY_COMPARE(m_downloads->state().enqueueTick, before + 6);
         QTRY_COMPARE(textOf(find(u"plainSnackbarMessage"_s)), u"5 قسمت به دانلود اضافه شد"_s);
-        m_app->grab(u"download_chooser_season_queued.png"_s);
+        m_ui->grab(u"download_chooser_season_queued.png"_s);
 
         // Copy all in 480p: the links, one per line.
         click(find(u"copyAllButton"_s));
         QTRY_VERIFY(popup(u"darkMenuSheet"_s));
-        click(m_app->findAll(u"darkMenuRow"_s).at(2));
+        click(m_ui->findAll(u"darkMenuRow"_s).at(2));
         QTRY_VERIFY(QGuiApplication::clipboard()->text().split(u'\n').size() == 4);
 
         click(find(u"chooserClose"_s));
         QTRY_VERIFY(!popup(u"postDownloadOverlay"_s));
         QTRY_VERIFY(find(u"postDownloadsTray"_s));
-        QCOMPARE(m_app->findAll(u"trayRow"_s).size(), 4);
-        m_app->grab(u"title_page_with_tray.png"_s);
+        QCOMPARE(m_ui->findAll(u"trayRow"_s).size(), 4);
+        m_ui->grab(u"title_page_with_tray.png"_s);
         click(find(u"trayClose"_s));
         QTRY_VERIFY(!find(u"postDownloadsTray"_s));
     }
@@ -338,18 +317,18 @@ private Q_SLOTS:
         click(find(u"downloadButton"_s));
         panel(u"postDownloadOverlay"_s);
         click(headerOf(u"kindCard"_s, u"نسخه اصلی"_s));
-        QTRY_COMPARE(m_app->findAll(u"movieQualityItem"_s).size(), 1);
-        m_app->grab(u"download_chooser_film.png"_s);
+        QTRY_COMPARE(m_ui->findAll(u"movieQualityItem"_s).size(), 1);
+        m_ui->grab(u"download_chooser_film.png"_s);
         click(find(u"movieQualityItem"_s)->findChild<QQuickItem *>(u"downloadItemButton"_s));
         QTRY_VERIFY(find(u"copyButton"_s));
-        m_app->grab(u"download_or_copy_dialog.png"_s);
+        m_ui->grab(u"download_or_copy_dialog.png"_s);
         click(find(u"copyButton"_s));
         QTRY_VERIFY(QGuiApplication::clipboard()->text().endsWith(u"/salt-desert/native-1080.mkv"_s));
         const int before = m_downloads->state().enqueueTick;
         click(find(u"movieQualityItem"_s)->findChild<QQuickItem *>(u"downloadItemButton"_s));
         QTRY_VERIFY(find(u"copyButton"_s));
         // The dialog's own "دانلود", over the page's.
-        click(m_app->findAll(u"downloadButton"_s).constLast());
+        click(m_ui->findAll(u"downloadButton"_s).constLast());
         QTRY_COMPARE(m_downloads->state().enqueueTick, before + 1);
         QCOMPARE(m_downloads->tasks().first().title, title);
         QCOMPARE(m_downloads->tasks().first().quality, u"1080p - RARBG"_s);

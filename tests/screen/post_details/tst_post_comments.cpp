@@ -6,12 +6,8 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/comments/comment_threads.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/post_details_factory.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -85,10 +81,9 @@ class TestPostComments : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::unique_ptr<PostDetailsFactory> m_factory;
-    std::unique_ptr<AppWindow> m_ui;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
 
     QQuickItem *find(const QString &name) const { return m_ui->find(name); }
     QQuickWindow *window() const { return m_ui->window.get(); }
@@ -163,19 +158,15 @@ class TestPostComments : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_factory = std::make_unique<PostDetailsFactory>();
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = u"test-token"_s;
+        m_app->beforeEach();
         TempDb::username.set(QString());
         TempDb::avatar.set(QString());
         messenger()->hideCurrentSnackBar();
@@ -184,8 +175,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(u"/main"_s);
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void threadsGroupRepliesUnderLoadedParents_data()

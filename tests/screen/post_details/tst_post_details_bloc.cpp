@@ -1,14 +1,9 @@
 #include "screen/post_details/bloc/post_details_bloc.h"
 
-#include "config/network_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -99,10 +94,8 @@ class TestPostDetailsBloc : public QObject
     Q_OBJECT
 
 private:
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
 
     std::unique_ptr<PostDetailsBloc> open(int id)
@@ -157,27 +150,20 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        QVERIFY(m_user->db);
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network),
-                                                     m_user->db->watchDao(), m_user->db->watchedEpisodeDao(),
-                                                     m_user->db->watchedMovieDao(), m_user->db->watchingEpisodeDao());
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_videos = m_app->get<VideoRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_app->beforeEach();
         QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(kFilm)).ok());
         QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(kSeries)).ok());
     }
 
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     // The three loads start together; whatever order the answers come in, the page takes them as
     // title, watch row, comments, so neither the row nor the comments show before the title.

@@ -1,23 +1,17 @@
 // The title page as the application shows it, pushed from a card's entry over the main layout,
 // against the fake service: a film's and a series' page, grabbed for a look by eye.
-#include "config/network_helper.h"
 #include "core/app_host.h"
 #include "core/router.h"
 #include "core/routes.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/post_details_format.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "screen/player/player_args.h"
-#include "support/fake_service.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 
 #include <QFile>
 #include <QImage>
@@ -70,13 +64,10 @@ class TestPostDetailsScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
-    std::unique_ptr<QQuickWindow> m_window;
-    AppHost *m_host = nullptr;
+    QQuickWindow *m_window = nullptr;
 
     QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
 
@@ -106,18 +97,10 @@ class TestPostDetailsScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network),
-                                                     m_user->db->watchDao(), m_user->db->watchedEpisodeDao(),
-                                                     m_user->db->watchedMovieDao(), m_user->db->watchingEpisodeDao());
-        locator().registerSingleton(m_videos);
-        locator().registerFactory<PostDetailsBloc>(
-            []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_videos = m_app->get<VideoRepository>();
         Genre drama;
         drama.id = 1;
         drama.name = QStringLiteral("درام");
@@ -126,14 +109,9 @@ private Q_SLOTS:
         mystery.name = QStringLiteral("معمایی");
         TempDb::genres = {drama, mystery};
 
-        m_window = std::make_unique<QQuickWindow>();
+        QVERIFY(m_app->openWindow());
+        m_window = m_app->ui().window.get();
         m_window->resize(1280, 900);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        QTRY_VERIFY(m_window->isExposed());
     }
 
     // The play launch as a user goes through it: the online action holds the chosen source at once,
@@ -220,6 +198,43 @@ private Q_SLOTS:
         TempDb::vipInfo.set(VipInfo{});
     }
 
+    // Signed in, the heart changes the watch list and the watch-status button asks for its dialog;
+    // signed out, both only ask to sign in.
+    void heartAndWatchStatusFollowTheSignIn()
+    {
+        const auto signOut = qScopeGuard([] {
+            TempDb::isLoggedIn.set(false);
+            TempDb::apiKey.clear();
+        });
+        TempDb::apiKey = QStringLiteral("test-token");
+        TempDb::isLoggedIn.set(true);
+        PostDetailsBloc *bloc = openPage(entryOf(103, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QQuickItem *row = find(QStringLiteral("heroActionRow"));
+        QVERIFY(row);
+        QObject *hero = row->property("hero").value<QObject *>();
+        QVERIFY(hero);
+        QSignalSpy statusAsked(hero, SIGNAL(watchStatusRequested()));
+
+        const bool before = bloc->state().view->isInWatchlist();
+        QSignalSpy failed(bloc, &PostDetailsBloc::watchlistFailed);
+        QVERIFY(QMetaObject::invokeMethod(row, "toggleWatchlist"));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc->state().view->isInWatchlist(), !before, 20000);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
+        QCOMPARE(statusAsked.count(), 1);
+
+        TempDb::isLoggedIn.set(false);
+        QTRY_VERIFY(!find(QStringLiteral("heroActionRow"))->property("signedIn").toBool());
+        QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
+        QCOMPARE(statusAsked.count(), 1);
+        QVERIFY(QMetaObject::invokeMethod(row, "toggleWatchlist"));
+        QVERIFY(!bloc->state().view->isWatchlistLoading);
+        QCOMPARE(bloc->state().view->isInWatchlist(), !before);
+    }
+
     // Saving the poster writes the picture's bytes; a failed download writes nothing and says so.
     void posterSaveWritesOrFails()
     {
@@ -238,11 +253,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(missing));
     }
 
-    void cleanupTestCase()
-    {
-        Router::instance().reset();
-        m_service.reset();
-    }
+    void cleanupTestCase() { m_app.reset(); }
 
     // Film and series, each drawn right to left with its artwork: the poster at the right, the
     // texts to its left; a film has no episode list, a series has one.

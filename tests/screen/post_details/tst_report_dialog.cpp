@@ -1,20 +1,13 @@
 // The report dialog: its cubit against the fake service (categories kept for the run or asked
 // for, the checks before sending, the report's fields, failures, a dialog closed mid-send) and the
 // dialog on a title's page, grabbed for a look.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "screen/post_details/bloc/report_cubit.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/post_details_factory.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -42,11 +35,10 @@ class TestReportDialog : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::unique_ptr<PostDetailsFactory> m_factory;
-    std::shared_ptr<AppRepository> m_app;
-    std::unique_ptr<AppWindow> m_ui;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
+    std::shared_ptr<AppRepository> m_appRepository;
 
     int requestsTo(const QString &path) const
     {
@@ -77,30 +69,23 @@ class TestReportDialog : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_factory = std::make_unique<PostDetailsFactory>();
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_factory->network),
-                                                m_factory->user.preferences);
-        locator().registerSingleton(m_app);
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_appRepository = m_app->get<AppRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = u"test-token"_s;
+        m_app->beforeEach();
         TempDb::departments.clear();
     }
 
     void cleanupTestCase()
     {
         Router::instance().go(u"/main"_s);
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     // Categories already held for the run come at once without a request; otherwise the server's
@@ -132,7 +117,7 @@ private Q_SLOTS:
         else if (answer == u"refused")
             m_service->refuseNext(u"report_departments"_s, error);
 
-        ReportCubit cubit(m_app, 101);
+        ReportCubit cubit(m_appRepository, 101);
         if (held)
             QVERIFY(settled(cubit)); // at once, before any event loop turn
         QTRY_VERIFY(settled(cubit));
@@ -142,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(requestsTo(kDepartments), held ? 0 : 1);
 
         // A second dialog asks again only when nothing useful is held.
-        ReportCubit again(m_app, 101);
+        ReportCubit again(m_appRepository, 101);
         QTRY_VERIFY(settled(again));
         QCOMPARE(requestsTo(kDepartments), kept > 0 ? (held ? 0 : 1) : 2);
         if (answer == u"refused") {
@@ -158,7 +143,7 @@ private Q_SLOTS:
     void submitChecksThenSends()
     {
         TempDb::departments = {department(2, u"زیرنویس"_s)};
-        ReportCubit cubit(m_app, 123);
+        ReportCubit cubit(m_appRepository, 123);
         QTRY_VERIFY(settled(cubit));
         QSignalSpy told(&cubit, &ReportCubit::feedback);
 
@@ -204,7 +189,7 @@ private Q_SLOTS:
     void closedMidSendShowsNothing()
     {
         TempDb::departments = {department(1, u"مشکل پخش"_s)};
-        ReportCubit cubit(m_app, 101);
+        ReportCubit cubit(m_appRepository, 101);
         QTRY_VERIFY(settled(cubit));
         cubit.selectDepartment(1);
         m_service->holdNext(u"report_create"_s, u"send"_s);
@@ -215,7 +200,7 @@ private Q_SLOTS:
         cubit.close();
         m_service->release(u"send"_s);
         // A whole call after the held answer went out: by its end the answer has reached the client.
-        QVERIFY(waitOrThrow(m_app->getDepartments()).isSuccess());
+        QVERIFY(waitOrThrow(m_appRepository->getDepartments()).isSuccess());
         runQueuedEvents();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(told.count(), 0);

@@ -1,18 +1,13 @@
 // The account page's state holder against the fake service: the load in its steps, actions that
 // overlap it, each action's success and failure, the playback presets, and the download folder and
 // concurrency reaching the running download engine.
-#include "config/network_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
 #include "screen/profile/bloc/profile_bloc.h"
-#include "support/fake_service.h"
 #include "support/media_server.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -70,18 +65,17 @@ class TestProfileBloc : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    std::shared_ptr<SharedPreferenceHelper> m_preferences;
     std::shared_ptr<UserRepository> m_users;
-    std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<AppRepository> m_appRepository;
     std::shared_ptr<DownloadRepository> m_engine;
     QTemporaryDir m_files;
 
     std::unique_ptr<ProfileBloc> makeBloc()
     {
-        return std::make_unique<ProfileBloc>(m_users, m_app, m_engine);
+        return std::make_unique<ProfileBloc>(m_users, m_appRepository, m_engine);
     }
 
     // A bloc whose load has run to its end.
@@ -114,24 +108,22 @@ class TestProfileBloc : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_users = std::shared_ptr<UserRepository>(m_user->repository.get(), [](UserRepository *) {});
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
-        m_engine = std::make_shared<DownloadRepository>(m_user->preferences);
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_preferences = m_app->get<SharedPreferenceHelper>();
+        m_users = m_app->get<UserRepository>();
+        m_appRepository = m_app->get<AppRepository>();
+        m_engine = m_app->get<DownloadRepository>();
         QVERIFY(waitOrThrow(m_engine->init()));
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = u"demo-token"_s;
         TempDb::isLoggedIn.set(true);
-        auto &prefs = *m_user->preferences;
+        auto &prefs = *m_preferences;
         waitOrThrow(prefs.setUsername(u"sara_m"_s));
         waitOrThrow(prefs.setEmail(u"sara@example.com"_s));
         waitOrThrow(prefs.setFirstName(u("سارا")));
@@ -145,14 +137,14 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_engine.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     // The stored values first, then the summary, the titles being watched and the devices, one step
     // at a time.
     void loadSequence()
     {
-        waitOrThrow(m_app->setSubSize(19));
+        waitOrThrow(m_appRepository->setSubSize(19));
         waitOrThrow(m_engine->setMaxConcurrentDownloads(4));
         m_service->holdNext(u"user_dashboard"_s, u"summary"_s);
         m_service->holdNext(u"user_play_status"_s, u"watching"_s);
@@ -191,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(bloc->deviceItems().count(), 2);
         QCOMPARE(bloc->deviceItems().items().at(1).type, u"android"_s);
         QCOMPARE(requestedPaths(), (QStringList{u"/api/dashboard"_s, u"/api/play_status"_s, u"/api/devices"_s}));
-        waitOrThrow(m_app->setSubSize(30));
+        waitOrThrow(m_appRepository->setSubSize(30));
         waitOrThrow(m_engine->setMaxConcurrentDownloads(2));
     }
 
@@ -251,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(bloc->state().isLoaded());
         QCOMPARE(watcher.outcome.succeeded, QStringList{ProfileBloc::profileSavedText()});
         QVERIFY(watcher.outcome.failed.isEmpty());
-        waitOrThrow(m_app->setVideoSpeed(1));
+        waitOrThrow(m_appRepository->setVideoSpeed(1));
     }
 
     // A failed summary ends the load there; the page's actions are ignored until a new load.
@@ -493,13 +485,13 @@ private Q_SLOTS:
         QVERIFY(!watcher.outcome.busy.contains(true));
         int stored = -1;
         switch (ProfilePlaybackSetting(setting)) {
-        case ProfilePlaybackSetting::videoSpeed: stored = waitOrThrow(m_app->getVideoSpeed()); break;
-        case ProfilePlaybackSetting::defaultPlaybackQuality: stored = waitOrThrow(m_app->getDefaultPlaybackQuality()); break;
-        case ProfilePlaybackSetting::subtitleSize: stored = waitOrThrow(m_app->getSubSize()); break;
-        case ProfilePlaybackSetting::subtitleFont: stored = waitOrThrow(m_app->getSubFont()); break;
-        case ProfilePlaybackSetting::subtitleBgColor: stored = waitOrThrow(m_app->getSubBgColor()); break;
-        case ProfilePlaybackSetting::subtitleTextColor: stored = waitOrThrow(m_app->getSubTextColor()); break;
-        case ProfilePlaybackSetting::subtitleMargin: stored = waitOrThrow(m_app->getSubMargin()); break;
+        case ProfilePlaybackSetting::videoSpeed: stored = waitOrThrow(m_appRepository->getVideoSpeed()); break;
+        case ProfilePlaybackSetting::defaultPlaybackQuality: stored = waitOrThrow(m_appRepository->getDefaultPlaybackQuality()); break;
+        case ProfilePlaybackSetting::subtitleSize: stored = waitOrThrow(m_appRepository->getSubSize()); break;
+        case ProfilePlaybackSetting::subtitleFont: stored = waitOrThrow(m_appRepository->getSubFont()); break;
+        case ProfilePlaybackSetting::subtitleBgColor: stored = waitOrThrow(m_appRepository->getSubBgColor()); break;
+        case ProfilePlaybackSetting::subtitleTextColor: stored = waitOrThrow(m_appRepository->getSubTextColor()); break;
+        case ProfilePlaybackSetting::subtitleMargin: stored = waitOrThrow(m_appRepository->getSubMargin()); break;
         }
         QCOMPARE(stored, value);
         // A new visit shows it.
@@ -526,7 +518,7 @@ private Q_SLOTS:
         bloc->updateMaxConcurrentDownloads(asked);
         QTRY_COMPARE(bloc->state().maxConcurrentDownloads, kept);
         QCOMPARE(m_engine->maxConcurrent(), kept);
-        QCOMPARE(m_user->preferences->getMaxConcurrentDownloads(), kept);
+        QCOMPARE(m_preferences->getMaxConcurrentDownloads(), kept);
         QCOMPARE(watcher.told(), 0);
     }
 
@@ -551,7 +543,7 @@ private Q_SLOTS:
         QCOMPARE(bloc->state().downloadDirectory, chosen);
         QVERIFY(!watcher.outcome.busy.contains(true));
         QCOMPARE(waitOrThrow(m_engine->getDownloadsDirectoryPath()), chosen);
-        QCOMPARE(m_user->preferences->getDownloadDirectory(), chosen);
+        QCOMPARE(m_preferences->getDownloadDirectory(), chosen);
 
         const auto task = waitOrThrow(m_engine->enqueue({media.url(u"/v/clip.bin"_s).toString(), u"t"_s, 1, {}, {}, {}}));
         QVERIFY(task);
@@ -567,7 +559,7 @@ private Q_SLOTS:
         QCOMPARE(watcher.told(), 1);
         QCOMPARE(bloc->state().downloadDirectory, chosen);
         QCOMPARE(waitOrThrow(m_engine->getDownloadsDirectoryPath()), chosen);
-        QCOMPARE(m_user->preferences->getDownloadDirectory(), chosen);
+        QCOMPARE(m_preferences->getDownloadDirectory(), chosen);
         waitOrThrow(m_engine->deleteTask(task->id));
         waitOrThrow(m_engine->setDownloadsDirectory(QString()));
     }

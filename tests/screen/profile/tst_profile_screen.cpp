@@ -1,20 +1,14 @@
 // The account page in the main layout against the fake service: each tab as it shows (screenshots),
 // and what its controls send.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
+#include "repository/user_repository.h"
 #include "screen/profile/bloc/profile_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 
 #include <QDir>
 #include <QImage>
@@ -36,14 +30,11 @@ class TestProfileScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
-    std::shared_ptr<UserRepository> m_users;
-    std::shared_ptr<AppRepository> m_app;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
+    std::shared_ptr<AppRepository> m_appRepository;
     std::shared_ptr<DownloadRepository> m_engine;
-    std::unique_ptr<AppWindow> m_ui;
     QTemporaryDir m_files;
 
     QQuickItem *find(const QString &name) const { return m_ui->find(name); }
@@ -117,29 +108,22 @@ class TestProfileScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_users = std::shared_ptr<UserRepository>(m_user->repository.get(), [](UserRepository *) {});
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
-        m_engine = std::make_shared<DownloadRepository>(m_user->preferences);
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_appRepository = m_app->get<AppRepository>();
+        m_engine = m_app->get<DownloadRepository>();
         QVERIFY(waitOrThrow(m_engine->init()));
-        locator().registerFactory<ProfileBloc>(
-            [this] { return std::make_unique<ProfileBloc>(m_users, m_app, m_engine); });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = u"demo-token"_s;
         TempDb::isLoggedIn.set(true);
         TempDb::username.set(u"sara_m"_s);
-        auto &prefs = *m_user->preferences;
+        auto &prefs = *m_app->get<SharedPreferenceHelper>();
         waitOrThrow(prefs.setUsername(u"sara_m"_s));
         waitOrThrow(prefs.setEmail(u"sara@example.com"_s));
         waitOrThrow(prefs.setFirstName(u("سارا")));
@@ -153,9 +137,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(RoutePath::kMain);
-        m_ui.reset();
         m_engine.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void placeholdersWhileTheSummaryLoads()
@@ -333,7 +316,7 @@ private Q_SLOTS:
         }
         QVERIFY(all);
         click(all);
-        QTRY_COMPARE(waitOrThrow(m_app->getDefaultPlaybackQuality()), 3);
+        QTRY_COMPARE(waitOrThrow(m_appRepository->getDefaultPlaybackQuality()), 3);
         QTRY_VERIFY(all->property("marked").toBool());
         QQuickItem *toggle = shown(u"autoplayToggle"_s);
         QQuickItem *knob = toggle->findChild<QQuickItem *>(u"autoplayKnob"_s);

@@ -1,16 +1,9 @@
 // Recently viewed: the card's remaining-time line, the grid's columns, and the page in the main
 // layout with one entry removed and the whole history cleared against the fake service.
-#include "config/network_helper.h"
 #include "core/router.h"
-#include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,22 +14,11 @@ class TestRecentlyViewed : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::shared_ptr<VideoRepository> m_videos;
-    std::unique_ptr<AppWindow> m_ui;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
     void click(QQuickItem *item)
     {
@@ -47,31 +29,20 @@ class TestRecentlyViewed : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
-                                                     nullptr, nullptr);
-        locator().registerFactory<RecentlyViewedBloc>([videos = m_videos] { return std::make_unique<RecentlyViewedBloc>(videos); });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
     }
 
-    void init()
-    {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
-    }
+    void init() { m_app->beforeEach(); }
 
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
         // The pages of this test are gone before the window goes.
         QTRY_VERIFY(!m_ui->find(QStringLiteral("recentlyViewedScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void remainingLine_data()

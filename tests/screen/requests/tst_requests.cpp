@@ -1,19 +1,12 @@
 // The requests page: the form's checks and submission against the fake service, the status pills,
 // the link to an approved title, and the page as it shows.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "repository/user_repository.h"
 #include "screen/requests/bloc/requests_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/post_details_factory.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,14 +31,10 @@ class TestRequests : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
     std::shared_ptr<UserRepository> m_users;
-    std::unique_ptr<AppWindow> m_ui;
-    // An approved request's button opens its title's page.
-    std::unique_ptr<PostDetailsFactory> m_titlePage;
 
     QQuickItem *find(const QString &name) const { return m_ui->find(name); }
     static bool shown(QQuickItem *item) { return item && AppWindow::onScreen(item); }
@@ -81,31 +70,23 @@ class TestRequests : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_users = std::shared_ptr<UserRepository>(m_user->repository.get(), [](UserRepository *) {});
-        locator().registerFactory<RequestsBloc>([users = m_users] { return std::make_unique<RequestsBloc>(users); });
-        m_titlePage = std::make_unique<PostDetailsFactory>();
-
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_users = m_app->get<UserRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = u("demo-token");
     }
 
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void statusPill_data()

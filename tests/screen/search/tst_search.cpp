@@ -1,19 +1,13 @@
-#include "config/network_helper.h"
 #include "core/route_extras.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/search/bloc/search_bloc.h"
 #include "screen/search/search_filter_chips.h"
 #include "screen/search/search_options.h"
 #include "screen/search/search_screen_controller.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/manual_ui_timers.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 
 #include <QDate>
 #include <QDeadlineTimer>
@@ -74,8 +68,8 @@ class TestSearch : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
     QString m_pictures;
 
@@ -112,24 +106,18 @@ class TestSearch : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
+        // The window opens only where a test function asks for it.
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
         m_pictures = QUrl(m_service->configUrl()).adjusted(QUrl::RemovePath).toString();
-        auto network = std::make_shared<NetworkHelper>();
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), nullptr, nullptr,
-                                                     nullptr, nullptr);
+        m_videos = m_app->get<VideoRepository>();
     }
 
-    void init()
-    {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
-    }
+    void init() { m_app->beforeEach(); }
 
     void cleanup() { UiTimerSource::setCurrent(nullptr); }
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     // Fewer than ten titles end the list; a later page adds only titles not listed yet and ends it
     // when none is new.
@@ -457,12 +445,8 @@ private Q_SLOTS:
     void screenshot()
     {
         TempDb::genres.clear();
-        locator().reset();
-        const auto videos = m_videos;
-        locator().registerFactory<SearchBloc>([videos]() { return std::make_unique<SearchBloc>(videos); });
-        AppWindow app;
-        QTRY_VERIFY(app.ready());
-        Router::instance().go(QStringLiteral("/main"));
+        QVERIFY(m_app->openWindow());
+        AppWindow &app = m_app->ui();
         Router::instance().push(QStringLiteral("/search"));
         QTRY_VERIFY(app.shown(QStringLiteral("searchHint")));
         app.grab(QStringLiteral("search_hint.png"));
@@ -486,8 +470,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app.shown(QStringLiteral("advancedPanel")));
         app.grab(QStringLiteral("search_panel.png"));
         screen->closeAdvanced();
-        Router::instance().reset();
-        locator().reset();
+        m_app->closeWindow();
     }
 };
 

@@ -1,10 +1,10 @@
 // The splash as the application shows it: routed at start, handing over to the main layout, offering
 // updates, and the offline notice. Grabs are kept in the test's working folder for a look by eye.
-#include "core/app_host.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "screen/splash/splash_harness.h"
+#include "support/app_window.h"
 #include "support/screenshots.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
@@ -33,7 +33,7 @@ bool near(QRgb pixel, QRgb expected, int tolerance = 12)
         && qAbs(qBlue(pixel) - qBlue(expected)) < tolerance;
 }
 
-int inkIn(const QImage &image, const QRect &rect, QRgb page)
+int differingPixels(const QImage &image, const QRect &rect, QRgb page)
 {
     int ink = 0;
     for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -74,8 +74,8 @@ class TestSplashScreen : public QObject
     std::unique_ptr<FakeService> m_service;
     UpdateServer m_updates;
     QString m_updatesBase;
-    std::unique_ptr<QQuickWindow> m_window;
-    AppHost *m_host = nullptr;
+    std::unique_ptr<AppWindow> m_app;
+    QQuickWindow *m_window = nullptr;
     std::unique_ptr<Harness> h;
     QStringList m_opened;
     QList<int> m_exits;
@@ -94,7 +94,7 @@ class TestSplashScreen : public QObject
     {
         QVERIFY(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
 
     // A fresh bloc in the locator and a new splash page showing it.
@@ -136,14 +136,9 @@ private Q_SLOTS:
         AppUpdateHelper::setExit([this](int status) { m_exits.append(status); });
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
 
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->resize(1280, 720);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                             []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-        m_host = new AppHost(m_window.get(), steps);
-        waitOrThrow(m_host->start());
-        QTRY_VERIFY(m_host->bootstrap()->ready());
-        QTRY_VERIFY(m_window->isExposed());
+        m_app = std::make_unique<AppWindow>();
+        m_window = m_app->window.get();
+        QTRY_VERIFY(m_app->ready());
         // The application starts at the splash.
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
     }
@@ -182,11 +177,11 @@ private Q_SLOTS:
         QCOMPARE(image.width(), 1280);
         // Black page, the logo in the middle, the spinner's white disc near the bottom.
         QVERIFY(near(image.pixel(20, 20), 0xFF000000));
-        QVERIFY(inkIn(image, QRect(640 - 100, 360 - 100, 200, 200), 0xFF000000) > 5000);
+        QVERIFY(differingPixels(image, QRect(640 - 100, 360 - 100, 200, 200), 0xFF000000) > 5000);
         const QRect spinner = sceneRect(find("splashSpinnerArea"));
         QCOMPARE(spinner.size(), QSize(164, 164));
         QVERIFY(spinner.bottom() > 720 - 240);
-        QVERIFY(inkIn(image, spinner, 0xFF000000) > 500);
+        QVERIFY(differingPixels(image, spinner, 0xFF000000) > 500);
         // The version name at the very bottom.
         QCOMPARE(find("splashVersion")->property("text").toString(), QStringLiteral("100"));
 
@@ -212,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(card.contains(QPoint(640, 360)));
         // Right to left: the update button first, at the right; skip at the left.
         QVERIFY(sceneRect(find("updateButton")).center().x() > sceneRect(find("skipButton")).center().x());
-        QVERIFY(inkIn(image, sceneRect(find("updateButton")), 0xFF000000) > 1000);
+        QVERIFY(differingPixels(image, sceneRect(find("updateButton")), 0xFF000000) > 1000);
         // Stays on the splash until the user decides.
         runQueuedEvents();
         QCOMPARE(Router::instance().path(), QStringLiteral("/splash"));
@@ -312,8 +307,8 @@ private Q_SLOTS:
         const QRect downloads = sceneRect(find("offlineDownloadsButton"));
         QVERIFY(support.left() > downloads.right());
         QVERIFY(near(image.pixel(downloads.left() + 8, downloads.center().y()), 0xFF29B6F6, 40)
-                || inkIn(image, downloads, 0xFF000000) > downloads.width() * downloads.height() / 2);
-        QVERIFY(inkIn(image, sceneRect(find("offlineTitle")), image.pixel(card.left() + 4, card.center().y())) > 100);
+                || differingPixels(image, downloads, 0xFF000000) > downloads.width() * downloads.height() / 2);
+        QVERIFY(differingPixels(image, sceneRect(find("offlineTitle")), image.pixel(card.left() + 4, card.center().y())) > 100);
 
         // The support link is known only after a successful start-up call: nothing opens.
         QStringList seen;

@@ -3,22 +3,15 @@
 // link handed to the running application by a second start of the program, which leaves at once.
 // The application then refreshes the account and says that the subscription is active, and the
 // page still open shows the new status.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "repository/app_repository.h"
+#include "repository/user_repository.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/running_program.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
 #include "utils/deep_link_handler.h"
-#include "utils/locator.h"
 #include "utils/single_instance.h"
 #include "utils/url_launcher.h"
 
@@ -78,15 +71,13 @@ class TestPaymentRoundTrip : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
     QTemporaryDir m_runtime;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
-    std::shared_ptr<AppRepository> m_app;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    std::shared_ptr<UserRepository> m_users;
     std::unique_ptr<SingleInstance> m_single;
     std::unique_ptr<DeepLinkHandler> m_links;
-    std::unique_ptr<AppWindow> m_ui;
+    AppWindow *m_ui = nullptr;
     Browser m_browser;
 
     // The days tag of the page's status, empty while it is not shown.
@@ -106,14 +97,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(QFile::exists(RunningProgram::programPath()));
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
-        locator().registerFactory<SubscriptionBloc>([app = m_app] { return std::make_unique<SubscriptionBloc>(app); });
+        // The window opens once the link handler below is listening.
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_users = m_app->get<UserRepository>();
 
         // This process is the running application: it owns the link socket in its runtime folder.
         m_single = std::make_unique<SingleInstance>(QDir(m_runtime.path()).filePath(QStringLiteral("zelmora.sock")));
@@ -121,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(m_single->isListening());
         m_links = std::make_unique<DeepLinkHandler>();
         m_links->setReceiver(std::make_unique<CommandLineLinkReceiver>(QStringList{QStringLiteral("zelmora")}, m_single.get()));
-        m_links->setRefreshUserData([user = m_user->repository.get()]() -> QCoro::Task<bool> {
+        m_links->setRefreshUserData([user = m_users.get()]() -> QCoro::Task<bool> {
             const bool refreshed = co_await user->refreshUserData();
             co_return refreshed;
         });
@@ -133,12 +121,12 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
         UrlLauncher::setOpener({});
 
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        QVERIFY(m_app->openWindow());
+        m_ui = &m_app->ui();
 
         // Signed in as sara_m, whose subscription has some days left.
         TempDb::apiKey = QStringLiteral("demo-token");
-        QVERIFY(waitOrThrow(m_user->repository->refreshUserData()));
+        QVERIFY(waitOrThrow(m_users->refreshUserData()));
         TempDb::isLoggedIn.set(true);
         m_links->markReady();
     }
@@ -151,9 +139,9 @@ private Q_SLOTS:
             m_browser.program.waitForFinished(5000);
         }
         Router::instance().go(QStringLiteral("/main"));
-        m_ui.reset();
+        m_app->closeWindow();
         m_links.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void payAndComeBackThroughTheLink()

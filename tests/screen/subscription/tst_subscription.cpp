@@ -1,21 +1,14 @@
 // The subscription page: its bloc against the fake service (the code check, the gateways, the
 // payment request and how their answers interleave with what the user does meanwhile), the plan
 // card's price and icon rules, the opening of the payment page, and the page as it shows.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
 #include "repository/app_repository.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "core/widgets/widget_helpers.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 #include "utils/url_launcher.h"
 
 #include <QFile>
@@ -62,12 +55,10 @@ class TestSubscription : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
-    std::shared_ptr<AppRepository> m_app;
-    std::unique_ptr<AppWindow> m_ui;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
+    std::shared_ptr<AppRepository> m_appRepository;
     QList<QUrl> m_opened;
     bool m_openSucceeds = true;
 
@@ -75,7 +66,7 @@ class TestSubscription : public QObject
 
     std::unique_ptr<SubscriptionBloc> loadedBloc()
     {
-        auto bloc = std::make_unique<SubscriptionBloc>(m_app);
+        auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository);
         bloc->load();
         if (!QTest::qWaitFor([&] { return !bloc->state().isLoading() && !bloc->state().isInitial(); }, 10000))
             return nullptr;
@@ -109,25 +100,20 @@ class TestSubscription : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(m_network), m_user->preferences);
-        locator().registerFactory<SubscriptionBloc>([app = m_app] { return std::make_unique<SubscriptionBloc>(app); });
         UrlLauncher::setOpener([this](const QUrl &url) {
             m_opened << url;
             return m_openSucceeds;
         });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_appRepository = m_app->get<AppRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
         TempDb::vipInfo.set(VipInfo{});
         m_opened.clear();
@@ -137,9 +123,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
-        m_ui.reset();
+        m_app.reset();
         UrlLauncher::setOpener({});
-        m_service.reset();
     }
 
     void planRules_data()
@@ -490,7 +475,7 @@ private Q_SLOTS:
     void followsTheSubscription()
     {
         m_service->holdNext(QStringLiteral("subscription_plans"), QStringLiteral("plans"));
-        auto bloc = std::make_unique<SubscriptionBloc>(m_app);
+        auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository);
         bloc->load();
         QSignalSpy states(bloc.get(), &SubscriptionBloc::stateChanged);
         TempDb::vipInfo.set(vip(true, 5));

@@ -1,22 +1,16 @@
 // The support page and the ticket conversation: their blocs against the fake service (the form's
 // checks, a new ticket with and without an id in the answer, list answers that come too late, a
 // reply and its reload), the status pills, and both pages as they show.
-#include "config/network_helper.h"
 #include "config/theme.h"
 #include "core/route_extras.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/ticket_api_service.h"
 #include "repository/ticket_repository.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 #include "utils/url_launcher.h"
 
 #include <QJsonArray>
@@ -62,11 +56,10 @@ class TestTickets : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
     std::shared_ptr<TicketRepository> m_tickets;
-    std::unique_ptr<AppWindow> m_ui;
     QList<QUrl> m_opened;
 
     QQuickItem *find(const QString &name) const { return m_ui->find(name); }
@@ -106,25 +99,20 @@ class TestTickets : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_tickets = std::make_shared<TicketRepository>(std::make_shared<TicketApiService>(m_network));
-        locator().registerFactory<TicketsBloc>([repo = m_tickets] { return std::make_unique<TicketsBloc>(repo); });
-        locator().registerFactory<TicketDetailsBloc>([repo = m_tickets] { return std::make_unique<TicketDetailsBloc>(repo); });
         UrlLauncher::setOpener([this](const QUrl &url) {
             m_opened << url;
             return true;
         });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_tickets = m_app->get<TicketRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
         TempDb::username.set(QString());
         m_opened.clear();
@@ -133,9 +121,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Router::instance().go(QStringLiteral("/main"));
-        m_ui.reset();
+        m_app.reset();
         UrlLauncher::setOpener({});
-        m_service.reset();
     }
 
     void statusPills_data()

@@ -1,16 +1,10 @@
-#include "config/network_helper.h"
 #include "core/route_extras.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/top250/bloc/top250_bloc.h"
 #include "screen/top250/top250_layout.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -40,8 +34,8 @@ class TestTop250 : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
     QString m_pictures;
 
@@ -66,23 +60,17 @@ class TestTop250 : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
+        // The window opens only where a test function asks for it.
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
         m_pictures = QUrl(m_service->configUrl()).adjusted(QUrl::RemovePath).toString();
-        auto network = std::make_shared<NetworkHelper>();
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), nullptr, nullptr,
-                                                     nullptr, nullptr);
+        m_videos = m_app->get<VideoRepository>();
     }
 
-    void init()
-    {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
-    }
+    void init() { m_app->beforeEach(); }
 
-    void cleanupTestCase() { m_service.reset(); }
+    void cleanupTestCase() { m_app.reset(); }
 
     // Each type asks its own ranking; a failure shows the message, an empty answer no title.
     void loads_data()
@@ -219,12 +207,8 @@ private Q_SLOTS:
         crime.id = 3;
         crime.name = QString::fromUtf8("جنایی");
         TempDb::genres = {drama, crime};
-        locator().reset();
-        const auto videos = m_videos;
-        locator().registerFactoryParam<Top250Bloc, Top250Type>(
-            [videos](Top250Type type) { return std::make_unique<Top250Bloc>(videos, type); });
-        AppWindow app;
-        QTRY_VERIFY(app.ready());
+        QVERIFY(m_app->openWindow());
+        AppWindow &app = m_app->ui();
 
         m_service->answerNext(QStringLiteral("getTop250Movies"), ranking(12));
         Router::instance().go(QStringLiteral("/top-250/movies"));
@@ -250,8 +234,7 @@ private Q_SLOTS:
         QTRY_VERIFY(app.shown(QStringLiteral("top250Empty")));
         QCOMPARE(app.shown(QStringLiteral("top250Heading"))->property("text").toString(), QString::fromUtf8("۲۵۰ سریال برتر"));
         app.grab(QStringLiteral("top250_series_empty.png"));
-        Router::instance().reset();
-        locator().reset();
+        m_app->closeWindow();
         TempDb::genres.clear();
     }
 };

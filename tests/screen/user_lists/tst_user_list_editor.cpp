@@ -1,19 +1,13 @@
 // The list editor: its argument record, what a save sends for the titles, how a new list's id is
 // found, and saves against the fake service (creating — mended: never twice —, editing, failing on
 // the way), the search's pause and the page itself.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/user_lists/bloc/user_list_editor_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
 #include "support/manual_ui_timers.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "repository/user_repository.h"
+#include "support/test_app.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,15 +65,13 @@ class TestUserListEditor : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
-    std::unique_ptr<AppWindow> m_ui;
 
     // The fixture's repository, for the blocs (the fixture owns it).
-    std::shared_ptr<UserRepository> users() const { return {std::shared_ptr<UserRepository>(), m_user->repository.get()}; }
+    std::shared_ptr<UserRepository> users() const { return m_app->get<UserRepository>(); }
 
     // The list requests the service received, as "METHOD path body".
     QStringList listCalls() const
@@ -115,24 +107,16 @@ class TestUserListEditor : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
-                                                     nullptr, nullptr);
-        locator().registerFactoryParam<UserListEditorBloc, UserListEditorArgs>([this](UserListEditorArgs args) {
-            return std::make_unique<UserListEditorBloc>(users(), m_videos, std::move(args));
-        });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_videos = m_app->get<VideoRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
     }
 
@@ -141,8 +125,7 @@ private Q_SLOTS:
         Router::instance().go(QStringLiteral("/main"));
         // The pages of this test are gone before the window goes.
         QTRY_VERIFY(!m_ui->find(QStringLiteral("userListEditorScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void argsFromExtra_data()
@@ -412,6 +395,11 @@ private Q_SLOTS:
 
         // Typing in the search field shows the panel with what was found.
         QQuickItem *search = m_ui->shown(QStringLiteral("editorSearch"));
+        // The magnifier sits at the right and the text (placeholder included) starts clear of it.
+        QQuickItem *icon = m_ui->shown(QStringLiteral("editorSearchIcon"));
+        const qreal iconLeft = icon->mapToItem(search, QPointF(0, 0)).x();
+        QVERIFY(iconLeft > search->width() / 2);
+        QVERIFY(search->width() - search->property("rightPadding").toReal() <= iconLeft);
         search->forceActiveFocus();
         for (const char key : {'t', 'h', 'e'})
             QTest::keyClick(m_ui->window.get(), key);

@@ -1,18 +1,12 @@
 // The personal lists: posters completed from a list's titles, deletion against the fake service,
 // and the lists page and a list's titles page in the main layout.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
 #include "screen/user_lists/bloc/user_list_posts_bloc.h"
 #include "screen/user_lists/bloc/user_lists_bloc.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "repository/user_repository.h"
+#include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -36,48 +30,29 @@ class TestUserLists : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
     std::shared_ptr<VideoRepository> m_videos;
-    std::unique_ptr<AppWindow> m_ui;
 
     // The fixture's repository, for the blocs (the fixture owns it).
-    std::shared_ptr<UserRepository> users() const { return {std::shared_ptr<UserRepository>(), m_user->repository.get()}; }
+    std::shared_ptr<UserRepository> users() const { return m_app->get<UserRepository>(); }
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        m_videos = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(m_network), nullptr, nullptr,
-                                                     nullptr, nullptr);
-        locator().registerFactory<UserListsBloc>([this] { return std::make_unique<UserListsBloc>(users(), m_videos); });
-        locator().registerFactoryParam<UserListPostsBloc, qint64>(
-            [this](qint64 id) { return std::make_unique<UserListPostsBloc>(m_videos, id); });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
+        m_videos = m_app->get<VideoRepository>();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
     }
 
@@ -86,8 +61,7 @@ private Q_SLOTS:
         Router::instance().go(QStringLiteral("/main"));
         // The pages of this test are gone before the window goes.
         QTRY_VERIFY(!m_ui->find(QStringLiteral("userListsScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     void pictures_data()

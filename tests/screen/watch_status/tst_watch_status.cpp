@@ -1,16 +1,11 @@
 // The watch-status shelves: shelf choice, removal of a title (and what becomes of a removal that
 // answers after the shelf changed), the shared delete confirmation, and the page in the main layout.
-#include "config/network_helper.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "core/widgets/post_card.h"
-#include "support/app_window.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
+#include "repository/user_repository.h"
+#include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -76,25 +71,14 @@ class TestWatchStatus : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_network;
-    std::unique_ptr<UserFixture> m_user;
-    std::unique_ptr<AppWindow> m_ui;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
+    AppWindow *m_ui = nullptr;
 
     // The fixture's repository, for the blocs (the fixture owns it).
-    std::shared_ptr<UserRepository> users() const { return {std::shared_ptr<UserRepository>(), m_user->repository.get()}; }
+    std::shared_ptr<UserRepository> users() const { return m_app->get<UserRepository>(); }
 
-    QStringList pathsAsked(const QString &prefix) const
-    {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QString path = value.toObject().value(QStringLiteral("path")).toString();
-            if (path.startsWith(prefix))
-                out.append(path);
-        }
-        return out;
-    }
+    QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
     Probe m_probe;
 
@@ -113,22 +97,15 @@ class TestWatchStatus : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        m_network = std::make_shared<NetworkHelper>();
-        m_user = std::make_unique<UserFixture>(m_network);
-        locator().registerFactory<WatchStatusBloc>([repo = users()] {
-            return std::make_unique<WatchStatusBloc>(repo);
-        });
-        m_ui = std::make_unique<AppWindow>();
-        QTRY_VERIFY(m_ui->ready());
+        m_app = std::make_unique<TestApp>();
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_ui = &m_app->ui();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        ConnectionChecker::setOfflineOverride(false);
+        m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
     }
 
@@ -137,8 +114,7 @@ private Q_SLOTS:
         Router::instance().go(QStringLiteral("/main"));
         // The pages of this test are gone before the window goes.
         QTRY_VERIFY(!m_ui->find(QStringLiteral("watchStatusScreen")) && !m_ui->find(QStringLiteral("userListPostsScreen")));
-        m_ui.reset();
-        m_service.reset();
+        m_app.reset();
     }
 
     // The route's shelf is loaded first (none keeps the first shelf); the selected tab again does

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // A collection whose first page failed: the message and "تلاش مجدد".
 Column {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A header's text button (clear all, new list); drawn at 40 % and deaf while disabled.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The device-limit dialog: pick one device to sign out of, or all of them (-1). It closes itself
 // before reporting; a click outside closes it and reports nothing.

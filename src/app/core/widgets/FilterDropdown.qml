@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core.widgets
 
 // A drop-down field of the filter bar: label and current value; its menu lists entries {label, key,
 // value} and closes before reporting the chosen one.

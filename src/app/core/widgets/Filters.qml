@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The archive's filter bar: title-kind chips, then genre, order and minimum-rating drop-downs. It keeps
 // no choice of its own: the screen passes the current values and rebuilds it after each signal.

@@ -1,8 +1,8 @@
 import QtQuick
-import Zelmora
 
 // Below a title grid while its next page loads: a row of shimmer cards laid out as the grid's
-// cells, then the grid's bottom space.
+// cells, then the grid's bottom space. The card is the title grid's own (screen/categories), loaded
+// by its address: the shared widgets import no screen.
 Item {
     id: root
     property GridView view
@@ -21,7 +21,10 @@ Item {
             Item {
                 width: root.view.cellWidth
                 height: root.view.cellHeight
-                PostGridShimmerCard { anchors.horizontalCenter: parent.horizontalCenter }
+                Loader {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    source: "qrc:/qt/qml/Zelmora/screen/categories/widgets/PostGridShimmerCard.qml"
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
-import Zelmora
+import Zelmora.core.widgets
 
 // The title card's hover details: summary and year over the blurred, darkened poster. The card makes
 // it when hovered and drops it once it has faded out.

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The title card's remove button: top-left corner, over everything; its tap does not open the title.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The title card: poster with rating and language badges, the title and, when asked, a genre line.
 // Grids make and drop many of these while they scroll, so the card keeps to the items it draws: its

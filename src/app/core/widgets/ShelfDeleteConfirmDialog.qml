@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
-import Zelmora
+import Zelmora.core
 
 // The yes-or-no question the collections ask before deleting. ask(message, onYes) opens it; onYes
 // runs only when "پاکش کن" closed it. A tap outside or Escape answers no. It belongs to the screen,

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core.widgets
 
 // The view-all text button: an arrow at the left end, then the text. Emits clicked().
 AbstractButton {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The continue-watching card: backdrop with a play mark and progress, then the title and the time left.
 // A tap opens the title page with the item's post.

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // Loading placeholder of WatchingCard, in the same frame.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The square back button: pops the route when the router can, else goes to RoutePaths.main. Goes through the
 // application's router unless `router` names another (an object with canPop(), pop() and go(path));

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // The empty-list placeholder: a picture and the message, centred.
 Column {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // Holds a page and draws its snack bars floating above it. The application's root host sets
 // `global: true` so that ZelmoraSnackbar.showMessage() reaches it without a view.

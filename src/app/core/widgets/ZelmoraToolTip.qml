@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The application's tooltip: after the pointer rests 400 ms, a dark box with corner radius 4 and the
 // text in white, 12, in the application's font.

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // Opens the device-limit dialog over the window of `context`. A choice closes the dialog first, then
 // runs onSelected with the device's position or -1 for all; a click outside reports nothing. The task

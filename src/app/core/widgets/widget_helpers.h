@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // Address of a picture under "assets/img/": compiled into the library when the assets are built
 // in, else the installed copy, else the source tree's (development builds).

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // Both classes are registered with the QML module "Zelmora" when the library loads.
 

@@ -164,7 +164,8 @@ bool CurlDownloadWorker::send(Transfer &t)
     // No byte for the receive time-out: the transfer fails.
     api.easySetopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     api.easySetopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_config.transferTimeoutMs / 1000));
-    api.easySetopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(std::clamp<qint64>(m_config.readBufferSize, 16 * 1024,
+    // Plain HTTP then takes in as much per read as the socket holds.
+    api.easySetopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(std::clamp<qint64>(m_config.writeBufferSize, 16 * 1024,
                                                                           CURL_MAX_READ_SIZE)));
     api.easySetopt(e, CURLOPT_HTTPHEADER, t.headers);
     api.easySetopt(e, CURLOPT_HEADERFUNCTION, &CurlDownloadWorker::onHeader);

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr qint64 kProgressEveryMs = 50;
+// Progress crosses to the UI thread at most this often; the bytes counted are in the file by then.
+constexpr qint64 kProgressEveryMs = 100;
 // How much of a partial file is asked for again, and compared, when nothing else can tell whether
 // the server's file is still the one it came from.
 constexpr qint64 kResumeOverlap = 64 * 1024;
@@ -111,6 +112,7 @@ DownloadWorker::Decision DownloadWorker::startOver(TransferState &t)
     t.overlap = 0;
     t.overlapChecked = 0;
     t.overlapBytes.clear();
+    t.pendingSize = 0;
     t.validator.clear();
     return Decision::restart;
 }
@@ -202,6 +204,7 @@ DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const Response
         return Decision::done;
     }
     t.received = t.existing;
+    t.pendingSize = 0;
     t.sinceProgress.invalidate();
     // While the overlap is being compared nothing is announced: the file may yet start over.
     if (t.overlap == 0)
@@ -225,16 +228,42 @@ DownloadWorker::Decision DownloadWorker::writeChunk(TransferState &t, const char
         if (size == 0)
             return Decision::write;
     }
-    if (t.file.write(data, size) != size) {
+    const auto writeFailed = [&t] {
+        t.pendingSize = 0;
         t.earlyResult = failure(QStringLiteral("Write failed: ") + t.file.errorString(), t.validator, t.total);
         return Decision::done;
+    };
+    // Gathered into batches: one write per batch, not one per piece the transport hands over.
+    const qint64 batch = std::max<qint64>(m_config.writeBufferSize, 16 * 1024);
+    if (t.pendingSize > 0 && t.pendingSize + size > batch && !writePending(t))
+        return writeFailed();
+    if (t.pendingSize == 0 && size >= batch) {
+        // A batch already: written from where it lies.
+        if (t.file.write(data, size) != size)
+            return writeFailed();
+    } else {
+        if (!t.pending)
+            t.pending = std::make_unique<char[]>(size_t(batch));
+        std::memcpy(t.pending.get() + t.pendingSize, data, size_t(size));
+        t.pendingSize += size;
+        if (t.pendingSize == batch && !writePending(t))
+            return writeFailed();
     }
     t.received += size;
     if (!t.sinceProgress.isValid() || t.sinceProgress.elapsed() >= kProgressEveryMs) {
+        // What is reported is on disk: a process killed now resumes from at least this much.
+        if (!writePending(t))
+            return writeFailed();
         t.sinceProgress.start();
         Q_EMIT progress(t.request.token, t.received, t.total);
     }
     return Decision::write;
+}
+
+bool DownloadWorker::writePending(TransferState &t)
+{
+    const qint64 n = std::exchange(t.pendingSize, 0);
+    return n == 0 || t.file.write(t.pending.get(), n) == n;
 }
 
 TransferResult DownloadWorker::endResult(TransferState &t, const QString &transportError)
@@ -256,9 +285,12 @@ void DownloadWorker::emitFinished(TransferState &t, TransferResult result)
 {
     bool closeFailed = false;
     if (t.file.isOpen()) {
-        closeFailed = !t.file.flush();
+        // A stopped or failed transfer keeps what it received too: a resume goes on from there.
+        closeFailed = !writePending(t);
+        closeFailed = !t.file.flush() || closeFailed;
         t.file.close();
     }
+    t.pendingSize = 0;
     if (closeFailed && result.outcome == TransferResult::Outcome::completed) {
         result.outcome = TransferResult::Outcome::failed;
         result.message = QStringLiteral("Write failed");

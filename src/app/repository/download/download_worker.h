@@ -46,7 +46,11 @@ public:
     struct Config
     {
         std::optional<QSslConfiguration> sslConfiguration;
+        // What the Qt transport's reply buffers.
         qint64 readBufferSize = 64 * 1024;
+        // libcurl's receive buffer, and the most the file is written with at once: TLS hands
+        // the body over a 16 KiB record at a time, and one write each cost more than the copy.
+        qint64 writeBufferSize = 512 * 1024;
         int connectTimeoutMs = 60 * 1000;
         int transferTimeoutMs = 21600 * 1000;
     };
@@ -98,6 +102,9 @@ protected:
         std::optional<TransferResult> earlyResult;
         QString validator;
         QElapsedTimer sinceProgress;
+        // Body bytes taken but not yet written; `received` counts them, the file does not yet.
+        std::unique_ptr<char[]> pending;
+        qint64 pendingSize = 0;
     };
 
     enum class Decision { write, done, restart };
@@ -110,6 +117,8 @@ protected:
     Decision startOver(TransferState &t);
     // write: go on; done: earlyResult is set; restart: the file starts over with a new request.
     Decision writeChunk(TransferState &t, const char *data, qint64 size);
+    // Writes the bytes waiting in `pending`; false (and nothing waiting any more) when that failed.
+    bool writePending(TransferState &t);
     // The result of an answer whose transport ended; `transportError` empty when it ended cleanly.
     TransferResult endResult(TransferState &t, const QString &transportError);
     // Closes the file, completes the result's lengths and emits finished.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.auth
 
 // The sign-in and registration window ("/auth"), outside the main layout: the brand, the two tabs,
 // the sign-in form beside the QR panel or the sign-up form, and the dialogs the bloc's states ask for.

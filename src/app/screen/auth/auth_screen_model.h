@@ -15,6 +15,7 @@
 
 #include "screen/auth/bloc/auth_bloc.h"
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 class GoogleSignInClient;
 class SocketIoClient;
 

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.categories
 
 // Every genre as a coloured tile; a tile opens the genre's archive.
 Rectangle {

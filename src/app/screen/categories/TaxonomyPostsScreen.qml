@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.categories
 
 // The archive of one taxonomy term or of title kinds: heading, filter bar, and the titles page by page.
 Rectangle {

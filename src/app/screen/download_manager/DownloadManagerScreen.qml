@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.download_manager
 
 // Every download with its progress, speed and time left; pause, resume, retry, delete, play a
 // finished file, show it in the file manager, and select several to delete at once. A view of the

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.home
 
 // The home page inside the main layout: the sections that start-up loaded, top to bottom. It loads
 // nothing itself and follows the shared list of sections.

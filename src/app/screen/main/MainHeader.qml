@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.main
 
 // The top bar: product name (home), three centre links, and at the far end search, notifications and
 // the account area. Every control replaces the main area's page.

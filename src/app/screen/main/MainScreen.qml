@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.main
 
 // The frame around every page of the main area: the top bar over the page, the sidebar at the right
 // edge. Resting the pointer on the sidebar widens it and slides the content left; the content keeps

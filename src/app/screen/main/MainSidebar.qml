@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.main
 
 // The navigation column: logo, the main items and, signed in, the account items. What it shows
 // follows the expansion of `animation`, the account state and the current path.

@@ -1,12 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.player
 
 // The player: the picture over black in the whole window, the subtitle layer, and the controls over
 // them; its own layout runs left to right (the header's texts and the panels right to left). It
 // takes the keyboard when shown: Space plays or pauses, Enter goes full screen, the arrows jump
-// 10 s, Escape and Back leave (through the session, which saves the progress first).
+// 10 s, Escape leaves full screen, else the player, as Back does (through the session, which saves
+// the progress first).
 Rectangle {
     id: screen
     objectName: "playerScreen"
@@ -326,6 +329,14 @@ Rectangle {
             session.onPointerActivity()
             break
         case Qt.Key_Escape:
+            // In full screen Escape only comes back to the window, as everywhere on the desktop.
+            if (session.fullScreen) {
+                screen.forceActiveFocus()
+                session.onFullScreenPointerToggle()
+            } else {
+                session.leave()
+            }
+            break
         case Qt.Key_Back:
             session.leave()
             break

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The page of one film or series: the hero with its actions, then the cast, the comments and the
 // related titles. It draws its bloc's state; the route made the bloc and already asked it to load.

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // The choosers' dark bottom menu over the window of `context`: one row per choice, only as tall as
 // its rows. The chosen row's value, or none when the menu was closed otherwise (or `context` has no

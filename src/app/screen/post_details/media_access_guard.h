@@ -8,6 +8,7 @@
 #include <functional>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // Playing, resuming, downloading and copying links are open to a signed-in user with an active
 // subscription, as the service last reported it (TempDb).

@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 class BlocBase;
 
 // Opens the report dialog over the window of `context` with a new ReportCubit (the locator's

@@ -40,6 +40,21 @@ QString joinParts(const QStringList &parts)
 
 const QString kDownloadAction = QStringLiteral("دانلود");
 
+// The row the user picks among `labels`: the only one without asking, else from the dark menu;
+// none when the menu was closed.
+QCoro::Task<std::optional<int>> pickRow(QQuickItem *context, QStringList labels)
+{
+    if (labels.size() == 1)
+        co_return 0;
+    QList<ChooserMenuChoice> menu;
+    for (int i = 0; i < labels.size(); ++i)
+        menu.append({QString::number(i), labels[i]});
+    const std::optional<QString> chosen = co_await showDarkMenu(context, menu);
+    if (!chosen)
+        co_return std::nullopt;
+    co_return chosen->toInt();
+}
+
 } // namespace
 
 QList<QualityInfo> allQualitiesForType(const SeriesDownloadBox &box, MovieType type,
@@ -246,15 +261,13 @@ QCoro::Task<std::optional<MovieInfo>> PostDownloadChooser::pickEpisodeQuality(in
         episodeChoices(*shown, position + 1, shown->episodes[position], qualities, effective.has_value());
     if (choices.isEmpty())
         co_return std::nullopt;
-    if (choices.size() == 1)
-        co_return choices.first().episode;
-    QList<ChooserMenuChoice> menu;
-    for (int i = 0; i < choices.size(); ++i)
-        menu.append({QString::number(i), choices[i].label});
-    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
-    if (!chosen)
+    QStringList labels;
+    for (const EpisodeChoice &choice : choices)
+        labels.append(choice.label);
+    const std::optional<int> row = co_await pickRow(m_context.data(), labels);
+    if (!row)
         co_return std::nullopt;
-    co_return choices.value(chosen->toInt()).episode;
+    co_return choices.value(*row).episode;
 }
 
 QCoro::Task<std::optional<QualityInfo>> PostDownloadChooser::pickBulkQuality(int seasonIndex, MovieType type)
@@ -267,15 +280,13 @@ QCoro::Task<std::optional<QualityInfo>> PostDownloadChooser::pickBulkQuality(int
     const QList<BulkChoice> choices = bulkChoices(*shown, qualities, effective.has_value());
     if (choices.isEmpty())
         co_return std::nullopt;
-    if (choices.size() == 1)
-        co_return choices.first().quality;
-    QList<ChooserMenuChoice> menu;
-    for (int i = 0; i < choices.size(); ++i)
-        menu.append({QString::number(i), choices[i].label});
-    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
-    if (!chosen)
+    QStringList labels;
+    for (const BulkChoice &choice : choices)
+        labels.append(choice.label);
+    const std::optional<int> row = co_await pickRow(m_context.data(), labels);
+    if (!row)
         co_return std::nullopt;
-    co_return choices.value(chosen->toInt()).quality;
+    co_return choices.value(*row).quality;
 }
 
 QCoro::Task<void> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)

@@ -8,6 +8,7 @@
 
 class DownloadManagerBloc;
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // The title page's downloads tray: the newest downloads of the shared queue, whatever their title.
 namespace DownloadsTray {

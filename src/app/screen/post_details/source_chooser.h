@@ -14,6 +14,7 @@
 #include <optional>
 
 class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
 
 // The panels in which a user picks a source of a title (online play, download) share one design:
 // source kinds in a fixed order, a season pill, a quality pill and two language toggles, one card per

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.profile
 
 // The account page: header, dedicated address, and five tabs (overview, profile edit, security and
 // settings, playback, TV sign-in).

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.recently_viewed
 
 // The viewing history as wide cards; an entry, or the whole history, goes after a confirmation.
 Rectangle {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.requests
 
 // The user's title requests: a form for a new one and the list of earlier ones with their status.
 Rectangle {

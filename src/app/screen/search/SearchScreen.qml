@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.categories
+import Zelmora.screen.search
 
 // Search by text and by the advanced filters: the bar (field, sort, advanced button), the chips of
 // the active filters, and the results grid that pages on scroll.

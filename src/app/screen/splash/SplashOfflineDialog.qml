@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The offline notice over the dimmed splash. No retry and no close: the user leaves through one of
 // its two buttons or quits.

@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.splash
 
 // The first page: logo, spinner and version while the start-up calls run; then the main layout, the
 // update overlay, or the offline notice when anything failed.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.subscription
 
 // The subscription purchase: the account's status, a discount code, the plans, and the gateway
 // dialog that leads to the payment page in the browser.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.tickets
 
 // One ticket or report with its conversation; a reply while it is open, a closing banner once it is
 // closed.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.tickets
 
 // The support page: the support account on two messaging services, a form for a new ticket, and
 // the customer's tickets or reports.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.top250
 
 // The 250 best films or series as a grid of wide ranked cards.
 Rectangle {

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.auth
+import Zelmora.screen.user_lists
 
 // Creates a personal list or edits one: name, description, and the titles found by a search whose
 // answers float under its field. A save that went through leaves with true.
@@ -192,15 +195,17 @@ Rectangle {
                             id: searchField
                             objectName: "editorSearch"
                             width: parent.width
-                            leftPadding: 44
+                            // Paddings are not mirrored: the text starts clear of the icon on the right.
+                            rightPadding: 44
                             placeholderText: "جستجو فیلم، سریال و ..."
                             color: "white"
                             placeholderTextColor: "#66FFFFFF"
                             font.pixelSize: 15
                             background: FieldBox {
-                                LayoutMirroring.enabled: false
                                 Image {
-                                    anchors { left: parent.left; leftMargin: 14; verticalCenter: parent.verticalCenter }
+                                    objectName: "editorSearchIcon"
+                                    anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+                                    LayoutMirroring.enabled: false
                                     width: 20
                                     height: 20
                                     sourceSize: Qt.size(20, 20)

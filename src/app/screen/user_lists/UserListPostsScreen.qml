@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.categories
+import Zelmora.screen.user_lists
 
 // The titles of one personal list under its name, page by page.
 Rectangle {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.user_lists
 
 // The user's personal lists as cards; each opens its titles or the editor, or goes after a
 // confirmation. Every return from the editor loads the lists again.

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.categories
+import Zelmora.screen.watch_status
 
 // The watch-status shelves: three tabs and the chosen shelf's titles, page by page; a title leaves
 // the shelf after a confirmation.

@@ -1,6 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.categories
+import Zelmora.screen.watchlist
 
 // The watch list: the titles page by page; one title, or all of them, leave after a confirmation.
 Rectangle {

@@ -2,13 +2,8 @@
 // clip with two audio tracks and two subtitles from the disk; the session's timers run on a clock
 // the test moves. Keys and auto-hide, lock, full screen, the anchored menus' rows, the settings
 // panel restyling the drawn subtitle; screenshots of each.
-#include "config/network_helper.h"
 #include "core/app_host.h"
 #include "core/router.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
-#include "repository/app_repository.h"
-#include "repository/video_repository.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/engine/media_engine_init.h"
 #include "screen/player/player_args.h"
@@ -18,15 +13,14 @@
 #include "support/gl_test_main.h"
 #include "support/media_server.h"
 #include "support/screenshots.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/locator.h"
 
 #include "screen/player/engine/media_fixture.h"
 
 #include <QKeyEvent>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -150,7 +144,7 @@ private:
     {
         QVERIFY(target);
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     }
     // Other windows on a shared X display may hold the activation: the key goes to the screen itself.
     void press(Qt::Key key)
@@ -164,7 +158,7 @@ private:
     {
         // Frames are swapped on the render thread.
         auto swapped = std::make_shared<std::atomic<int>>(0);
-        const auto connection = connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
+        const auto connection = connect(m_window, &QQuickWindow::frameSwapped, m_window,
                                         [swapped] { ++*swapped; }, Qt::DirectConnection);
         m_window->update();
         const bool drew = QTest::qWaitFor([&] { return swapped->load() >= 2; }, 10000);
@@ -181,13 +175,12 @@ private:
     }
 
     bool m_haveDisplay;
-    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TestApp> m_app;
     QTemporaryDir m_media;
     QString m_clip;
-    std::unique_ptr<UserFixture> m_user;
     std::unique_ptr<MediaServer> m_mediaServer;
     std::shared_ptr<FakePlayerClock> m_clock;
-    std::unique_ptr<QQuickWindow> m_window;
+    QQuickWindow *m_window = nullptr;
     AppHost *m_host = nullptr;
     QQuickItem *m_screen = nullptr;
     PlayerSession *m_session = nullptr;
@@ -197,42 +190,22 @@ void TestPlayerControls::initTestCase()
 {
     if (!m_haveDisplay)
         QSKIP("needs an X display with GLX for an OpenGL context (run under scripts/with-session.sh)");
-    m_home = std::make_unique<TestHome>();
+    // A downloaded file plays: nothing goes to the network.
+    m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+    QVERIFY(m_app->ready());
     QVERIFY(!MediaEngineInit::ensureInitialized().has_value());
     MpvEngineOptions &options = PlayerScreenHost::engineOptions();
     options.hwdec = QStringLiteral("no");
     options.audioOutput = QStringLiteral("null");
-    options.cacheDir = m_home->path();
+    options.cacheDir = m_app->home();
     m_clock = std::make_shared<FakePlayerClock>();
     PlayerScreenHost::timerSource() = m_clock;
     const QString made = makeClip(m_media.path(), &m_clip);
     QVERIFY2(made.isEmpty(), qPrintable(made));
 
-    // A downloaded file: nothing goes to the network.
-    auto network = std::make_shared<NetworkHelper>();
-    m_user = std::make_unique<UserFixture>(network);
-    QVERIFY(m_user->db);
-    auto app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), m_user->preferences);
-    auto video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), m_user->db->watchDao(),
-                                                   m_user->db->watchedEpisodeDao(), m_user->db->watchedMovieDao(),
-                                                   m_user->db->watchingEpisodeDao());
-    ServiceLocator &l = locator();
-    l.reset();
-    l.registerSingleton(app);
-    l.registerSingleton(video);
-    l.registerFactory<PlayerBloc>([]() {
-        const ServiceLocator &services = locator();
-        return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
-    });
-
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(1280, 720);
-    BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                         []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-    m_host = new AppHost(m_window.get(), steps);
-    waitOrThrow(m_host->start());
-    QTRY_VERIFY(m_host->bootstrap()->ready());
-    QTRY_VERIFY(m_window->isExposed());
+    QVERIFY(m_app->openWindow());
+    m_window = m_app->ui().window.get();
+    m_host = m_app->ui().host;
 
     Router::instance().push(QStringLiteral("/player"),
                             QVariant::fromValue(PlayerArgs::localFile(m_clip, QString(), QStringLiteral("Clip"))));
@@ -250,13 +223,10 @@ void TestPlayerControls::cleanupTestCase()
 {
     if (!m_haveDisplay)
         return;
-    Router::instance().reset();
-    delete m_host;
+    m_app->closeWindow();
     m_host = nullptr;
-    m_window.reset();
     PlayerScreenHost::timerSource().reset();
-    locator().reset();
-    UserFixture::resetTempDb();
+    m_app.reset();
 }
 
 void TestPlayerControls::keysAndAutoHideOnTheClock()
@@ -306,6 +276,15 @@ void TestPlayerControls::keysAndAutoHideOnTheClock()
     press(Qt::Key_Enter);
     QVERIFY(!m_session->fullScreen());
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
+
+    // Escape in full screen only comes back to the window; the player stays.
+    QSignalSpy closing(m_session, &PlayerSession::closeRequested);
+    press(Qt::Key_Return);
+    QVERIFY(m_session->fullScreen());
+    press(Qt::Key_Escape);
+    QVERIFY(!m_session->fullScreen());
+    QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
+    QCOMPARE(closing.count(), 0);
 }
 
 void TestPlayerControls::lockLeavesOnlyUnlockAndFullScreen()
@@ -381,7 +360,7 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
     QCOMPARE(item(QStringLiteral("playerAnchorMenuFooter"))->isVisible(), true);
     grab(QStringLiteral("player-subtitle-menu.png"));
     // A tap outside closes it without a choice, and playing goes on.
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(640, 200));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(640, 200));
     QTRY_VERIFY(!menu->property("open").toBool());
     QTRY_VERIFY(m_session->playing());
     QCOMPARE(m_session->subtitleMenuSelected(), 0);

@@ -2,26 +2,20 @@
 // the application's router with the arguments of a film, of an episode and of a local file, playing
 // short generated clips served over loopback; post details, progress uploads and sign-in through the
 // fake service.
-#include "config/network_helper.h"
 #include "core/app_host.h"
 #include "core/router.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
-#include "repository/app_repository.h"
+#include "core/routes.h"
+#include "core/setup_locator.h"
 #include "repository/video_repository.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/engine/media_engine_init.h"
 #include "screen/player/player_args.h"
 #include "screen/player/player_screen_host.h"
 #include "screen/player/player_session.h"
-#include "support/fake_service.h"
 #include "support/gl_test_main.h"
 #include "support/media_server.h"
-#include "support/test_home.h"
-#include "support/user_fixture.h"
+#include "support/test_app.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
-#include "utils/locator.h"
 
 #include "screen/player/engine/media_fixture.h"
 
@@ -152,7 +146,7 @@ private:
     {
         // Frames are swapped on the render thread.
         auto swapped = std::make_shared<std::atomic<int>>(0);
-        const auto connection = connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
+        const auto connection = connect(m_window, &QQuickWindow::frameSwapped, m_window,
                                         [swapped] { ++*swapped; }, Qt::DirectConnection);
         m_window->update();
         QTRY_VERIFY_WITH_TIMEOUT(swapped->load() >= count, 10000);
@@ -160,17 +154,15 @@ private:
     }
 
     bool m_haveDisplay;
-    std::unique_ptr<TestHome> m_home;
     QTemporaryDir m_media;
     QString m_clip;
     std::unique_ptr<MediaServer> m_mediaServer;
-    std::unique_ptr<FakeService> m_service;
-    std::unique_ptr<UserFixture> m_user;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::shared_ptr<VideoRepository> m_video;
-    std::shared_ptr<AppRepository> m_app;
     PostDetails m_film;
     PostDetails m_series;
-    std::unique_ptr<QQuickWindow> m_window;
+    QQuickWindow *m_window = nullptr;
     AppHost *m_host = nullptr;
     int m_blocsMade = 0;
 };
@@ -180,12 +172,7 @@ void TestPlayerIntegration::initTestCase()
     if (!m_haveDisplay)
         QSKIP("needs an X display with GLX for an OpenGL context (run under scripts/with-session.sh)");
     QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
-    m_home = std::make_unique<TestHome>();
     QVERIFY(!MediaEngineInit::ensureInitialized().has_value());
-    MpvEngineOptions &options = PlayerScreenHost::engineOptions();
-    options.hwdec = QStringLiteral("no");
-    options.audioOutput = QStringLiteral("null");
-    options.cacheDir = m_home->path();
 
     // A short clip, so that 80 % comes within seconds on the session's real timers.
     const QString srt = m_media.filePath(QStringLiteral("subs.srt"));
@@ -198,27 +185,32 @@ void TestPlayerIntegration::initTestCase()
     QVERIFY2(m_mediaServer->start(), qPrintable(m_mediaServer->errorString()));
     QString mediaBase = m_mediaServer->url(QStringLiteral("/")).toString();
     mediaBase.chop(1);
-    m_service = std::make_unique<FakeService>(QStringList{QStringLiteral("--media-base"), mediaBase});
-    QVERIFY(m_service->isRunning());
-    m_service->useAsApi();
-    ConnectionChecker::setOfflineOverride(false);
-
-    auto network = std::make_shared<NetworkHelper>();
-    m_user = std::make_unique<UserFixture>(network);
-    QVERIFY(m_user->db);
-    m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), m_user->preferences);
-    m_video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), m_user->db->watchDao(),
-                                                m_user->db->watchedEpisodeDao(), m_user->db->watchedMovieDao(),
-                                                m_user->db->watchingEpisodeDao());
-    ServiceLocator &l = locator();
-    l.reset();
-    l.registerSingleton(m_app);
-    l.registerSingleton(m_video);
-    l.registerFactory<PlayerBloc>([this]() {
-        ++m_blocsMade;
-        const ServiceLocator &services = locator();
-        return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
-    });
+    // The window opens once the titles' sources are served.
+    m_app = std::make_unique<TestApp>(TestApp::Options{{QStringLiteral("--media-base"), mediaBase}, QString()});
+    QVERIFY(m_app->ready());
+    m_service = &m_app->service();
+    m_video = m_app->get<VideoRepository>();
+    MpvEngineOptions &options = PlayerScreenHost::engineOptions();
+    options.hwdec = QStringLiteral("no");
+    options.audioOutput = QStringLiteral("null");
+    options.cacheDir = m_app->home();
+    // Counts the player blocs the route makes.
+    std::vector<RouteDef> routes = appRoutes();
+    for (RouteDef &route : routes) {
+        if (route.path != RoutePath::kPlayer)
+            continue;
+        route.build = [this, build = route.build](const QVariant &extra) -> std::optional<RouteBuild> {
+            std::optional<RouteBuild> made = build(extra);
+            if (made && made->createBloc) {
+                made->createBloc = [this, create = made->createBloc] {
+                    ++m_blocsMade;
+                    return create();
+                };
+            }
+            return made;
+        };
+    }
+    Router::instance().setRoutes(std::move(routes));
 
     // The titles as the title page has them, their sources pointed at the loopback clip.
     TempDb::apiKey = QStringLiteral("test-token");
@@ -236,14 +228,10 @@ void TestPlayerIntegration::initTestCase()
         m_mediaServer->route(QUrl(link).path(), m_clip);
     }
 
-    m_window = std::make_unique<QQuickWindow>();
-    BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
-                         []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
-    m_host = new AppHost(m_window.get(), steps);
-    waitOrThrow(m_host->start());
-    QTRY_VERIFY(m_host->bootstrap()->ready());
-    QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
-    QTRY_VERIFY(m_window->isExposed());
+    QVERIFY(m_app->openWindow());
+    m_window = m_app->ui().window.get();
+    m_host = m_app->ui().host;
+    QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
 }
 
 void TestPlayerIntegration::init()
@@ -259,20 +247,16 @@ void TestPlayerIntegration::cleanup()
 {
     while (Router::instance().canPop())
         Router::instance().pop();
-    QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
+    QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
 }
 
 void TestPlayerIntegration::cleanupTestCase()
 {
     if (!m_haveDisplay)
         return;
-    Router::instance().reset();
-    delete m_host;
-    m_host = nullptr;
-    m_window.reset();
-    locator().reset();
-    ConnectionChecker::setOfflineOverride(std::nullopt);
-    UserFixture::resetTempDb();
+    m_video.reset();
+    m_app.reset();
+    Router::instance().setRoutes(appRoutes());
 }
 
 QQuickItem *TestPlayerIntegration::openPlayer(const PlayerArgs &args)
@@ -301,7 +285,7 @@ QObject *TestPlayerIntegration::resumeAlert() const
 void TestPlayerIntegration::clickItem(QQuickItem *item)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 void TestPlayerIntegration::storeRow(qint64 id, qint64 season, qint64 episode, qint64 timeMs, qint64 durationMs)
@@ -316,7 +300,7 @@ int TestPlayerIntegration::rowCount(const QString &table)
     int count = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(m_user->dir.filePath(QStringLiteral("zelmora.db")));
+        db.setDatabaseName(waitOrThrow(zelmoraDbPath()));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
@@ -369,7 +353,7 @@ void TestPlayerIntegration::filmPlaysAndUploadsAtTheThreshold()
     QVERIFY(engine);
     QTRY_VERIFY(screen->hasFocus());
     press(screen, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/main"), 10000);
     // The engine goes once the last progress flush has ended, not with the screen.
     QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
 }
@@ -430,7 +414,7 @@ void TestPlayerIntegration::episodeResumesAndTheKeysDriveIt()
     QCOMPARE(rowCount(QStringLiteral("WatchedEpisode")), 1);
 
     press(screen, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/main"), 10000);
 }
 
 void TestPlayerIntegration::resumeOfferClosedOutsideStartsOver()
@@ -444,7 +428,7 @@ void TestPlayerIntegration::resumeOfferClosedOutsideStartsOver()
     QTRY_VERIFY_WITH_TIMEOUT((alert = resumeAlert()), 15000);
     QTRY_VERIFY(alert->property("opened").toBool());
     // A click outside the dialog answers "from the start".
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(!resumeAlert());
     QTRY_VERIFY_WITH_TIMEOUT(session->playing(), 5000);
     QTRY_VERIFY(session->positionMs() > 500);
@@ -453,7 +437,7 @@ void TestPlayerIntegration::resumeOfferClosedOutsideStartsOver()
     // Back (the platform's back key) leaves like Escape.
     QTRY_VERIFY(screen->hasFocus());
     press(screen, Qt::Key_Back);
-    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/main"), 10000);
     // Left before 80 %: the title's row, started over, is sent on leaving. (An earlier screen's late
     // flush may have sent the 7 s row before it was replaced; the last one sent is the new one.)
     QTRY_VERIFY_WITH_TIMEOUT(!uploads(*m_service, kFilmId).isEmpty(), 10000);
@@ -476,7 +460,7 @@ void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
     QVERIFY(!resumeAlert());
 
     press(screen, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/splash"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/main"), 10000);
     for (qsizetype i = 0; i < tables.size(); ++i)
         QCOMPARE(rowCount(tables.at(i)), before.at(i));
     QVERIFY(uploads(*m_service, 0).isEmpty());

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // A single-line filled field, 46 high, with an optional button at its end.
 Rectangle {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core.widgets
 
 // Toggles a password field's masking: an open eye while hidden, a crossed eye while shown.
 AbstractButton {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The grey label above a field; `suffix` adds a greyer part after it.
 Row {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // Asks for the account's e-mail address; "ارسال" hands it back trimmed, "انصراف" or a click outside
 // hands back nothing.

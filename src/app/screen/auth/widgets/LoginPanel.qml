@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.auth
 
 // The sign-in form: user name and password, or mobile number and one-time code; Google below either.
 Column {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A line, the text, a line.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.auth
 
 // The six code boxes, laid out left to right whatever the reading direction. Each takes one ASCII
 // digit; typing moves the focus on, emptying a box moves it back, and the last digit submits.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The full-width accent button, 48 high.
 AbstractButton {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.auth
 
 // Easy sign-in: the QR code the service sends over the socket, and the login code under it. Folded it
 // only invites a tap; expanded it shows a spinner until a code arrives.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The outlined accent button that asks for a code. While `active` is false it keeps its look but a
 // tap does nothing.

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One genre tile: its picture (or a gradient of its palette entry), a glow towards the upper right,
 // and the name in the middle; grows a little and takes an accent border while pointed at.

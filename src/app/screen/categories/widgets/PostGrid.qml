@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The collections' grid of title cards: cells at most 170 wide, 16 apart across and 32 down, 266
 // high, each a 162 x 214 card at the top centre. With a list model it shows the titles; with

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // The placeholder of a title card in the grids: the poster's block and two short bars.
 Column {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The bulk actions as text tags. None asks for confirmation.
 Flow {

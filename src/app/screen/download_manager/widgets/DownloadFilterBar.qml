@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
-import Zelmora
+import Zelmora.core
 
 // Five equal pills, one per status group; the current one is filled with the accent colour.
 RowLayout {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.download_manager
 
 // One download: poster, title with its delete chip, progress bar, status and progress texts, speed
 // and time left, and the actions of its status. In selection mode a tap anywhere selects it.

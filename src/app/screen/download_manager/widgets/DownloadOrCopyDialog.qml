@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
-// The shared dialog button, by its folder: the dialog also loads on its own, outside the module.
-import "../../../core/widgets"
+import Zelmora.core.widgets
 
 // Asks whether to download an item or copy its link. Open it with open(); it emits answered()
 // with 0 (download) or 1 (copy), the values of DownloadOrCopyAction, or dismissed() when closed

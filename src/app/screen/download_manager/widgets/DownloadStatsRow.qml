@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import Zelmora
 
 // Five equal cards: a large number over its label.
 RowLayout {

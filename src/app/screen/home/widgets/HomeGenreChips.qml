@@ -1,5 +1,4 @@
 import QtQuick
-import Zelmora
 
 // Genre names as small pills, from the start (right) side.
 Flow {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // A named row of title cards with a view-all link into the archive.
 Column {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // An outlined button with an optional picture before its text.
 AbstractButton {

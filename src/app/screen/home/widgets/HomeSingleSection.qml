@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.home
 
 // A featured title across the page, 371 high: its backdrop under the shades, and at the bottom right
 // the title, genres, summary and two buttons that both open the title page.

@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.home
 
 // The featured titles' carousel, 590 high: one slide across the whole width; with two or more slides
 // it wraps, advances every 5 s (not while a pointer is held on it) and shows arrows and dots.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.home
 
 // The slide's texts: genre chips, main and second title, the meta line, the summary and the button
 // that opens the title page.

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.home
 
 // One slide: the backdrop shaded into the page towards the right and the bottom, and the information
 // panel along the right edge (poster, genres, titles, meta line, summary, "more").

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.home
 
 // The slide's poster: rounded, over the page colour, under a light shade.
 Rectangle {

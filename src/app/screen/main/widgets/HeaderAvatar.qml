@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.main
 
 // The user's avatar: a disc with a diagonal gradient, the picture over it cut to the circle when there
 // is one, else (and while it loads or when it fails) the initial of the name.

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A filled blue button of the top bar.
 Rectangle {

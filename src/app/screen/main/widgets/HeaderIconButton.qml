@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // A 45 x 45 picture button of the top bar; never takes keyboard focus.
 Item {

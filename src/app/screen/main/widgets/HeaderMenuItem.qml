@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // A row of the profile panel's menu.
 Rectangle {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.main
 
 // The avatar of the top bar and its hover panel: subscription, user, account menu and sign-out.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // Asks before signing out. answered(true) for yes, answered(false) for no; a click outside closes it
 // without an answer.

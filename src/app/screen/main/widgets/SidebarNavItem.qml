@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One sidebar entry: icon and label in a row, tinted blue when selected.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.main
 
 // Subscription state at the top of the profile panel; its button always leads to the purchase page.
 Rectangle {

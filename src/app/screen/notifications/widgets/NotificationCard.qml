@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One message: its title (with a "new" badge while unread), its text and how long ago it came.
 Rectangle {

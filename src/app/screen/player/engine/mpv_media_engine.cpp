@@ -182,6 +182,8 @@ void MpvMediaEngine::start()
         {"gpu-hwdec-interop", "no"},
         {"keep-open", "yes"},
         {"idle", "yes"},
+        // Without a sound device mpv would drop the audio track, and the audio menu could not switch.
+        {"audio-fallback-to-null", "yes"},
         {"sub-auto", "no"},
         {"sub-visibility", "no"},
         {"load-scripts", "no"},

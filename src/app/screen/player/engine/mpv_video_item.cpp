@@ -18,6 +18,7 @@
 #include <mpv/client.h>
 #include <mpv/render_gl.h>
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -30,6 +31,9 @@ struct ItemLink
 {
     std::mutex mutex;
     MpvVideoItem *item = nullptr;
+    // An update request is on its way to the item: mpv may ask several times per video frame,
+    // and one request (one frame of the window) serves them all.
+    std::atomic<bool> updateQueued{false};
 };
 } // namespace mpv_detail
 
@@ -45,9 +49,21 @@ void onMpvUpdate(void *link)
 {
     // Called on one of mpv's threads: only ask for a new frame.
     auto *itemLink = static_cast<mpv_detail::ItemLink *>(link);
+    if (itemLink->updateQueued.exchange(true))
+        return;
     std::lock_guard lock(itemLink->mutex);
-    if (MpvVideoItem *item = itemLink->item)
-        QMetaObject::invokeMethod(item, [item] { item->update(); }, Qt::QueuedConnection);
+    if (MpvVideoItem *item = itemLink->item) {
+        QMetaObject::invokeMethod(
+            item,
+            [item, itemLink] {
+                // Cleared before the window draws, so a request made meanwhile is queued again.
+                itemLink->updateQueued.store(false);
+                item->update();
+            },
+            Qt::QueuedConnection);
+    } else {
+        itemLink->updateQueued.store(false);
+    }
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A menu anchored above one of the player's buttons. show() opens it and later calls back with the
 // chosen row, -1 for the footer row, or null when it closed without a choice (a tap outside it) or

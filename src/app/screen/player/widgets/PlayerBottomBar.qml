@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.player
 
 // The control bar: the next-episode pill, the times around the seek bar, and the buttons in three
 // groups. The buttons that anchor a menu are reachable by name.

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The player's header: the back button at the left, the title and the episode at the right.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A round icon button of the player with its label in a bubble on hover. It never takes the
 // keyboard, so the screen's keys keep working.

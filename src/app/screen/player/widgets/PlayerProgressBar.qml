@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The seek bar: the played part and a thumb; on hover a thicker track, a marker at the pointer and
 // a bubble with the time there. A press or a drag seeks.

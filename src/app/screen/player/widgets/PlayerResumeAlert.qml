@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // Offers to go on from the saved position. answered(true) for "go on", answered(false) for "from the
 // start"; closing it any other way (a click outside, Escape) answers false. Answers once; whoever

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.player
 
 // The episode chooser over the player: seasons, their source types and episodes, with the season
 // and quality filters and the two language toggles. Choosing an episode closes it and then calls

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The settings panel at the right edge: playback speed and the subtitle style. Every choice applies
 // at once; the screen stores it. Nothing here takes the keyboard.

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // The current subtitle lines, drawn in the user's style with an outline at the bottom centre of the
 // picture, scaled down on pictures smaller than 1920 x 1080. It takes no pointer input.

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A button's label in a small dark bubble with an arrow pointing at the button: above it, or below
 // it for the buttons at the top of the screen.

@@ -1,5 +1,4 @@
 import QtQuick
-import Zelmora
 
 // The volume, 0 to 100, over a track 104 pixels long starting 8 pixels in.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // "لیست بازیگران": one sideways row of cast members; a member with an id and a role opens the
 // archive of that person.

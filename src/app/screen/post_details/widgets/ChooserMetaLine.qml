@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One fact of a source card: nothing when the value is empty, else the label and ": " in bold
 // accent, then the value in white.

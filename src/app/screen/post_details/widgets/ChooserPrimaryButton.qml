@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A full-width accent button with white bold text, preceded by a white icon when one is given.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.post_details
 
 // One top-level comment: header, body (behind a spoiler cover until clicked), vote counts and the
 // number of replies, then the replies.

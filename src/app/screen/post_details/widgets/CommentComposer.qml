@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The row for a new comment: the avatar, the field and the send button. The text is handed on
 // trimmed; the field lets go of it only once the service took the comment (`posted()`), so a refused

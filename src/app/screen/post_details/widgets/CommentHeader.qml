@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A comment's author at the start of the line and, at the other end, its date when it has one.
 Item {

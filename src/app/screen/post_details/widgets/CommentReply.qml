@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A reply inside its comment's card: an inset box marked by a bar on its right edge; its text is
 // always shown, whatever its spoiler flag says.

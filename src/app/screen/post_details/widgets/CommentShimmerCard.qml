@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // A comment-shaped placeholder: name and date, two lines of text, two vote pills and a reply count.
 Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.post_details
 
 // The composer's 40 px round avatar: the user's picture over a diagonal gradient, or the initial of
 // the user's name while the picture loads, when it fails and when there is none.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The choosers' bottom menu: a dark sheet rising from the window's bottom edge, one white row per
 // choice, only as tall as its rows. A row answers its value; closing it otherwise dismisses.

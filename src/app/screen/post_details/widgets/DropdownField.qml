@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // A field that shows its text with a down arrow; a click opens the choices just below it (the chosen
 // one on a faint highlight), a choice applies, a click outside closes without change. A disabled

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The summary after "خلاصه داستان: ", four lines at most until expanded; the toggle shows while the
 // text overflows or is expanded. Another summary starts collapsed again.

@@ -1,5 +1,8 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.main
+import Zelmora.screen.post_details
 
 // The action row: the primary play button, the episode list of a series, download, watch status,
 // the watch list and share. Placeholders stand for it while the record loads.
@@ -14,6 +17,7 @@ Flow {
     // Decided when the row is drawn; a tap acts on this decision.
     readonly property bool canContinue: view ? view.canContinueWatch : false
     readonly property bool watchlistBusy: view ? view.isWatchlistLoading : false
+    readonly property bool signedIn: MainLayout.state.signedIn
 
     spacing: 8
 
@@ -22,7 +26,7 @@ Flow {
     function toggleWatchlist() {
         if (root.watchlistBusy || !hero.launcher.bloc)
             return
-        if (!MainLayout.signedIn) {
+        if (!root.signedIn) {
             snack("برای افزودن به علاقه\u200cمندی\u200cها ابتدا وارد حساب کاربری شوید")
             return
         }
@@ -30,7 +34,7 @@ Flow {
     }
 
     function openWatchStatus() {
-        if (!MainLayout.signedIn) {
+        if (!root.signedIn) {
             snack("برای ثبت وضعیت تماشا ابتدا وارد حساب کاربری شوید")
             return
         }

@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // "رای شما:", the like and dislike chips and the like percentage. One vote at a time: while one is in
 // flight both chips ignore taps and the busy one spins.

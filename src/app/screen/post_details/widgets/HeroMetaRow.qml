@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The fact row: dubbed and subtitled tags (each opens the search preset), running time and the IMDb
 // rating, separated by dots; placeholders stand for the time and the rating while loading.

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The 24 px spinner of a busy hero button or vote chip.
 Item {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The access guard's dialog: what is missing for the action, the way to get it and "انصراف".
 // Answers once: true from the first button, false from "انصراف" or from closing it otherwise.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // "نظرات کاربران": the composer, then the title's comments with their replies, or placeholders while
 // the first page loads, or the empty text; "بیشتر" asks for the next page. Draws the page bloc's

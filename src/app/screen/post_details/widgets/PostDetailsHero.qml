@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The top of the title page: background, poster, genre chips, titles, facts, summary, votes and the
 // action row. Values the entry already has show at once; the rest show placeholders while loading.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core.widgets
 
 // The title page's dialogs: a panel in the middle of the window over a dark veil. A click on the
 // veil or Escape closes it. The dialog's own messages show in its snack bar, above the veil.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The download chooser ("باکس دانلود"): a sheet over the title page (barrier black at 55 %) with a
 // film's sources or a series' episodes; each choice is downloaded through the shared queue or its

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The title page's downloads tray: the four newest downloads of the shared queue, whatever their
 // title, with live progress and one action each. A tap elsewhere on the card opens the downloads

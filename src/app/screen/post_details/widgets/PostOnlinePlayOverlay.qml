@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The online-play chooser: a modal layer over the page (black at 55 %) whose panel rises from the
 // bottom; a film's sources with "پخش", or a series' episodes with their watched marks. A tap on the

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // "ثبت گزارش جدید": a category and a description of the problem with the title, sent through the
 // dialog's own cubit (made and closed with the dialog). Messages show in the dialog, except the

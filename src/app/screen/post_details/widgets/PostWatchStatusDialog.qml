@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // "وضعیت تماشا": files the title under a shelf and, for a series being watched, the season and
 // episode reached. It sends the save to the page's bloc (lent, never closed here), stays while the

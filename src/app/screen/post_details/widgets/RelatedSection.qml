@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // "محتوای مشابه": a sideways row of title cards; a card opens that title's page above this one.
 Column {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
 
 // The shared frame of the source choosers: the title and the close button, the filter block (season
 // row for a series, quality pill, the two language toggles) and, scrolling under them, one card per

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // A vote count with its icon in a pill; shown only, it takes no clicks.
 Rectangle {

@@ -1,5 +1,8 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.post_details
+import Zelmora.screen.profile
 
 // A round avatar on a blue gradient: the local file when one is given, else the picture at the
 // address (a shimmer while it loads), else a white person.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The page's button: filled with its colour and white text, or outlined in its colour.
 Button {

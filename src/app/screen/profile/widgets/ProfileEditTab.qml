@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.profile
 
 // The profile edit tab: the avatar (a click picks a new picture, shown at once) and the seven values.
 Rectangle {

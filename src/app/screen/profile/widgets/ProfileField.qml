@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // A label above a filled text box: one line of 46 high, or, for several lines that are not hidden, a
 // box that grows to them. Hidden (obscured) text is shown as dots.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The account header: avatar, name, subscription pill, email, sign-up date and the sign-out button;
 // placeholders until the summary has loaded.

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.profile
 
 // The overview: six counters that lead to their pages, the subscription card with its ring and
 // countdown, and the titles being watched.

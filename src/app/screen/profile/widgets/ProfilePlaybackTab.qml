@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.profile
 
 // The playback presets, one card per preference, and the next-episode switch.
 Column {

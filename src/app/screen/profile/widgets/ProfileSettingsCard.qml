@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // A titled card: its content under the title, and an optional text button at the end of the title row.
 Rectangle {

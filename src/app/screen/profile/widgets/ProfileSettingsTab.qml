@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.profile
 
 // Security and settings: the download folder, simultaneous downloads, the password and the devices.
 Column {

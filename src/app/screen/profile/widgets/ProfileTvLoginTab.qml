@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.profile
 
 // Signs a TV in to this account with the code the TV shows.
 ProfileSettingsCard {

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // One entry of the viewing history: backdrop, poster, name, time left, "ادامه تماشا" and delete.
 Item {

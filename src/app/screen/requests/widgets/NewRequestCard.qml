@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.auth
 
 // The form for a new request: the kind of title, its name and its year.
 Rectangle {
@@ -83,6 +84,31 @@ Rectangle {
                 color: "#0F0F1A"
                 border.width: 1
                 border.color: typeBox.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
+            }
+            delegate: ItemDelegate {
+                required property var modelData
+                required property int index
+                width: typeBox.width
+                contentItem: Text {
+                    text: modelData
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignRight
+                    color: "white"
+                    font.family: "dana"
+                    font.pixelSize: 15
+                }
+                highlighted: typeBox.highlightedIndex === index
+                background: Rectangle {
+                    color: parent.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    radius: 8
+                }
+            }
+            // The list on the page's dark colours, as the rest of the form.
+            popup.background: Rectangle {
+                radius: 10
+                color: "#16161F"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.1)
             }
             onActivated: (index) => card.typeChosen(index)
         }

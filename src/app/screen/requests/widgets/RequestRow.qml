@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.requests
 
 // One earlier request: its date, its status pill, its title with "#id", the service's note and, for
 // an approved request that names a title, the way to that title.

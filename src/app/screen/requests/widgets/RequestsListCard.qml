@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.requests
 
 // The user's earlier requests: date, status and title of each, laid out left to right whatever the
 // text direction.

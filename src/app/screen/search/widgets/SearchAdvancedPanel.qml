@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core.widgets
+import Zelmora.screen.home
+import Zelmora.screen.search
 
 // Every filter at once: four rows of three controls and the submit button. Its working values start
 // from the screen's filters each time it opens; only the submit hands them on.

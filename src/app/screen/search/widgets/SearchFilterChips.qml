@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core.widgets
 
 // The active filters as pills, each with a close mark; a tap removes that filter.
 Flow {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.screen.search
 
 // A control of the advanced panel: its label at the start, the current option's label at the end;
 // a tap opens its menu below it, a choice closes the menu and reports the key.

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
 
 // A free-text filter of the advanced panel (actor, director), read only at submit.
 Rectangle {

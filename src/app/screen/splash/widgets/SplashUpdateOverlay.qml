@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.screen.splash
 
 // Keeps the user on the update offer: the alert while idle or after a failure, the progress while
 // downloading and once the installer is ready.

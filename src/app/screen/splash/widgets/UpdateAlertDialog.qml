@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The update offer. A required update has no way past it.
 UpdateDialogCard {

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The card both update dialogs sit in: the refresh badge at the top, then the dialog's items one
 // under the other.

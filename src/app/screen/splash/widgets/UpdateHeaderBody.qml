@@ -1,5 +1,4 @@
 import QtQuick
-import Zelmora
 
 // "A new version is ready", with the version's name when there is one.
 Column {

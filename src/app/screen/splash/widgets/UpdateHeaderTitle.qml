@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 Text {
     width: parent ? parent.width : implicitWidth

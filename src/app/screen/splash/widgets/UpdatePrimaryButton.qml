@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // Full width, filled; at half strength and deaf to taps when disabled.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // The installer's download: no cancel, no skip.
 UpdateDialogCard {

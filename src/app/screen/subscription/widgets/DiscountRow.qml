@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The discount field and its button. The field keeps its text whatever the outcome.
 Row {

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.screen.subscription
 
 // The gateway choice: rial or dollar gateways, each shown by its icon; a tap asks for the payment
 // page. While that request runs the dialog stays open and shows a spinner.

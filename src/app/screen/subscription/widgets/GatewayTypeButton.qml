@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One half of the gateway kind selector; the chosen half is filled.
 Rectangle {

@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One plan: its icon, its name and its price, struck through beside the reduced one when there is
 // a reduction.

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // The heading, the account's subscription status and the way back to the profile.
 Item {

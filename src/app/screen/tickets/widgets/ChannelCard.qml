@@ -1,5 +1,4 @@
 import QtQuick
-import Zelmora
 
 // A support channel: its icon, its title and the support account's handle.
 Rectangle {

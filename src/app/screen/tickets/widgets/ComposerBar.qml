@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
 
 // The reply field and its send button at the left end; both do nothing while a reply is sent.
 Item {

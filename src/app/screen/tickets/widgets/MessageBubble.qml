@@ -1,5 +1,5 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
 
 // One reply: support's at the left edge, the customer's at the right, whatever the layout direction;
 // the lower corner on the bubble's own side is square.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.auth
 
 // The form for a new ticket: its department, its title and what the matter is.
 Rectangle {
@@ -86,6 +87,18 @@ Rectangle {
                     font.pixelSize: 15
                 }
                 highlighted: department.highlightedIndex === index
+                background: Rectangle {
+                    color: parent.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                    radius: 8
+                }
+            }
+            // The list on the page's dark colours: the default light popup hid the white names.
+            popup.background: Rectangle {
+                objectName: "ticketDepartmentPopup"
+                radius: 10
+                color: "#16161F"
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.1)
             }
             onActivated: (index) => card.departmentChosen(valueAt(index))
         }

@@ -1,5 +1,6 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.screen.tickets
 
 // One ticket: its date, its status pill and its title with "#id".
 Item {

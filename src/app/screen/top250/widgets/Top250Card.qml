@@ -1,5 +1,7 @@
 import QtQuick
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
+import Zelmora.screen.top250
 
 // A ranked title: backdrop under a dark gradient, the poster with its rank badge at the start, then
 // genres, name and the year and rating. Titles the catalogue lacks (id 0) are shown but do not open.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // One personal list: up to three posters over its background, "+" and its count of titles, its
 // name, number and count, and view, edit and delete.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Zelmora
+import Zelmora.core
+import Zelmora.core.widgets
 
 // A title in the editor: poster with its Latin name, rating and badges, a remove button when
 // removable, and below it the Persian name and up to two genres.

@@ -1,0 +1,77 @@
+#include "support/test_app.h"
+
+#include "core/router.h"
+#include "core/setup_locator.h"
+#include "data/local/temp_db.h"
+#include "data/remote/url_helper.h"
+#include "support/wait.h"
+#include "utils/connection_checker.h"
+
+#include <QTest>
+
+TestApp::TestApp() : TestApp(Options{}) {}
+
+TestApp::TestApp(Options options)
+{
+    m_service = std::make_unique<FakeService>(options.serviceArguments);
+    if (!m_service->isRunning())
+        return;
+    if (options.prepareHome)
+        options.prepareHome(m_home.path());
+    LocatorOptions wiring;
+    wiring.siteUrl = m_service->baseUrl();
+    wiring.certificatePin = m_service->pin();
+    wiring.secureStore = m_secure;
+    wiring.dbusConnectionName = QStringLiteral("none");
+    wiring.downloadNotifier = &m_notifier;
+    try {
+        waitOrThrow(setupLocator(wiring));
+        m_filled = true;
+    } catch (const std::exception &error) {
+        qWarning("the locator set-up failed: %s", error.what());
+        return;
+    }
+    beforeEach();
+    if (!options.route.isEmpty())
+        openWindow(options.route);
+}
+
+TestApp::~TestApp()
+{
+    closeWindow();
+    locator().reset();
+    m_service.reset();
+    UserFixture::resetTempDb();
+    UrlHelper::reset();
+    ConnectionChecker::setOfflineOverride(std::nullopt);
+}
+
+bool TestApp::ready() const
+{
+    return m_service->isRunning() && m_filled && (!m_window || m_window->ready());
+}
+
+void TestApp::beforeEach()
+{
+    m_service->reset();
+    m_service->useAsApi();
+    ConnectionChecker::setOfflineOverride(false);
+    TempDb::apiKey = QStringLiteral("test-token");
+}
+
+bool TestApp::openWindow(const QString &route)
+{
+    closeWindow();
+    // A page already on the stack keeps the application from starting at "/splash".
+    Router::instance().go(route);
+    m_window = std::make_unique<AppWindow>();
+    return QTest::qWaitFor([this] { return m_window->ready(); }, 20000);
+}
+
+void TestApp::closeWindow()
+{
+    if (!m_window)
+        return;
+    Router::instance().reset();
+    m_window.reset();
+}
