@@ -70,7 +70,7 @@ public:
         m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
         // mpv's own log with its timestamps, to set beside `mpv --log-file`.
         if (const QByteArray log = qgetenv("BENCH_MPV_LOG"); !log.isEmpty() && m_engine->core())
-            mpv_set_property_string(m_engine->core()->handle(), "log-file", log.constData());
+            mpv_set_option_string(m_engine->core()->handle(), "log-file", log.constData());
         m_item = new MpvVideoItem(m_window->contentItem());
         m_item->setSize(m_window->size());
         m_item->setEngine(m_engine.get());

@@ -4,9 +4,10 @@
     run.py --app build/bin/zelmora --bare build/bin/bench_startup_bare [--runs N]
 
 For each run it notes the moment before the process is started and the moment each line of the
-program's probe arrives: "drawn window" (first frame), "drawn /splash" (first frame of the splash,
-logo included), "startup answered" (the last start-up answer) and "drawn /main" (first frame of
-the main layout). The application talks to the local fake service; its files live in a temporary
+program's probe arrives: "drawn window" (first frame), "drawn logo" (first frame showing the splash
+logo), "drawn /splash" (first frame of the splash route), "startup answered" (the last start-up
+answer) and "drawn /main" (first frame of the main layout); "launch <stage>" and
+"bootstrap <step>" lines split the time between them. The application talks to the local fake service; its files live in a temporary
 home that the first, unmeasured run fills (stored configuration), as on a user's second start.
 """
 
@@ -77,12 +78,23 @@ def main():
                    ZELMORA_UI_PROBE="1", ZELMORA_CONFIG_URL=info["config_url"],
                    ZELMORA_CONFIG_FILE_ID=DEMO_FILE_ID, ZELMORA_CONFIG_AES_KEY=DEMO_KEY,
                    ZELMORA_CONFIG_AES_IV=DEMO_IV)
-        app_lines = ["drawn window", "drawn /splash", "startup answered", "drawn /main"]
+        app_lines = ["drawn window", "drawn logo", "drawn /splash", "startup answered", "drawn /main"]
         run([args.app], env, app_lines)  # fills the home, unmeasured
 
-        bare, window, splash, main_after = [], [], [], []
-        # Where the application's time goes, from its first frame to the main layout on screen.
-        stages = [("media engine", "drawn window", "bootstrap media engine"),
+        bare, window, logo, splash, main_after, main_total = [], [], [], [], [], []
+        # Where the application's time goes, from the process start to the main layout on screen.
+        stages = [("process start to main()", None, "launch main"),
+                  ("application object", "launch main", "launch application object"),
+                  ("main window, platform services, library load", "launch application object",
+                   "launch library loaded"),
+                  ("library entry, toolkit bound (fonts until they moved)", "launch library loaded",
+                   "launch toolkit bound"),
+                  ("window set-up started, QML engine made", "launch toolkit bound", "launch qml engine"),
+                  ("root component loaded", "launch qml engine", "launch root component loaded"),
+                  ("root view made", "launch root component loaded", "launch root view made"),
+                  ("first frame drawn", "launch root view made", "drawn window"),
+                  ("fonts, after the first frame", "drawn window", "launch fonts loaded"),
+                  ("media engine", ("launch fonts loaded", "drawn window"), "bootstrap media engine"),
                   ("service locator", "bootstrap media engine", "bootstrap service locator"),
                   ("rest of the start sequence", "bootstrap service locator", "bootstrap deep-link handler"),
                   ("splash page made", "bootstrap deep-link handler", "route /splash"),
@@ -91,7 +103,7 @@ def main():
                   ("main layout made", "startup answered", "route /main"),
                   ("main layout drawn", "route /main", "drawn /main")]
         spans = {name: [] for name, _, _ in stages}
-        window_ratio, splash_ratio = [], []
+        window_ratio, logo_ratio, splash_ratio, loads = [], [], [], []
         for i in range(args.runs):
             order = ("bare", "app") if i % 2 == 0 else ("app", "bare")
             result = {}
@@ -104,23 +116,37 @@ def main():
             a = result["app"]
             bare.append(b * 1000)
             window.append(a["drawn window"] * 1000)
+            logo.append(a["drawn logo"] * 1000)
             splash.append(a["drawn /splash"] * 1000)
             main_after.append((a["drawn /main"] - a["startup answered"]) * 1000)
+            main_total.append(a["drawn /main"] * 1000)
             for name, begin, end in stages:
-                if begin in a and end in a:
-                    spans[name].append((a[end] - a[begin]) * 1000)
+                # A stage may begin at the first of several lines (the probe changed over time).
+                starts = [0.0] if begin is None else [a[b] for b in ([begin] if isinstance(begin, str) else begin)
+                                                      if b in a][:1]
+                if starts and end in a:
+                    spans[name].append((a[end] - starts[0]) * 1000)
             window_ratio.append(a["drawn window"] / b)
+            logo_ratio.append(a["drawn logo"] / b)
             splash_ratio.append(a["drawn /splash"] / b)
+            load = os.getloadavg()[0]
+            loads.append(load)
             print(f"run {i + 1}: bare {b * 1000:.0f} ms, application window {a['drawn window'] * 1000:.0f} ms, "
-                  f"splash {a['drawn /splash'] * 1000:.0f} ms, main {main_after[-1]:.0f} ms after the last answer",
+                  f"logo {a['drawn logo'] * 1000:.0f} ms, splash route {a['drawn /splash'] * 1000:.0f} ms, "
+                  f"main {main_after[-1]:.0f} ms after the last answer (load average {load:.1f})",
                   flush=True)
         print()
         print(figures("bare window, first frame", bare, " ms"))
         print(figures("application, first frame", window, " ms"))
-        print(figures("application, splash drawn", splash, " ms"))
+        print(figures("application, splash logo drawn", logo, " ms"))
+        print(figures("application, splash route drawn", splash, " ms"))
         print(figures("first frame / bare", window_ratio, "x"))
-        print(figures("splash / bare", splash_ratio, "x"))
+        print(figures("splash logo / bare", logo_ratio, "x"))
+        print(figures("splash route / bare", splash_ratio, "x"))
         print(figures("main drawn after the last start-up answer", main_after, " ms"))
+        # Work moved ahead of the last answer still counts here.
+        print(figures("main drawn from the process start", main_total, " ms"))
+        print(figures("load average (1 min) during the runs", loads))
         print("\nwhere the application's time goes:")
         for name, _, _ in stages:
             if spans[name]:

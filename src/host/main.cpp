@@ -18,6 +18,20 @@
 
 namespace {
 
+// Start-up stages for the start-up benchmark, on the same switch and in the same form as the
+// application's probe ("launch <stage>"); silent otherwise.
+void reportLaunch(const char *stage)
+{
+    static const bool on = [] {
+        const char *value = std::getenv("ZELMORA_UI_PROBE");
+        return value && std::string(value) == "1";
+    }();
+    if (!on)
+        return;
+    std::printf("launch %s\n", stage);
+    std::fflush(stdout);
+}
+
 std::filesystem::path programDir()
 {
     std::error_code error;
@@ -71,6 +85,7 @@ QPalette darkPalette()
 
 int main(int argc, char **argv)
 {
+    reportLaunch("main");
     // The video output renders through OpenGL; this must be chosen before the application object exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 #if defined(__SANITIZE_ADDRESS__)
@@ -81,6 +96,7 @@ int main(int argc, char **argv)
     // environment when the application object is made).
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setPalette(darkPalette());
+    reportLaunch("application object");
 
     std::unique_ptr<QQuickWindow> window(host::createMainWindow());
     host::HostContext context{&app, window.get(), QGuiApplication::arguments(),
@@ -92,6 +108,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zelmora: cannot load the application library: %s\n", dlerror());
         return 1;
     }
+    reportLaunch("library loaded");
     using Entry = int (*)(QQuickWindow *, QObject *);
     auto entry = reinterpret_cast<Entry>(dlsym(library, "zelmora_app_main"));
     if (!entry) {

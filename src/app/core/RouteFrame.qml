@@ -5,6 +5,10 @@ import Zelmora.core
 Rectangle {
     id: frame
     property RoutePage routePage
+    // Has takePrepared(source): the page made ahead of time for a source, or null (see ZelmoraApp).
+    property QtObject preparer: null
+    // That page, once taken: it was not made by this frame's loader, so this frame lets it go.
+    property Item adoptedPage: null
 
     color: Theme.backgroundColor
     LayoutMirroring.enabled: true
@@ -17,7 +21,20 @@ Rectangle {
     }
 
     Component.onCompleted: {
-        if (frame.routePage)
-            content.setSource(frame.routePage.source, {"routePage": frame.routePage})
+        if (!frame.routePage)
+            return
+        const prepared = frame.preparer ? frame.preparer.takePrepared(frame.routePage.source) : null
+        if (prepared) {
+            prepared.routePage = frame.routePage
+            prepared.parent = frame
+            prepared.anchors.fill = frame
+            frame.adoptedPage = prepared
+            return
+        }
+        content.setSource(frame.routePage.source, {"routePage": frame.routePage})
+    }
+    Component.onDestruction: {
+        if (frame.adoptedPage)
+            frame.adoptedPage.destroy()
     }
 }

@@ -12,12 +12,75 @@ Item {
     // The messenger that ZelmoraSnackbar.show(item, …) finds above every page.
     readonly property QtObject messenger: messengerHost.item ? messengerHost.item.messenger : null
 
+    // While the splash is up the shell is made ready behind it, transparent and out of input's way, with
+    // the home page made into it; then going to "/main" only has to show them.
+    readonly property bool preparingShell: Router.path === RoutePaths.splash
+
     Loader {
         id: shell
         anchors.fill: parent
-        visible: Router.topInShell
+        visible: Router.topInShell || app.preparingShell
+        opacity: Router.topInShell ? 1 : 0
+        enabled: Router.topInShell
         source: "qrc:/qt/qml/Zelmora/screen/main/MainScreen.qml"
         onLoaded: item.objectName = "shellFrame"
+    }
+
+    // The home page made ahead of "/main", once the splash is up. Made in one go rather than incubated:
+    // delegates incubated out of order land out of order in their rows.
+    property Item preparedHome: null
+    readonly property url homeSource: "qrc:/qt/qml/Zelmora/screen/home/HomeScreen.qml"
+
+    function prepareHome() {
+        if (app.preparedHome || prepareTimer.running)
+            return
+        prepareTimer.start()
+    }
+
+    Timer {
+        id: prepareTimer
+        interval: 0
+        onTriggered: {
+            if (app.preparedHome || Router.path !== RoutePaths.splash || !shell.item)
+                return
+            // The page of "/main" in the route table; a frame whose page is another one simply does not
+            // take this one (see takePrepared), so a change there costs only the head start.
+            const component = Qt.createComponent(app.homeSource)
+            if (component.status !== Component.Ready)
+                return
+            app.preparedHome = component.createObject(shell.item.contentArea, {
+                "width": shell.item.contentArea.width,
+                "height": shell.item.contentArea.height
+            })
+        }
+    }
+
+    // For the route frame of `source`: the page made ahead for it, or null.
+    function takePrepared(source) {
+        const page = app.preparedHome
+        if (!page || source.toString() !== app.homeSource.toString())
+            return null
+        app.preparedHome = null
+        return page
+    }
+
+    // The splash left for somewhere else than "/main": the page made ahead is not needed.
+    function dropPrepared() {
+        prepareTimer.stop()
+        const page = app.preparedHome
+        app.preparedHome = null
+        if (page)
+            page.destroy()
+    }
+
+    Connections {
+        target: Router
+        function onLocationChanged() {
+            if (Router.path === RoutePaths.splash)
+                app.prepareHome()
+            else
+                app.dropPrepared()
+        }
     }
 
     Item {
@@ -32,6 +95,7 @@ Item {
             required property int index
 
             routePage: page
+            preparer: app
             parent: page.inShell && shell.item ? shell.item.contentArea : fullWindow
             anchors.fill: parent
             visible: index === Router.depth - 1
@@ -52,6 +116,8 @@ Item {
     Component.onCompleted: {
         if (Router.depth === 0)
             Router.go(RoutePaths.splash)
+        else if (Router.path === RoutePaths.splash)
+            app.prepareHome()
         if (app.bootstrap)
             app.bootstrap.ensureWindowVisibleAfterNextFrame()
     }

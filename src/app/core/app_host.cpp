@@ -15,7 +15,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -24,30 +23,6 @@ namespace {
 QPointer<QObject> g_platform;
 
 const QUrl kRootView(QStringLiteral("qrc:/qt/qml/Zelmora/core/AppRoot.qml"));
-
-// Probe line "drawn <what>" once the first frame synchronised after this call is presented (a frame
-// already on its way when the scene changed does not count). Runs on the render thread when there is one.
-void reportWhenDrawn(QQuickWindow *window, const QString &what)
-{
-    struct Watch
-    {
-        std::atomic<bool> synced{false};
-        std::atomic<bool> done{false};
-        QMetaObject::Connection sync;
-        QMetaObject::Connection swap;
-    };
-    auto watch = std::make_shared<Watch>();
-    watch->sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                                   [watch] { watch->synced = true; }, Qt::DirectConnection);
-    watch->swap = QObject::connect(window, &QQuickWindow::frameSwapped, window, [watch, what] {
-        if (!watch->synced || watch->done.exchange(true))
-            return;
-        QObject::disconnect(watch->sync);
-        QObject::disconnect(watch->swap);
-        UiProbe::report(QStringLiteral("drawn"), what);
-    }, Qt::DirectConnection);
-    window->update();
-}
 
 } // namespace
 
@@ -71,7 +46,7 @@ QObject *AppHost::platformServices()
 void AppHost::bindToolkit()
 {
     g_platform = m_platform;
-    AppFonts::load();
+    // The font files are loaded after the first frame (see start()): the start page has no text.
     QGuiApplication::setFont(QFont(QStringLiteral("dana")));
     // The application's one locale, whatever the system's: numbers and dates format the same everywhere.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -85,14 +60,19 @@ QCoro::Task<void> AppHost::start()
     if (!m_window)
         throw std::runtime_error("no main window");
     bindToolkit();
+    UiProbe::report(QStringLiteral("launch"), QStringLiteral("toolkit bound"));
     co_await initDesktopWindow();
     if (!m_window)
         co_return;
 
     m_engine = std::make_unique<QQmlEngine>();
+    // Pages made ahead of time are incubated a little per frame, in the time the window leaves idle.
+    m_engine->setIncubationController(m_window->incubationController());
     m_engine->setNetworkAccessManagerFactory(ImageCacheFactory::instance());
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    UiProbe::report(QStringLiteral("launch"), QStringLiteral("qml engine"));
     QQmlComponent component(m_engine.get(), kRootView);
+    UiProbe::report(QStringLiteral("launch"), QStringLiteral("root component loaded"));
     QObject *object = component.beginCreate(m_engine->rootContext());
     auto *root = qobject_cast<QQuickItem *>(object);
     if (!root) {
@@ -103,15 +83,21 @@ QCoro::Task<void> AppHost::start()
     root->setParentItem(m_window->contentItem());
     component.completeCreate();
     m_root = root;
+    UiProbe::report(QStringLiteral("launch"), QStringLiteral("root view made"));
     if (UiProbe::enabled()) {
         // "drawn X": the first frame presented after X was reached.
         connect(&Router::instance(), &Router::locationChanged, this, [this] {
             const QString path = Router::instance().path();
             UiProbe::report(QStringLiteral("route"), path);
-            reportWhenDrawn(m_window, path);
+            UiProbe::reportWhenDrawn(m_window, path);
         });
-        reportWhenDrawn(m_window, QStringLiteral("window"));
+        UiProbe::reportWhenDrawn(m_window, QStringLiteral("window"));
     }
+    // Before the start sequence, which runs after the same frame: everything it shows has text.
+    afterNextFrame(m_window, this, [] {
+        AppFonts::load();
+        UiProbe::report(QStringLiteral("launch"), QStringLiteral("fonts loaded"));
+    });
     m_bootstrap->startAfterFirstFrame(m_window);
 }
 

@@ -43,12 +43,16 @@ Column {
         }
     }
 
-    Text {
+    // Made only when shown: a spinner without text (the first frame's) needs no font.
+    Loader {
         anchors.horizontalCenter: parent.horizontalCenter
+        active: root.showText
         visible: root.showText
-        text: "در حال دریافت اطلاعات"
-        color: "white"
-        font.family: root.fontFamily
-        font.pixelSize: 20
+        sourceComponent: Text {
+            text: "در حال دریافت اطلاعات"
+            color: "white"
+            font.family: root.fontFamily
+            font.pixelSize: 20
+        }
     }
 }

@@ -73,6 +73,12 @@ Rectangle {
         onStatusChanged: {
             if (status === Image.Error && !root.useFallbackLogo)
                 root.useFallbackLogo = true
+            if (status === Image.Ready)
+                UiProbe.reportItemDrawn(logo, "logo")
+        }
+        Component.onCompleted: {
+            if (status === Image.Ready)
+                UiProbe.reportItemDrawn(logo, "logo")
         }
     }
 

@@ -1,5 +1,7 @@
 #include "screen/player/engine/media_engine_init.h"
 
+#include "screen/player/engine/mpv_library.h"
+
 #include <mpv/client.h>
 
 #include <clocale>
@@ -7,6 +9,9 @@
 std::optional<QString> MediaEngineInit::ensureInitialized()
 {
     std::setlocale(LC_NUMERIC, "C");
+    // The library itself is opened here, after the first frame, not with the application.
+    if (const auto error = MpvLibrary::load())
+        return error;
 
     const unsigned long version = mpv_client_api_version();
     if ((version >> 16) != (MPV_CLIENT_API_VERSION >> 16)) {
