@@ -34,12 +34,6 @@ RouteBuild placeholder(const QString &title, QVariant argument = {})
     return RouteBuild{routePlaceholderPageSource(), title, std::move(argument), {}, {}};
 }
 
-// A route whose screen is not built yet and that takes no argument.
-RouteDef plain(const QString &path, bool inShell)
-{
-    return {path, inShell, [path](const QVariant &) -> std::optional<RouteBuild> { return placeholder(path); }};
-}
-
 // "/player": only a PlayerArgs plays; its page gets a new PlayerBloc from the locator, closed with
 // the page. Anything else shows the placeholder and makes no bloc.
 std::optional<RouteBuild> playerRoute(const QString &title, const QVariant &extra)
