@@ -1,6 +1,7 @@
 #include "core/app_host.h"
 #include "core/bootstrap.h"
 #include "core/router.h"
+#include "support/gate.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -19,14 +20,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A step that waits until the test opens the gate.
-class Gate : public QObject
-{
-    Q_OBJECT
-Q_SIGNALS:
-    void opened();
-};
 
 struct Recorder
 {
@@ -179,7 +172,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(blue > 40, qPrintable(QString::number(blue)));
-        Q_EMIT gate.opened();
+        gate.open();
         QTRY_VERIFY(host->bootstrap()->ready());
     }
 
@@ -214,7 +207,7 @@ private Q_SLOTS:
         auto running = bootstrap->start();
         delete bootstrap;
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Bootstrap failed: database is locked")));
-        Q_EMIT gate.opened();
+        gate.open();
         QCoro::waitFor(running);
         QCOMPARE(changed.count(), 0);
     }

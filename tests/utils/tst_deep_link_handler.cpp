@@ -1,5 +1,6 @@
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
+#include "support/gate.h"
 #include "support/wait.h"
 #include "utils/deep_link_handler.h"
 
@@ -36,18 +37,6 @@ public:
     void subscribe() override { ++subscriptions; }
     void push(const QString &link) { Q_EMIT linkReceived(link); }
     void fail(const QString &error) { Q_EMIT streamError(error); }
-};
-
-// A refresh that finishes when the test says so.
-class Gate : public QObject
-{
-    Q_OBJECT
-
-public:
-    void open() { Q_EMIT opened(); }
-
-Q_SIGNALS:
-    void opened();
 };
 
 const QString kVerify = QStringLiteral("zelmora://payment.verify?status=ok");

@@ -5,6 +5,7 @@
 #include "screen/main/bloc/main_layout_bloc.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
+#include "support/gate.h"
 #include "support/manual_animation_clock.h"
 #include "support/test_home.h"
 #include "support/run_handler.h"
@@ -444,8 +445,8 @@ private Q_SLOTS:
     {
         Router router(testRoutes());
         MainScreenServices services;
-        QObject release;
-        services.logout = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &QObject::objectNameChanged); };
+        Gate release;
+        services.logout = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &Gate::opened); };
         MainLayoutBloc bloc(router, services);
         QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
         QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
@@ -455,7 +456,7 @@ private Q_SLOTS:
         bloc.signOut(); // a second confirmation while the first runs does nothing
         QCOMPARE(changed.size(), 1);
         bloc.close();
-        release.setObjectName(QStringLiteral("answered"));
+        release.open();
         runQueuedEvents();
         QCOMPARE(ended.size(), 0);
         QCOMPARE(navigate.size(), 0);

@@ -494,7 +494,12 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     QTRY_COMPARE(session->episodeIndex(), 2);
     QCOMPARE(session->displaySubtitle(), QString::fromUtf8("فصل 1 - قسمت 3"));
     QTRY_VERIFY_WITH_TIMEOUT(session->playing(), 15000);
+    // Leaving saves the progress; the engine goes once that save has ended, so the run ends with
+    // nothing left in flight.
+    QPointer<QObject> engine = item(QStringLiteral("playerVideo"))->property("engine").value<QObject *>();
+    QVERIFY(engine);
     Router::instance().pop();
+    QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
 }
 
 ZELMORA_OPENGL_TEST_MAIN(TestPlayerControls)
