@@ -4,7 +4,7 @@
 #include "core/router.h"
 #include "core/desktop_window.h"
 #include "core/image_cache_factory.h"
-#include "utils/ui_probe.h"
+#include "core/ui_probe.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -66,8 +66,6 @@ QCoro::Task<void> AppHost::start()
         co_return;
 
     m_engine = std::make_unique<QQmlEngine>();
-    // Pages made ahead of time are incubated a little per frame, in the time the window leaves idle.
-    m_engine->setIncubationController(m_window->incubationController());
     m_engine->setNetworkAccessManagerFactory(ImageCacheFactory::instance());
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     UiProbe::report(QStringLiteral("launch"), QStringLiteral("qml engine"));

@@ -1,8 +1,8 @@
 #include "core/bootstrap.h"
 
 #include "core/desktop_window.h"
+#include "core/ui_probe.h"
 #include "utils/error_text.h"
-#include "utils/ui_probe.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

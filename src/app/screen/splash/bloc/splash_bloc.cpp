@@ -3,6 +3,7 @@
 
 #include "core/bootstrap.h"
 #include "core/router.h"
+#include "core/ui_probe.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/url_repository.h"
@@ -10,7 +11,6 @@
 #include "repository/video_repository.h"
 #include "utils/deep_link_handler.h"
 #include "utils/error_text.h"
-#include "utils/ui_probe.h"
 #include "utils/update_helper.h"
 
 #include <QDesktopServices>

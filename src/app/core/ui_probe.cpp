@@ -1,4 +1,4 @@
-#include "utils/ui_probe.h"
+#include "core/ui_probe.h"
 
 #include <QPointer>
 #include <QQuickItem>
