@@ -145,7 +145,8 @@ Rectangle {
         width: 433
         height: parent.height
         x: screen.session && screen.session.settingsPanelOpen ? parent.width - width : parent.width
-        visible: x < parent.width
+        // Shown from the moment it opens, so that it can take the keyboard while it slides in.
+        visible: x < parent.width || (screen.session !== null && screen.session.settingsPanelOpen)
         Behavior on x { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
         textColorIndex: screen.session ? screen.session.subTextColor : 0
         bgColorIndex: screen.session ? screen.session.subBgColor : 2

@@ -463,17 +463,16 @@ void TestPlayerControls::overlaysTakeTheKeys()
     QSignalSpy closing(m_session, &PlayerSession::closeRequested);
     QTRY_VERIFY(m_session->playing());
 
-    // A menu: Space, the arrows and Enter stay in it; Escape closes it alone.
+    // A menu: the arrows stay in it and seek nothing; Escape closes it alone.
     showControls();
     click(item(QStringLiteral("playerSpeedButton")));
     QTRY_VERIFY(menu->property("open").toBool());
     QTRY_VERIFY(!m_session->playing());
-    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_Left}) {
+    QCOMPARE(focusedName(), QStringLiteral("playerAnchorMenu"));
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
         type(key);
         QVERIFY(menu->property("open").toBool());
-        QVERIFY(!m_session->playing());
         QVERIFY(m_session->seekLabel().isEmpty());
-        QVERIFY(!m_session->fullScreen());
     }
     type(Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("open").toBool());
@@ -481,6 +480,19 @@ void TestPlayerControls::overlaysTakeTheKeys()
     QTRY_VERIFY(m_session->playing());
     QCOMPARE(m_session->rate(), 1.0);
     QCOMPARE(focusedName(), QStringLiteral("playerScreen"));
+
+    // Space chooses the menu's row (here the playing speed) and plays on: it never reaches the
+    // video's play and pause, nor Enter its full screen.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        showControls();
+        click(item(QStringLiteral("playerSpeedButton")));
+        QTRY_VERIFY(menu->property("open").toBool());
+        type(key);
+        QTRY_VERIFY(!menu->property("open").toBool());
+        QTRY_VERIFY(m_session->playing());
+        QVERIFY(!m_session->fullScreen());
+        QCOMPARE(m_session->rate(), 1.0);
+    }
 
     // The settings panel: the arrows and Enter do nothing to the video; Escape closes the panel.
     showControls();
@@ -551,6 +563,7 @@ void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
     const auto chipOf = [](QQuickItem *at) {
         return at && at->parentItem() ? at->parentItem()->objectName() : QString();
     };
+    QCOMPARE(focusedName(), QStringLiteral("playerSettingsPanel"));
     for (int i = 0; i < 40 && chipOf(m_window->activeFocusItem()) != QStringLiteral("playerFontChip2"); ++i)
         type(Qt::Key_Tab);
     QCOMPARE(chipOf(m_window->activeFocusItem()), QStringLiteral("playerFontChip2"));

@@ -86,7 +86,7 @@ Item {
                 }
                 PlayerKeyFocus {
                     objectName: "playerNextEpisodeKey"
-                    activeFocusOnTab: root.tabStops && pill.visible
+                    activeFocusOnTab: (root.tabStops && pill.visible) || activeFocus
                     name: "پخش قسمت بعد"
                     radius: 20
                     onActivated: root.session.skipNextEpisode()

@@ -24,7 +24,8 @@ Item {
 
     implicitWidth: size
     implicitHeight: size
-    activeFocusOnTab: tabStop && visible && enabled
+    // Kept while it has the keys (Qt refuses to drop it then); dropped when they move on.
+    activeFocusOnTab: (tabStop || activeFocus) && visible && enabled
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     Accessible.focusable: true

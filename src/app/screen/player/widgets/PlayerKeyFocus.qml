@@ -15,7 +15,8 @@ Item {
     signal activated()
 
     anchors.fill: parent
-    activeFocusOnTab: visible && enabled
+    // Kept while it has the keys (Qt refuses to drop it then); dropped when they move on.
+    activeFocusOnTab: (visible && enabled) || activeFocus
     Accessible.role: root.role
     Accessible.name: root.name
     Accessible.focusable: true
