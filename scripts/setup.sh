@@ -45,18 +45,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Persian UI font (OFL) from the npm registry; not committed.
+# Persian fonts (OFL) from the npm registry; not committed: Vazirmatn for the interface and the
+# subtitles, Sahel as the subtitles' second face (the third is Noto Naskh Arabic of fonts-noto-core).
 # npm's own output is kept and shown when the install fails, so a failure always says why.
-if [ ! -f third_party/fonts/node_modules/vazirmatn/fonts/ttf/Vazirmatn-Regular.ttf ]; then
+install_font() { # package major-version file-it-provides
+  [ -f "third_party/fonts/node_modules/$3" ] && return 0
   mkdir -p third_party/fonts
   npm_log=$(mktemp)
-  if ! (cd third_party/fonts && npm install --no-audit --no-fund vazirmatn@33 >"$npm_log" 2>&1 \
-          || npm install --no-audit --no-fund vazirmatn >>"$npm_log" 2>&1); then
-    echo "setup: npm could not install the font package vazirmatn:" >&2
+  if ! (cd third_party/fonts && npm install --no-audit --no-fund "$1@$2" >"$npm_log" 2>&1 \
+          || npm install --no-audit --no-fund "$1" >>"$npm_log" 2>&1); then
+    echo "setup: npm could not install the font package $1:" >&2
     cat "$npm_log" >&2
     rm -f "$npm_log"
     exit 1
   fi
   rm -f "$npm_log"
-fi
+}
+install_font vazirmatn 33 vazirmatn/fonts/ttf/Vazirmatn-Regular.ttf
+install_font sahel-font 3 sahel-font/dist/Sahel.ttf
 echo "setup: done"

@@ -76,8 +76,11 @@ private Q_SLOTS:
         QCOMPARE(AppFonts::loadedFamily(), QStringLiteral("Vazirmatn"));
         for (const char *family : {"dana", "vazir"})
             QCOMPARE(QFontInfo(QFont(QString::fromLatin1(family))).family(), QStringLiteral("Vazirmatn"));
-        // The subtitles' third family is the system's Noto Sans Arabic.
-        QCOMPARE(QFontInfo(QFont(QStringLiteral("iransans"))).family(), QStringLiteral("Noto Sans Arabic"));
+        // The subtitles' three font choices draw three different faces, each as the setup installs it.
+        const QStringList faces{QStringLiteral("Sahel"), QStringLiteral("Vazirmatn"), QStringLiteral("Noto Naskh Arabic")};
+        for (int choice = 0; choice < 3; ++choice)
+            QCOMPARE(QFontInfo(QFont(AppFonts::subtitleFamily(choice))).family(), faces[choice]);
+        QCOMPARE(AppFonts::subtitleFamily(7), AppFonts::subtitleFamily(0));
         // Loading again changes nothing.
         QCOMPARE(AppFonts::load(), 0);
     }

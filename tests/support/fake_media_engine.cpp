@@ -66,8 +66,21 @@ void FakeMediaEngine::selectSubtitleTrack(const QString &id)
 
 QCoro::Task<bool> FakeMediaEngine::addSubtitle(QUrl address, QString title)
 {
-    recordSubtitle(std::move(address), std::move(title));
-    co_return addSubtitleResult;
+    recordSubtitle(address, title);
+    if (!addSubtitleResult)
+        co_return false;
+    // As the engine does: a new track after the others, listed, then selected.
+    int last = 0;
+    for (const MediaTrack &track : m_tracks.subtitle)
+        last = std::max(last, track.id.toInt());
+    MediaTracks tracks = m_tracks;
+    if (tracks.subtitle.isEmpty())
+        tracks.subtitle = makeTracks({}, {}).subtitle;
+    const QString id = QString::number(last + 1);
+    tracks.subtitle.append(MediaTrack{id, title, {}, false});
+    emitTracks(tracks);
+    emitCurrentSubtitleTrack(id);
+    co_return true;
 }
 
 void FakeMediaEngine::dispose()

@@ -24,7 +24,8 @@ public:
 
     using MediaEngine::MediaEngine;
 
-    // What open() and addSubtitle() answer.
+    // What open() and addSubtitle() answer. An accepted subtitle file is appended to the subtitle
+    // tracks (the next id) and selected, each announced on its stream, as the engine does.
     MediaOpenResult openResult = MediaOpenResult::Accepted;
     bool addSubtitleResult = true;
 

@@ -8,6 +8,30 @@
 namespace {
 
 QString g_family;
+QString g_subtitleFamily;
+
+// The files of one font from the first folder that has any; the family of the first file goes to
+// `family`. Answers the number of files loaded.
+int loadFont(const QStringList &patterns, QString *family)
+{
+    int loaded = 0;
+    for (const QString &path : AppFonts::searchPaths()) {
+        const QDir dir(path);
+        const QStringList files = dir.entryList(patterns, QDir::Files);
+        for (const QString &file : files) {
+            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+            if (id < 0)
+                continue;
+            ++loaded;
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (family->isEmpty() && !families.isEmpty())
+                *family = families.constFirst();
+        }
+        if (loaded > 0)
+            break;
+    }
+    return loaded;
+}
 
 } // namespace
 
@@ -22,7 +46,8 @@ QStringList searchPaths()
     paths << appDir + QStringLiteral("/fonts") << appDir + QStringLiteral("/../share/zelmora/fonts");
 #ifdef ZELMORA_SOURCE_DIR
     // Build tree: the setup script installs the fonts into the source tree.
-    paths << QStringLiteral(ZELMORA_SOURCE_DIR "/third_party/fonts/node_modules/vazirmatn/fonts/ttf");
+    paths << QStringLiteral(ZELMORA_SOURCE_DIR "/third_party/fonts/node_modules/vazirmatn/fonts/ttf")
+          << QStringLiteral(ZELMORA_SOURCE_DIR "/third_party/fonts/node_modules/sahel-font/dist");
 #endif
     return paths;
 }
@@ -31,22 +56,8 @@ int load()
 {
     if (!g_family.isEmpty())
         return 0;
-    int loaded = 0;
-    for (const QString &path : searchPaths()) {
-        const QDir dir(path);
-        const QStringList files = dir.entryList({QStringLiteral("Vazirmatn-*.ttf")}, QDir::Files);
-        for (const QString &file : files) {
-            const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
-            if (id < 0)
-                continue;
-            ++loaded;
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (g_family.isEmpty() && !families.isEmpty())
-                g_family = families.constFirst();
-        }
-        if (loaded > 0)
-            break;
-    }
+    int loaded = loadFont({QStringLiteral("Vazirmatn-*.ttf")}, &g_family);
+    loaded += loadFont({QStringLiteral("Sahel.ttf"), QStringLiteral("Sahel-Bold.ttf")}, &g_subtitleFamily);
     QStringList substitutes;
     if (!g_family.isEmpty())
         substitutes << g_family;
@@ -55,19 +66,34 @@ int load()
         QFont::removeSubstitutions(alias);
         QFont::insertSubstitutions(alias, substitutes);
     }
-    // The subtitle style's third family: Noto Sans Arabic (installed with the system's Noto fonts),
-    // with the application's font behind it.
-    QStringList iransans{QStringLiteral("Noto Sans Arabic")};
-    if (!g_family.isEmpty())
-        iransans << g_family;
+    // The subtitles' other two faces: "iransans" is Sahel, then Noto Naskh Arabic (installed with
+    // the system's Noto fonts); each falls back to the application's font when missing.
+    QStringList iransans;
+    if (!g_subtitleFamily.isEmpty())
+        iransans << g_subtitleFamily;
+    iransans << substitutes;
     QFont::removeSubstitutions(QStringLiteral("iransans"));
     QFont::insertSubstitutions(QStringLiteral("iransans"), iransans);
+    QFont::removeSubstitutions(QStringLiteral("Noto Naskh Arabic"));
+    QFont::insertSubstitutions(QStringLiteral("Noto Naskh Arabic"), substitutes);
     return loaded;
 }
 
 QString loadedFamily()
 {
     return g_family;
+}
+
+QString subtitleFamily(int index)
+{
+    switch (index) {
+    case 1:
+        return QStringLiteral("vazir");
+    case 2:
+        return QStringLiteral("Noto Naskh Arabic");
+    default:
+        return QStringLiteral("iransans");
+    }
 }
 
 } // namespace AppFonts

@@ -505,6 +505,34 @@ private Q_SLOTS:
         QCOMPARE(m_engine->opens.last().address, expected);
     }
 
+    // The header keeps the Latin part of a title from the service; a downloaded episode's name, made
+    // with the season and episode in Persian, shows whole.
+    void headerTitle_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("online, mixed") << false << QString::fromUtf8(" Dark دارک ") << QStringLiteral("Dark");
+        QTest::newRow("online, Latin") << false << QStringLiteral("Arrival") << QStringLiteral("Arrival");
+        QTest::newRow("downloaded episode") << true << QString::fromUtf8("Breaking Bad - فصل 1 - قسمت 3")
+                                            << QString::fromUtf8("Breaking Bad - فصل 1 - قسمت 3");
+        QTest::newRow("downloaded, Persian name") << true << QString::fromUtf8(" بازی مرکب - فصل 2 - قسمت 1 ")
+                                                  << QString::fromUtf8("بازی مرکب - فصل 2 - قسمت 1");
+    }
+
+    void headerTitle()
+    {
+        QFETCH(bool, local);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        PlayerArgs args = local ? PlayerArgs::localFile(QStringLiteral("/downloads/e3.mkv"), {}, title) : filmArgs();
+        if (!local)
+            args.post.title = title;
+        makeSession(args);
+        QCOMPARE(m_session->displayTitle(), shown);
+        QCOMPARE(m_session->displaySubtitle(), QString());
+    }
+
     void localFileRecordsNothing()
     {
         // A row that would match the minimal record (title 0) is never offered.
@@ -556,6 +584,77 @@ private Q_SLOTS:
         QCOMPARE(m_session->usableSubtitleTracks().size(), tracks.size());
         const int expected = selected == QLatin1String("auto") ? -1 : int(tracks.size()) - 1;
         QCOMPARE(m_session->currentAudioTrackIndex(), expected);
+    }
+
+    // What is selected after each new track list: the defaults only for the item's first list; a
+    // subtitle file loaded later stays shown and the user's choices stay.
+    void trackChoicesAcrossLists_data()
+    {
+        QTest::addColumn<QString>("userAudio");    // chosen in the menu before the file, or empty
+        QTest::addColumn<int>("userSubtitleRow");  // likewise, -1 for none
+        QTest::addColumn<bool>("loadFile");
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("subtitle");
+        // Audio: 1 English (default flag), 2 Persian. Subtitles: 3 English (default flag), 4 "fas".
+        QTest::newRow("first track list") << QString() << -1 << false << QStringLiteral("1") << QStringLiteral("3");
+        QTest::newRow("audio choice, then a file") << QStringLiteral("2") << -1 << true << QStringLiteral("2")
+                                                   << QStringLiteral("5");
+        QTest::newRow("subtitle choice, then a file") << QString() << 1 << true << QStringLiteral("1")
+                                                      << QStringLiteral("5");
+        QTest::newRow("subtitles off, then a file") << QString() << 2 << true << QStringLiteral("1")
+                                                    << QStringLiteral("5");
+        QTest::newRow("file alone") << QString() << -1 << true << QStringLiteral("1") << QStringLiteral("5");
+    }
+
+    void trackChoicesAcrossLists()
+    {
+        QFETCH(QString, userAudio);
+        QFETCH(int, userSubtitleRow);
+        QFETCH(bool, loadFile);
+        QFETCH(QString, audio);
+        QFETCH(QString, subtitle);
+        makeSession(filmArgs(0));
+        startPlaying(3000000);
+        m_engine->emitTracks(FakeMediaEngine::makeTracks(
+            {{QStringLiteral("1"), QString(), QStringLiteral("eng"), true},
+             {QStringLiteral("2"), QStringLiteral("Namava"), QStringLiteral("per"), false}},
+            {{QStringLiteral("3"), QString(), QStringLiteral("eng"), true},
+             {QStringLiteral("4"), QString(), QStringLiteral("fas"), false}}));
+        QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("1"));
+        QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("3"));
+        if (!userAudio.isEmpty())
+            m_session->chooseAudioTrack(userAudio.toInt() - 1);
+        if (userSubtitleRow >= 0)
+            m_session->chooseSubtitleTrack(userSubtitleRow);
+        if (loadFile) {
+            m_session->loadSubtitleFile(QStringLiteral("/tmp/subs/mine.srt"));
+            QCOMPARE(m_session->usableSubtitleTracks().size(), 3);
+            QCOMPARE(m_session->subtitleMenuLabels().at(2), QStringLiteral("mine.srt - "));
+            QCOMPARE(m_session->subtitleMenuSelected(), 2);
+        }
+        QCOMPARE(m_engine->currentAudioTrack(), audio);
+        QCOMPARE(m_engine->currentSubtitleTrack(), subtitle);
+    }
+
+    // Another item (a quality or an episode switch) gets the default selection again.
+    void defaultTracksForEachOpenedItem()
+    {
+        makeSession(filmArgs(0));
+        startPlaying(3000000);
+        const MediaTracks tracks = FakeMediaEngine::makeTracks(
+            {{QStringLiteral("1"), QString(), QStringLiteral("eng"), false},
+             {QStringLiteral("2"), QString(), QStringLiteral("fas"), false}},
+            {});
+        m_engine->emitTracks(tracks);
+        QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("2"));
+        m_session->chooseAudioTrack(0);
+        QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("1"));
+        m_session->selectQuality(1, true);
+        QTRY_COMPARE(m_engine->opens.size(), 2);
+        // The engine empties the list while it opens the new item, then lists its tracks.
+        m_engine->emitTracks(FakeMediaEngine::makeTracks({}, {}));
+        m_engine->emitTracks(tracks);
+        QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("2"));
     }
 
     void currentTrackIndex()
@@ -1125,7 +1224,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_session->subTextColor(), 1);
         QCOMPARE(m_session->subtitleColor(), QColor(0xFF, 0xEB, 0x3B));
         QCOMPARE(m_session->subtitleBackground(), QColor(0, 0, 0, 128));
-        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("dana"));
+        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("Noto Naskh Arabic"));
         QCOMPARE(m_session->subSize(), 40);
         QCOMPARE(m_session->subMargin(), 100);
         // An index past the list plays the last speed and is stored back unchanged.
@@ -1196,10 +1295,19 @@ private Q_SLOTS:
             {{QStringLiteral("3"), QString(), QStringLiteral("fa"), false},
              {QStringLiteral("4"), QString(), QString(), false}}));
         QCOMPARE(m_session->audioMenuLabels(),
-                 (QStringList{QString::fromUtf8("Namava Dubbed - فارسی"), QStringLiteral("English - ")}));
-        QCOMPARE(m_session->subtitleMenuLabels(), (QStringList{QString::fromUtf8("فارسی"), QStringLiteral("4")}));
+                 (QStringList{QString::fromUtf8("Namava Dubbed - فارسی"), QString::fromUtf8("English - انگلیسی")}));
+        // The last row turns subtitles off, and is the row of "no".
+        QCOMPARE(m_session->subtitleMenuLabels(),
+                 (QStringList{QString::fromUtf8("فارسی"), QStringLiteral("4"), QString::fromUtf8("بدون زیرنویس")}));
         m_engine->emitCurrentSubtitleTrack(QStringLiteral("no"));
-        QCOMPARE(m_session->subtitleMenuSelected(), 0);
+        QCOMPARE(m_session->subtitleMenuSelected(), 2);
+        m_session->chooseSubtitleTrack(1);
+        QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("4"));
+        QCOMPARE(m_session->subtitleMenuSelected(), 1);
+        m_session->chooseSubtitleTrack(2);
+        QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("no"));
+        m_session->chooseSubtitleTrack(3); // past the last row: nothing
+        QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("no"));
         m_engine->emitCurrentAudioTrack(QStringLiteral("2"));
         QCOMPARE(m_session->audioMenuSelected(), 1);
         m_session->chooseAudioTrack(0);
@@ -1225,8 +1333,17 @@ private Q_SLOTS:
                                                    << QString::fromUtf8("زیرنویس افزوده Filimo");
         QTest::newRow("title and known language") << QStringLiteral("Main") << QStringLiteral("KOR")
                                                   << QString::fromUtf8("Main - کره‌ای");
-        QTest::newRow("title, unknown language") << QStringLiteral("English") << QStringLiteral("eng")
-                                                 << QStringLiteral("English - ");
+        QTest::newRow("title, unknown language") << QStringLiteral("Commentary") << QStringLiteral("xyz")
+                                                 << QStringLiteral("Commentary - ");
+        // Files carry three-letter tags as often as two-letter ones.
+        QTest::newRow("en") << QString() << QStringLiteral("en") << QString::fromUtf8("انگلیسی");
+        QTest::newRow("eng") << QString() << QStringLiteral("eng") << QString::fromUtf8("انگلیسی");
+        QTest::newRow("English, eng") << QStringLiteral("English") << QStringLiteral("eng")
+                                      << QString::fromUtf8("English - انگلیسی");
+        QTest::newRow("fa") << QString() << QStringLiteral("fa") << QString::fromUtf8("فارسی");
+        QTest::newRow("per") << QString() << QStringLiteral("per") << QString::fromUtf8("فارسی");
+        QTest::newRow("fas") << QString() << QStringLiteral("FAS") << QString::fromUtf8("فارسی");
+        QTest::newRow("fre and fra") << QString() << QStringLiteral("fra") << QString::fromUtf8("فرانسوی");
         QTest::newRow("language only") << QString() << QStringLiteral("und") << QString::fromUtf8("زبان اصلی");
         QTest::newRow("neither") << QStringLiteral("  ") << QString() << QStringLiteral("7");
     }

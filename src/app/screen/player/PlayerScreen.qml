@@ -9,7 +9,8 @@ import Zelmora.screen.player
 // them; its own layout runs left to right (the header's texts and the panels right to left). It
 // takes the keyboard when shown: Space plays or pauses, Enter goes full screen, the arrows jump
 // 10 s, Escape leaves full screen, else the player, as Back does (through the session, which saves
-// the progress first).
+// the progress first). An open menu, panel or chooser takes the keys instead: Escape closes the
+// topmost one only, and the player's own keys wait until none is open. Tab reaches the buttons.
 Rectangle {
     id: screen
     objectName: "playerScreen"
@@ -20,6 +21,11 @@ Rectangle {
     property var seasonsAlert: null
     readonly property bool controlsVisible: session !== null && session.controlsShown && !session.locked
     readonly property PlayerAnchorMenu anchorMenu: menuLayer
+    // Tab goes round the player's own parts only.
+    readonly property bool playerTabScope: true
+    // A menu, the settings panel, the episode chooser or the resume offer is open over the picture.
+    readonly property bool overlayOpen: menuLayer.open || seasonsAlert !== null || resumeAlert !== null
+                                        || (session !== null && session.settingsPanelOpen)
 
     color: "black"
     focus: true
@@ -84,6 +90,11 @@ Rectangle {
         opacity: screen.session && screen.session.controlsShown ? 1 : 0
         enabled: screen.session !== null && screen.session.controlsShown
         Behavior on opacity { NumberAnimation { duration: 220 } }
+        // Hidden controls take no keys: a button that had them gives them back to the screen.
+        onEnabledChanged: {
+            if (!enabled)
+                Qt.callLater(screen.reclaimFocus)
+        }
 
         PlayerHeader {
             id: header
@@ -93,6 +104,7 @@ Rectangle {
             anchors.top: parent.top
             title: screen.session ? screen.session.displayTitle : ""
             subtitle: screen.session ? screen.session.displaySubtitle : ""
+            tabStops: !screen.overlayOpen
             onBackClicked: screen.session.leave()
         }
 
@@ -119,6 +131,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             session: screen.session
+            tabStops: !screen.overlayOpen
             onEpisodesClicked: screen.showEpisodes()
             onSpeedClicked: screen.showSpeedMenu()
             onSubtitleClicked: screen.showSubtitleMenu()
@@ -132,7 +145,8 @@ Rectangle {
         width: 433
         height: parent.height
         x: screen.session && screen.session.settingsPanelOpen ? parent.width - width : parent.width
-        visible: x < parent.width
+        // Shown from the moment it opens, so that it can take the keyboard while it slides in.
+        visible: x < parent.width || (screen.session !== null && screen.session.settingsPanelOpen)
         Behavior on x { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
         textColorIndex: screen.session ? screen.session.subTextColor : 0
         bgColorIndex: screen.session ? screen.session.subBgColor : 2
@@ -140,6 +154,7 @@ Rectangle {
         subSize: screen.session ? screen.session.subSize : 30
         subMargin: screen.session ? screen.session.subMargin : 69
         speedIndex: screen.session ? screen.session.speedIndex : 1
+        fontFamilies: screen.session ? screen.session.subtitleFontFamilies : []
         onTextColorChosen: index => screen.session.updateSubtitleConfiguration({ textColor: index })
         onBgColorChosen: index => screen.session.updateSubtitleConfiguration({ bgColor: index })
         onFontChosen: index => screen.session.updateSubtitleConfiguration({ font: index })
@@ -173,6 +188,54 @@ Rectangle {
 
     PlayerAnchorMenu {
         id: menuLayer
+        fallbackFocus: screen
+    }
+
+    PlayerKeyFocus {
+        id: tabber
+        visible: false
+        activeFocusOnTab: false
+        Accessible.ignored: true
+    }
+
+    // The keyboard comes back to the screen when what had it went away (hidden controls, a closed
+    // panel).
+    function reclaimFocus() {
+        const focused = screen.Window.activeFocusItem
+        if (!focused || !focused.visible || !focused.enabled || focused === screen.Window.window.contentItem)
+            screen.forceActiveFocus()
+    }
+
+    // A button reached with Tab shows the controls, as the pointer does.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const focused = screen.Window.activeFocusItem
+            if (!screen.session || !focused || focused === screen)
+                return
+            for (let at = focused; at; at = at.parent) {
+                if (at === controls) {
+                    screen.session.onPointerActivity()
+                    return
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: screen.session
+        function onSettingsPanelOpenChanged() {
+            if (screen.session.settingsPanelOpen) {
+                settingsPanel.forceActiveFocus()
+            } else {
+                for (let at = screen.Window.activeFocusItem; at; at = at.parent) {
+                    if (at === settingsPanel) {
+                        screen.forceActiveFocus()
+                        return
+                    }
+                }
+            }
+        }
     }
 
     // Pointer: any move shows the controls; hidden with them unless locked. The middle button goes
@@ -303,10 +366,55 @@ Rectangle {
 
     // --- keys ------------------------------------------------------------------------------------
 
+    // The topmost open overlay closes (answering as a tap outside it would).
+    function closeTopOverlay() {
+        if (screen.resumeAlert)
+            screen.resumeAlert.answer(false)
+        else if (screen.seasonsAlert)
+            screen.seasonsAlert.close(null)
+        else if (menuLayer.open)
+            menuLayer.finish(null)
+        else if (screen.session && screen.session.settingsPanelOpen)
+            screen.session.settingsPanelOpen = false
+    }
+
     Keys.onPressed: event => {
         const session = screen.session
         if (!session)
             return
+        if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            // Hidden controls come back, so that Tab finds the buttons.
+            if (!screen.overlayOpen)
+                session.onPointerActivity()
+            event.accepted = tabber.tabFrom(screen.Window.activeFocusItem || screen,
+                                            event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
+            return
+        }
+        if (screen.overlayOpen) {
+            // The player's keys that an open overlay left alone never act on the video under it;
+            // Escape closes the overlay, and so does Space when it is the settings panel alone.
+            const panelOnly = !menuLayer.open && !screen.seasonsAlert && !screen.resumeAlert
+            switch (event.key) {
+            case Qt.Key_Escape:
+                screen.closeTopOverlay()
+                break
+            case Qt.Key_Space:
+                if (panelOnly)
+                    screen.closeTopOverlay()
+                break
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+            case Qt.Key_Left:
+            case Qt.Key_Right:
+            case Qt.Key_Up:
+            case Qt.Key_Down:
+                break
+            default:
+                return
+            }
+            event.accepted = true
+            return
+        }
         switch (event.key) {
         case Qt.Key_Space:
             session.togglePlayPause()

@@ -103,7 +103,7 @@ std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks)
     }
     for (const MediaTrack &track : tracks) {
         if (!isPseudoTrack(track)
-            && (track.language == QLatin1String("fa") || track.language == QLatin1String("per")))
+            && languageCodeToPersianName(track.language.toLower()) == QString::fromUtf8("فارسی"))
             return track.id;
     }
     return std::nullopt;
@@ -125,21 +125,33 @@ QVariantList trackList(const QList<MediaTrack> &tracks)
 
 QString languageCodeToPersianName(const QString &code)
 {
+    // Two-letter codes and both three-letter forms (files carry either: "per" or "fas", "fre" or
+    // "fra"), so an ordinary MP4's "eng" reads like "en".
     struct Entry
     {
-        const char *codes[2];
+        const char *codes[4];
         const char *name;
     };
     static const Entry table[] = {
-        {{"fa", "per"}, "فارسی"},   {{"und", "und"}, "زبان اصلی"}, {{"en", "mul"}, "انگلیسی"},
-        {{"ar", "ara"}, "عربی"},    {{"ko", "kor"}, "کره‌ای"},     {{"ja", "jpn"}, "ژاپنی"},
-        {{"es", "spa"}, "اسپانیایی"}, {{"fr", "fre"}, "فرانسوی"},  {{"de", "ger"}, "آلمانی"},
-        {{"nl", "dut"}, "هلندی"},   {{"tr", "tur"}, "ترکی"},       {{"ta", "tam"}, "تمیل"},
+        {{"fa", "per", "fas"}, "فارسی"},
+        {{"und"}, "زبان اصلی"},
+        {{"en", "mul", "eng"}, "انگلیسی"},
+        {{"ar", "ara"}, "عربی"},
+        {{"ko", "kor"}, "کره‌ای"},
+        {{"ja", "jpn"}, "ژاپنی"},
+        {{"es", "spa"}, "اسپانیایی"},
+        {{"fr", "fre", "fra"}, "فرانسوی"},
+        {{"de", "ger", "deu"}, "آلمانی"},
+        {{"nl", "dut", "nld"}, "هلندی"},
+        {{"tr", "tur"}, "ترکی"},
+        {{"ta", "tam"}, "تمیل"},
         {{"ru", "rus"}, "روسی"},
     };
     for (const Entry &entry : table) {
-        if (code == QLatin1String(entry.codes[0]) || code == QLatin1String(entry.codes[1]))
-            return QString::fromUtf8(entry.name);
+        for (const char *known : entry.codes) {
+            if (known && code == QLatin1String(known))
+                return QString::fromUtf8(entry.name);
+        }
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "screen/player/next_episode.h"
 #include "screen/player/player_choice.h"
 
+#include "config/fonts.h"
 #include "core/desktop_window.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
@@ -189,6 +190,7 @@ QCoro::Task<void> PlayerSession::initPlayback()
     const QUrl link = getPlayLink();
     if (!m_videoReady)
         m_waitingForStream = true;
+    m_defaultTracksPending = true;
     const MediaOpenResult opened = co_await engine->open(link, Micros{0}, false);
     if (!self)
         co_return;
@@ -348,6 +350,7 @@ QCoro::Task<void> PlayerSession::onQualityChosen(int index, bool wasPlaying)
     const QUrl address = PlayerChoice::streamAddress(link);
     if (kept > 0)
         m_waitingForStream = true;
+    m_defaultTracksPending = true;
     co_await engine->open(address, std::chrono::milliseconds(kept), false);
     if (!self || !engine || m_disposed)
         co_return;
@@ -435,6 +438,7 @@ QCoro::Task<void> PlayerSession::onEpisodeSelected(int season, int episode, Movi
         co_return;
     engine->stop();
     const QUrl link = getPlayLink();
+    m_defaultTracksPending = true;
     co_await engine->open(link, Micros{0}, true);
 }
 
@@ -641,7 +645,15 @@ void PlayerSession::onEngineTracks(const MediaTracks &tracks)
         return;
     if (m_tracksLoaded && tracks == m_tracks)
         return;
-    setDefaultTracks(tracks.audio, tracks.subtitle);
+    // The defaults are chosen once per opened item, from its first list that holds tracks. A later
+    // list (a subtitle file the user added, which the engine selects) keeps what is selected: the
+    // added file and the user's own choices.
+    if (m_defaultTracksPending
+        && (!PlayerChoice::usableTracks(tracks.audio).isEmpty()
+            || !PlayerChoice::usableTracks(tracks.subtitle).isEmpty())) {
+        m_defaultTracksPending = false;
+        setDefaultTracks(tracks.audio, tracks.subtitle);
+    }
     m_tracks = tracks;
     m_tracksLoaded = true;
     Q_EMIT tracksChanged();
@@ -774,14 +786,12 @@ QColor PlayerSession::subtitleBackground() const
 
 QString PlayerSession::subtitleFontFamily() const
 {
-    switch (m_subFont) {
-    case 1:
-        return QStringLiteral("vazir");
-    case 2:
-        return QStringLiteral("dana");
-    default:
-        return QStringLiteral("iransans");
-    }
+    return AppFonts::subtitleFamily(m_subFont);
+}
+
+QStringList PlayerSession::subtitleFontFamilies() const
+{
+    return {AppFonts::subtitleFamily(0), AppFonts::subtitleFamily(1), AppFonts::subtitleFamily(2)};
 }
 
 bool PlayerSession::keepsDisplayAwake() const
@@ -848,6 +858,7 @@ QStringList PlayerSession::subtitleMenuLabels() const
     QStringList labels;
     for (const MediaTrack &track : usableSubtitleTracks())
         labels.append(PlayerChoice::trackDisplayName(track.title, track.language, track.id));
+    labels.append(QString::fromUtf8("بدون زیرنویس"));
     return labels;
 }
 
@@ -856,12 +867,14 @@ int PlayerSession::subtitleMenuSelected() const
     const QList<MediaTrack> tracks = usableSubtitleTracks();
     const QString current = m_engine ? m_engine->currentSubtitleTrack() : QStringLiteral("no");
     int selected = -1;
+    if (current == QLatin1String("no"))
+        return int(tracks.size()); // the row that turns subtitles off
     if (current == QLatin1String("auto")) {
         for (int i = 0; i < tracks.size() && selected < 0; ++i) {
             if (tracks[i].isDefault)
                 selected = i;
         }
-    } else if (current != QLatin1String("no")) {
+    } else {
         for (int i = 0; i < tracks.size() && selected < 0; ++i) {
             if (tracks[i].id == current)
                 selected = i;
@@ -875,10 +888,12 @@ int PlayerSession::subtitleMenuSelected() const
 void PlayerSession::chooseSubtitleTrack(int row)
 {
     const QList<MediaTrack> tracks = usableSubtitleTracks();
-    if (m_disposed || !m_engine || row < 0 || row >= tracks.size())
+    if (m_disposed || !m_engine || row < 0 || row > tracks.size())
         return;
-    if (tracks[row].id != m_engine->currentSubtitleTrack())
-        m_engine->selectSubtitleTrack(tracks[row].id);
+    // The row after the tracks turns subtitles off.
+    const QString id = row < tracks.size() ? tracks[row].id : QStringLiteral("no");
+    if (id != m_engine->currentSubtitleTrack())
+        m_engine->selectSubtitleTrack(id);
 }
 
 void PlayerSession::loadSubtitleFile(const QString &path)

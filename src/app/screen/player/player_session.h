@@ -119,6 +119,8 @@ class PlayerSession : public QObject
     Q_PROPERTY(QColor subtitleColor READ subtitleColor NOTIFY subtitleStyleChanged)
     Q_PROPERTY(QColor subtitleBackground READ subtitleBackground NOTIFY subtitleStyleChanged)
     Q_PROPERTY(QString subtitleFontFamily READ subtitleFontFamily NOTIFY subtitleStyleChanged)
+    // The family of each font choice, for the settings panel's chips.
+    Q_PROPERTY(QStringList subtitleFontFamilies READ subtitleFontFamilies CONSTANT)
     Q_PROPERTY(QStringList subtitleLines READ subtitleLines NOTIFY subtitleLinesChanged)
 
 public:
@@ -186,7 +188,8 @@ public:
     Q_INVOKABLE QStringList audioMenuLabels() const;
     Q_INVOKABLE int audioMenuSelected() const;
     Q_INVOKABLE void chooseAudioTrack(int row);
-    // Subtitles: likewise; "no" highlights the first row.
+    // Subtitles: likewise, with a last row "بدون زیرنویس" that turns them off (and is the row of
+    // "no").
     Q_INVOKABLE QStringList subtitleMenuLabels() const;
     Q_INVOKABLE int subtitleMenuSelected() const;
     Q_INVOKABLE void chooseSubtitleTrack(int row);
@@ -251,7 +254,12 @@ public:
     bool isSeries() const;
     bool isLocalPlayback() const { return m_args.isLocalPlayback(); }
     QString title() const { return m_args.post.title; }
-    QString displayTitle() const { return clearTitle(m_args.post.title); }
+    // The header's title: the Latin part of the service's title; a downloaded file's own name whole
+    // (made here, with the season and episode words in Persian).
+    QString displayTitle() const
+    {
+        return isLocalPlayback() ? m_args.post.title.trimmed() : clearTitle(m_args.post.title);
+    }
     QString displaySubtitle() const;
     int seasonIndex() const { return m_seasonIndex; }
     int episodeIndex() const { return m_episodeIndex; }
@@ -279,6 +287,7 @@ public:
     QColor subtitleColor() const;
     QColor subtitleBackground() const;
     QString subtitleFontFamily() const;
+    QStringList subtitleFontFamilies() const;
     QStringList subtitleLines() const { return m_subtitleLines; }
     // Whether the session holds the display awake (playing, not disposed).
     bool keepsDisplayAwake() const;
@@ -382,6 +391,8 @@ private:
     bool m_buffering = false;
     MediaTracks m_tracks;
     bool m_tracksLoaded = false;
+    // Set at each opening: the next track list holding tracks gets the default selection.
+    bool m_defaultTracksPending = true;
     bool m_videoReady = false;
     bool m_waitingForStream = false;
     bool m_awaitingResumeAnswer = false;

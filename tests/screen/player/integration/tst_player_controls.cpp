@@ -18,6 +18,7 @@
 
 #include "screen/player/engine/media_fixture.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -121,6 +122,9 @@ private Q_SLOTS:
     void lockLeavesOnlyUnlockAndFullScreen();
     void menusOfTwoAudioTracksAndTwoSubtitles();
     void settingsPanelRestylesTheSubtitle();
+    void overlaysTakeTheKeys();
+    void keyboardAloneReachesTheMenusAndPanel();
+    void hoverLabelsStayInTheWindow();
     void episodeChooserPlaysTheChosenEpisode();
 
 private:
@@ -153,6 +157,35 @@ private:
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
         QCoreApplication::sendEvent(m_screen, &down);
         QCoreApplication::sendEvent(m_screen, &up);
+    }
+    // Through the window, as a key from the keyboard comes: to the item that has the keys, then up
+    // to its parents.
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QCoreApplication::sendEvent(m_window, &down);
+        QCoreApplication::sendEvent(m_window, &up);
+    }
+    QString focusedName() const
+    {
+        QQuickItem *focused = m_window->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+    // Tab until the item of that name has the keys; false when a whole round does not reach it.
+    bool tabTo(const QString &name)
+    {
+        for (int i = 0; i < 60; ++i) {
+            if (focusedName() == name)
+                return true;
+            type(Qt::Key_Tab);
+        }
+        return focusedName() == name;
+    }
+    static QString accessibleName(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        return iface ? iface->text(QAccessible::Name) : QString();
     }
     QImage grab(const QString &name)
     {
@@ -342,7 +375,7 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
     click(item(QStringLiteral("playerAudioButton")));
     QTRY_VERIFY(menu->property("open").toBool());
     QTRY_VERIFY(!m_session->playing());
-    QCOMPARE(rows(), (QStringList{QString::fromUtf8("Namava Dubbed - فارسی"), QStringLiteral("English - ")}));
+    QCOMPARE(rows(), (QStringList{QString::fromUtf8("Namava Dubbed - فارسی"), QString::fromUtf8("English - انگلیسی")}));
     // The default-flagged original plays.
     QCOMPARE(selectedRow(), 1);
     grab(QStringLiteral("player-audio-menu.png"));
@@ -355,7 +388,8 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
     showControls();
     click(item(QStringLiteral("playerSubtitleButton")));
     QTRY_VERIFY(menu->property("open").toBool());
-    QCOMPARE(rows(), (QStringList{QString::fromUtf8("فارسی"), QStringLiteral("English - ")}));
+    QCOMPARE(rows(), (QStringList{QString::fromUtf8("فارسی"), QString::fromUtf8("English - انگلیسی"),
+                                  QString::fromUtf8("بدون زیرنویس")}));
     QCOMPARE(selectedRow(), 0);
     QCOMPARE(item(QStringLiteral("playerAnchorMenuFooter"))->isVisible(), true);
     grab(QStringLiteral("player-subtitle-menu.png"));
@@ -423,6 +457,161 @@ void TestPlayerControls::settingsPanelRestylesTheSubtitle()
     QVERIFY2(pixelsNear(shot, area, Qt::black) > 200, "no black box drawn");
 }
 
+void TestPlayerControls::overlaysTakeTheKeys()
+{
+    QObject *menu = m_screen->property("anchorMenu").value<QObject *>();
+    QSignalSpy closing(m_session, &PlayerSession::closeRequested);
+    QTRY_VERIFY(m_session->playing());
+
+    // A menu: the arrows stay in it and seek nothing; Escape closes it alone.
+    showControls();
+    click(item(QStringLiteral("playerSpeedButton")));
+    QTRY_VERIFY(menu->property("open").toBool());
+    QTRY_VERIFY(!m_session->playing());
+    QCOMPARE(focusedName(), QStringLiteral("playerAnchorMenu"));
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+        type(key);
+        QVERIFY(menu->property("open").toBool());
+        QVERIFY(m_session->seekLabel().isEmpty());
+    }
+    type(Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("open").toBool());
+    QCOMPARE(closing.count(), 0);
+    QTRY_VERIFY(m_session->playing());
+    QCOMPARE(m_session->rate(), 1.0);
+    QCOMPARE(focusedName(), QStringLiteral("playerScreen"));
+
+    // Space chooses the menu's row (here the playing speed) and plays on: it never reaches the
+    // video's play and pause, nor Enter its full screen.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        showControls();
+        click(item(QStringLiteral("playerSpeedButton")));
+        QTRY_VERIFY(menu->property("open").toBool());
+        type(key);
+        QTRY_VERIFY(!menu->property("open").toBool());
+        QTRY_VERIFY(m_session->playing());
+        QVERIFY(!m_session->fullScreen());
+        QCOMPARE(m_session->rate(), 1.0);
+    }
+
+    // The settings panel: the arrows and Enter do nothing to the video; Escape closes the panel.
+    showControls();
+    click(item(QStringLiteral("playerSettingsButton")));
+    QTRY_VERIFY(m_session->settingsPanelOpen());
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}) {
+        type(key);
+        QVERIFY(m_session->settingsPanelOpen());
+        QVERIFY(m_session->seekLabel().isEmpty());
+        QVERIFY(!m_session->fullScreen());
+    }
+    QVERIFY(m_session->playing());
+    type(Qt::Key_Escape);
+    QVERIFY(!m_session->settingsPanelOpen());
+    QCOMPARE(closing.count(), 0);
+    QTRY_COMPARE(focusedName(), QStringLiteral("playerScreen"));
+
+    // With nothing open the keys are the player's again.
+    type(Qt::Key_Space);
+    QTRY_VERIFY(!m_session->playing());
+    type(Qt::Key_Space);
+    QTRY_VERIFY(m_session->playing());
+}
+
+void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
+{
+    QObject *menu = m_screen->property("anchorMenu").value<QObject *>();
+    m_screen->forceActiveFocus();
+    // Tab finds the buttons, which name themselves by their labels, and shows the controls.
+    m_clock->advance(6s);
+    QVERIFY(!m_session->controlsShown());
+    type(Qt::Key_Tab);
+    QVERIFY(m_session->controlsShown());
+    QVERIFY(tabTo(QStringLiteral("playerSpeedButton")));
+    QQuickItem *speed = item(QStringLiteral("playerSpeedButton"));
+    QCOMPARE(accessibleName(speed), QString::fromUtf8("سرعت"));
+    QCOMPARE(accessibleName(item(QStringLiteral("playerFullScreenButton"))), QString::fromUtf8("تمام‌صفحه | Enter"));
+    QCOMPARE(accessibleName(item(QStringLiteral("playerBackButton"))), QString::fromUtf8("بازگشت"));
+
+    // Enter opens its menu; the arrows move, Enter chooses; the keys come back to the button.
+    type(Qt::Key_Return);
+    QTRY_VERIFY(menu->property("open").toBool());
+    QVERIFY(!m_session->fullScreen());
+    QCOMPARE(menu->property("keyRow").toInt(), 2); // "1.0x"
+    type(Qt::Key_Down);
+    type(Qt::Key_Down);
+    grab(QStringLiteral("player-speed-menu-keys.png"));
+    type(Qt::Key_Return);
+    QTRY_VERIFY(!menu->property("open").toBool());
+    QTRY_COMPARE(m_session->rate(), 1.5);
+    QCOMPARE(focusedName(), QStringLiteral("playerSpeedButton"));
+    m_session->chooseSpeed(1);
+
+    // The subtitle menu's last row turns the subtitles off.
+    QVERIFY(tabTo(QStringLiteral("playerSubtitleButton")));
+    type(Qt::Key_Space);
+    QTRY_VERIFY(menu->property("open").toBool());
+    type(Qt::Key_Up); // from the Persian track, round to the footer
+    type(Qt::Key_Up); // "بدون زیرنویس"
+    type(Qt::Key_Return);
+    QTRY_COMPARE(m_session->subtitleMenuSelected(), 2);
+    QTRY_VERIFY(m_session->subtitleLines().isEmpty());
+
+    // The settings panel: Tab goes through its chips, Space chooses one, Escape closes it.
+    QVERIFY(tabTo(QStringLiteral("playerSettingsButton")));
+    type(Qt::Key_Return);
+    QTRY_VERIFY(m_session->settingsPanelOpen());
+    const auto chipOf = [](QQuickItem *at) {
+        return at && at->parentItem() ? at->parentItem()->objectName() : QString();
+    };
+    QCOMPARE(focusedName(), QStringLiteral("playerSettingsPanel"));
+    for (int i = 0; i < 40 && chipOf(m_window->activeFocusItem()) != QStringLiteral("playerFontChip2"); ++i)
+        type(Qt::Key_Tab);
+    QCOMPARE(chipOf(m_window->activeFocusItem()), QStringLiteral("playerFontChip2"));
+    QCOMPARE(accessibleName(m_window->activeFocusItem()), QString::fromUtf8("دانا"));
+    type(Qt::Key_Space);
+    QCOMPARE(m_session->subFont(), 2);
+    grab(QStringLiteral("player-settings-keys.png"));
+    type(Qt::Key_Escape);
+    QVERIFY(!m_session->settingsPanelOpen());
+    QTRY_COMPARE(focusedName(), QStringLiteral("playerScreen"));
+    m_session->resetSubtitleSettings();
+    m_session->chooseSubtitleTrack(0);
+}
+
+void TestPlayerControls::hoverLabelsStayInTheWindow()
+{
+    showControls();
+    QObject *menu = m_screen->property("anchorMenu").value<QObject *>();
+    const auto tooltipOf = [](QQuickItem *button) -> QQuickItem * {
+        for (QQuickItem *child : button->childItems())
+            if (child->objectName() == QStringLiteral("playerButtonTooltip"))
+                return child;
+        return nullptr;
+    };
+    // The last button at the right edge and the first at the left: the whole label shows.
+    for (const QString &name : {QStringLiteral("playerFullScreenButton"), QStringLiteral("playerLockButton")}) {
+        QQuickItem *button = item(name);
+        QVERIFY(button);
+        QTest::mouseMove(m_window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QQuickItem *tip = tooltipOf(button);
+        QTRY_COMPARE(tip->opacity(), 1.0);
+        const QRectF box = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+        QVERIFY2(box.left() >= 0 && box.right() <= m_window->width(), qPrintable(name));
+    }
+    grab(QStringLiteral("player-hover-label-edge.png"));
+
+    // The label of a button goes when its menu opens over it.
+    QQuickItem *speed = item(QStringLiteral("playerSpeedButton"));
+    QTest::mouseMove(m_window, speed->mapToScene(QPointF(speed->width() / 2, speed->height() / 2)).toPoint());
+    QTRY_COMPARE(tooltipOf(speed)->opacity(), 1.0);
+    click(speed);
+    QTRY_VERIFY(menu->property("open").toBool());
+    QTRY_VERIFY(!tooltipOf(speed)->isVisible());
+    type(Qt::Key_Escape);
+    QTRY_VERIFY(!menu->property("open").toBool());
+    QTest::mouseMove(m_window, QPoint(640, 300));
+}
+
 void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
 {
     m_mediaServer = std::make_unique<MediaServer>();
@@ -488,8 +677,31 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     QTRY_COMPARE(alert->opacity(), 1.0);
     grab(QStringLiteral("player-episode-chooser.png"));
 
+    // Its parts take Tab, and Space flips a toggle; Escape closes it alone.
+    QSignalSpy closing(session, &PlayerSession::closeRequested);
+    QVERIFY(tabTo(QStringLiteral("playerToggleKey_subtitle")));
+    QCOMPARE(accessibleName(m_window->activeFocusItem()), QString::fromUtf8("زیرنویس فارسی"));
+    type(Qt::Key_Space);
+    QTRY_VERIFY(alert->property("chooser").value<QObject *>()->property("subtitleOn").toBool());
+    type(Qt::Key_Right);
+    QVERIFY(session->seekLabel().isEmpty());
+    type(Qt::Key_Escape);
+    QTRY_VERIFY(!item(QStringLiteral("playerSeasonsAlert")) || !drawn(item(QStringLiteral("playerSeasonsAlert"))));
+    QCOMPARE(closing.count(), 0);
+    QVERIFY(session->playing());
+
+    // By the keyboard alone: the episode cell "3" plays.
+    session->onPointerActivity();
+    QVERIFY(tabTo(QStringLiteral("playerEpisodesButton")));
+    type(Qt::Key_Return);
+    QTRY_VERIFY((alert = item(QStringLiteral("playerSeasonsAlert"))) && drawn(alert));
+    QTRY_COMPARE((cells = items(QStringLiteral("playerEpisodeCell"))).size(), 2);
+
     // "3" is the second cell of its list and the third episode of the season.
-    click(cells[1]);
+    for (int i = 0; i < 40 && m_window->activeFocusItem() != cells[1]->findChild<QQuickItem *>(QStringLiteral("playerEpisodeCellKey")); ++i)
+        type(Qt::Key_Tab);
+    QCOMPARE(accessibleName(m_window->activeFocusItem()), QString::fromUtf8("قسمت 3"));
+    type(Qt::Key_Return);
     QTRY_VERIFY(!item(QStringLiteral("playerSeasonsAlert")) || !drawn(item(QStringLiteral("playerSeasonsAlert"))));
     QTRY_COMPARE(session->episodeIndex(), 2);
     QCOMPARE(session->displaySubtitle(), QString::fromUtf8("فصل 1 - قسمت 3"));

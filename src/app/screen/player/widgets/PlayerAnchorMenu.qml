@@ -2,8 +2,10 @@ import QtQuick
 import Zelmora.core
 
 // A menu anchored above one of the player's buttons. show() opens it and later calls back with the
-// chosen row, -1 for the footer row, or null when it closed without a choice (a tap outside it) or
-// could not open (the button is not laid out).
+// chosen row, -1 for the footer row, or null when it closed without a choice (a tap outside it,
+// Escape) or could not open (the button is not laid out). While open it takes the keyboard: the
+// arrows (and Tab) move between the rows, Space and Enter choose, Escape closes; no key reaches the
+// player under it. Closing gives the keyboard back to whoever had it, else to `fallbackFocus`.
 Item {
     id: root
     objectName: "playerAnchorMenu"
@@ -13,13 +15,69 @@ Item {
     property int selectedIndex: -1
     property string footerLabel
     property int itemGap: 2
+    property Item fallbackFocus
+    // The row the keys stand on; the footer is the row after the items.
+    property int keyRow: -1
+    property bool _keyed: false
     property var _answer: null
+    property Item _returnFocus: null
     property real _anchorCentre: 0
     property real _anchorTop: 0
+    readonly property int _rowCount: items.length + (footerLabel.length > 0 ? 1 : 0)
 
     anchors.fill: parent
     visible: open
     z: 1000
+    Accessible.role: Accessible.PopupMenu
+
+    Keys.onPressed: event => {
+        event.accepted = true
+        if (root._rowCount === 0) {
+            if (event.key === Qt.Key_Escape)
+                root.finish(null)
+            return
+        }
+        switch (event.key) {
+        case Qt.Key_Down:
+        case Qt.Key_Tab:
+            root._keyed = true
+            root.keyRow = (root.keyRow + 1) % root._rowCount
+            break
+        case Qt.Key_Up:
+        case Qt.Key_Backtab:
+            root._keyed = true
+            root.keyRow = (root.keyRow - 1 + root._rowCount) % root._rowCount
+            break
+        case Qt.Key_Home:
+            root._keyed = true
+            root.keyRow = 0
+            break
+        case Qt.Key_End:
+            root._keyed = true
+            root.keyRow = root._rowCount - 1
+            break
+        case Qt.Key_Space:
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+            if (!event.isAutoRepeat && root.keyRow >= 0)
+                root.finish(root.keyRow >= root.items.length ? -1 : root.keyRow)
+            break
+        case Qt.Key_Escape:
+            root.finish(null)
+            break
+        default:
+            break
+        }
+    }
+    onKeyRowChanged: {
+        const row = keyRow < items.length ? rows.itemAt(keyRow) : footer
+        if (!row)
+            return
+        if (row.y < flick.contentY)
+            flick.contentY = row.y
+        else if (row.y + row.height > flick.contentY + flick.height)
+            flick.contentY = row.y + row.height - flick.height
+    }
 
     function show(anchor, selected, rows, footer, gap, answer) {
         if (root.open)
@@ -36,8 +94,13 @@ Item {
         root.footerLabel = footer || ""
         root.itemGap = gap === undefined ? 2 : gap
         root._answer = answer
+        root._keyed = false
+        root.keyRow = selected >= 0 ? selected : 0
+        root._returnFocus = root.Window.activeFocusItem
         root.open = true
+        flick.contentY = 0
         appear.restart()
+        root.forceActiveFocus()
         return true
     }
 
@@ -45,8 +108,14 @@ Item {
         if (!root.open)
             return
         const answer = root._answer
+        const back = root._returnFocus
         root._answer = null
+        root._returnFocus = null
         root.open = false
+        if (back && back !== root && back.visible && back.enabled)
+            back.forceActiveFocus()
+        else if (root.fallbackFocus)
+            root.fallbackFocus.forceActiveFocus()
         if (answer)
             answer(choice)
     }
@@ -114,12 +183,20 @@ Item {
                         required property string modelData
                         objectName: "playerAnchorMenuRow"
                         readonly property bool selected: index === root.selectedIndex
+                        readonly property bool keyed: root._keyed && index === root.keyRow
                         readonly property string text: modelData
                         width: list.width
                         implicitWidth: rowText.implicitWidth + 32
                         height: 38
                         radius: 8
-                        color: selected ? Theme.blueColor : rowArea.containsMouse ? "#1FFFFFFF" : "transparent"
+                        color: selected ? Theme.blueColor : rowArea.containsMouse || keyed ? "#1FFFFFFF" : "transparent"
+                        border.color: keyed ? "white" : "transparent"
+                        border.width: keyed ? 2 : 0
+                        Accessible.role: Accessible.MenuItem
+                        Accessible.name: modelData
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        Accessible.onPressAction: root.finish(index)
 
                         Text {
                             id: rowText
@@ -155,8 +232,13 @@ Item {
                     implicitWidth: footerText.implicitWidth + 32
                     height: 38
                     radius: 8
-                    color: footerArea.containsMouse ? "#1FFFFFFF" : "transparent"
-                    border.color: "#40FFFFFF"
+                    readonly property bool keyed: root._keyed && root.keyRow === root.items.length
+                    color: footerArea.containsMouse || keyed ? "#1FFFFFFF" : "transparent"
+                    border.color: keyed ? "white" : "#40FFFFFF"
+                    border.width: keyed ? 2 : 1
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: root.footerLabel
+                    Accessible.onPressAction: root.finish(-1)
 
                     Text {
                         id: footerText

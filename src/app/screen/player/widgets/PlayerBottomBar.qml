@@ -10,6 +10,8 @@ Item {
     id: root
 
     required property PlayerSession session
+    // Whether Tab reaches the buttons (not while a panel or a menu over them has the keyboard).
+    property bool tabStops: true
     readonly property Item speedButton: speedButtonItem
     readonly property Item subtitleButton: subtitleButtonItem
     readonly property Item audioButton: audioButtonItem
@@ -82,6 +84,13 @@ Item {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.session.skipNextEpisode()
                 }
+                PlayerKeyFocus {
+                    objectName: "playerNextEpisodeKey"
+                    activeFocusOnTab: (root.tabStops && pill.visible) || activeFocus
+                    name: "پخش قسمت بعد"
+                    radius: 20
+                    onActivated: root.session.skipNextEpisode()
+                }
             }
         }
 
@@ -123,18 +132,22 @@ Item {
                 spacing: 4
 
                 PlayerIconButton {
+
+                    tabStop: root.tabStops
                     objectName: "playerLockButton"
                     icon: ZelmoraAssets.image("player/player_lock.svg")
                     label: "قفل"
                     onClicked: root.session.changeLockState()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerFitButton"
                     icon: ZelmoraAssets.image("player/player_fit_mode.svg")
                     label: "حالت تصویر"
                     onClicked: root.session.cycleAspectRatio()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerVolumeButton"
                     icon: ZelmoraAssets.image("player/player_volume.svg")
                     label: "صدا"
@@ -148,6 +161,7 @@ Item {
                     onVolumeRequested: volume => root.session.setVolume(volume)
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerNextButton"
                     visible: root.session.isSeries
                     icon: ZelmoraAssets.image("player/player_skip_next.svg")
@@ -161,12 +175,15 @@ Item {
                 spacing: 12
 
                 PlayerIconButton {
+
+                    tabStop: root.tabStops
                     objectName: "playerReplayButton"
                     icon: ZelmoraAssets.image("player/player_rewind_10.svg")
                     label: "۱۰ ثانیه عقب | ←"
                     onClicked: root.session.replay10()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerPlayButton"
                     size: 52
                     iconSize: 30
@@ -176,6 +193,7 @@ Item {
                     onClicked: root.session.togglePlayPause()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerForwardButton"
                     icon: ZelmoraAssets.image("player/player_forward_10.svg")
                     label: "۱۰ ثانیه جلو | →"
@@ -189,6 +207,8 @@ Item {
                 spacing: 4
 
                 PlayerIconButton {
+
+                    tabStop: root.tabStops
                     objectName: "playerEpisodesButton"
                     visible: root.session.isSeries
                     icon: ZelmoraAssets.image("player/player_layers.svg")
@@ -196,6 +216,7 @@ Item {
                     onClicked: root.episodesClicked()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     id: speedButtonItem
                     objectName: "playerSpeedButton"
                     icon: ZelmoraAssets.image("player/player_speed.svg")
@@ -203,6 +224,7 @@ Item {
                     onClicked: root.speedClicked()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     id: subtitleButtonItem
                     objectName: "playerSubtitleButton"
                     visible: root.session.tracksLoaded
@@ -211,6 +233,7 @@ Item {
                     onClicked: root.subtitleClicked()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     id: audioButtonItem
                     objectName: "playerAudioButton"
                     visible: root.session.tracksLoaded && root.session.audioTrackCount >= 2
@@ -219,6 +242,7 @@ Item {
                     onClicked: root.audioClicked()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     id: qualityButtonItem
                     objectName: "playerQualityButton"
                     visible: !root.session.isLocalPlayback
@@ -228,12 +252,14 @@ Item {
                     onClicked: root.qualityClicked()
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerSettingsButton"
                     icon: ZelmoraAssets.image("player/player_settings.svg")
                     label: "تنظیمات"
                     onClicked: root.session.settingsPanelOpen = !root.session.settingsPanelOpen
                 }
                 PlayerIconButton {
+                    tabStop: root.tabStops
                     objectName: "playerFullScreenButton"
                     icon: root.session.fullScreen ? ZelmoraAssets.image("player/player_quit_full_screen.svg")
                                                   : ZelmoraAssets.image("player/player_fullscreen.svg")

@@ -8,6 +8,7 @@ Item {
 
     property string title
     property string subtitle
+    property bool tabStops: true
     signal backClicked()
 
     implicitHeight: 88
@@ -27,6 +28,8 @@ Item {
     }
 
     PlayerIconButton {
+
+        tabStop: root.tabStops
         objectName: "playerBackButton"
         x: 20
         y: 20

@@ -6,8 +6,9 @@ import Zelmora.screen.player
 
 // The episode chooser over the player: seasons, their source types and episodes, with the season
 // and quality filters and the two language toggles. Choosing an episode closes it and then calls
-// back with (season, episode index, type); a tap outside it or its close button only closes it.
-// Made for one opening: whoever made it destroys it on closed().
+// back with (season, episode index, type); a tap outside it, its close button or Escape only closes
+// it. It takes the keyboard while open: Tab goes through its parts, Space and Enter press them, and
+// no key reaches the player under it. Made for one opening: whoever made it destroys it on closed().
 Item {
     id: root
     objectName: "playerSeasonsAlert"
@@ -21,6 +22,8 @@ Item {
 
     signal closed()
 
+    // Tab goes round its parts only.
+    readonly property bool playerTabScope: true
     anchors.fill: parent
     z: 900
     opacity: 0
@@ -30,6 +33,17 @@ Item {
     Component.onCompleted: {
         chooserModel.session = root.session
         opacity = 1
+        root.forceActiveFocus()
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            event.accepted = tabber.tabFrom(root, event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
+            return
+        }
+        event.accepted = true
+        if (event.key === Qt.Key_Escape)
+            root.close(null)
     }
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
@@ -46,12 +60,23 @@ Item {
     // A dark sheet rising from the bottom with one row per option; answer(value) or nothing.
     function showSheet(options, answer) {
         root._sheetAnswer = answer
+        sheet.returnFocus = root.Window.activeFocusItem
         sheet.options = options
+        sheet.keyRow = 0
+        sheet.keyed = false
         sheet.open = true
+        sheet.forceActiveFocus()
     }
 
     PlayerSeasonsChooser {
         id: chooserModel
+    }
+
+    PlayerKeyFocus {
+        id: tabber
+        visible: false
+        activeFocusOnTab: false
+        Accessible.ignored: true
     }
 
     Rectangle {
@@ -104,6 +129,7 @@ Item {
                 }
                 PlayerIconButton {
                     objectName: "playerSeasonsClose"
+                    accessibleName: "بستن"
                     size: 36
                     iconSize: 16
                     icon: ZelmoraAssets.image("player/player_panel_close.svg")
@@ -122,6 +148,7 @@ Item {
                 spacing: 10
                 PlayerIconButton {
                     objectName: "playerSeasonBack"
+                    accessibleName: "فصل قبل"
                     size: 40
                     iconSize: 18
                     icon: ZelmoraAssets.image("player/player_chevron_left.svg")
@@ -141,20 +168,27 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                     }
+                    function pick() {
+                        const options = chooserModel.seasonOptions
+                        if (options.length <= 1)
+                            return
+                        root.showSheet(options.map((label, i) => ({ value: i, label: label })),
+                                       value => chooserModel.selectSeason(value))
+                    }
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            const options = chooserModel.seasonOptions
-                            if (options.length <= 1)
-                                return
-                            root.showSheet(options.map((label, i) => ({ value: i, label: label })),
-                                           value => chooserModel.selectSeason(value))
-                        }
+                        onClicked: parent.pick()
+                    }
+                    PlayerKeyFocus {
+                        name: chooserModel.seasonPill
+                        radius: 20
+                        onActivated: parent.pick()
                     }
                 }
                 PlayerIconButton {
                     objectName: "playerSeasonForward"
+                    accessibleName: "فصل بعد"
                     size: 40
                     iconSize: 18
                     icon: ZelmoraAssets.image("player/player_chevron_right.svg")
@@ -181,15 +215,21 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                     }
+                    function pick() {
+                        const options = [{ value: "__all__", label: "همه کیفیت‌ها" }]
+                        for (const label of chooserModel.qualityOptions)
+                            options.push({ value: label, label: "کیفیت " + label })
+                        root.showSheet(options, value => chooserModel.chooseQuality(value))
+                    }
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: {
-                            const options = [{ value: "__all__", label: "همه کیفیت‌ها" }]
-                            for (const label of chooserModel.qualityOptions)
-                                options.push({ value: label, label: "کیفیت " + label })
-                            root.showSheet(options, value => chooserModel.chooseQuality(value))
-                        }
+                        onClicked: parent.pick()
+                    }
+                    PlayerKeyFocus {
+                        name: chooserModel.qualityPill
+                        radius: 18
+                        onActivated: parent.pick()
                     }
                 }
 
@@ -212,6 +252,13 @@ Item {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
                                 onClicked: parent.parent.flip()
+                            }
+                            PlayerKeyFocus {
+                                objectName: "playerToggleKey_" + parent.parent.modelData.name
+                                name: parent.parent.modelData.label
+                                role: Accessible.CheckBox
+                                checked: parent.parent.on
+                                onActivated: parent.parent.flip()
                             }
                         }
                         // The switch runs left to right: on = knob at the right.
@@ -324,6 +371,11 @@ Item {
                                         cursorShape: Qt.PointingHandCursor
                                         onClicked: chooserModel.toggleSeasonCard(seasonCard.modelData.season)
                                     }
+                                    PlayerKeyFocus {
+                                        objectName: "playerSeasonCardKey"
+                                        name: seasonCard.modelData.title
+                                        onActivated: chooserModel.toggleSeasonCard(seasonCard.modelData.season)
+                                    }
                                 }
 
                                 Repeater {
@@ -384,6 +436,11 @@ Item {
                                                     cursorShape: Qt.PointingHandCursor
                                                     onClicked: chooserModel.toggleSection(seasonCard.modelData.season, sectionCard.index)
                                                 }
+                                                PlayerKeyFocus {
+                                                    objectName: "playerTypeSectionKey"
+                                                    name: sectionCard.modelData.title
+                                                    onActivated: chooserModel.toggleSection(seasonCard.modelData.season, sectionCard.index)
+                                                }
                                             }
 
                                             Grid {
@@ -433,12 +490,21 @@ Item {
                                                                 source: ZelmoraAssets.image("player/player_eye.svg")
                                                             }
                                                         }
+                                                        function choose() {
+                                                            root.close({ season: seasonCard.modelData.season,
+                                                                         episode: modelData.episode,
+                                                                         type: sectionCard.modelData.type })
+                                                        }
                                                         MouseArea {
                                                             anchors.fill: parent
                                                             cursorShape: Qt.PointingHandCursor
-                                                            onClicked: root.close({ season: seasonCard.modelData.season,
-                                                                                    episode: parent.modelData.episode,
-                                                                                    type: sectionCard.modelData.type })
+                                                            onClicked: parent.choose()
+                                                        }
+                                                        PlayerKeyFocus {
+                                                            objectName: "playerEpisodeCellKey"
+                                                            name: parent.label
+                                                            radius: 12
+                                                            onActivated: parent.choose()
                                                         }
                                                     }
                                                 }
@@ -460,16 +526,59 @@ Item {
         objectName: "playerSeasonsSheet"
         property bool open: false
         property var options: []
+        // The keys: arrows (and Tab) move between the rows, Space and Enter choose, Escape closes.
+        property int keyRow: 0
+        property bool keyed: false
+        property Item returnFocus: null
         anchors.fill: parent
         visible: open
         z: 10
+        Accessible.role: Accessible.PopupMenu
 
         function answer(value) {
             const callback = root._sheetAnswer
+            const back = sheet.returnFocus
             root._sheetAnswer = null
+            sheet.returnFocus = null
             sheet.open = false
+            if (back && back.visible)
+                back.forceActiveFocus()
+            else
+                root.forceActiveFocus()
             if (callback && value !== undefined)
                 callback(value)
+        }
+
+        Keys.onPressed: event => {
+            event.accepted = true
+            const count = sheet.options.length
+            switch (event.key) {
+            case Qt.Key_Escape:
+                sheet.answer(undefined)
+                break
+            case Qt.Key_Down:
+            case Qt.Key_Tab:
+                if (count > 0) {
+                    sheet.keyed = true
+                    sheet.keyRow = (sheet.keyRow + 1) % count
+                }
+                break
+            case Qt.Key_Up:
+            case Qt.Key_Backtab:
+                if (count > 0) {
+                    sheet.keyed = true
+                    sheet.keyRow = (sheet.keyRow - 1 + count) % count
+                }
+                break
+            case Qt.Key_Space:
+            case Qt.Key_Return:
+            case Qt.Key_Enter:
+                if (!event.isAutoRepeat && sheet.keyRow < count)
+                    sheet.answer(sheet.options[sheet.keyRow].value)
+                break
+            default:
+                break
+            }
         }
 
         MouseArea {
@@ -496,12 +605,19 @@ Item {
                         model: sheet.options
                         Rectangle {
                             required property var modelData
+                            required property int index
                             objectName: "playerSeasonsSheetRow"
                             readonly property string label: modelData.label
+                            readonly property bool keyed: sheet.keyed && index === sheet.keyRow
                             width: sheetColumn.width
                             height: 44
-                            color: rowArea.containsMouse ? "#14FFFFFF" : "transparent"
+                            color: rowArea.containsMouse || keyed ? "#14FFFFFF" : "transparent"
+                            border.color: keyed ? "white" : "transparent"
+                            border.width: keyed ? 2 : 0
                             radius: 8
+                            Accessible.role: Accessible.MenuItem
+                            Accessible.name: modelData.label
+                            Accessible.onPressAction: sheet.answer(modelData.value)
                             Text {
                                 anchors.left: parent.left
                                 anchors.leftMargin: 16

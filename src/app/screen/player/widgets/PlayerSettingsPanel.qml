@@ -4,7 +4,8 @@ import Zelmora.core
 import Zelmora.core.widgets
 
 // The settings panel at the right edge: playback speed and the subtitle style. Every choice applies
-// at once; the screen stores it. Nothing here takes the keyboard.
+// at once; the screen stores it. The screen gives it the keyboard when it opens: Tab goes through
+// its chips, sliders and buttons, Space and Enter choose, the arrows move a slider, Escape closes.
 Rectangle {
     id: root
     objectName: "playerSettingsPanel"
@@ -15,6 +16,8 @@ Rectangle {
     property int subSize: 30
     property int subMargin: 69
     property int speedIndex: 1
+    // The family of each subtitle font choice, so that its chip shows the face.
+    property var fontFamilies: []
 
     signal textColorChosen(int index)
     signal bgColorChosen(int index)
@@ -28,6 +31,10 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
     color: "#E6141418"
+    Accessible.role: Accessible.Pane
+    Accessible.name: "تنظیمات"
+
+    Keys.onEscapePressed: root.closeClicked()
 
     // Rounded on the left corners only: the right half is squared by a plain rectangle.
     radius: 18
@@ -73,6 +80,7 @@ Rectangle {
         property var labels: []
         property int selected: -1
         property string namePrefix
+        property var families: []
         signal chosen(int index)
         width: parent.width
         spacing: 8
@@ -94,7 +102,7 @@ Rectangle {
                     text: parent.modelData
                     textFormat: Text.PlainText
                     color: "white"
-                    font.family: Theme.fontFamily
+                    font.family: chips.families.length > parent.index ? chips.families[parent.index] : Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: parent.selected ? Font.DemiBold : Font.Normal
                 }
@@ -102,6 +110,13 @@ Rectangle {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: chips.chosen(parent.index)
+                }
+                PlayerKeyFocus {
+                    name: parent.modelData
+                    role: Accessible.RadioButton
+                    checked: parent.selected
+                    radius: 17
+                    onActivated: chips.chosen(parent.index)
                 }
             }
         }
@@ -119,6 +134,7 @@ Rectangle {
         property real to
         property real value
         property string namePrefix
+        property string accessibleName
         signal moved(int value)
         width: parent.width
         spacing: 12
@@ -129,8 +145,23 @@ Rectangle {
             from: valueRow.from
             to: valueRow.to
             value: Math.max(valueRow.from, Math.min(valueRow.to, valueRow.value))
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Accessible.name: valueRow.accessibleName
             onMoved: valueRow.moved(Math.round(value))
+            onActiveFocusChanged: {
+                if (activeFocus)
+                    focusMark.showInList()
+            }
+            Keys.onTabPressed: event => event.accepted = focusMark.tabFrom(slider, true)
+            Keys.onBacktabPressed: event => event.accepted = focusMark.tabFrom(slider, false)
+            // Only for its ring and for keeping it in view; the slider itself takes the keys.
+            PlayerKeyFocus {
+                id: focusMark
+                activeFocusOnTab: false
+                ringShown: slider.activeFocus
+                Accessible.ignored: true
+                radius: 6
+            }
         }
         Rectangle {
             id: badge
@@ -176,6 +207,7 @@ Rectangle {
                 }
                 PlayerIconButton {
                     objectName: "playerSettingsClose"
+                    accessibleName: "بستن"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     size: 36
@@ -222,6 +254,7 @@ Rectangle {
             Chips {
                 namePrefix: "playerFontChip"
                 labels: ["ایرانسنس", "وزیر متن", "دانا"]
+                families: root.fontFamilies
                 selected: root.fontIndex
                 onChosen: index => root.fontChosen(index)
             }
@@ -230,6 +263,7 @@ Rectangle {
             SectionTitle { text: "اندازه متن"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
             ValueSlider {
                 namePrefix: "playerSize"
+                accessibleName: "اندازه متن"
                 from: 10
                 to: 72
                 value: root.subSize
@@ -240,6 +274,7 @@ Rectangle {
             SectionTitle { text: "فاصله زیرنویس از پائین"; icon: ZelmoraAssets.image("player/player_text_size.svg") }
             ValueSlider {
                 namePrefix: "playerMargin"
+                accessibleName: "فاصله زیرنویس از پائین"
                 from: 4
                 to: 150
                 value: root.subMargin
@@ -268,6 +303,11 @@ Rectangle {
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.resetClicked()
+                }
+                PlayerKeyFocus {
+                    name: "بازنشانی تنظیمات"
+                    radius: 12
+                    onActivated: root.resetClicked()
                 }
             }
         }

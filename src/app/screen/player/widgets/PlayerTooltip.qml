@@ -9,6 +9,8 @@ Item {
     property string text
     property bool below: false
     property bool shown: false
+    // Where along the bubble the arrow points (its middle unless moved off an edge).
+    property real arrowX: width / 2
 
     width: bubble.width
     height: bubble.height + 6
@@ -43,7 +45,7 @@ Item {
         height: 8
         rotation: 45
         color: bubble.color
-        x: (root.width - width) / 2
+        x: Math.max(6, Math.min(root.width - 6, root.arrowX)) - width / 2
         y: root.below ? 3 : bubble.height - 5
         z: -1
     }
