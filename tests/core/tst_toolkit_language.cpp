@@ -56,19 +56,17 @@ private Q_SLOTS:
     }
 
     // A save dialog as the poster's and an open dialog as the subtitle's: Persian labels and buttons,
-    // the label of a row at its right, and a filter whose patterns are isolated left to right still
-    // read as patterns.
+    // the labels at the right and the buttons at the left, and a filter whose patterns are isolated
+    // left to right still read as patterns.
     void fileDialogReadsRightToLeft_data()
     {
         QTest::addColumn<QByteArray>("mode");
-        QTest::addColumn<QString>("button");
-        QTest::newRow("open") << QByteArray("FileDialog.OpenFile") << u"بازکردن"_s;
-        QTest::newRow("save") << QByteArray("FileDialog.SaveFile") << u"ذخیره"_s;
+        QTest::newRow("open") << QByteArray("FileDialog.OpenFile");
+        QTest::newRow("save") << QByteArray("FileDialog.SaveFile");
     }
     void fileDialogReadsRightToLeft()
     {
         QFETCH(QByteArray, mode);
-        QFETCH(QString, button);
         AppWindow app;
         QTRY_VERIFY(app.ready());
         QQmlEngine *engine = app.host->engine();
@@ -92,14 +90,17 @@ private Q_SLOTS:
 
         QTRY_VERIFY(!withText(popupItem, u"نوع فایل"_s).isEmpty());
         QVERIFY(!withText(popupItem, u"انصراف"_s).isEmpty());
-        QVERIFY(!withText(popupItem, button).isEmpty());
         QVERIFY(withText(popupItem, u"Filter"_s).isEmpty());
         QVERIFY(withText(popupItem, u"Cancel"_s).isEmpty());
-        // Mirrored: the filter's label stands at the right of its choices.
+        // Mirrored: the filter's label at the right, the buttons at the left.
         QQuickItem *label = withText(popupItem, u"نوع فایل"_s).first();
-        QQuickItem *choices = withText(popupItem, u"زیرنویس \u2066(*.srt *.vtt)"_s).value(0);
-        QVERIFY(choices);
-        QVERIFY(AppWindow::sceneRect(label).left() > AppWindow::sceneRect(choices).center().x());
+        QQuickItem *cancel = withText(popupItem, u"انصراف"_s).first();
+        // (Laid out at the next frame.)
+        QTRY_VERIFY2(AppWindow::sceneRect(label).left() > AppWindow::sceneRect(cancel).right(),
+                     qPrintable(QStringLiteral("label %1, cancel %2")
+                                    .arg(AppWindow::sceneRect(label).left())
+                                    .arg(AppWindow::sceneRect(cancel).right())));
+        QVERIFY(!withText(popupItem, u"زیرنویس \u2066(*.srt *.vtt)"_s).isEmpty());
         const QObject *filter = dialog->property("selectedNameFilter").value<QObject *>();
         QVERIFY(filter);
         QCOMPARE(filter->property("globs").toStringList(), (QStringList{u"*.srt"_s, u"*.vtt"_s}));

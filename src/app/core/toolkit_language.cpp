@@ -88,7 +88,7 @@ QStringList install(QCoreApplication *app)
     installedOn = app;
     loaded.clear();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString name : {QStringLiteral("qtbase_fa"), QStringLiteral("qtdeclarative_fa")}) {
+    for (const QString &name : {QStringLiteral("qtbase_fa"), QStringLiteral("qtdeclarative_fa")}) {
         auto *catalogue = new QTranslator(app);
         if (catalogue->load(name, folder)) {
             QCoreApplication::installTranslator(catalogue);
@@ -104,8 +104,10 @@ QStringList install(QCoreApplication *app)
 
 void mirrorToolkitDialogs(QQuickWindow *window)
 {
-    if (!window || window->findChild<DialogMirror *>(QString(), Qt::FindDirectChildrenOnly))
+    static const char *const kMirrored = "zelmoraMirrorsToolkitDialogs";
+    if (!window || window->property(kMirrored).toBool())
         return;
+    window->setProperty(kMirrored, true);
     window->installEventFilter(new DialogMirror(window));
 }
 

@@ -1,5 +1,7 @@
 #include "utils/bidi_text.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -58,7 +60,7 @@ bool endsWithDigit(QStringView run)
     return !run.isEmpty() && run.back() >= u'0' && run.back() <= u'9';
 }
 
-// A unit word after a number and one space: letters only (with an optional "/s"), followed by no
+// A unit of size or rate after a number and one space (with an optional "/s"), followed by no
 // other Latin letter or digit.
 qsizetype unitEnd(const QString &text, qsizetype space)
 {
@@ -68,7 +70,11 @@ qsizetype unitEnd(const QString &text, qsizetype space)
     qsizetype end = space + 1;
     while (end < n && isLatinLetter(text.at(end)))
         ++end;
-    if (end - (space + 1) > 4)
+    static const QStringList units{QStringLiteral("B"),   QStringLiteral("KB"),   QStringLiteral("kB"),
+                                   QStringLiteral("MB"),  QStringLiteral("GB"),   QStringLiteral("TB"),
+                                   QStringLiteral("KiB"), QStringLiteral("MiB"),  QStringLiteral("GiB"),
+                                   QStringLiteral("fps"), QStringLiteral("kbps"), QStringLiteral("Mbps")};
+    if (!units.contains(text.mid(space + 1, end - (space + 1))))
         return -1;
     if (end + 1 < n && text.at(end) == u'/' && text.at(end + 1) == u's')
         end += 2;

@@ -11,7 +11,7 @@ namespace BidiText {
 QString isolated(const QString &text);
 
 // Each run of Latin letters and digits that holds a digit ("1080p", "x265", "2.1 GB", "45%",
-// "1.5MB/s"), with the unit word that follows a number after one space ("950 MB"), as its own
+// "1.5MB/s"), with the size or rate unit that follows a number after one space ("950 MB"), as its own
 // isolate; the rest of the text is kept. Runs already inside an isolate are left as they are, so
 // applying it twice changes nothing.
 QString isolateLatinRuns(const QString &text);

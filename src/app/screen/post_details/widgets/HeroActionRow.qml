@@ -125,7 +125,6 @@ Flow {
         Accessible.role: Accessible.Button
         Accessible.name: button.label
         Accessible.onPressAction: if (!button.busy) button.tapped()
-        FocusRing {}
         color: primary ? Theme.blueColor : (area.containsMouse ? "#2EFFFFFF" : "#1FFFFFFF")
         Row {
             id: buttonRow
@@ -159,5 +158,6 @@ Flow {
             cursorShape: Qt.PointingHandCursor
             onClicked: button.tapped()
         }
+        FocusRing {}
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The poster's context menu: a dark rounded box at the pointer, opening towards the line's end (to
 // the left), right to left like the rest of the page. A row answers its value; Up and Down move,
