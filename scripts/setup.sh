@@ -17,6 +17,8 @@ PACKAGES=(
   qml6-module-qttest qml6-module-qtqml qml6-module-qtquick-shapes
   # the file and folder dialogs of Qt Quick list folders with it where no native dialog exists
   qml6-module-qt-labs-folderlistmodel
+  # Qt's own Persian texts (qtbase_fa, qtdeclarative_fa): the toolkit's dialogs and their buttons
+  qt6-translations-l10n
   # data, network, security
   qtkeychain-qt6-dev libqt6sql6-sqlite libsqlite3-dev libssl-dev libqrencode-dev
   nlohmann-json3-dev qcoro-qt6-dev libcurl4-openssl-dev

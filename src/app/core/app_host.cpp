@@ -4,6 +4,7 @@
 #include "core/router.h"
 #include "core/desktop_window.h"
 #include "core/image_cache_factory.h"
+#include "core/toolkit_language.h"
 #include "core/ui_probe.h"
 
 #include <QCoreApplication>
@@ -48,11 +49,15 @@ void AppHost::bindToolkit()
     g_platform = m_platform;
     // The font files are loaded after the first frame (see start()): the start page has no text.
     QGuiApplication::setFont(QFont(QStringLiteral("dana")));
-    // The application's one locale, whatever the system's: numbers and dates format the same everywhere.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The application's one locale, whatever the system's: Persian, so that the toolkit's own dialogs
+    // (file sizes, dates) read like the rest of the program. The program's own texts format numbers
+    // themselves and do not depend on it.
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    ToolkitLanguage::install(QCoreApplication::instance());
     // Mirrors dialogs and text defaults; Qt Quick layouts are mirrored per page with LayoutMirroring.
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     setMainDesktopWindow(m_window);
+    ToolkitLanguage::mirrorToolkitDialogs(m_window);
 }
 
 QCoro::Task<void> AppHost::start()

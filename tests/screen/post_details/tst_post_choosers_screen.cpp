@@ -175,7 +175,7 @@ private Q_SLOTS:
                                       u"720p x264"_s, u"480p x264"_s}));
         m_ui->grab(u"online_chooser_quality_menu.png"_s);
         click(rows[4]);
-        QTRY_COMPARE(textOf(find(u"qualityPill"_s)->findChild<QQuickItem *>(u"pillText"_s)), u"کیفیت 720p x264"_s);
+        QTRY_COMPARE(textOf(find(u"qualityPill"_s)->findChild<QQuickItem *>(u"pillText"_s)), u"کیفیت \u2066720p\u2069 \u2066x264\u2069"_s);
         QTRY_VERIFY(!popup(u"darkMenuSheet"_s));
 
         // Dubbed and subtitle keep a 720p source; open the subtitle one.

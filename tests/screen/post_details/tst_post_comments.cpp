@@ -352,8 +352,15 @@ private Q_SLOTS:
         QVERIFY(!AppWindow::onScreen(find(u"noComments"_s)));
         m_service->release(u"first"_s);
 
-        QTRY_VERIFY(AppWindow::onScreen(find(u"noComments"_s)));
-        QCOMPARE(find(u"noComments"_s)->property("text").toString(), u"هنوز نظری ثبت نشده است"_s);
+        if (answer == u"fail") {
+            // A failure is not "no comments yet": it is told, with a retry.
+            QTRY_VERIFY(AppWindow::onScreen(find(u"commentsError"_s)));
+            QVERIFY(!AppWindow::onScreen(find(u"noComments"_s)));
+        } else {
+            QTRY_VERIFY(AppWindow::onScreen(find(u"noComments"_s)));
+            QCOMPARE(find(u"noComments"_s)->property("text").toString(), u"هنوز نظری ثبت نشده است"_s);
+            QVERIFY(!AppWindow::onScreen(find(u"commentsError"_s)));
+        }
         QVERIFY(!AppWindow::onScreen(find(u"moreComments"_s)));
         QVERIFY(!AppWindow::onScreen(find(u"commentShimmers"_s)));
         QCOMPARE(cards().size(), 0);

@@ -232,6 +232,106 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
+    // A first comment page that fails in any way is told as a failure, not as a title without
+    // comments, and a retry asks for it again.
+    void failedCommentsAreToldAndRetried_data()
+    {
+        QTest::addColumn<QJsonObject>("failure");
+        const auto status = [](int code) {
+            return QJsonObject{{u"status"_s, code}, {u"body"_s, u"server error"_s}, {u"times"_s, -1}};
+        };
+        QTest::newRow("500") << status(500);
+        QTest::newRow("401") << status(401);
+        QTest::newRow("404") << status(404);
+        QTest::newRow("dropped") << QJsonObject{{u"drop_before_answer"_s, true}, {u"times"_s, -1}};
+        QTest::newRow("wrong kind") << QJsonObject{
+            {u"json"_s, QJsonObject{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonObject{{u"a"_s, 1}}}}},
+            {u"times"_s, -1}};
+    }
+    void failedCommentsAreToldAndRetried()
+    {
+        QFETCH(QJsonObject, failure);
+        m_service->failNext(QStringLiteral("getComments"), failure);
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        const auto &v = viewOf(*bloc);
+        QVERIFY(v.comments.isEmpty());
+        QVERIFY(!v.hasMoreComments);
+        QVERIFY2(v.commentsError && !v.commentsError->isEmpty(), "the failure is kept for the section");
+
+        m_service->reset();
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({1, 2}));
+        bloc->retryComments();
+        QVERIFY(viewOf(*bloc).isCommentsLoading);
+        QVERIFY(!viewOf(*bloc).commentsError);
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isCommentsLoading; }));
+        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(viewOf(*bloc).commentsPage, 1);
+        QVERIFY(!viewOf(*bloc).commentsError);
+
+        // Nothing failed: a retry asks for nothing.
+        m_service->clearRequests();
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->retryComments();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(requestsTo(QStringLiteral("/api/post/101/comments")), 0);
+    }
+
+    // A further page that fails keeps what was loaded, tells the failure and asks for that page
+    // again on retry.
+    void failedFurtherPageIsRetried()
+    {
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({1, 2}));
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        m_service->failNext(QStringLiteral("getComments"), QJsonObject{{u"status"_s, 500}, {u"times"_s, -1}});
+        bloc->loadMoreComments();
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
+        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QVERIFY(!viewOf(*bloc).hasMoreComments);
+        QVERIFY(viewOf(*bloc).commentsError);
+
+        m_service->reset();
+        m_service->answerNext(QStringLiteral("getComments"), commentPage({3}));
+        bloc->retryComments();
+        QVERIFY(waitUntil(*bloc, [&] { return viewOf(*bloc).commentsPage == 2 && !viewOf(*bloc).isLoadingMoreComments; }));
+        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3}));
+        QVERIFY(!viewOf(*bloc).commentsError);
+        const QJsonObject asked = m_service->requests().last().toObject();
+        QCOMPARE(asked.value(u"path"_s).toString(), u"/api/post/101/comments"_s);
+        QCOMPARE(asked.value(u"raw_query"_s).toString(), u"page=2"_s);
+    }
+
+    // A failed title can be asked for again: loading shows at once, the record replaces the error;
+    // a failed retry tells its own message; with a record the retry asks for nothing.
+    void failedTitleIsReloaded()
+    {
+        m_service->refuseNext(QStringLiteral("getPostDetails"), QStringLiteral("عنوان پیدا نشد"));
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        QVERIFY(viewOf(*bloc).detailsError);
+
+        m_service->refuseNext(QStringLiteral("getPostDetails"), QStringLiteral("خطای سرور"));
+        bloc->reloadDetails();
+        QVERIFY(viewOf(*bloc).isDetailsLoading);
+        QVERIFY(!viewOf(*bloc).detailsError);
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isDetailsLoading; }));
+        QCOMPARE(viewOf(*bloc).detailsError, std::optional<QString>(QStringLiteral("خطای سرور")));
+        QVERIFY(!viewOf(*bloc).details);
+
+        bloc->reloadDetails();
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isDetailsLoading; }));
+        QVERIFY(viewOf(*bloc).details);
+        QCOMPARE(viewOf(*bloc).details->id, kFilm);
+        QVERIFY(!viewOf(*bloc).detailsError);
+
+        m_service->clearRequests();
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->reloadDetails();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(requestsTo(QStringLiteral("/api/post/101")), 0);
+    }
+
     // Comment paging: an empty first page ends the list; a page of known ids still advances.
     void commentPaging()
     {

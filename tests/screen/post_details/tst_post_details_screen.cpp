@@ -15,6 +15,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QStandardPaths>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -251,6 +255,109 @@ private Q_SLOTS:
         gone.setPath(QStringLiteral("/media/none/x.jpg"));
         QVERIFY(!waitOrThrow(PostDetailsFormat::downloadTo(gone.toString(), missing)));
         QVERIFY(!QFile::exists(missing));
+    }
+
+    // A title whose record and comments fail to load says so, each with a retry, instead of showing
+    // defaults (no summary, no votes, "no comments yet") with the actions enabled.
+    void failuresAreToldWithRetry()
+    {
+        m_app->beforeEach();
+        m_service->refuseNext(QStringLiteral("getPostDetails"), QStringLiteral("خطای سرور"));
+        m_service->failNext(QStringLiteral("getComments"),
+                            QJsonObject{{QStringLiteral("status"), 500}, {QStringLiteral("times"), -1}});
+        PostDetailsBloc *bloc = openPage(entryOf(103, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QTRY_VERIFY(find(QStringLiteral("detailsFailure")) && find(QStringLiteral("detailsFailure"))->isVisible());
+        QVERIFY(!find(QStringLiteral("noSummary"))->isVisible());
+        QVERIFY(!find(QStringLiteral("heroLikeRow"))->isVisible());
+        QVERIFY(!find(QStringLiteral("heroActionRow"))->isEnabled());
+        QQuickItem *commentsError = find(QStringLiteral("commentsError"));
+        QVERIFY(commentsError && commentsError->isVisible());
+        QVERIFY(!find(QStringLiteral("noComments"))->isVisible());
+        runQueuedEvents();
+        QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_failed.png"))));
+
+        m_service->reset();
+        QQuickItem *detailsRetry = search(find(QStringLiteral("detailsFailure")), QStringLiteral("collectionRetry"));
+        QVERIFY(detailsRetry);
+        QVERIFY(QMetaObject::invokeMethod(detailsRetry, "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().view->details, 20000);
+        QTRY_VERIFY(!find(QStringLiteral("detailsFailure"))->isVisible());
+        QVERIFY(find(QStringLiteral("heroActionRow"))->isEnabled());
+        QVERIFY(find(QStringLiteral("heroLikeRow"))->isVisible());
+
+        QVERIFY(QMetaObject::invokeMethod(search(commentsError, QStringLiteral("collectionRetry")), "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().view->isCommentsLoading && !bloc->state().view->commentsError, 20000);
+        QTRY_VERIFY(!find(QStringLiteral("commentsError"))->isVisible());
+    }
+
+    // The poster's menu opens towards the line's end (left of the pointer), right to left, and runs
+    // from the keyboard; "ذخیره تصویر" opens the save dialog in the pictures folder with the title's
+    // file name, built from the local path.
+    void posterMenuAndSaveDialog()
+    {
+        m_app->beforeEach();
+        PostDetailsBloc *bloc = openPage(entryOf(101, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QQuickItem *hero = find(QStringLiteral("postDetailsHero"));
+        QQuickItem *poster = find(QStringLiteral("heroPoster"));
+        QVERIFY(hero && poster);
+        QVariant opened;
+        QVERIFY(QMetaObject::invokeMethod(hero, "openPosterMenu", Q_RETURN_ARG(QVariant, opened),
+                                          Q_ARG(QVariant, 200.0), Q_ARG(QVariant, 100.0)));
+        QVERIFY(opened.toBool());
+        QObject *menu = poster->findChild<QObject *>(QStringLiteral("posterMenu"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *row = find(QStringLiteral("posterMenuRow"));
+        QVERIFY(row);
+        const QPointF pointer = poster->mapToScene(QPointF(200, 100));
+        QVERIFY(AppWindow::sceneRect(row).right() <= pointer.x() + 1);
+        QVERIFY(AppWindow::sceneRect(row).left() < pointer.x() - 100);
+        runQueuedEvents();
+        QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_poster_menu.png"))));
+
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(!menu->property("opened").toBool());
+        QObject *dialog = poster->findChild<QObject *>(QStringLiteral("posterSaveDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        const QString name = PostDetailsFormat::posterFileName(bloc->state().view->mainTitle(), bloc->state().view->posterUrl());
+        QCOMPARE(dialog->property("selectedFile").toUrl().toLocalFile(), pictures + QLatin1Char('/') + name);
+        QCOMPARE(dialog->property("currentFolder").toUrl().toLocalFile(), pictures);
+        runQueuedEvents();
+        QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_save_dialog.png"))));
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+
+        // A "#" or "?" in the name stays in the name.
+        const QUrl target = PostDetailsFormat::posterSaveTarget(QStringLiteral("A#B?.jpg"));
+        QCOMPARE(target.toLocalFile(), pictures + QStringLiteral("/A#B?.jpg"));
+        QCOMPARE(target.fileName(), QStringLiteral("A#B?.jpg"));
+    }
+
+    // The service's texts break inside a word that does not fit a line, instead of running past the
+    // window's edge.
+    void longWordsWrap()
+    {
+        QQmlEngine *engine = m_app->ui().host->engine();
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Zelmora.screen.post_details\nItem { width: 500; "
+                          "ExpandableSummary { objectName: 'summary'; width: 500; summary: 'x'.repeat(5000) }\n"
+                          "Column { width: 300; ChooserMetaLine { objectName: 'meta'; label: 'انکدر'; value: 'y'.repeat(400) } } }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *summary = object->findChild<QQuickItem *>(QStringLiteral("summaryText"));
+        QVERIFY(summary);
+        QVERIFY2(summary->property("contentWidth").toReal() <= 501, "the long word stays within the summary");
+        QVERIFY(summary->property("truncated").toBool());
+        auto *meta = object->findChild<QQuickItem *>(QStringLiteral("meta"));
+        QVERIFY(meta);
+        QVERIFY(meta->property("contentWidth").toReal() <= 301);
     }
 
     void cleanupTestCase() { m_app.reset(); }

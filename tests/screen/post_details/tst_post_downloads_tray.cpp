@@ -289,6 +289,12 @@ private Q_SLOTS:
         QQuickItem *row = app.findAll(u"trayRow"_s).first();
         QQuickItem *action = app.findAll(u"trayAction"_s).first();
         QVERIFY(AppWindow::sceneRect(action).center().x() > AppWindow::sceneRect(row).center().x());
+        // Titles break between words over two lines rather than being cut inside a word.
+        for (QQuickItem *title : app.findAll(u"trayTitle"_s)) {
+            QVERIFY2(!title->property("truncated").toBool(), qPrintable(title->property("text").toString()));
+            QVERIFY(title->property("lineCount").toInt() <= 2);
+        }
+        QCOMPARE(app.findAll(u"trayTitle"_s).first()->property("lineCount").toInt(), 2);
         const QImage shot = app.grab(u"post_downloads_tray.png"_s);
         QVERIFY(inkIn(shot, AppWindow::sceneRect(item).toRect(), qRgb(0x12, 0x12, 0x16)) > 1000);
         runHandler(bloc, DownloadPaused{bloc.tasks().first().id});

@@ -198,14 +198,14 @@ private Q_SLOTS:
         box.subtitle = {file(u"1080p"_s, u"http://m/s1080"_s)};
         SourceChooser chooser(film(box));
         chooser.chooseQuality(u"720p"_s);
-        QCOMPARE(chooser.view().qualityPill, u"کیفیت 720p"_s);
+        QCOMPARE(chooser.view().qualityPill, u"کیفیت \u2066720p\u2069"_s);
         QCOMPARE(titles(chooser.view().movieSections), QStringList{kDubbed});
         chooser.togglePersianSubtitle();
         QCOMPARE(chooser.view().qualityPill, kAllQualities);
         QCOMPARE(titles(chooser.view().movieSections), QStringList{kSubtitle});
         QCOMPARE(links(chooser.view().movieSections.first().items), QStringList{u"http://m/s1080"_s});
         chooser.togglePersianSubtitle();
-        QCOMPARE(chooser.view().qualityPill, u"کیفیت 720p"_s);
+        QCOMPARE(chooser.view().qualityPill, u"کیفیت \u2066720p\u2069"_s);
         QCOMPARE(titles(chooser.view().movieSections), QStringList{kDubbed});
         chooser.chooseQuality(u"__all__"_s);
         QCOMPARE(chooser.view().qualityPill, kAllQualities);
@@ -390,7 +390,7 @@ private Q_SLOTS:
         };
         PostOnlinePlayChooser chooser(details, true, std::nullopt, {season(u"1"_s, {dub}, {sub})}, loaders);
         waitOrThrow(chooser.loadDefaultQualityFilter());
-        QCOMPARE(chooser.chooser()->view().qualityPill, u"کیفیت 1080p x265"_s);
+        QCOMPARE(chooser.chooser()->view().qualityPill, u"کیفیت \u20661080p\u2069 \u2066x265\u2069"_s);
         chooser.chooser()->chooseQuality(u"__all__"_s);
         waitOrThrow(chooser.loadWatchedEpisodes());
         QCOMPARE(asked, QList<qint64>{77});
@@ -553,8 +553,8 @@ private Q_SLOTS:
         QCOMPARE(choices.size(), 2);
         QCOMPARE(choices[0].episode.link, u"b1"_s);
         QCOMPARE(choices[0].episode.encoder, u"x265"_s);
-        QCOMPARE(choices[0].label, u"کیفیت 1080p · x265"_s);
-        QCOMPARE(choices[1].label, u"کیفیت 720p · x264 · 300MB"_s);
+        QCOMPARE(choices[0].label, u"کیفیت \u20661080p\u2069 · \u2066x265\u2069"_s);
+        QCOMPARE(choices[1].label, u"کیفیت \u2066720p\u2069 · \u2066x264\u2069 · \u2066300MB\u2069"_s);
         // Only one quality carries E3.
         QCOMPARE(DownloadChoice::episodeChoices(merged, 3, episode(u"E3"_s, u"a3"_s), all, false).size(), 1);
         // Unnamed at position 2: 1080p's has no link, so only 720p's.
@@ -570,8 +570,8 @@ private Q_SLOTS:
 
         const auto bulk = DownloadChoice::bulkChoices(merged, all, false);
         QCOMPARE(bulk.size(), 2); // 480p has no link at all
-        QCOMPARE(bulk[0].label, u"کیفیت 1080p · x265"_s);
-        QCOMPARE(bulk[1].label, u"کیفیت 720p · x264 · 300MB"_s);
+        QCOMPARE(bulk[0].label, u"کیفیت \u20661080p\u2069 · \u2066x265\u2069"_s);
+        QCOMPARE(bulk[1].label, u"کیفیت \u2066720p\u2069 · \u2066x264\u2069 · \u2066300MB\u2069"_s);
         QCOMPARE(DownloadChoice::bulkChoices(q720, {q720}, true).size(), 1);
     }
 

@@ -329,7 +329,10 @@ Rectangle {
         objectName: "playerSubtitleFileDialog"
         title: "بارگذاری از دستگاه"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["زیرنویس (*.srt *.vtt *.ass *.ssa *.sub)"]
+        // The patterns are isolated left to right (U+2066, closed by the end of the line) so that they
+        // keep their order after the Persian word; the filter still ends with its ")" as the dialog's
+        // parser expects.
+        nameFilters: ["زیرنویس " + String.fromCharCode(0x2066) + "(*.srt *.vtt *.ass *.ssa *.sub)"]
         onAccepted: {
             if (screen.session)
                 screen.session.loadSubtitleFile(selectedFile.toString())

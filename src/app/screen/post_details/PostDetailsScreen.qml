@@ -126,19 +126,6 @@ Rectangle {
                         view: root.view
                     }
                 }
-                Item { width: 1; height: 16; visible: detailsError.visible }
-                Text {
-                    id: detailsError
-                    objectName: "detailsError"
-                    width: parent.width
-                    visible: text !== ""
-                    text: root.view ? root.view.detailsError : ""
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    color: Theme.failedColor
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
-                }
                 Item { width: 1; height: 30 }
                 RelatedSection {
                     width: parent.width

@@ -3,8 +3,10 @@
 #include "core/route_extras.h"
 #include "core/widgets/card_art.h"
 #include "core/widgets/zelmora_snackbar.h"
+#include "utils/bidi_text.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <QCoro/QCoroNetworkReply>
@@ -106,6 +109,24 @@ QString PostDetailsFormat::posterFileName(const QString &title, const QString &a
         + posterFileExtension(address);
 }
 
+QUrl PostDetailsFormat::posterSaveFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir().mkpath(pictures))
+        return QUrl::fromLocalFile(pictures);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+QUrl PostDetailsFormat::posterSaveTarget(const QString &fileName)
+{
+    return QUrl::fromLocalFile(QDir(posterSaveFolder().toLocalFile()).filePath(fileName));
+}
+
+QString PostDetailsFormat::isolateLatinRuns(const QString &text)
+{
+    return BidiText::isolateLatinRuns(text);
+}
+
 bool PostDetailsFormat::copyLink(const QString &link)
 {
     const QString trimmed = link.trimmed();
@@ -136,10 +157,9 @@ QCoro::Task<bool> PostDetailsFormat::downloadTo(QString address, QString path)
     co_return file.commit();
 }
 
-void PostDetailsFormat::savePoster(QObject *context, const QString &address, const QString &localFile)
+void PostDetailsFormat::savePoster(QObject *context, const QString &address, const QUrl &localFile)
 {
-    const QUrl asUrl(localFile);
-    const QString path = asUrl.isLocalFile() ? asUrl.toLocalFile() : localFile;
+    const QString path = localFile.isLocalFile() ? localFile.toLocalFile() : localFile.toString();
     QPointer<QObject> where(context);
     [](QPointer<QObject> where, QString address, QString path) -> QCoro::Task<void> {
         const bool saved = co_await downloadTo(address, path);

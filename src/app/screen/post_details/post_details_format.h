@@ -49,12 +49,22 @@ public:
     // The suggested file name: the sanitised title (or "poster"), ".", the extension.
     Q_INVOKABLE static QString posterFileName(const QString &title, const QString &address);
 
+    // Where the save dialog starts: the user's pictures folder (made when missing), else the home
+    // folder.
+    Q_INVOKABLE static QUrl posterSaveFolder();
+    // The file the save dialog suggests: `fileName` in that folder, as a file address built from the
+    // local path (a "#" or "?" in the name stays part of the name).
+    Q_INVOKABLE static QUrl posterSaveTarget(const QString &fileName);
+
+    // Latin runs with digits (sizes, quality codes) isolated left to right inside a Persian line.
+    Q_INVOKABLE static QString isolateLatinRuns(const QString &text);
+
     // The title's link, trimmed, to the clipboard; false (nothing written) when it is empty.
     Q_INVOKABLE static bool copyLink(const QString &link);
 
     // Downloads the poster with a plain client and writes it to `localFile` (a path or a file URL),
     // replacing a file there; then tells the user through the messenger nearest `context`.
-    Q_INVOKABLE void savePoster(QObject *context, const QString &address, const QString &localFile);
+    Q_INVOKABLE void savePoster(QObject *context, const QString &address, const QUrl &localFile);
     // The download and write alone; false on any failure (an empty answer included).
     static QCoro::Task<bool> downloadTo(QString address, QString path);
 };

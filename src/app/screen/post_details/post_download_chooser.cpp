@@ -1,5 +1,7 @@
 #include "screen/post_details/post_download_chooser.h"
 
+#include "utils/bidi_text.h"
+
 #include "core/widgets/zelmora_snackbar.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_or_copy_dialog.h"
@@ -35,7 +37,8 @@ QString joinParts(const QStringList &parts)
     for (const QString &part : parts)
         if (!part.isEmpty())
             kept.append(part);
-    return kept.join(QStringLiteral(" · "));
+    // Sizes and quality codes keep their order inside the Persian line.
+    return BidiText::isolateLatinRuns(kept.join(QStringLiteral(" · ")));
 }
 
 const QString kDownloadAction = QStringLiteral("دانلود");

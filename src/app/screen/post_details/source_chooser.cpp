@@ -1,5 +1,7 @@
 #include "screen/post_details/source_chooser.h"
 
+#include "utils/bidi_text.h"
+
 #include "screen/post_details/chooser_menus.h"
 
 #include <QQuickItem>
@@ -133,7 +135,8 @@ QString seasonPillText(const QList<Season> &seasons, const SourceChooserState &s
 
 QString qualityPillText(const std::optional<QString> &effective)
 {
-    return effective ? QStringLiteral("کیفیت ") + *effective : QStringLiteral("همه کیفیت\u200cها");
+    return effective ? QStringLiteral("کیفیت ") + BidiText::isolateLatinRuns(*effective)
+                     : QStringLiteral("همه کیفیت\u200cها");
 }
 
 namespace {
@@ -352,7 +355,7 @@ QList<ChooserMenuChoice> SourceChooser::qualityMenu() const
 {
     QList<ChooserMenuChoice> out{{QStringLiteral("__all__"), QStringLiteral("همه کیفیت\u200cها")}};
     for (const QString &label : qualityOptions())
-        out.append({label, QStringLiteral("کیفیت ") + label});
+        out.append({label, QStringLiteral("کیفیت ") + BidiText::isolateLatinRuns(label)});
     return out;
 }
 

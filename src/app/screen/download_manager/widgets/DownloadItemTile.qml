@@ -224,6 +224,16 @@ Rectangle {
                 height: 40
                 radius: 12
                 color: actionArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                // An icon alone: the keyboard and screen readers get its tooltip's words.
+                activeFocusOnTab: true
+                Keys.onSpacePressed: action.tapped()
+                Keys.onReturnPressed: action.tapped()
+                Keys.onEnterPressed: action.tapped()
+                Accessible.role: Accessible.Button
+                Accessible.name: action.tip
+                Accessible.onPressAction: action.tapped()
+                border.width: activeFocus ? 2 : 0
+                border.color: "#29B6F6"
                 Image {
                     anchors.centerIn: parent
                     width: 20

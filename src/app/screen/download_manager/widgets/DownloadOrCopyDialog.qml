@@ -6,7 +6,8 @@ import Zelmora.core.widgets
 
 // Asks whether to download an item or copy its link. Open it with open(); it emits answered()
 // with 0 (download) or 1 (copy), the values of DownloadOrCopyAction, or dismissed() when closed
-// by a tap outside or Escape.
+// by a tap outside or Escape. From the keyboard: Tab moves between the two answers (the download
+// first, at the right), Enter or Space gives the one that has the focus.
 Popup {
     id: root
 
@@ -64,13 +65,14 @@ Popup {
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
         spacing: 20
+        focus: true
 
         Text {
             objectName: "question"
             Layout.fillWidth: true
             text: "می‌خواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: root.textColor
             font.pixelSize: 16
@@ -87,6 +89,14 @@ Popup {
                 borderColor: root.accentColor
                 textColor: root.textColor
                 onTapped: root.answer(0)
+                focus: true
+                activeFocusOnTab: true
+                Keys.onReturnPressed: root.answer(0)
+                Keys.onEnterPressed: root.answer(0)
+                Keys.onSpacePressed: root.answer(0)
+                Accessible.role: Accessible.Button
+                Accessible.name: label
+                FocusMark {}
             }
             DialogButton {
                 objectName: "copyButton"
@@ -95,7 +105,26 @@ Popup {
                 borderColor: "#3A3A45"
                 textColor: "#B8B8C4"
                 onTapped: root.answer(1)
+                activeFocusOnTab: true
+                Keys.onReturnPressed: root.answer(1)
+                Keys.onEnterPressed: root.answer(1)
+                Keys.onSpacePressed: root.answer(1)
+                Accessible.role: Accessible.Button
+                Accessible.name: label
+                FocusMark {}
             }
         }
+    }
+
+    // The keyboard's mark around a button that has the focus.
+    component FocusMark: Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 19
+        color: "transparent"
+        border.color: "#2F80ED"
+        border.width: 2
+        visible: parent.activeFocus
+        z: 2
     }
 }

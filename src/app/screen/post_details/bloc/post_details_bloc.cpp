@@ -41,6 +41,8 @@ void PostDetailsBloc::saveWatchStatus(const QString &watchStatus, int season, in
     add(SaveWatchStatusEvent{postId(), watchStatus, season, episode});
 }
 void PostDetailsBloc::refreshContinueWatch() { add(RefreshContinueWatchEvent{postId()}); }
+void PostDetailsBloc::reloadDetails() { add(ReloadPostDetailsEvent{postId()}); }
+void PostDetailsBloc::retryComments() { add(RetryCommentsEvent{postId()}); }
 
 BlocTask<> PostDetailsBloc::on(LoadPostDetailsEvent event)
 {
@@ -76,11 +78,18 @@ BlocTask<> PostDetailsBloc::on(LoadPostDetailsEvent event)
     if (const PostDetailsViewState *current = view()) {
         if (comments.isSuccess()) {
             const QList<Comment> list = comments.data.value_or(QList<Comment>());
-            emitView(current->copyWith(
-                {.comments = list, .commentsPage = 1, .hasMoreComments = !list.isEmpty(), .isCommentsLoading = false}));
+            emitView(current->copyWith({.comments = list,
+                                        .commentsPage = 1,
+                                        .hasMoreComments = !list.isEmpty(),
+                                        .isCommentsLoading = false,
+                                        .clearCommentsError = true}));
         } else {
-            emitView(current->copyWith(
-                {.comments = QList<Comment>(), .commentsPage = 0, .hasMoreComments = false, .isCommentsLoading = false}));
+            // Told apart from a title without comments: the section offers to try again.
+            emitView(current->copyWith({.comments = QList<Comment>(),
+                                        .commentsPage = 0,
+                                        .hasMoreComments = false,
+                                        .isCommentsLoading = false,
+                                        .commentsError = comments.message}));
         }
     }
 }
@@ -91,7 +100,7 @@ BlocTask<> PostDetailsBloc::on(LoadMoreCommentsEvent event)
     if (!before || before->isCommentsLoading || before->isLoadingMoreComments || !before->hasMoreComments)
         co_return;
     const int page = before->commentsPage;
-    emitView(before->copyWith({.isLoadingMoreComments = true}));
+    emitView(before->copyWith({.isLoadingMoreComments = true, .clearCommentsError = true}));
 
     const auto repository = m_repository;
     const DataState<QList<Comment>> answer = co_await repository->getComments(event.postId, page + 1);
@@ -99,7 +108,9 @@ BlocTask<> PostDetailsBloc::on(LoadMoreCommentsEvent event)
     if (!current)
         co_return;
     if (answer.isError()) {
-        emitView(current->copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
+        // The loaded comments stay; the section tells the failure and offers the page again.
+        emitView(current->copyWith(
+            {.hasMoreComments = false, .commentsError = answer.message, .isLoadingMoreComments = false}));
         co_return;
     }
     const QList<Comment> fresh = answer.data.value_or(QList<Comment>());
@@ -145,8 +156,11 @@ BlocTask<> PostDetailsBloc::on(SubmitCommentEvent event)
         co_return;
     const QList<Comment> list =
         firstPage.isSuccess() && firstPage.data ? *firstPage.data : current->comments;
-    emitView(current->copyWith(
-        {.comments = list, .commentsPage = 1, .hasMoreComments = !list.isEmpty(), .isSubmittingComment = false}));
+    emitView(current->copyWith({.comments = list,
+                                .commentsPage = 1,
+                                .hasMoreComments = !list.isEmpty(),
+                                .isSubmittingComment = false,
+                                .clearCommentsError = firstPage.isSuccess() && firstPage.data}));
 }
 
 BlocTask<> PostDetailsBloc::on(LikePostEvent event)
@@ -242,4 +256,52 @@ void PostDetailsBloc::on(SetContinueWatchEvent event)
 {
     if (const PostDetailsViewState *current = view())
         emitView(current->copyWith({.continueWatchData = event.data}));
+}
+
+BlocTask<> PostDetailsBloc::on(ReloadPostDetailsEvent event)
+{
+    const PostDetailsViewState *before = view();
+    if (!before || before->isDetailsLoading || before->details)
+        co_return;
+    emitView(before->copyWith({.isDetailsLoading = true, .clearDetailsError = true}));
+
+    const auto repository = m_repository;
+    const DataState<PostDetails> answer = co_await repository->getPostDetails(event.postId);
+    const PostDetailsViewState *current = view();
+    if (!current)
+        co_return;
+    if (answer.isSuccess() && answer.data) {
+        emitView(current->copyWith({.details = std::make_shared<PostDetails>(*answer.data), .isDetailsLoading = false}));
+    } else if (answer.isSuccess()) {
+        emitView(current->copyWith({.isDetailsLoading = false}));
+    } else {
+        emitView(current->copyWith({.isDetailsLoading = false, .detailsError = answer.message}));
+    }
+}
+
+BlocTask<> PostDetailsBloc::on(RetryCommentsEvent event)
+{
+    const PostDetailsViewState *before = view();
+    if (!before || !before->commentsError || before->isCommentsLoading || before->isLoadingMoreComments)
+        co_return;
+    if (before->commentsPage > 0) {
+        // A further page failed: ask for it again as the section's "بیشتر" would.
+        emitView(before->copyWith({.hasMoreComments = true, .clearCommentsError = true}));
+        add(LoadMoreCommentsEvent{event.postId});
+        co_return;
+    }
+    emitView(before->copyWith({.isCommentsLoading = true, .clearCommentsError = true}));
+
+    const auto repository = m_repository;
+    const DataState<QList<Comment>> answer = co_await repository->getComments(event.postId, 1);
+    const PostDetailsViewState *current = view();
+    if (!current)
+        co_return;
+    if (answer.isSuccess()) {
+        const QList<Comment> list = answer.data.value_or(QList<Comment>());
+        emitView(current->copyWith(
+            {.comments = list, .commentsPage = 1, .hasMoreComments = !list.isEmpty(), .isCommentsLoading = false}));
+    } else {
+        emitView(current->copyWith({.isCommentsLoading = false, .commentsError = answer.message}));
+    }
 }

@@ -34,6 +34,8 @@ public:
     BlocTask<> on(SaveWatchStatusEvent event);
     BlocTask<> on(RefreshContinueWatchEvent event);
     void on(SetContinueWatchEvent event);
+    BlocTask<> on(ReloadPostDetailsEvent event);
+    BlocTask<> on(RetryCommentsEvent event);
 
     // For the views; each sends the page's own title id.
     Q_INVOKABLE void loadMoreComments();
@@ -42,6 +44,8 @@ public:
     Q_INVOKABLE void toggleWatchlist();
     Q_INVOKABLE void saveWatchStatus(const QString &watchStatus, int season, int episode);
     Q_INVOKABLE void refreshContinueWatch();
+    Q_INVOKABLE void reloadDetails();
+    Q_INVOKABLE void retryComments();
 
     qint64 postId() const;
 

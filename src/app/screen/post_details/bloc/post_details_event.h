@@ -44,7 +44,17 @@ struct SetContinueWatchEvent
 {
     WatchData data;
 };
+// Asks again for what failed to load: the title record, or the comments (the first page when none
+// is held, else the next one).
+struct ReloadPostDetailsEvent
+{
+    qint64 postId = 0;
+};
+struct RetryCommentsEvent
+{
+    qint64 postId = 0;
+};
 
 using PostDetailsEvent = std::variant<LoadPostDetailsEvent, LoadMoreCommentsEvent, SubmitCommentEvent, LikePostEvent,
                                       ToggleWatchlistEvent, SaveWatchStatusEvent, RefreshContinueWatchEvent,
-                                      SetContinueWatchEvent>;
+                                      SetContinueWatchEvent, ReloadPostDetailsEvent, RetryCommentsEvent>;

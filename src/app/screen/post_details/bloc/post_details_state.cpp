@@ -47,6 +47,7 @@ PostDetailsViewState PostDetailsViewState::copyWith(Changes c) const
     take(s.commentsPage, c.commentsPage);
     take(s.hasMoreComments, c.hasMoreComments);
     take(s.isCommentsLoading, c.isCommentsLoading);
+    take(s.commentsError, c.commentsError, c.clearCommentsError);
     take(s.isLoadingMoreComments, c.isLoadingMoreComments);
     take(s.isSubmittingComment, c.isSubmittingComment);
     take(s.commentError, c.commentError, false);

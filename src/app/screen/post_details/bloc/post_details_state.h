@@ -30,6 +30,9 @@ struct PostDetailsViewState
     Q_PROPERTY(int commentsPage MEMBER commentsPage)
     Q_PROPERTY(bool hasMoreComments MEMBER hasMoreComments)
     Q_PROPERTY(bool isCommentsLoading MEMBER isCommentsLoading)
+    // Why the comments could not be loaded (the first page, or a further one); empty when they
+    // could. The section then offers to try again instead of saying there are none.
+    Q_PROPERTY(QString commentsError READ commentsErrorText)
     Q_PROPERTY(bool isLoadingMoreComments MEMBER isLoadingMoreComments)
     Q_PROPERTY(bool isSubmittingComment MEMBER isSubmittingComment)
     Q_PROPERTY(QString likeActionLoading READ likeActionLoadingText)
@@ -67,6 +70,7 @@ public:
     int commentsPage = 0;
     bool hasMoreComments = false;
     bool isCommentsLoading = false;
+    std::optional<QString> commentsError;
     bool isLoadingMoreComments = false;
     bool isSubmittingComment = false;
     std::optional<QString> commentError;
@@ -90,6 +94,7 @@ public:
         std::optional<int> commentsPage;
         std::optional<bool> hasMoreComments;
         std::optional<bool> isCommentsLoading;
+        std::optional<QString> commentsError;
         std::optional<bool> isLoadingMoreComments;
         std::optional<bool> isSubmittingComment;
         std::optional<QString> commentError;
@@ -102,6 +107,7 @@ public:
         std::optional<int> watchStatusSavedTick;
         std::optional<WatchData> continueWatchData;
         bool clearDetailsError = false;
+        bool clearCommentsError = false;
         bool clearLikeActionLoading = false;
         bool clearLikeError = false;
         bool clearWatchlistError = false;
@@ -118,6 +124,7 @@ public:
     bool hasDetails() const { return bool(details); }
     PostDetails detailsValue() const { return details ? *details : PostDetails{}; }
     QString detailsErrorText() const { return detailsError.value_or(QString()); }
+    QString commentsErrorText() const { return commentsError.value_or(QString()); }
     QString likeActionLoadingText() const { return likeActionLoading.value_or(QString()); }
     QString watchStatusErrorText() const { return watchStatusError.value_or(QString()); }
     bool hasContinueWatchData() const { return continueWatchData.has_value(); }

@@ -7,6 +7,14 @@ Rectangle {
     property string text
     property string icon
     signal tapped()
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.tapped()
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
+    Accessible.role: Accessible.Button
+    Accessible.name: root.text
+    Accessible.onPressAction: root.tapped()
+    FocusRing {}
     height: 44
     radius: 12
     color: area.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor

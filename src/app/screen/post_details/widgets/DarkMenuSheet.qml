@@ -57,9 +57,20 @@ Popup {
         }
     }
 
+    // From the keyboard: Up and Down move the highlight, Enter chooses, Escape dismisses.
+    property int current: 0
+    onOpened: { root.current = 0; sheetBody.forceActiveFocus() }
+
     contentItem: Flickable {
+        id: sheetBody
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
+        focus: true
+        Keys.onUpPressed: root.current = Math.max(0, root.current - 1)
+        Keys.onDownPressed: root.current = Math.min(root.choices.length - 1, root.current + 1)
+        Keys.onReturnPressed: if (root.current < root.choices.length) root.choose(root.choices[root.current].value)
+        Keys.onEnterPressed: if (root.current < root.choices.length) root.choose(root.choices[root.current].value)
+        Keys.onSpacePressed: if (root.current < root.choices.length) root.choose(root.choices[root.current].value)
         contentHeight: rows.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -71,11 +82,14 @@ Popup {
                 model: root.choices
                 delegate: Rectangle {
                     required property var modelData
+                    required property int index
                     objectName: "darkMenuRow"
                     property string value: modelData.value
                     width: rows.width
                     height: 48
-                    color: rowArea.containsMouse ? "#14FFFFFF" : "transparent"
+                    color: rowArea.containsMouse || root.current === index ? "#14FFFFFF" : "transparent"
+                    Accessible.role: Accessible.MenuItem
+                    Accessible.name: modelData.label
                     Text {
                         anchors.left: parent.left
                         anchors.leftMargin: 24
@@ -95,6 +109,7 @@ Popup {
                         anchors.fill: parent
                         hoverEnabled: true
                         cursorShape: Qt.PointingHandCursor
+                        onEntered: root.current = parent.index
                         onClicked: root.choose(parent.value)
                     }
                 }

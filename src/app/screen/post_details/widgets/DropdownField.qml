@@ -24,8 +24,15 @@ Rectangle {
     height: 48
     radius: 12
     color: "#14FFFFFF"
-    border.width: 1
-    border.color: menu.opened ? Theme.blueColor : "#26FFFFFF"
+    border.width: root.activeFocus ? 2 : 1
+    border.color: menu.opened || root.activeFocus ? Theme.blueColor : "#26FFFFFF"
+    // From the keyboard: Tab reaches it, Space or Down opens the list, Up and Down move in it,
+    // Enter chooses, Escape closes it.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: root.open()
+    Keys.onDownPressed: root.open()
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: root.text !== "" ? root.text : root.placeholder
     opacity: enabled ? 1 : 0.5
 
     Text {
@@ -71,6 +78,11 @@ Rectangle {
         // Takes the keys while open, so Escape closes the list and not the dialog under it.
         focus: true
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        onOpened: {
+            list.currentIndex = Math.max(0, root.currentIndex)
+            list.forceActiveFocus()
+        }
+        onClosed: if (root.activeFocusOnTab && root.visible) root.forceActiveFocus()
         background: Rectangle {
             radius: 12
             color: "#1E1E26"
@@ -84,7 +96,18 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.options
-            currentIndex: root.currentIndex
+            focus: true
+            keyNavigationEnabled: true
+            Keys.onReturnPressed: list.chooseCurrent()
+            Keys.onEnterPressed: list.chooseCurrent()
+            Keys.onSpacePressed: list.chooseCurrent()
+            function chooseCurrent() {
+                if (list.currentIndex < 0 || list.currentIndex >= list.count)
+                    return
+                const index = list.currentIndex
+                menu.close()
+                root.chosen(index)
+            }
             ScrollBar.vertical: ScrollBar {}
             delegate: Rectangle {
                 id: row
@@ -95,7 +118,9 @@ Rectangle {
                 height: 48
                 radius: 8
                 color: index === root.currentIndex ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.14)
-                       : rowArea.containsMouse ? "#0FFFFFFF" : "transparent"
+                       : rowArea.containsMouse || row.ListView.isCurrentItem ? "#0FFFFFFF" : "transparent"
+                border.width: row.ListView.isCurrentItem && list.activeFocus ? 1 : 0
+                border.color: Theme.blueColor
                 Text {
                     anchors.left: parent.left
                     anchors.leftMargin: 12

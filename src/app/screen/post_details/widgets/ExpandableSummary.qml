@@ -21,7 +21,8 @@ Column {
         width: root.width
         text: "خلاصه داستان: " + root.summary
         textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
+        // Between words, or inside a word too long for a line (the service's text may hold one).
+        wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignJustify
         maximumLineCount: root.expanded ? 1000 : 4
         elide: Text.ElideRight

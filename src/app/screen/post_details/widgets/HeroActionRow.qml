@@ -102,6 +102,8 @@ Flow {
         visible: !root.loading
         square: true
         icon: "hero_share.svg"
+        // An icon alone: named for the keyboard and screen readers.
+        label: "اشتراک\u200cگذاری"
         onTapped: root.share()
     }
 
@@ -116,6 +118,13 @@ Flow {
         width: square ? 48 : buttonRow.width + 32
         height: 48
         radius: 12
+        activeFocusOnTab: visible
+        Keys.onSpacePressed: if (!button.busy) button.tapped()
+        Keys.onReturnPressed: if (!button.busy) button.tapped()
+        Keys.onEnterPressed: if (!button.busy) button.tapped()
+        Accessible.role: Accessible.Button
+        Accessible.name: button.label
+        Accessible.onPressAction: if (!button.busy) button.tapped()
         color: primary ? Theme.blueColor : (area.containsMouse ? "#2EFFFFFF" : "#1FFFFFFF")
         Row {
             id: buttonRow
@@ -149,5 +158,6 @@ Flow {
             cursorShape: Qt.PointingHandCursor
             onClicked: button.tapped()
         }
+        FocusRing {}
     }
 }

@@ -23,6 +23,9 @@ Popup {
 
     anchors.centerIn: parent
     modal: true
+    // The keys stay in the dialog: Tab moves between the two buttons, Enter answers with the one that
+    // has the focus (the first at the start), Escape closes it.
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     onClosed: root.answer(false)
@@ -37,13 +40,14 @@ Popup {
         spacing: 32
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
+        focus: true
 
         Text {
             objectName: "mediaAccessText"
             width: parent.width
             text: root.text
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.pixelSize: Theme.bodyLarge
@@ -59,7 +63,11 @@ Popup {
                 objectName: "mediaAccessConfirm"
                 width: parent.buttonWidth
                 height: 44
+                focus: true
                 onClicked: root.answer(true)
+                Keys.onReturnPressed: root.answer(true)
+                Keys.onEnterPressed: root.answer(true)
+                FocusRing { radius: 11 }
                 background: Rectangle { radius: 8; color: Theme.blueColor }
                 contentItem: Text {
                     text: root.confirmText
@@ -77,6 +85,9 @@ Popup {
                 height: 44
                 flat: true
                 onClicked: root.answer(false)
+                Keys.onReturnPressed: root.answer(false)
+                Keys.onEnterPressed: root.answer(false)
+                FocusRing { radius: 11 }
                 background: Item {}
                 contentItem: Text {
                     text: "انصراف"

@@ -17,6 +17,8 @@ Column {
     readonly property bool isSubmitting: view ? view.isSubmittingComment : false
     readonly property bool hasMore: view ? view.hasMoreComments : false
     readonly property bool isLoadingMore: view ? view.isLoadingMoreComments : false
+    // Why the comments (or their next page) did not load; told with a retry, never as "none yet".
+    readonly property string loadError: view ? view.commentsError : ""
     readonly property alias threads: threadModel
 
     spacing: 20
@@ -118,10 +120,21 @@ Column {
         }
     }
 
+    CollectionErrorBody {
+        objectName: "commentsError"
+        width: root.width
+        visible: !root.isLoading && !root.isLoadingMore && root.loadError !== ""
+        message: "بارگذاری نظرات ناموفق بود.\n" + root.loadError
+        onRetry: {
+            if (root.bloc)
+                root.bloc.retryComments()
+        }
+    }
+
     Text {
         objectName: "noComments"
         anchors.left: parent.left
-        visible: !root.isLoading && threadModel.count === 0
+        visible: !root.isLoading && threadModel.count === 0 && root.loadError === ""
         text: "هنوز نظری ثبت نشده است"
         textFormat: Text.PlainText
         color: Theme.desktopMutedColor

@@ -20,10 +20,30 @@ Item {
     readonly property bool hasLikes: view !== null && view.hasDetails && view.details.hasLikeInfo
     readonly property string voteInFlight: view ? view.likeActionLoading : ""
     readonly property string userRate: view !== null && view.hasDetails ? view.details.userRate : ""
+    // The record could not be loaded: the page says so with a retry instead of showing defaults (no
+    // summary, no votes) as if they were the title's, and the actions that need it stay disabled.
+    readonly property bool detailsFailed: view !== null && !view.hasDetails && !loading && view.detailsError !== ""
 
     signal reportRequested()
     signal downloadRequested()
     signal watchStatusRequested()
+
+    // The poster's menu at (x, y) of the poster; nothing without a poster address.
+    function openPosterMenu(x, y) {
+        if (!root.view || root.view.posterUrl === "")
+            return false
+        posterMenu.popupAt(x, y)
+        return true
+    }
+    // The save dialog, in the pictures folder with the poster's file name suggested.
+    function savePosterAs() {
+        const name = PostDetailsFormat.posterFileName(root.view.mainTitle, root.view.posterUrl)
+        const ext = PostDetailsFormat.posterFileExtension(root.view.posterUrl)
+        saveDialog.nameFilters = [ext.toUpperCase() + " (*." + ext + ")"]
+        saveDialog.currentFolder = PostDetailsFormat.posterSaveFolder()
+        saveDialog.selectedFile = PostDetailsFormat.posterSaveTarget(name)
+        saveDialog.open()
+    }
 
     implicitHeight: Math.max(589, content.y + content.height + 60)
     height: implicitHeight
@@ -132,33 +152,36 @@ Item {
                 }
             }
 
+            // A right click, or the menu key while the poster has the focus, offers to save it.
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Graphic
+            Accessible.name: "پوستر"
+            Keys.onMenuPressed: root.openPosterMenu(poster.width / 2, poster.height / 2)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+                    root.openPosterMenu(poster.width / 2, poster.height / 2)
+                    event.accepted = true
+                }
+            }
             MouseArea {
                 anchors.fill: parent
                 acceptedButtons: Qt.RightButton
-                onClicked: mouse => {
-                    if (!root.view || root.view.posterUrl === "")
-                        return
-                    posterMenu.popup()
-                }
+                onClicked: mouse => root.openPosterMenu(mouse.x, mouse.y)
             }
-            Menu {
+            PosterMenu {
                 id: posterMenu
-                MenuItem {
-                    text: "ذخیره تصویر"
-                    onTriggered: {
-                        const name = PostDetailsFormat.posterFileName(root.view ? root.view.mainTitle : "", root.view.posterUrl)
-                        const ext = PostDetailsFormat.posterFileExtension(root.view.posterUrl)
-                        saveDialog.nameFilters = [ext.toUpperCase() + " (*." + ext + ")"]
-                        saveDialog.selectedFile = "file:///" + name
-                        saveDialog.open()
-                    }
+                choices: [{"value": "save", "label": "ذخیره تصویر", "icon": "hero_download.svg"}]
+                onChosen: value => {
+                    if (value === "save" && root.view)
+                        root.savePosterAs()
                 }
             }
             FileDialog {
                 id: saveDialog
+                objectName: "posterSaveDialog"
                 fileMode: FileDialog.SaveFile
                 acceptLabel: "ذخیره"
-                onAccepted: PostDetailsFormat.savePoster(root, root.view.posterUrl, selectedFile.toString())
+                onAccepted: PostDetailsFormat.savePoster(root, root.view.posterUrl, selectedFile)
             }
         }
 
@@ -208,7 +231,7 @@ Item {
                 visible: text !== ""
                 text: root.view ? root.view.mainTitle : ""
                 textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 // Start edge (mirrored to the right) whatever script the title is in.
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopInkColor
@@ -224,6 +247,7 @@ Item {
                 visible: text !== ""
                 text: root.view ? root.view.subTitle : ""
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily
@@ -251,11 +275,32 @@ Item {
                 visible: summary !== ""
                 summary: root.view ? root.view.summary : ""
             }
+            Rectangle {
+                objectName: "detailsFailure"
+                anchors.left: parent.left
+                width: Math.min(500, parent.width)
+                height: failureBody.implicitHeight + 24
+                visible: root.detailsFailed
+                radius: 14
+                color: "#26EF4444"
+                border.color: "#59EF4444"
+                CollectionErrorBody {
+                    id: failureBody
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    message: "اطلاعات این عنوان بارگذاری نشد.\n" + (root.view ? root.view.detailsError : "")
+                    onRetry: {
+                        if (root.launcher && root.launcher.bloc)
+                            root.launcher.bloc.reloadDetails()
+                    }
+                }
+            }
             Text {
                 objectName: "noSummary"
                 anchors.left: parent.left
                 width: Math.min(500, parent.width)
-                visible: !root.loading && (!root.view || root.view.summary === "")
+                visible: !root.loading && !root.detailsFailed && (!root.view || root.view.summary === "")
                 text: "خلاصه‌ای موجود نیست."
                 textFormat: Text.PlainText
                 color: Theme.desktopMutedColor
@@ -266,12 +311,15 @@ Item {
             Item { width: 1; height: 12 }
             HeroLikeRow {
                 anchors.left: parent.left
+                visible: !root.detailsFailed
                 hero: root
             }
             Item { width: 1; height: 12 }
             HeroActionRow {
                 width: parent.width
                 hero: root
+                enabled: !root.detailsFailed
+                opacity: enabled ? 1 : 0.4
             }
             Item { width: 1; height: 12 }
         }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Zelmora.core.widgets
 
 // The title page's dialogs: a panel in the middle of the window over a dark veil. A click on the
-// veil or Escape closes it. The dialog's own messages show in its snack bar, above the veil.
+// veil or Escape closes it; Enter asks the dialog to submit (submitRequested). The dialog's own
+// messages show in its snack bar, above the veil.
 Popup {
     id: root
 
@@ -11,6 +12,8 @@ Popup {
     property int panelWidth: 434
     property color veilColor: "#8C000000"
     readonly property Item panel: panelBody
+    // Enter, wherever the focus is in the dialog (a field that takes Enter itself keeps it).
+    signal submitRequested()
 
     x: 0
     y: 0
@@ -32,6 +35,9 @@ Popup {
         objectName: "dialogMessages"
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
+        focus: true
+        Keys.onReturnPressed: root.submitRequested()
+        Keys.onEnterPressed: root.submitRequested()
 
         Rectangle {
             objectName: "dialogVeil"

@@ -140,6 +140,18 @@ Popup {
                         height: 44
                         radius: 10
                         color: episodeArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                        function download() {
+                            root.controller.downloadEpisode(seriesColumn.section.seasonIndex, seriesColumn.section.type,
+                                                            modelData.position)
+                        }
+                        activeFocusOnTab: true
+                        Keys.onSpacePressed: download()
+                        Keys.onReturnPressed: download()
+                        Keys.onEnterPressed: download()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "دانلود " + modelData.label
+                        Accessible.onPressAction: download()
+                        FocusRing {}
                         MouseArea {
                             id: episodeArea
                             anchors.fill: parent
@@ -179,6 +191,18 @@ Popup {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 28; height: 28; radius: 8
                             color: copyArea.containsMouse ? "#33FFFFFF" : "#1AFFFFFF"
+                            function copy() {
+                                root.controller.copyEpisode(seriesColumn.section.seasonIndex, seriesColumn.section.type,
+                                                            modelData.position)
+                            }
+                            activeFocusOnTab: true
+                            Keys.onSpacePressed: copy()
+                            Keys.onReturnPressed: copy()
+                            Keys.onEnterPressed: copy()
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "کپی لینک " + modelData.label
+                            Accessible.onPressAction: copy()
+                            FocusRing {}
                             Image {
                                 anchors.centerIn: parent
                                 width: 16; height: 16

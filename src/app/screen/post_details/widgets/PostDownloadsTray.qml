@@ -62,6 +62,14 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 30; height: 30; radius: 15
+                activeFocusOnTab: true
+                Keys.onSpacePressed: root.closeRequested()
+                Keys.onReturnPressed: root.closeRequested()
+                Keys.onEnterPressed: root.closeRequested()
+                Accessible.role: Accessible.Button
+                Accessible.name: "بستن"
+                Accessible.onPressAction: root.closeRequested()
+                FocusRing {}
                 color: closeArea.containsMouse ? "#2EFFFFFF" : "#14FFFFFF"
                 Image {
                     anchors.centerIn: parent
@@ -97,7 +105,8 @@ Rectangle {
                 required property string actionIcon
                 required property string actionTooltip
                 width: column.width
-                height: 64
+                // Two lines of title fit; the row grows with them.
+                height: Math.max(64, texts.implicitHeight + 16)
                 radius: 12
                 // From the line's start (right) to its end, the status tint.
                 gradient: Gradient {
@@ -116,6 +125,14 @@ Rectangle {
                         objectName: "trayAction"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 36; height: 36; radius: 18
+                        activeFocusOnTab: true
+                        Keys.onSpacePressed: trayModel.act(row.taskId, row)
+                        Keys.onReturnPressed: trayModel.act(row.taskId, row)
+                        Keys.onEnterPressed: trayModel.act(row.taskId, row)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.actionTooltip
+                        Accessible.onPressAction: trayModel.act(row.taskId, row)
+                        FocusRing {}
                         color: actionArea.containsMouse ? "#33FFFFFF" : "#1FFFFFFF"
                         Image {
                             anchors.centerIn: parent
@@ -137,6 +154,7 @@ Rectangle {
                     }
 
                     Column {
+                        id: texts
                         anchors.verticalCenter: parent.verticalCenter
                         width: row.width - 16 - 36 - 44 - 20
                         spacing: 4
@@ -147,8 +165,10 @@ Rectangle {
                             horizontalAlignment: Text.AlignLeft
                             text: row.title
                             textFormat: Text.PlainText
+                            // Broken between words over two lines rather than cut inside one.
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
                             elide: Text.ElideRight
-                            maximumLineCount: 1
                             color: "white"
                             font.family: Theme.fontFamily
                             font.pixelSize: 13

@@ -121,6 +121,18 @@ Popup {
                     height: 44
                     radius: 10
                     color: episodeArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                    function play() {
+                        root.controller.playEpisode(grid.section.seasonIndex, grid.section.type, modelData.episodeIndex,
+                                                    modelData.item.link)
+                    }
+                    activeFocusOnTab: true
+                    Keys.onSpacePressed: play()
+                    Keys.onReturnPressed: play()
+                    Keys.onEnterPressed: play()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.label
+                    Accessible.onPressAction: play()
+                    FocusRing {}
                     Image {
                         id: watchedMark
                         objectName: "watchedMark"

@@ -16,6 +16,13 @@ PostDialogPopup {
     readonly property bool sending: !!report && report.isSubmitting
 
     panelWidth: 624
+    // Enter sends (the description takes Enter as a new line).
+    onSubmitRequested: root.send()
+
+    function send() {
+        if (!root.sending && reportForm.visible)
+            root.cubit.submit(description.text)
+    }
 
     Connections {
         target: root.cubit
@@ -52,6 +59,14 @@ PostDialogPopup {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.close()
             }
+            activeFocusOnTab: true
+            Keys.onSpacePressed: root.close()
+            Keys.onReturnPressed: root.close()
+            Keys.onEnterPressed: root.close()
+            Accessible.role: Accessible.Button
+            Accessible.name: "بستن"
+            Accessible.onPressAction: root.close()
+            FocusRing { radius: 16 }
         }
         Text {
             anchors.right: parent.right
@@ -94,6 +109,7 @@ PostDialogPopup {
         }
         Button {
             objectName: "reportRetry"
+            focus: true
             anchors.horizontalCenter: parent.horizontalCenter
             flat: true
             onClicked: root.cubit.loadDepartments()
@@ -110,6 +126,7 @@ PostDialogPopup {
     }
 
     Column {
+        id: reportForm
         objectName: "reportForm"
         width: parent.width
         spacing: 10
@@ -125,6 +142,7 @@ PostDialogPopup {
         DropdownField {
             id: departmentField
             objectName: "departmentField"
+            focus: true
             width: parent.width
             readonly property var list: root.report ? root.report.departments : []
             placeholder: "مثال: عدم لود زیرنویس سریال"
@@ -181,11 +199,17 @@ PostDialogPopup {
                 selectByMouse: true
                 padding: 12
                 background: Item {}
+                Accessible.name: "توضیحات گزارش"
+                // Tab leaves the field (Enter starts a new line in it).
+                KeyNavigation.priority: KeyNavigation.BeforeItem
+                KeyNavigation.tab: sendButton
+                KeyNavigation.backtab: departmentField
             }
         }
 
         Item { width: 1; height: 6 }
         Rectangle {
+            id: sendButton
             objectName: "reportSend"
             width: parent.width
             height: 48
@@ -210,11 +234,14 @@ PostDialogPopup {
                 id: sendArea
                 anchors.fill: parent
                 cursorShape: root.sending ? Qt.ArrowCursor : Qt.PointingHandCursor
-                onClicked: {
-                    if (!root.sending)
-                        root.cubit.submit(description.text)
-                }
+                onClicked: root.send()
             }
+            activeFocusOnTab: true
+            Keys.onSpacePressed: root.send()
+            Accessible.role: Accessible.Button
+            Accessible.name: "ارسال گزارش پشتیبانی"
+            Accessible.onPressAction: root.send()
+            FocusRing {}
         }
     }
 }

@@ -19,6 +19,7 @@ PostDialogPopup {
 
     panelWidth: 434
     onClosed: destroy()
+    onSubmitRequested: submit()
 
     WatchStatusChoice { id: choiceObject }
     Component.onCompleted: choiceObject.start(root.details, root.isSeries)
@@ -61,6 +62,7 @@ PostDialogPopup {
 
     DropdownField {
         objectName: "watchStatusField"
+        focus: true
         width: parent.width
         enabled: !root.busy
         text: choiceObject.statusLabel
@@ -145,5 +147,11 @@ PostDialogPopup {
             cursorShape: root.busy ? Qt.ArrowCursor : Qt.PointingHandCursor
             onClicked: root.submit()
         }
+        activeFocusOnTab: true
+        Keys.onSpacePressed: root.submit()
+        Accessible.role: Accessible.Button
+        Accessible.name: "ذخیره وضعیت"
+        Accessible.onPressAction: root.submit()
+        FocusRing {}
     }
 }

@@ -68,6 +68,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "close.svg"
+                label: "بستن"
                 onTapped: root.closeRequested()
             }
         }
@@ -82,6 +83,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "slider_arrow_right.svg"
+                label: "فصل قبلی"
                 onTapped: root.chooser.cycleSeason(-1)
             }
             FilterPill {
@@ -99,6 +101,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 icon: "slider_arrow_left.svg"
+                label: "فصل بعدی"
                 onTapped: root.chooser.cycleSeason(1)
             }
         }
@@ -257,6 +260,15 @@ Rectangle {
             objectName: "cardHeader"
             width: parent.width
             height: card.nestedCard ? 48 : 56
+            property real radius: card.radius
+            activeFocusOnTab: true
+            Keys.onSpacePressed: card.toggle()
+            Keys.onReturnPressed: card.toggle()
+            Keys.onEnterPressed: card.toggle()
+            Accessible.role: Accessible.Button
+            Accessible.name: card.title
+            Accessible.onPressAction: card.toggle()
+            FocusRing {}
             Row {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
@@ -287,6 +299,9 @@ Rectangle {
                 anchors.rightMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
                 small: true
+                // The header itself takes the keyboard; the chevron is for the pointer.
+                activeFocusOnTab: false
+                label: card.title
                 icon: card.open ? "ic_arrow_up.svg" : "ic_arrow_down.svg"
                 onTapped: card.toggle()
             }
@@ -309,8 +324,18 @@ Rectangle {
     component RoundIconButton: Rectangle {
         id: roundButton
         property string icon
+        // What the icon stands for, for the keyboard and screen readers.
+        property string label
         property bool small: false
         signal tapped()
+        activeFocusOnTab: true
+        Keys.onSpacePressed: roundButton.tapped()
+        Keys.onReturnPressed: roundButton.tapped()
+        Keys.onEnterPressed: roundButton.tapped()
+        Accessible.role: Accessible.Button
+        Accessible.name: roundButton.label
+        Accessible.onPressAction: roundButton.tapped()
+        FocusRing {}
         width: small ? 32 : 40
         height: width
         radius: width / 2
@@ -335,6 +360,15 @@ Rectangle {
         id: pill
         property string text
         signal tapped()
+        activeFocusOnTab: true
+        Keys.onSpacePressed: pill.tapped()
+        Keys.onReturnPressed: pill.tapped()
+        Keys.onEnterPressed: pill.tapped()
+        Keys.onDownPressed: pill.tapped()
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: pill.text
+        Accessible.onPressAction: pill.tapped()
+        FocusRing {}
         implicitWidth: pillRow.width + 32
         height: 40
         radius: 20
@@ -371,7 +405,19 @@ Rectangle {
         id: toggle
         property string label
         property bool on: false
+        property real radius: 10
         signal toggled()
+        activeFocusOnTab: true
+        Keys.onSpacePressed: toggle.toggled()
+        Keys.onReturnPressed: toggle.toggled()
+        Keys.onEnterPressed: toggle.toggled()
+        Accessible.role: Accessible.CheckBox
+        Accessible.checkable: true
+        Accessible.checked: toggle.on
+        Accessible.name: toggle.label
+        Accessible.onToggleAction: toggle.toggled()
+        Accessible.onPressAction: toggle.toggled()
+        FocusRing {}
         width: toggleRow.width
         height: 40
         Row {
