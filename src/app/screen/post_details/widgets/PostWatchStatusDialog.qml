@@ -40,7 +40,7 @@ PostDialogPopup {
         target: root.bloc
         function onWatchStatusSaved() {
             root.close()
-            ZelmoraSnackbar.showMessage("وضعیت تماشا ذخیره شد")
+            ZelmoraSnackbar.showMessage("وضعیت تماشا ذخیره شد", SnackbarKind.Success)
         }
         function onWatchStatusFailed(message) {
             if (message !== "")
