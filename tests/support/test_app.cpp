@@ -61,9 +61,14 @@ void TestApp::beforeEach()
 
 bool TestApp::openWindow(const QString &route)
 {
+    return openWindow(route, QVariant());
+}
+
+bool TestApp::openWindow(const QString &route, const QVariant &extra)
+{
     closeWindow();
     // A page already on the stack keeps the application from starting at "/splash".
-    Router::instance().go(route);
+    Router::instance().go(route, extra);
     m_window = std::make_unique<AppWindow>();
     return QTest::qWaitFor([this] { return m_window->ready(); }, 20000);
 }

@@ -9,6 +9,7 @@
 #include "utils/locator.h"
 
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ public:
 
     // Opens the window at that page (the splash never runs); false when it did not come up.
     bool openWindow(const QString &route = RoutePath::kMain);
+    // The same, with the route's argument.
+    bool openWindow(const QString &route, const QVariant &extra);
     // Drops every page, then the window.
     void closeWindow();
 

@@ -35,7 +35,7 @@ QCoro::Task<void> initDeepLinks()
 {
     DeepLinkHandler &handler = DeepLinkHandler::instance();
     handler.setRefreshUserData(refreshUserDataFromLocator);
-    handler.setMessageSink(showZelmoraSnackbarMessage);
+    handler.setMessageSink([](const QString &message) { showZelmoraSnackbarMessage(message); });
     co_await handler.init();
 }
 

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRegularExpression>
@@ -256,6 +258,62 @@ private Q_SLOTS:
         m_messenger->setDisplayMs(30);
         showZelmoraSnackbarMessage(QStringLiteral("short"));
         QTRY_VERIFY(!m_messenger->isShowing());
+    }
+
+    // Success and information are told apart from an error by the mark's colour and the icon, through
+    // both ways of showing a bar and from QML as from C++; a bar without a kind is an error.
+    void snackbarKindsLookApart_data()
+    {
+        QTest::addColumn<int>("kind"); // -1: none given
+        QTest::addColumn<bool>("fromQml");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QRgb>("mark");
+        const QRgb yellow = 0xFFF5C518;
+        const QRgb green = 0xFF4ADE80;
+        const QRgb blue = 0xFF29B6F6;
+        QTest::newRow("no kind: the warning look") << -1 << false << QStringLiteral("ic_warning.svg") << yellow;
+        QTest::newRow("error") << int(SnackbarKinds::Error) << false << QStringLiteral("ic_warning.svg") << yellow;
+        QTest::newRow("success") << int(SnackbarKinds::Success) << false << QStringLiteral("ic_snack_success.svg") << green;
+        QTest::newRow("information") << int(SnackbarKinds::Info) << false << QStringLiteral("ic_snack_info.svg") << blue;
+        QTest::newRow("QML, no kind") << -1 << true << QStringLiteral("ic_warning.svg") << yellow;
+        QTest::newRow("QML, success") << int(SnackbarKinds::Success) << true << QStringLiteral("ic_snack_success.svg") << green;
+        QTest::newRow("QML, information") << int(SnackbarKinds::Info) << true << QStringLiteral("ic_snack_info.svg") << blue;
+    }
+    void snackbarKindsLookApart()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, fromQml);
+        QFETCH(QString, icon);
+        QFETCH(QRgb, mark);
+        const QString text = QStringLiteral("پروفایل ذخیره شد");
+        if (fromQml) {
+            const QString kindArgument = kind == int(SnackbarKinds::Success) ? QStringLiteral(", SnackbarKind.Success")
+                                         : kind == int(SnackbarKinds::Info) ? QStringLiteral(", SnackbarKind.Info")
+                                                                            : QString();
+            QQmlExpression call(qmlContext(m_root), m_root,
+                                QStringLiteral("ZelmoraSnackbar.show(host, \"%1\"%2)").arg(text, kindArgument));
+            call.evaluate();
+            QVERIFY2(!call.hasError(), qPrintable(call.error().toString()));
+        } else if (kind < 0) {
+            showZelmoraSnackbarMessage(text);
+        } else {
+            showZelmoraSnackbarMessage(text, SnackbarKind(kind));
+        }
+        QCOMPARE(m_messenger->message(), text);
+        QCOMPARE(int(m_messenger->kind()), kind < 0 ? int(SnackbarKinds::Error) : kind);
+        QTRY_COMPARE(child(m_root, "snackbar")->opacity(), 1.0);
+        auto *iconItem = child(m_root, "snackbarIcon");
+        QVERIFY(iconItem->property("source").toUrl().toString().endsWith(icon));
+        QTRY_COMPARE(iconItem->property("status").toInt(), 1); // Image.Ready: the picture was found
+
+        const QImage image = m_view->grabWindow();
+        const QPoint markAt = (sceneCenter(child(m_root, "snackbarMark")) * image.devicePixelRatio()).toPoint();
+        const QColor drawn = image.pixelColor(markAt);
+        QVERIFY2(qAbs(drawn.red() - qRed(mark)) < 24 && qAbs(drawn.green() - qGreen(mark)) < 24
+                     && qAbs(drawn.blue() - qBlue(mark)) < 24,
+                 qPrintable(drawn.name()));
+        if (kind == int(SnackbarKinds::Success) && !fromQml)
+            saveScreenshot(image, QStringLiteral("snackbar_success.png"));
     }
 
     void globalMessageBeforeAnyMessengerIsDropped()

@@ -113,7 +113,7 @@ private Q_SLOTS:
             const bool refreshed = co_await user->refreshUserData();
             co_return refreshed;
         });
-        m_links->setMessageSink(showZelmoraSnackbarMessage);
+        m_links->setMessageSink([](const QString &message) { showZelmoraSnackbarMessage(message); });
         waitOrThrow(m_links->init());
 
         // The desktop's browser, reached through the ordinary way of opening an address.

@@ -1,17 +1,18 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // A header's text button (clear all, new list); drawn at 40 % and deaf while disabled.
-Rectangle {
+FocusableButton {
     id: root
     property string label
     property color tint: Theme.redColor
-    signal clicked()
+    accessibleName: label
 
     implicitWidth: text.implicitWidth + 32
     implicitHeight: 40
     radius: 12
-    color: Qt.rgba(tint.r, tint.g, tint.b, area.containsMouse && enabled ? 0.22 : 0.14)
+    color: Qt.rgba(tint.r, tint.g, tint.b, root.hovered && enabled ? 0.22 : 0.14)
     border.width: 1
     border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.45)
     opacity: enabled ? 1 : 0.4
@@ -24,13 +25,5 @@ Rectangle {
         color: root.tint
         font.pixelSize: 14
         font.bold: true
-    }
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        enabled: root.enabled
-        hoverEnabled: true
-        cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.clicked()
     }
 }

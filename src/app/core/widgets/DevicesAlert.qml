@@ -15,6 +15,8 @@ Popup {
 
     anchors.centerIn: parent
     modal: true
+    // Takes the keyboard: Tab walks the devices, Escape closes.
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 20
     // A popup sizes its content, not the other way round.
@@ -64,14 +66,19 @@ Popup {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.devices
-            delegate: Rectangle {
+            delegate: FocusableButton {
+                id: row
                 required property var modelData
                 required property int index
                 objectName: "deviceRow:" + index
                 width: list.width
                 height: 48
                 radius: 8
-                color: rowMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                color: row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
+                accessibleName: ZelmoraCards.deviceName(modelData)
+                focusRing.anchors.margins: 1
+                onClicked: root.choose(index)
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
                 Row {
                     anchors.left: parent.left
                     anchors.leftMargin: 8
@@ -93,13 +100,6 @@ Popup {
                         font.pixelSize: Theme.bodyLarge
                     }
                 }
-                MouseArea {
-                    id: rowMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.choose(index)
-                }
             }
         }
 
@@ -109,6 +109,8 @@ Popup {
             flat: true
             text: "خارج شوید از همه دستگاه ها"
             palette.buttonText: Theme.failedColor
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: root.choose(-1)
         }
     }

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 
-// A dialog's full-width button: a label on its own fill and border; the whole box takes the tap.
-Rectangle {
+// A dialog's full-width button: a label on its own fill and border; the whole box takes the tap, and
+// the keyboard as any button does.
+FocusableButton {
     id: button
 
     property string label
@@ -10,6 +11,8 @@ Rectangle {
     property color borderColor
     property color textColor: "white"
     signal tapped()
+    onClicked: button.tapped()
+    accessibleName: label
 
     Layout.fillWidth: true
     Layout.preferredWidth: 1
@@ -35,15 +38,6 @@ Rectangle {
         anchors.fill: parent
         radius: parent.radius
         color: "white"
-        opacity: area.pressed ? 0.12 : (area.containsMouse ? 0.06 : 0)
-    }
-
-    MouseArea {
-        id: area
-        objectName: button.objectName + "Area"
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.tapped()
+        opacity: button.pressed ? 0.12 : (button.hovered ? 0.06 : 0)
     }
 }

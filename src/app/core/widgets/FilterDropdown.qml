@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Zelmora.core.widgets
 
 // A drop-down field of the filter bar: label and current value; its menu lists entries {label, key,
-// value} and closes before reporting the chosen one.
-Rectangle {
+// value} and closes before reporting the chosen one. Enter or Space opens it from the keyboard; the
+// open menu takes the keyboard and gives it back when it closes.
+FocusableButton {
     id: root
 
     property string label
@@ -16,6 +17,8 @@ Rectangle {
     height: 44
     radius: 10
     color: "#1A1A20"
+    accessibleName: label + " " + value
+    onClicked: menu.opened ? menu.close() : menu.open()
 
     Row {
         anchors.left: parent.left
@@ -56,13 +59,6 @@ Rectangle {
         source: ZelmoraAssets.image(menu.opened ? "ic_arrow_up.svg" : "ic_arrow_down.svg")
     }
 
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.enabled
-        cursorShape: Qt.PointingHandCursor
-        onClicked: menu.opened ? menu.close() : menu.open()
-    }
-
     Popup {
         id: menu
         objectName: "dropdownMenu"
@@ -71,6 +67,23 @@ Rectangle {
         height: Math.min(list.contentHeight + 8, 260)
         padding: 4
         closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
+        focus: true
+        property bool hadKeyboard: false
+        onOpened: {
+            hadKeyboard = root.activeFocus
+            if (hadKeyboard)
+                menu.focusEntry(0)
+        }
+        onClosed: if (hadKeyboard) root.forceActiveFocus(Qt.TabFocusReason)
+
+        function focusEntry(index) {
+            if (index < 0 || index >= list.count)
+                return
+            list.positionViewAtIndex(index, ListView.Contain)
+            const entry = list.itemAtIndex(index)
+            if (entry)
+                entry.forceActiveFocus(Qt.TabFocusReason)
+        }
         background: Rectangle { color: "#1E1E24"; radius: 10 }
 
         contentItem: ListView {
@@ -78,14 +91,25 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: root.entries
-            delegate: Rectangle {
+            delegate: FocusableButton {
+                id: entry
                 required property var modelData
                 required property int index
                 objectName: "entry:" + index
                 width: list.width
                 height: 40
-                color: entryMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                color: entry.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                 radius: 6
+                cursorShape: Qt.ArrowCursor
+                accessibleName: modelData.label
+                focusRing.anchors.margins: 1
+                Keys.onDownPressed: menu.focusEntry(index + 1)
+                Keys.onUpPressed: menu.focusEntry(index - 1)
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
+                onClicked: {
+                    menu.close()
+                    root.chosen(modelData)
+                }
                 Text {
                     anchors.fill: parent
                     anchors.leftMargin: 12
@@ -97,15 +121,6 @@ Rectangle {
                     color: "white"
                     font.pixelSize: 14
                     elide: Text.ElideRight
-                }
-                MouseArea {
-                    id: entryMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    onClicked: {
-                        menu.close()
-                        root.chosen(parent.modelData)
-                    }
                 }
             }
         }

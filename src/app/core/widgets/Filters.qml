@@ -30,9 +30,12 @@ Column {
         spacing: 8
         Repeater {
             model: ZelmoraCards.typeChips()
-            delegate: Rectangle {
+            delegate: FocusableButton {
                 required property var modelData
                 readonly property bool selected: root.postType === modelData.type
+                accessibleName: modelData.label
+                // Emits also on the chip already selected.
+                onClicked: root.postTypeChosen(modelData.type)
                 objectName: "typeChip:" + modelData.type
                 width: (chips.width - 4 * chips.spacing) / 5
                 height: 38
@@ -46,12 +49,6 @@ Column {
                     color: parent.selected ? "white" : Qt.rgba(1, 1, 1, 0.75)
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    // Emits also on the chip already selected.
-                    onClicked: root.postTypeChosen(parent.modelData.type)
                 }
             }
         }

@@ -3,7 +3,7 @@ import Zelmora.core
 import Zelmora.core.widgets
 
 // The title card's remove button: top-left corner, over everything; its tap does not open the title.
-Rectangle {
+FocusableButton {
     required property PostCardBase card
 
     objectName: "removeButton"
@@ -14,6 +14,9 @@ Rectangle {
     height: 28
     radius: 14
     color: Theme.redColor
+    accessibleName: "حذف"
+    cursorShape: Qt.ArrowCursor
+    onClicked: card.requestRemove()
 
     Image {
         anchors.centerIn: parent
@@ -22,9 +25,5 @@ Rectangle {
         sourceSize.width: 32
         sourceSize.height: 32
         source: ZelmoraAssets.image("ic_close.svg")
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: card.requestRemove()
     }
 }

@@ -39,6 +39,8 @@ Popup {
     width: Math.min(434, (parent ? parent.width : 434) - 64)
     padding: 24
 
+    // The keyboard starts on the answer that keeps the entry.
+    onOpened: noButton.forceActiveFocus(Qt.TabFocusReason)
     onClosed: {
         const yes = _confirmed
         const run = _onYes
@@ -111,6 +113,7 @@ Popup {
                 onTapped: root.answer(true)
             }
             DialogButton {
+                id: noButton
                 objectName: "shelfDeleteNo"
                 label: "نه ولش کن!"
                 fill: "#14FFFFFF"

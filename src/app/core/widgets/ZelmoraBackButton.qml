@@ -19,6 +19,7 @@ AbstractButton {
     implicitWidth: 40
     implicitHeight: 40
     focusPolicy: Qt.NoFocus
+    Accessible.name: tip.text
     hoverEnabled: true
 
     readonly property alias toolTip: tip

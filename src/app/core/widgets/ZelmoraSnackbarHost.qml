@@ -13,9 +13,19 @@ Item {
     property alias displayMs: messengerObject.displayMs
     readonly property SnackbarMessenger messenger: messengerObject
     property color accentColor: "#F5C518"
+    // Success and information differ from an error by the mark's colour and the icon. The kind of
+    // the last bar shown stays while it fades out.
+    property int shownKind: SnackbarKind.Error
+    readonly property color markColor: shownKind === SnackbarKind.Success
+                                       ? "#4ADE80"
+                                       : shownKind === SnackbarKind.Info ? Theme.blueColor : accentColor
+    readonly property string iconName: shownKind === SnackbarKind.Success
+                                       ? "ic_snack_success.svg"
+                                       : shownKind === SnackbarKind.Info ? "ic_snack_info.svg" : "ic_warning.svg"
 
     SnackbarMessenger {
         id: messengerObject
+        onCurrentChanged: if (showing) root.shownKind = kind
     }
 
     // For tests of the real program: the application's bar, once fully drawn, and its text.
@@ -63,14 +73,15 @@ Item {
                 Layout.preferredWidth: 3
                 Layout.preferredHeight: 22
                 radius: 1.5
-                color: root.accentColor
+                color: root.markColor
             }
 
             Image {
+                objectName: "snackbarIcon"
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
                 sourceSize: Qt.size(20, 20)
-                source: ZelmoraAssets.image("ic_warning.svg")
+                source: ZelmoraAssets.image(root.iconName)
             }
 
             Text {

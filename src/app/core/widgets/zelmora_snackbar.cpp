@@ -38,14 +38,14 @@ void SnackbarMessenger::setGlobal(bool global)
     Q_EMIT globalChanged();
 }
 
-void SnackbarMessenger::showSnackBar(const QString &message)
+void SnackbarMessenger::showSnackBar(const QString &message, SnackbarKind kind)
 {
-    enqueue(Bar{message, false, 0});
+    enqueue(Bar{message, false, kind, 0});
 }
 
 void SnackbarMessenger::showPlainSnackBar(const QString &message, int displayMs)
 {
-    enqueue(Bar{message, true, displayMs});
+    enqueue(Bar{message, true, SnackbarKinds::Info, displayMs});
 }
 
 void SnackbarMessenger::enqueue(Bar bar)
@@ -100,17 +100,17 @@ SnackbarMessenger *nearestSnackbarMessenger(QObject *context)
     return nullptr;
 }
 
-void showZelmoraSnackbar(QObject *context, const QString &message)
+void showZelmoraSnackbar(QObject *context, const QString &message, SnackbarKind kind)
 {
     if (auto *messenger = nearestSnackbarMessenger(context))
-        messenger->showSnackBar(message.trimmed());
+        messenger->showSnackBar(message.trimmed(), kind);
 }
 
-void showZelmoraSnackbarMessage(const QString &message)
+void showZelmoraSnackbarMessage(const QString &message, SnackbarKind kind)
 {
     auto *messenger = zelmoraScaffoldMessengerKey().currentState();
     if (!messenger)
         return;
     messenger->hideCurrentSnackBar();
-    messenger->showSnackBar(message.trimmed());
+    messenger->showSnackBar(message.trimmed(), kind);
 }

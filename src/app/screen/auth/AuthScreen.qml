@@ -45,13 +45,13 @@ Rectangle {
             }
         }
         function onFailed(message) { ZelmoraSnackbar.showMessage(message) }
-        function onForgotPasswordSent(message) { ZelmoraSnackbar.showMessage(message) }
+        function onForgotPasswordSent(message) { ZelmoraSnackbar.showMessage(message, SnackbarKind.Success) }
         function onDeviceLimitReached() { form.showDevicesAlert(root) }
     }
     Connections {
         target: form
         function onSnackbar(message) { ZelmoraSnackbar.showMessage(message) }
-        function onCodeCopied() { ZelmoraSnackbar.show(content, "کد ورود کپی شد") }
+        function onCodeCopied() { ZelmoraSnackbar.show(content, "کد ورود کپی شد", SnackbarKind.Success) }
         function onDropFocus() { root.forceActiveFocus() }
     }
     Connections {

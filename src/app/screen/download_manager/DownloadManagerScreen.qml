@@ -30,6 +30,10 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        RevealFocus {
+            flickable: page
+        }
+
         Column {
             id: content
             y: 16

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.main
 
 // The top bar: product name (home), three centre links, and at the far end search, notifications and
@@ -31,6 +32,10 @@ Rectangle {
         color: Theme.desktopInkColor
         font.pixelSize: 19
         font.bold: true
+        // The home link beside it takes the keyboard; this one only the pointer.
+        Accessible.role: Accessible.Link
+        Accessible.name: text
+        Accessible.onPressAction: MainLayout.go(RoutePaths.main)
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
@@ -48,19 +53,23 @@ Rectangle {
                 { label: "جستجو", route: RoutePaths.search },
                 { label: "دسته‌بندی", route: RoutePaths.genresList }
             ]
-            delegate: Text {
+            delegate: FocusableButton {
                 required property var modelData
                 objectName: "headerLink:" + modelData.route
                 readonly property bool selected: MainLayout.state.path === modelData.route
-                text: modelData.label
-                textFormat: Text.PlainText
-                color: selected ? Theme.desktopInkColor : Theme.desktopMutedColor
-                font.pixelSize: 15
-                font.weight: selected ? Font.DemiBold : Font.Normal
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: MainLayout.go(parent.modelData.route)
+                readonly property alias text: linkText.text
+                width: linkText.implicitWidth
+                height: linkText.implicitHeight
+                radius: 4
+                accessibleName: modelData.label
+                onClicked: MainLayout.go(modelData.route)
+                Text {
+                    id: linkText
+                    text: parent.modelData.label
+                    textFormat: Text.PlainText
+                    color: parent.selected ? Theme.desktopInkColor : Theme.desktopMutedColor
+                    font.pixelSize: 15
+                    font.weight: parent.selected ? Font.DemiBold : Font.Normal
                 }
             }
         }
@@ -76,11 +85,13 @@ Rectangle {
         HeaderIconButton {
             objectName: "headerSearch"
             icon: "header_search.svg"
+            accessibleName: "جستجو"
             onClicked: MainLayout.go(RoutePaths.search)
         }
         HeaderIconButton {
             objectName: "headerBell"
             icon: "header_bell.svg"
+            accessibleName: "اعلان‌ها"
             onClicked: MainLayout.go(RoutePaths.notifications)
             Rectangle {
                 objectName: "unreadDot"

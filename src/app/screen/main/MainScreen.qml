@@ -34,6 +34,22 @@ Rectangle {
         }
     }
 
+    MainSidebar {
+        id: sidebar
+        objectName: "mainSidebar"
+        x: root.width - width
+        y: 0
+        width: anim.sidebarWidth
+        height: root.height
+        animation: anim
+        // Declared first so that Tab starts at the right edge; drawn above the content all the same.
+        z: 1
+
+        HoverHandler {
+            onHoveredChanged: anim.hovered = hovered
+        }
+    }
+
     Item {
         id: contentColumn
         objectName: "mainContent"
@@ -59,17 +75,4 @@ Rectangle {
         }
     }
 
-    MainSidebar {
-        id: sidebar
-        objectName: "mainSidebar"
-        x: root.width - width
-        y: 0
-        width: anim.sidebarWidth
-        height: root.height
-        animation: anim
-
-        HoverHandler {
-            onHoveredChanged: anim.hovered = hovered
-        }
-    }
 }

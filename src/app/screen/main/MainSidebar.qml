@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
 import Zelmora.screen.main
@@ -70,6 +71,28 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
+        // Items lie above or below the fold: the fades and the arrows say so.
+        readonly property bool moreAbove: contentY > 1
+        readonly property bool moreBelow: contentY + height < contentHeight - 1
+
+        // Scrolls just enough to show the item whole.
+        function reveal(item) {
+            if (!item || !item.parent || contentHeight <= height)
+                return
+            const top = item.mapToItem(mainColumn, 0, 0).y + mainColumn.y
+            const bottom = top + item.height
+            if (top < contentY)
+                contentY = Math.max(0, top)
+            else if (bottom > contentY + height)
+                contentY = Math.min(contentHeight - height, bottom - height)
+        }
+
+        ScrollIndicator.vertical: ScrollIndicator {
+            objectName: "sidebarScrollIndicator"
+            // Always drawn while the items do not fit, not only during a scroll.
+            active: mainArea.contentHeight > mainArea.height
+        }
+
         Column {
             id: mainColumn
             width: parent.width
@@ -80,12 +103,61 @@ Item {
             Repeater {
                 model: MainLayout.state.mainItems
                 delegate: SidebarNavItem {
+                    id: navItem
                     required property var modelData
                     width: mainColumn.width
                     item: modelData
                     labelOpacity: root.labelOpacity
                     selected: MainLayout.isSelected(MainLayout.state.path, modelData.route)
                     onClicked: MainLayout.openItem(modelData.route)
+                    onActiveFocusChanged: if (activeFocus) mainArea.reveal(navItem)
+                    // The page's own item stays in view when the page changes.
+                    onSelectedChanged: if (selected) Qt.callLater(mainArea.reveal, navItem)
+                    Component.onCompleted: if (selected) Qt.callLater(mainArea.reveal, navItem)
+                }
+            }
+        }
+    }
+
+    // The fold's signs: a fade and an arrow at each edge behind which items lie; a click on an arrow
+    // scrolls that way by most of the visible height.
+    Repeater {
+        model: [{ name: "sidebarMoreAbove", down: false }, { name: "sidebarMoreBelow", down: true }]
+        delegate: Item {
+            id: fold
+            required property var modelData
+            readonly property bool down: modelData.down
+            objectName: modelData.name
+            x: mainArea.x
+            y: fold.down ? mainArea.y + mainArea.height - height : mainArea.y
+            width: mainArea.width
+            height: 36
+            visible: fold.down ? mainArea.moreBelow : mainArea.moreAbove
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: fold.down ? "#00111115" : "#FF111115" }
+                    GradientStop { position: 1; color: fold.down ? "#FF111115" : "#00111115" }
+                }
+            }
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: fold.down ? parent.bottom : undefined
+                anchors.top: fold.down ? undefined : parent.top
+                width: 16
+                height: 16
+                sourceSize: Qt.size(32, 32)
+                source: ZelmoraAssets.image(fold.down ? "ic_arrow_down.svg" : "ic_arrow_up.svg")
+                opacity: 0.8
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: {
+                    const step = mainArea.height * 0.8
+                    mainArea.contentY = fold.down
+                            ? Math.min(mainArea.contentHeight - mainArea.height, mainArea.contentY + step)
+                            : Math.max(0, mainArea.contentY - step)
                 }
             }
         }

@@ -166,9 +166,9 @@ void PostDetailsFormat::savePoster(QObject *context, const QString &address, con
         const QString message = saved ? QString::fromUtf8("تصویر ذخیره شد") : QString::fromUtf8("ذخیره تصویر ناموفق بود");
         // Through the page while it is there, else through the application's messenger.
         if (where)
-            showZelmoraSnackbar(where.data(), message);
+            showZelmoraSnackbar(where.data(), message, saved ? SnackbarKinds::Success : SnackbarKinds::Error);
         else
-            showZelmoraSnackbarMessage(message);
+            showZelmoraSnackbarMessage(message, saved ? SnackbarKinds::Success : SnackbarKinds::Error);
     }(where, address, path);
 }
 

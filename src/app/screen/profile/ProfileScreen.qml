@@ -74,7 +74,7 @@ Rectangle {
     Connections {
         target: root.bloc
         function onFailed(message) { ZelmoraSnackbar.show(root, message) }
-        function onSucceeded(message) { ZelmoraSnackbar.show(root, message) }
+        function onSucceeded(message) { ZelmoraSnackbar.show(root, message, SnackbarKind.Success) }
         function onLoggedOut() { Router.go(RoutePaths.main) }
     }
 

@@ -26,7 +26,7 @@ Rectangle {
         target: root.bloc
         function onFeedback(message, isError) {
             if (message.length > 0) {
-                ZelmoraSnackbar.show(root, message)
+                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
                 if (!isError)
                     form.clearFields()
             }
@@ -79,6 +79,10 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+
+        RevealFocus {
+            flickable: scroller
+        }
 
         Column {
             id: content

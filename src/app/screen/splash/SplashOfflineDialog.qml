@@ -14,6 +14,10 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    // The notice takes the keyboard: Tab walks its two buttons.
+    onVisibleChanged: if (visible) supportButton.forceActiveFocus(Qt.TabFocusReason)
+    Component.onCompleted: if (visible) supportButton.forceActiveFocus(Qt.TabFocusReason)
+
     // Nothing under the notice can be reached.
     MouseArea {
         anchors.fill: parent
@@ -84,12 +88,16 @@ Rectangle {
                 width: parent.width
                 spacing: 12
 
-                Rectangle {
+                FocusableButton {
+                    id: supportButton
                     objectName: "offlineSupportButton"
+                    mouseArea.objectName: "offlineSupportArea"
+                    accessibleName: "ارتباط با پشتیبانی"
+                    onClicked: root.supportRequested()
                     width: (buttons.width - buttons.spacing) / 2
                     height: 42
                     radius: 10
-                    color: supportArea.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                    color: supportButton.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                     border.color: Qt.rgba(1, 1, 1, 0.5)
                     border.width: 1
 
@@ -102,22 +110,18 @@ Rectangle {
                         font.pixelSize: 14
                         font.bold: true
                     }
-                    MouseArea {
-                        id: supportArea
-                        objectName: "offlineSupportArea"
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.supportRequested()
-                    }
                 }
 
-                Rectangle {
+                FocusableButton {
+                    id: downloadsButton
                     objectName: "offlineDownloadsButton"
+                    mouseArea.objectName: "offlineDownloadsArea"
+                    accessibleName: "دانلود ها"
+                    onClicked: root.downloadsRequested()
                     width: (buttons.width - buttons.spacing) / 2
                     height: 42
                     radius: 10
-                    color: downloadsArea.containsMouse ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+                    color: downloadsButton.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
 
                     Text {
                         anchors.centerIn: parent
@@ -127,14 +131,6 @@ Rectangle {
                         font.family: Theme.danaFamily
                         font.pixelSize: 14
                         font.bold: true
-                    }
-                    MouseArea {
-                        id: downloadsArea
-                        objectName: "offlineDownloadsArea"
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.downloadsRequested()
                     }
                 }
             }

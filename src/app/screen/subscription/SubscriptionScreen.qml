@@ -38,7 +38,7 @@ Rectangle {
         target: root.bloc
         function onFeedback(message, isError) {
             if (message.length > 0)
-                ZelmoraSnackbar.show(root, message)
+                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
             root.bloc.clearFeedback()
         }
         function onPaymentUrlReady(url) {
@@ -94,6 +94,10 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {}
+
+        RevealFocus {
+            flickable: scroller
+        }
 
         Column {
             id: content
@@ -155,8 +159,11 @@ Rectangle {
                 }
             }
 
-            Rectangle {
+            FocusableButton {
                 id: buyButton
+                enabled: usable
+                accessibleName: "پرداخت و تمدید اشتراک"
+                onClicked: root.showGatewayDialog()
                 objectName: "subscriptionBuy"
                 width: parent.width
                 height: 52
@@ -164,7 +171,7 @@ Rectangle {
                 visible: !!root.bloc && root.bloc.plans.count > 0
                 readonly property bool usable: !!root.page && root.page.hasSelectedPlan
                 color: usable ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
-                opacity: buyArea.containsMouse && usable ? 0.9 : 1
+                opacity: buyButton.hovered && usable ? 0.9 : 1
 
                 Text {
                     anchors.centerIn: parent
@@ -173,15 +180,6 @@ Rectangle {
                     font.family: "dana"
                     font.pixelSize: 16
                     font.weight: Font.Bold
-                }
-
-                MouseArea {
-                    id: buyArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    enabled: buyButton.usable
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.showGatewayDialog()
                 }
             }
 

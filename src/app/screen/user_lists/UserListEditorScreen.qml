@@ -47,12 +47,12 @@ Rectangle {
         }
         function onSubmitted(message) {
             if (message.length > 0)
-                ZelmoraSnackbar.show(root, message)
+                ZelmoraSnackbar.show(root, message, SnackbarKind.Success)
             root.leave(true)
         }
         function onFeedback(message, isError) {
             if (message.length > 0)
-                ZelmoraSnackbar.show(root, message)
+                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
             root.bloc.clearFeedback()
         }
     }

@@ -30,7 +30,7 @@ Rectangle {
         target: root.bloc
         function onFeedback(message, isError) {
             if (message.length > 0)
-                ZelmoraSnackbar.show(root, message)
+                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
             root.bloc.clearFeedback()
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The bulk actions as text tags. None asks for confirmation.
 Flow {
@@ -13,32 +14,38 @@ Flow {
     signal deleteAll()
     spacing: 16
 
-    component Tag: Text {
+    component Tag: FocusableButton {
         id: tag
         property bool active: true
+        property alias text: label.text
+        property color textColor
         signal tapped()
+        width: label.implicitWidth
+        height: label.implicitHeight
+        radius: 4
+        enabled: active
         opacity: active ? 1 : 0.4
-        font.pixelSize: 14
-        font.bold: true
-        MouseArea {
-            anchors.fill: parent
-            enabled: tag.active
-            cursorShape: tag.active ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: tag.tapped()
+        accessibleName: text
+        onClicked: tag.tapped()
+        Text {
+            id: label
+            color: tag.textColor
+            font.pixelSize: 14
+            font.bold: true
         }
     }
 
     Tag {
         objectName: "downloadSelectMany"
         text: "انتخاب چندین دانلود"
-        color: root.selectionMode ? Theme.blueColor : "#CCFFFFFF"
+        textColor: root.selectionMode ? Theme.blueColor : "#CCFFFFFF"
         onTapped: root.toggleSelection()
     }
     Tag {
         objectName: "downloadClearSelection"
         visible: root.selectionMode
         text: "پاک کردن انتخاب شده ها"
-        color: "#CCFFFFFF"
+        textColor: "#CCFFFFFF"
         onTapped: root.clearSelection()
     }
     Tag {
@@ -46,7 +53,7 @@ Flow {
         visible: root.selectionMode
         active: root.hasSelection
         text: "حذف دانلود های انتخاب شده"
-        color: Theme.redColor
+        textColor: Theme.redColor
         onTapped: root.deleteSelected()
     }
     Text {
@@ -57,7 +64,7 @@ Flow {
     Tag {
         objectName: "downloadDeleteAll"
         text: "انتخاب همه و حذف دانلود ها"
-        color: Theme.redColor
+        textColor: Theme.redColor
         onTapped: root.deleteAll()
     }
 }

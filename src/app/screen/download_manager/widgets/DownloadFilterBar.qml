@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Zelmora.core
+import Zelmora.core.widgets
 
 // Five equal pills, one per status group; the current one is filled with the accent colour.
 RowLayout {
@@ -12,16 +13,19 @@ RowLayout {
 
     Repeater {
         model: ["همه", "فعال", "تکمیل", "متوقف", "خطا"]
-        delegate: Rectangle {
+        delegate: FocusableButton {
+            id: pill
             required property int index
             required property string modelData
             readonly property bool current: root.filter === index
             objectName: "downloadFilter" + index
+            accessibleName: modelData
+            onClicked: root.chosen(index)
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             implicitHeight: 40
             radius: height / 2
-            color: current ? Theme.blueColor : (area.containsMouse ? "#1FFFFFFF" : "#12FFFFFF")
+            color: current ? Theme.blueColor : (pill.hovered ? "#1FFFFFFF" : "#12FFFFFF")
             border.width: current ? 0 : 1
             border.color: "#1FFFFFFF"
             Text {
@@ -30,13 +34,6 @@ RowLayout {
                 color: current ? "white" : "#B3FFFFFF"
                 font.pixelSize: 14
                 font.bold: current
-            }
-            MouseArea {
-                id: area
-                anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.chosen(index)
             }
         }
     }

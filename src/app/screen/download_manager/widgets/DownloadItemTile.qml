@@ -49,10 +49,12 @@ Rectangle {
     border.color: selectionMode && selected ? "#8029B6F6" : "#14FFFFFF"
 
     // In selection mode the whole tile selects; outside it a tap on the tile does nothing.
-    MouseArea {
+    FocusableButton {
+        objectName: "downloadTileSelect"
         anchors.fill: parent
+        radius: tile.radius
         enabled: tile.selectionMode
-        cursorShape: tile.selectionMode ? Qt.PointingHandCursor : Qt.ArrowCursor
+        accessibleName: tile.title
         onClicked: tile.selectionToggled(tile.taskId)
     }
 
@@ -91,11 +93,12 @@ Rectangle {
                 source: ZelmoraAssets.image("ic_check.svg")
                 visible: tile.selectionMode && tile.selected
             }
-            MouseArea {
-                objectName: "downloadPosterArea"
+            FocusableButton {
+                objectName: "downloadPoster"
                 anchors.fill: parent
+                radius: 8
                 enabled: !tile.selectionMode && tile.postId >= 1
-                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                accessibleName: tile.title
                 onClicked: tile.titleRequested(tile.postId, tile.title, tile.posterUrl)
             }
         }
@@ -133,15 +136,17 @@ Rectangle {
                     font.pixelSize: 16
                     font.bold: true
                 }
-                Rectangle {
+                FocusableButton {
                     id: chip
                     objectName: "downloadDeleteChip"
+                    accessibleName: chipText.text
+                    onClicked: tile.deleteRequested(tile.taskId)
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: chipText.implicitWidth + 20
                     height: 26
                     radius: 13
-                    color: chipArea.containsMouse ? "#33EF4444" : "#1FEF4444"
+                    color: chip.hovered ? "#33EF4444" : "#1FEF4444"
                     Text {
                         id: chipText
                         anchors.centerIn: parent
@@ -150,14 +155,7 @@ Rectangle {
                         font.pixelSize: 12
                         font.bold: true
                     }
-                    MouseArea {
-                        id: chipArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: tile.deleteRequested(tile.taskId)
-                    }
-                    ZelmoraToolTip { visible: chipArea.containsMouse; text: "حذف دانلود" }
+                    ZelmoraToolTip { visible: chip.hovered; text: "حذف دانلود" }
                 }
             }
 
@@ -215,25 +213,18 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            component ActionButton: Rectangle {
+            component ActionButton: FocusableButton {
                 id: action
                 property string icon
                 property string tip
                 signal tapped()
+                // Icon only: named by its tooltip.
+                accessibleName: tip
+                onClicked: action.tapped()
                 width: 40
                 height: 40
                 radius: 12
-                color: actionArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
-                // An icon alone: the keyboard and screen readers get its tooltip's words.
-                activeFocusOnTab: true
-                Keys.onSpacePressed: action.tapped()
-                Keys.onReturnPressed: action.tapped()
-                Keys.onEnterPressed: action.tapped()
-                Accessible.role: Accessible.Button
-                Accessible.name: action.tip
-                Accessible.onPressAction: action.tapped()
-                border.width: activeFocus ? 2 : 0
-                border.color: "#29B6F6"
+                color: action.hovered ? "#26FFFFFF" : "#14FFFFFF"
                 Image {
                     anchors.centerIn: parent
                     width: 20
@@ -241,14 +232,7 @@ Rectangle {
                     sourceSize: Qt.size(20, 20)
                     source: ZelmoraAssets.image(action.icon)
                 }
-                MouseArea {
-                    id: actionArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: action.tapped()
-                }
-                ZelmoraToolTip { visible: actionArea.containsMouse; text: action.tip }
+                ZelmoraToolTip { visible: action.hovered || action.activeFocus; text: action.tip }
             }
 
             ActionButton {

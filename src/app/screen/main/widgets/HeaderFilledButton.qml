@@ -1,17 +1,18 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // A filled blue button of the top bar.
-Rectangle {
+FocusableButton {
     id: root
 
     property string text
-    signal clicked()
 
     width: label.implicitWidth + 28
     height: 36
     radius: 10
-    color: mouse.containsMouse ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+    color: root.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+    accessibleName: text
 
     Text {
         id: label
@@ -21,12 +22,5 @@ Rectangle {
         color: "white"
         font.pixelSize: 14
         font.weight: Font.DemiBold
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Zelmora.core.widgets
 
 // A row of the profile panel's menu.
-Rectangle {
+FocusableButton {
     id: root
 
     property string label
@@ -11,7 +11,10 @@ Rectangle {
 
     height: 38
     radius: 8
-    color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0)
+    accessibleName: label
+    focusRing.anchors.margins: 0
+    onClicked: root.tap()
+    color: root.hovered ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(1, 1, 1, 0)
     Behavior on color { ColorAnimation { duration: 120 } }
 
     Row {
@@ -34,12 +37,5 @@ Rectangle {
             font.pixelSize: 13
             font.weight: Font.DemiBold
         }
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tap()
     }
 }

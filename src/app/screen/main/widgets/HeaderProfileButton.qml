@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.main
 
 // The avatar of the top bar and its hover panel: subscription, user, account menu and sign-out.
@@ -32,20 +33,39 @@ Item {
     // Entering the panel is delivered before leaving the avatar, so each leave asks whether the
     // pointer is still over either of them instead of hiding outright.
     function pointerOver() {
-        return avatarArea.containsMouse || (panel.visible && (panelHover.hovered || contentHover.hovered))
+        return avatarArea.hovered || (panel.visible && (panelHover.hovered || contentHover.hovered))
+    }
+    // The keyboard on the avatar or in the panel keeps it open as the pointer does.
+    function keyboardInside() {
+        return avatarArea.activeFocus || (panel.visible && panel.activeFocus)
     }
     function pointerLeft() {
-        if (!pointerOver())
+        if (!pointerOver() && !keyboardInside())
             hover.scheduleHide()
     }
+    function focusMoved() {
+        // Asked once the focus has settled on its new item.
+        Qt.callLater(function() {
+            if (root.keyboardInside())
+                hover.keepOpen()
+            else
+                root.pointerLeft()
+        })
+    }
 
-    MouseArea {
+    FocusableButton {
         id: avatarArea
+        objectName: "headerAvatarButton"
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onEntered: hover.keepOpen()
-        onExited: root.pointerLeft()
+        radius: width / 2
+        accessibleName: "حساب کاربری"
+        onHoveredChanged: hovered ? hover.keepOpen() : root.pointerLeft()
+        onActiveFocusChanged: root.focusMoved()
+        // Down walks into the open panel's menu.
+        Keys.onDownPressed: {
+            if (panel.visible)
+                firstMenuItem.forceActiveFocus(Qt.TabFocusReason)
+        }
         onClicked: {
             hover.hide()
             MainLayout.go(RoutePaths.profile)
@@ -87,6 +107,12 @@ Item {
             LayoutMirroring.enabled: true
             LayoutMirroring.childrenInherit: true
             spacing: 12
+            onActiveFocusChanged: root.focusMoved()
+            // Escape closes the panel and gives the keyboard back to the avatar.
+            Keys.onEscapePressed: {
+                hover.hide()
+                avatarArea.forceActiveFocus(Qt.TabFocusReason)
+            }
 
             HoverHandler {
                 id: contentHover
@@ -143,7 +169,7 @@ Item {
             Column {
                 width: parent.width
                 spacing: 2
-                HeaderMenuItem { width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate(RoutePaths.profile) }
+                HeaderMenuItem { id: firstMenuItem; width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate(RoutePaths.profile) }
                 HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate(RoutePaths.watchlist) }
                 HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate(RoutePaths.recentlyViewed) }
                 HeaderMenuItem { width: parent.width; label: "لیست های من"; svgIcon: "sidebar/ic_bookmark.svg"; onTap: root.navigate(RoutePaths.userLists) }

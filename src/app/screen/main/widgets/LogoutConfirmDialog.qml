@@ -16,6 +16,9 @@ Popup {
     width: 340
     padding: 20
     onClosed: destroy()
+    // The keyboard starts on the safe answer; Escape closes without one.
+    focus: true
+    onOpened: noButton.forceActiveFocus(Qt.TabFocusReason)
 
     background: Rectangle {
         color: "#1E1E22"
@@ -42,11 +45,14 @@ Popup {
             width: parent.width
             spacing: 12
             Button {
+                id: noButton
                 objectName: "logoutNo"
                 width: (parent.width - 12) / 2
                 text: "خیر"
                 palette.button: Theme.blueColor
                 palette.buttonText: "white"
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: { root.answered(false); root.close() }
             }
             Button {
@@ -55,6 +61,8 @@ Popup {
                 text: "بله"
                 flat: true
                 palette.buttonText: Theme.redColor
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: { root.answered(true); root.close() }
             }
         }

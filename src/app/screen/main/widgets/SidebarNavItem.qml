@@ -1,14 +1,15 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
-// One sidebar entry: icon and label in a row, tinted blue when selected.
-Rectangle {
+// One sidebar entry: icon and label in a row, tinted blue when selected. Named by its label for
+// assistive technology, also while the label is folded away.
+FocusableButton {
     id: root
 
     property var item: ({})
     property real labelOpacity: 0
     property bool selected: false
-    signal clicked()
 
     readonly property color tint: selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.7)
 
@@ -16,8 +17,10 @@ Rectangle {
     height: 46
     radius: 12
     clip: true
-    color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-    activeFocusOnTab: false
+    color: root.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+    accessibleName: item.label || ""
+    // The item clips its label: the ring stays inside.
+    focusRing.anchors.margins: 1
 
     Row {
         x: 8
@@ -46,13 +49,5 @@ Rectangle {
             opacity: root.labelOpacity
             visible: opacity > 0
         }
-    }
-
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
     }
 }

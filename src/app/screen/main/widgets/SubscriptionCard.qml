@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.main
 
 // Subscription state at the top of the profile panel; its button always leads to the purchase page.
@@ -29,24 +30,23 @@ Rectangle {
             color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
             font.pixelSize: 13
         }
-        Rectangle {
+        FocusableButton {
+            objectName: "subscriptionCardButton"
             width: parent.width
             height: 34
             radius: 9
             color: "transparent"
             border.color: Theme.blueColor
+            accessibleName: buttonText.text
+            onClicked: root.navigate(RoutePaths.subscription)
             Text {
+                id: buttonText
                 anchors.centerIn: parent
                 text: MainLayout.state.subscriptionButtonText
                 textFormat: Text.PlainText
                 color: Theme.blueColor
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.navigate(RoutePaths.subscription)
             }
         }
     }

@@ -31,7 +31,7 @@ PostDialogPopup {
                 return
             if (submitted) {
                 root.close()
-                ZelmoraSnackbar.showMessage(message)
+                ZelmoraSnackbar.showMessage(message, SnackbarKind.Success)
             } else {
                 root.snack(message)
                 root.cubit.clearFeedback()

@@ -41,7 +41,7 @@ PostDialogPopup {
         target: root.bloc
         function onWatchStatusSaved() {
             root.close()
-            ZelmoraSnackbar.showMessage("وضعیت تماشا ذخیره شد")
+            ZelmoraSnackbar.showMessage("وضعیت تماشا ذخیره شد", SnackbarKind.Success)
         }
         function onWatchStatusFailed(message) {
             if (message !== "")

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.auth
 
 // The form for a new request: the kind of title, its name and its year.
@@ -135,14 +136,16 @@ Rectangle {
 
         Item { width: 1; height: 6 }
 
-        Rectangle {
+        FocusableButton {
             id: submitButton
             objectName: "requestSubmit"
             width: parent.width
             height: 48
             radius: 10
             color: Theme.blueColor
-            opacity: submitArea.containsMouse && !card.submitting ? 0.9 : 1
+            opacity: submitButton.hovered && !card.submitting ? 0.9 : 1
+            accessibleName: "ارسال درخواست"
+            onClicked: if (!card.submitting) card.submit()
 
             Text {
                 anchors.centerIn: parent
@@ -164,14 +167,6 @@ Rectangle {
                 palette.dark: "white"
             }
 
-            MouseArea {
-                id: submitArea
-                anchors.fill: parent
-                hoverEnabled: true
-                enabled: !card.submitting
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.submit()
-            }
         }
     }
 }

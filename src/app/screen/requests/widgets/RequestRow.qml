@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.requests
 
 // One earlier request: its date, its status pill, its title with "#id", the service's note and, for
@@ -114,8 +115,10 @@ Item {
             font.pixelSize: 13
         }
 
-        Rectangle {
+        FocusableButton {
             objectName: "requestView"
+            accessibleName: viewText.text
+            onClicked: row.viewClicked()
             anchors.right: parent.right
             visible: row.entry.isSubmitted && row.entry.hasLinkedPost
             width: viewText.implicitWidth + 24
@@ -132,11 +135,6 @@ Item {
                 color: Theme.blueColor
                 font.family: "dana"
                 font.pixelSize: 13
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: row.viewClicked()
             }
         }
     }

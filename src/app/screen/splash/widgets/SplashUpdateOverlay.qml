@@ -24,7 +24,11 @@ Rectangle {
         onWheel: (wheel) => { wheel.accepted = true }
     }
 
+    onVisibleChanged: if (visible) alert.takeKeyboard()
+    Component.onCompleted: if (visible) alert.takeKeyboard()
+
     UpdateAlertDialog {
+        id: alert
         objectName: "updateAlertDialog"
         anchors.centerIn: parent
         visible: !root.showsProgress

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The update offer. A required update has no way past it.
 UpdateDialogCard {
@@ -30,7 +31,13 @@ UpdateDialogCard {
         text: "این بروز رسانی اجباریست."
     }
 
+    // The keyboard starts on the update button.
+    function takeKeyboard() {
+        (root.updateRequired ? updateAlone : updateBeside).forceActiveFocus(Qt.TabFocusReason)
+    }
+
     UpdatePrimaryButton {
+        id: updateAlone
         objectName: "updateButtonAlone"
         visible: root.updateRequired
         text: "بروزرسانی"
@@ -44,15 +51,20 @@ UpdateDialogCard {
         spacing: 10
 
         UpdatePrimaryButton {
+            id: updateBeside
             objectName: "updateButton"
             width: (actions.width - actions.spacing) / 2
             text: "بروزرسانی"
             onClicked: root.updateRequested()
         }
 
-        Item {
+        FocusableButton {
             width: (actions.width - actions.spacing) / 2
             height: 38
+            radius: 10
+            mouseArea.objectName: "skipArea"
+            accessibleName: "بی خیالش!"
+            onClicked: root.skipRequested()
 
             Text {
                 objectName: "skipButton"
@@ -63,12 +75,6 @@ UpdateDialogCard {
                 font.family: Theme.danaFamily
                 font.pixelSize: 14
                 font.bold: true
-            }
-            MouseArea {
-                objectName: "skipArea"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.skipRequested()
             }
         }
     }

@@ -1,12 +1,13 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // Full width, filled; at half strength and deaf to taps when disabled.
-Rectangle {
+FocusableButton {
     id: root
 
     property alias text: label.text
-    signal clicked()
+    accessibleName: text
 
     width: parent ? parent.width : 200
     height: 38
@@ -22,12 +23,5 @@ Rectangle {
         font.family: Theme.danaFamily
         font.pixelSize: 14
         font.bold: true
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.enabled
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
     }
 }

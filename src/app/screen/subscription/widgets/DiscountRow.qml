@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The discount field and its button. The field keeps its text whatever the outcome.
 Row {
@@ -49,14 +50,16 @@ Row {
         }
     }
 
-    Rectangle {
+    FocusableButton {
         id: button
         objectName: "discountApply"
+        accessibleName: row.applied ? "اعمال مجدد" : "اعمال کد"
+        onClicked: if (!row.verifying) row.submit()
         width: 120
         height: parent.height
         radius: 10
         color: Theme.blueColor
-        opacity: applyArea.containsMouse && !row.verifying ? 0.9 : 1
+        opacity: button.hovered && !row.verifying ? 0.9 : 1
 
         Text {
             anchors.centerIn: parent
@@ -75,15 +78,6 @@ Row {
             height: 24
             visible: row.verifying
             running: visible
-        }
-
-        MouseArea {
-            id: applyArea
-            anchors.fill: parent
-            hoverEnabled: true
-            enabled: !row.verifying
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.submit()
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core.widgets
 import QtQuick.Controls
 import Zelmora.screen.subscription
 
@@ -27,6 +28,8 @@ Popup {
     padding: 0
     closePolicy: buying ? Popup.NoAutoClose : (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
     onAboutToShow: kind = "irr"
+    // Takes the keyboard: Tab walks the kinds and the gateways, Escape closes.
+    focus: true
 
     Overlay.modal: Rectangle { color: "#99000000" }
 
@@ -104,13 +107,17 @@ Popup {
 
                 Repeater {
                     model: dialog.shown
-                    delegate: Rectangle {
+                    delegate: FocusableButton {
+                        id: tile
                         required property var modelData
                         objectName: "gatewayTile"
+                        // The tile shows only the gateway's picture; its name is read aloud.
+                        accessibleName: modelData.name
+                        onClicked: dialog.bloc.buy(modelData.slug)
                         width: 140
                         height: 84
                         radius: 12
-                        color: tileArea.containsMouse ? "#22223A" : "#1A1A2C"
+                        color: tile.hovered ? "#22223A" : "#1A1A2C"
                         border.width: 1
                         border.color: Qt.rgba(1, 1, 1, 0.1)
 
@@ -121,14 +128,6 @@ Popup {
                             sourceSize: Qt.size(232, 120)
                             fillMode: Image.PreserveAspectFit
                             asynchronous: true
-                        }
-
-                        MouseArea {
-                            id: tileArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: dialog.bloc.buy(modelData.slug)
                         }
                     }
                 }

@@ -1,14 +1,15 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // One half of the gateway kind selector; the chosen half is filled.
-Rectangle {
+FocusableButton {
     id: button
 
     property string label
     property bool chosen: false
 
-    signal clicked()
+    accessibleName: label
 
     radius: 10
     color: chosen ? Theme.blueColor : "#1A1A2C"
@@ -22,11 +23,5 @@ Rectangle {
         font.family: "dana"
         font.pixelSize: 14
         font.weight: button.chosen ? Font.Bold : Font.Normal
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: button.clicked()
     }
 }

@@ -1,9 +1,10 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // One plan: its icon, its name and its price, struck through beside the reduced one when there is
 // a reduction.
-Rectangle {
+FocusableButton {
     id: card
     objectName: "planCard"
 
@@ -14,12 +15,11 @@ Rectangle {
     property string shownPriceText
     property url fallbackIcon
     readonly property bool showStrike: shownPrice < entry.price
-
-    signal clicked()
+    accessibleName: entry.name + " " + shownPriceText
 
     height: 88
     radius: 14
-    color: area.containsMouse ? "#181829" : "#131321"
+    color: card.hovered ? "#181829" : "#131321"
     border.width: selected ? 2 : 1
     border.color: selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
 
@@ -101,13 +101,5 @@ Rectangle {
                 font.weight: Font.Bold
             }
         }
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
     }
 }

@@ -52,14 +52,21 @@ Item {
         }
     }
 
-    Rectangle {
+    FocusableButton {
         id: back
         objectName: "subscriptionBack"
+        accessibleName: "بازگشت به پروفایل"
+        onClicked: {
+            if (Router.canPop)
+                Router.pop()
+            else
+                Router.go(RoutePaths.profile)
+        }
         anchors { right: parent.right; top: parent.top }
         width: backRow.implicitWidth + 24
         height: 40
         radius: 10
-        color: backArea.containsMouse ? "#33FFFFFF" : "#1AFFFFFF"
+        color: back.hovered ? "#33FFFFFF" : "#1AFFFFFF"
 
         Row {
             id: backRow
@@ -79,19 +86,6 @@ Item {
                 height: 16
                 sourceSize: Qt.size(16, 16)
                 source: ZelmoraAssets.image("arrow_left.svg")
-            }
-        }
-
-        MouseArea {
-            id: backArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                if (Router.canPop)
-                    Router.pop()
-                else
-                    Router.go(RoutePaths.profile)
             }
         }
     }

@@ -1,7 +1,8 @@
 import QtQuick
+import Zelmora.core.widgets
 
 // A support channel: its icon, its title and the support account's handle.
-Rectangle {
+FocusableButton {
     id: card
 
     property string title
@@ -9,13 +10,13 @@ Rectangle {
     property url icon
     property color accent
 
-    signal clicked()
+    accessibleName: title
 
     height: 92
     radius: 16
-    color: area.containsMouse ? "#181829" : "#131321"
+    color: card.hovered ? "#181829" : "#131321"
     border.width: 1
-    border.color: Qt.rgba(accent.r, accent.g, accent.b, area.containsMouse ? 0.6 : 0.3)
+    border.color: Qt.rgba(accent.r, accent.g, accent.b, card.hovered ? 0.6 : 0.3)
 
     Image {
         id: picture
@@ -50,11 +51,4 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
-    }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The reply field and its send button at the left end; both do nothing while a reply is sent.
 Item {
@@ -43,14 +44,16 @@ Item {
     }
 
     // At the left end: the end of a right-to-left row.
-    Rectangle {
+    FocusableButton {
         id: sendButton
         objectName: "composerSend"
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: 96
         radius: 12
         color: Theme.blueColor
-        opacity: sendArea.containsMouse && !bar.sending ? 0.9 : 1
+        opacity: sendButton.hovered && !bar.sending ? 0.9 : 1
+        accessibleName: "ارسال"
+        onClicked: bar.submit()
 
         Text {
             anchors.centerIn: parent
@@ -68,14 +71,6 @@ Item {
             height: 24
             visible: bar.sending
             running: visible
-        }
-        MouseArea {
-            id: sendArea
-            anchors.fill: parent
-            hoverEnabled: true
-            enabled: !bar.sending
-            cursorShape: Qt.PointingHandCursor
-            onClicked: bar.submit()
         }
     }
 }

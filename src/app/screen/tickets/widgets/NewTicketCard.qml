@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.auth
 
 // The form for a new ticket: its department, its title and what the matter is.
@@ -152,6 +153,8 @@ Rectangle {
                 rightPadding: 14
                 topPadding: 14
                 bottomPadding: 14
+                KeyNavigation.tab: submitButton
+                KeyNavigation.backtab: titleField
                 background: Rectangle {
                     radius: 10
                     color: "#0F0F1A"
@@ -163,14 +166,16 @@ Rectangle {
 
         Item { width: 1; height: 6 }
 
-        Rectangle {
+        FocusableButton {
             id: submitButton
             objectName: "ticketSubmit"
             width: parent.width
             height: 48
             radius: 10
             color: Theme.blueColor
-            opacity: submitArea.containsMouse && !card.submitting ? 0.9 : 1
+            opacity: submitButton.hovered && !card.submitting ? 0.9 : 1
+            accessibleName: "ارسال تیکت پشتیبانی"
+            onClicked: if (!card.submitting) card.submit()
 
             Text {
                 anchors.centerIn: parent
@@ -189,15 +194,6 @@ Rectangle {
                 height: 24
                 visible: card.submitting
                 running: visible
-            }
-
-            MouseArea {
-                id: submitArea
-                anchors.fill: parent
-                hoverEnabled: true
-                enabled: !card.submitting
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.submit()
             }
         }
     }

@@ -21,6 +21,15 @@ Item {
         color: Qt.rgba(1, 1, 1, 0.06)
     }
 
+    FocusableButton {
+        objectName: "ticketBackButton"
+        anchors.fill: backLink
+        anchors.margins: -4
+        radius: 6
+        accessibleName: "بازگشت به پشتیبانی"
+        onClicked: header.back()
+    }
+
     Row {
         id: backLink
         objectName: "ticketBackLink"
@@ -43,11 +52,6 @@ Item {
             font.family: "dana"
             font.pixelSize: 14
         }
-    }
-    MouseArea {
-        anchors.fill: backLink
-        cursorShape: Qt.PointingHandCursor
-        onClicked: header.back()
     }
 
     Row {

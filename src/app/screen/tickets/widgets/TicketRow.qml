@@ -1,9 +1,10 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.tickets
 
 // One ticket: its date, its status pill and its title with "#id".
-Item {
+FocusableButton {
     id: row
     objectName: "ticketRow"
 
@@ -11,7 +12,8 @@ Item {
     property ticketStatusStyle pill
     readonly property string shownTitle: entry.hasTitle && entry.title.trim().length > 0 ? entry.title.trim() : "بدون عنوان"
 
-    signal clicked()
+    accessibleName: shownTitle
+    radius: 10
 
     implicitHeight: 52
     LayoutMirroring.enabled: false
@@ -20,7 +22,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: area.containsMouse ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(1, 1, 1, 0.02)
+        color: row.hovered ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(1, 1, 1, 0.02)
     }
 
     Text {
@@ -87,13 +89,5 @@ Item {
             font.family: "dana"
             font.pixelSize: 15
         }
-    }
-
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: row.clicked()
     }
 }

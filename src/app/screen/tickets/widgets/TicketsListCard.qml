@@ -33,9 +33,11 @@ Rectangle {
 
             Repeater {
                 model: ["تیکت های من", "گزارش های من"]
-                delegate: Rectangle {
+                delegate: FocusableButton {
                     required property string modelData
                     required property int index
+                    accessibleName: modelData
+                    onClicked: card.bloc.selectListType(index)
                     objectName: index === 0 ? "ticketsTabTickets" : "ticketsTabReports"
                     readonly property bool chosen: card.listType === index
                     width: tabText.implicitWidth + 32
@@ -53,11 +55,6 @@ Rectangle {
                         font.family: "dana"
                         font.pixelSize: 14
                         font.weight: parent.chosen ? Font.Bold : Font.Normal
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: card.bloc.selectListType(index)
                     }
                 }
             }
