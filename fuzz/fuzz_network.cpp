@@ -1,11 +1,15 @@
 #include "network_entry.h"
 
+#include <QLoggingCategory>
+
 #include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     network_fuzz::useFuzzKeys();
+    // Every refused answer is logged; thousands a second would only slow the run.
+    QLoggingCategory::setFilterRules(QStringLiteral("zelmora.*=false"));
     return 0;
 }
 

@@ -66,6 +66,12 @@ inline void runEnvelope(const QByteArray &bytes, std::string *failure)
                 check(status < 400 || !response.status, "an error status read as a success", failure);
                 const QString message = BaseApiService::errorMessage(HttpError{QString(), HttpResponse{status, body}});
                 check(!message.isEmpty(), "empty error message", failure);
+                // Only the service's own JSON messages are shown: a text body (a page, a portal's form) never is.
+                check(!body.isText() || message == BaseApiService::serverErrorText(), "a text body reached the user",
+                      failure);
+                check(response.status || body.isJson() || response.message == BaseApiService::invalidResponseText()
+                          || response.message == BaseApiService::serverErrorText(),
+                      "a failed answer's own text reached the user", failure);
             } catch (...) {
                 check(false, "reading an answer threw", failure);
             }

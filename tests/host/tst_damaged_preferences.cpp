@@ -66,7 +66,9 @@ private Q_SLOTS:
         QVERIFY(requested(service.requests(), QStringLiteral("/api/startup")));
         QCOMPARE(app.state(), QProcess::Running);
 
-        QFile aside(preferences + QStringLiteral(".broken"));
+        const QStringList kept = QDir(support).entryList({QStringLiteral("preferences.json.damaged-*")});
+        QCOMPARE(kept.size(), 1);
+        QFile aside(QDir(support).filePath(kept.first()));
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), damaged);
 

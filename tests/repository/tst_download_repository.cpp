@@ -986,6 +986,149 @@ private Q_SLOTS:
         QCOMPARE(task(t.id)->filePath, t.filePath);
     }
 
+    // A queue file is only strings: a task whose path leads out of the download folders is shown as
+    // damaged and its path is never written, opened or deleted. The empty path is the engine's own
+    // "not assigned yet" and gets a fresh path inside the folder.
+    void hostilePathsAreNeverTouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("up and out with ..") << QStringLiteral("dotdot") << true;
+        QTest::newRow("absolute elsewhere") << QStringLiteral("elsewhere") << true;
+        QTest::newRow("symbolic link out") << QStringLiteral("link") << true;
+        QTest::newRow("the folder itself") << QStringLiteral("folder") << true;
+        QTest::newRow("a folder below it") << QStringLiteral("below") << true;
+        QTest::newRow("empty path") << QStringLiteral("empty") << false;
+        QTest::newRow("a file in the folder") << QStringLiteral("inside") << false;
+    }
+
+    void hostilePathsAreNeverTouched()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, damaged);
+        const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
+        QVERIFY(QDir().mkpath(docs + QStringLiteral("/sub")));
+        const QString victim = m_home->path() + QStringLiteral("/.bashrc");
+        writeFile(victim, "precious");
+        writeFile(docs + QStringLiteral("/sub/kept.mkv"), "kept");
+        QString path;
+        if (kind == QLatin1String("dotdot"))
+            path = docs + QStringLiteral("/../../.bashrc");
+        else if (kind == QLatin1String("elsewhere"))
+            path = victim;
+        else if (kind == QLatin1String("link")) {
+            path = docs + QStringLiteral("/video.mkv");
+            QVERIFY(QFile::link(victim, path));
+        } else if (kind == QLatin1String("folder"))
+            path = docs;
+        else if (kind == QLatin1String("below"))
+            path = docs + QStringLiteral("/sub/kept.mkv");
+        else if (kind == QLatin1String("inside"))
+            path = docs + QStringLiteral("/video.mkv");
+
+        const QByteArray data = randomBytes(4000, 40);
+        const QString served = serve(data);
+        DownloadTask paused;
+        paused.id = QStringLiteral("200");
+        paused.url = m_server.url(served).toString();
+        paused.title = QStringLiteral("planted");
+        paused.filePath = path;
+        paused.status = Status::paused;
+        paused.createdAt = QDateTime::currentDateTime();
+        DownloadTask completed = paused;
+        completed.id = QStringLiteral("201");
+        completed.url = paused.url + QStringLiteral("?done");
+        completed.status = Status::completed;
+        seedQueue({completed, paused});
+
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto expected = damaged ? DownloadTaskProblem::damagedPath : DownloadTaskProblem::none;
+        QCOMPARE(task(paused.id)->problem, expected);
+        if (!path.isEmpty())
+            QCOMPARE(task(completed.id)->problem, damaged ? DownloadTaskProblem::damagedPath
+                                                          : DownloadTaskProblem::fileMissing);
+
+        // Resume, and enqueue of the same address: a damaged task is never written.
+        waitOrThrow(repo.resume(paused.id));
+        enqueue(paused.url);
+        if (damaged) {
+            runLaterDownload();
+            QCOMPARE(requestsFor(served), 0);
+            QCOMPARE(statusOf(paused.id), Status::paused);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(paused.id), Status::completed, 10000);
+            QVERIFY(task(paused.id)->filePath.startsWith(docs + QLatin1Char('/')));
+            QCOMPARE(readFile(task(paused.id)->filePath), data);
+        }
+        // Reveal leaves no trace to check here; the guard it shares is tested on its own.
+        waitOrThrow(repo.revealInFileManager(path));
+
+        // Deleting removes the entries and nothing that the path names outside.
+        waitOrThrow(repo.deleteMany({paused.id, completed.id}));
+        QVERIFY(!task(paused.id) && !task(completed.id));
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+        QCOMPARE(readFile(docs + QStringLiteral("/sub/kept.mkv")), QByteArray("kept"));
+        QVERIFY(QFileInfo(docs).isDir());
+        if (kind == QLatin1String("link"))
+            QVERIFY(QFileInfo(path).isSymLink());
+    }
+
+    // Tasks keep the folder they were made in when the user picks another one.
+    void tasksOfAnEarlierFolderStayUsable()
+    {
+        const QByteArray data = randomBytes(1500, 41);
+        const QString served = serve(data);
+        auto &repo = engine();
+        const QString first = m_home->path() + QStringLiteral("/first");
+        waitOrThrow(repo.setDownloadsDirectory(first));
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto t = enqueue(m_server.url(served).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 10000);
+        waitOrThrow(repo.setDownloadsDirectory(m_home->path() + QStringLiteral("/second")));
+        QVERIFY(repo.flushQueueFile());
+        m_repo.reset();
+
+        // Next run: the first folder is remembered as an earlier one.
+        auto &next = engine();
+        QVERIFY(waitOrThrow(next.init()));
+        QCOMPARE(task(t.id)->problem, DownloadTaskProblem::none);
+        waitOrThrow(next.deleteTask(t.id));
+        QVERIFY(!QFile::exists(t.filePath));
+    }
+
+    // The download folder is made by the first download that needs it, not by start-up.
+    void downloadFolderMadeOnlyWhenNeeded()
+    {
+        const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QVERIFY(waitOrThrow(repo.getDownloadsDirectoryPath()).endsWith(QStringLiteral("/Documents/zelmora")));
+        QVERIFY(!QFileInfo::exists(docs));
+        runLaterDownload();
+        QVERIFY(QFileInfo(docs).isDir());
+    }
+
+    // A completed task whose file is removed shows the file as missing; it can still be deleted.
+    void removedFileShowsAsMissing()
+    {
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const QString served = serve(randomBytes(700, 42));
+        const auto t = enqueue(m_server.url(served).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 10000);
+        QCOMPARE(task(t.id)->problem, DownloadTaskProblem::none);
+        QVERIFY(QFile::remove(task(t.id)->filePath));
+        QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::fileMissing, 10000);
+        QCOMPARE(statusOf(t.id), Status::completed);
+        writeFile(task(t.id)->filePath, "back");
+        QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::none, 10000);
+        QVERIFY(QFile::remove(task(t.id)->filePath));
+        QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::fileMissing, 10000);
+        waitOrThrow(repo.deleteTask(t.id));
+        QVERIFY(!task(t.id));
+    }
+
     void diskFullIsAnError()
     {
         QTemporaryDir mountPoint;
@@ -999,6 +1142,7 @@ private Q_SLOTS:
         const auto t = enqueue(m_server.url(path).toString());
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::error, 15000);
         QVERIFY(task(t.id)->receivedBytes < 3 * 1024 * 1024);
+        QCOMPARE(task(t.id)->problem, DownloadTaskProblem::diskFull);
     }
 
     // Ids come from a clock that may not move between enqueues (or may have been set back below
@@ -1217,8 +1361,14 @@ private Q_SLOTS:
             QDBusConnection::disconnectFromBus(QStringLiteral("fm"));
         });
         auto &repo = engine();
-        const QString file = m_home->path() + QStringLiteral("/a b.mkv");
+        const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
+        QVERIFY(QDir().mkpath(docs));
+        const QString file = docs + QStringLiteral("/a b.mkv");
         writeFile(file, "x");
+        // A file outside the download folders is never shown.
+        const QString outside = m_home->path() + QStringLiteral("/elsewhere.mkv");
+        writeFile(outside, "x");
+        waitOrThrow(repo.revealInFileManager(outside));
         waitOrThrow(repo.revealInFileManager(file));
         QTRY_COMPARE(fake.shown, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
         waitOrThrow(repo.revealInFileManager(m_home->path() + QStringLiteral("/missing.mkv")));

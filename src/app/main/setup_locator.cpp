@@ -7,6 +7,9 @@
 #include "data/local/database/watching_episode_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "data/local/preferences_store.h"
+#include "data/local/startup_notices.h"
+#include "core/widgets/zelmora_snackbar.h"
+#include "utils/log.h"
 #include "data/remote/api_service/app_api_service.h"
 #include "data/remote/api_service/ticket_api_service.h"
 #include "data/remote/api_service/user_api_service.h"
@@ -47,6 +50,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 // Each numbered step below is one registration, in the order the rest of the application relies on
 // (the deep-link handler, for instance, may look up UserRepository once this has returned).
@@ -61,6 +65,7 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     // 2. The preferences store.
     auto store = std::make_shared<PreferencesStore>(preferencesFilePath());
     store->load();
+    store->ensureWritable();
     l.registerSingleton<PreferencesStore>(store);
 
     // 3. SharedPreferenceHelper, with its account values loaded before anyone can look it up.
@@ -74,6 +79,23 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     // 4. The database `zelmora.db` (opened here, never registered, never closed).
     const QString dbPath = co_await zelmoraDbPath();
     auto opened = co_await ZelmoraDB::databaseBuilder(dbPath).build();
+    if (!opened.ok()) {
+        // A damaged file (cut short, not a database, a folder in its place) is kept aside and the
+        // run starts with a fresh one; only the progress kept on this machine is lost.
+        qCWarning(lcDb) << "cannot open the database:" << opened.error().message;
+        const QString aside = StartupNotices::setAside(dbPath);
+        if (!aside.isEmpty()) {
+            for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+                const QString companion = dbPath + QLatin1String(suffix);
+                if (QFileInfo::exists(companion))
+                    QDir().rename(companion, aside + QLatin1String(suffix));
+            }
+            qCWarning(lcDb) << "the database was kept aside as" << aside;
+            StartupNotices::add(StartupNotices::Item::database);
+            auto fresh = co_await ZelmoraDB::databaseBuilder(dbPath).build();
+            opened = std::move(fresh);
+        }
+    }
     if (!opened.ok())
         throw std::runtime_error("cannot open the database: " + opened.error().message.toStdString());
     const std::shared_ptr<ZelmoraDB> db = opened.value();
@@ -119,6 +141,14 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
             if (const auto repository = video.lock())
                 [[maybe_unused]] auto pushing = repository->saveUnsavedRemotelyData();
         };
+    // Start-up told once the main screen is up: files kept aside, preferences held in memory.
+    MainScreenServices::instance().showStartupNotices = [] {
+        const QString notice = StartupNotices::take();
+        if (notice.isEmpty())
+            return;
+        qCWarning(lcPrefs).noquote() << "start-up notice:" << notice;
+        showZelmoraSnackbarMessage(notice);
+    };
     MainScreenServices::instance().logout =
         [user = std::weak_ptr<UserRepository>(l.getShared<UserRepository>())]() -> QCoro::Task<void> {
         const auto repository = user.lock();

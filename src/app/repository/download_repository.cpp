@@ -1,6 +1,9 @@
 #include "repository/download_repository.h"
 
 #include "data/local/shared_preference_helper.h"
+#include "data/local/startup_notices.h"
+#include "utils/log.h"
+#include "repository/download/download_path_guard.h"
 #include "utils/app_paths.h"
 
 #include <QCoro/QCoroSignal>
@@ -150,13 +153,21 @@ bool DownloadRepository::runInit()
         return false;
     m_downloadsDir = dir;
     try {
+        m_earlierFolders = m_preferences ? m_preferences->getEarlierDownloadDirectories() : QStringList();
+    } catch (const std::exception &) {
+        m_earlierFolders.clear();
+    }
+    try {
         m_maxConcurrent = m_preferences ? m_preferences->getMaxConcurrentDownloads() : 2;
     } catch (const std::exception &) {
         m_maxConcurrent = 2;
     }
     auto read = DownloadQueueFile::read(m_queueFile);
-    if (read.damaged)
-        DownloadQueueFile::keepBackup(m_queueFile);
+    if (read.damaged) {
+        const QString copy = DownloadQueueFile::keepBackup(m_queueFile);
+        qCWarning(lcDownload) << "the download queue file could not be read whole; kept aside as" << copy;
+        StartupNotices::add(StartupNotices::Item::downloadQueue);
+    }
     m_tasks.assign(read.tasks.cbegin(), read.tasks.cend());
     m_rowHints.clear();
     m_urlCounts.clear();
@@ -165,6 +176,7 @@ bool DownloadRepository::runInit()
         index(task, 1);
         if (task.status == DownloadTaskStatus::active || task.status == DownloadTaskStatus::queued)
             task = task.copyWith({.status = DownloadTaskStatus::paused});
+        task = task.copyWith({.problem = fileProblem(task)});
         bool numeric = false;
         const qint64 value = task.id.toLongLong(&numeric);
         if (numeric)
@@ -173,7 +185,61 @@ bool DownloadRepository::runInit()
     persist();
     publishReset();
     m_startedUp = true;
+    watchFolders();
     return true;
+}
+
+QStringList DownloadRepository::downloadFolders() const
+{
+    QStringList folders{m_downloadsDir, defaultDownloadsDir()};
+    folders.append(m_earlierFolders);
+    folders.removeAll(QString());
+    folders.removeDuplicates();
+    return folders;
+}
+
+bool DownloadRepository::pathIsSafe(const QString &path) const
+{
+    return DownloadPathGuard::liesInAnyFolder(path, downloadFolders());
+}
+
+DownloadTaskProblem DownloadRepository::fileProblem(const DownloadTask &task) const
+{
+    if (!task.filePath.isEmpty() && !pathIsSafe(task.filePath))
+        return DownloadTaskProblem::damagedPath;
+    if (task.status == DownloadTaskStatus::completed && !QFileInfo(task.filePath).isFile())
+        return DownloadTaskProblem::fileMissing;
+    if (task.problem == DownloadTaskProblem::diskFull && task.status == DownloadTaskStatus::error)
+        return DownloadTaskProblem::diskFull;
+    return DownloadTaskProblem::none;
+}
+
+void DownloadRepository::recheckFiles()
+{
+    for (int i = 0; i < static_cast<int>(m_tasks.size()); ++i) {
+        const DownloadTask &task = m_tasks.at(i);
+        if (task.status != DownloadTaskStatus::completed)
+            continue;
+        const DownloadTaskProblem problem = fileProblem(task);
+        if (problem != task.problem) {
+            m_tasks[i] = task.copyWith({.problem = problem});
+            publishChanged(i);
+        }
+    }
+}
+
+void DownloadRepository::watchFolders()
+{
+    // A file removed by hand (or put back) shows on its task without a restart.
+    if (!m_folderWatcher) {
+        m_folderWatcher = new QFileSystemWatcher(this);
+        connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { recheckFiles(); });
+    }
+    const QStringList watched = m_folderWatcher->directories();
+    for (const QString &folder : downloadFolders()) {
+        if (!watched.contains(folder) && QFileInfo(folder).isDir())
+            m_folderWatcher->addPath(folder);
+    }
 }
 
 QCoro::Task<bool> DownloadRepository::ensureStarted()
@@ -196,10 +262,7 @@ QString DownloadRepository::defaultDownloadsDir()
             home = QStringLiteral(".");
         documents = QDir(home).filePath(QStringLiteral("Documents"));
     }
-    const QString dir = QDir(documents).filePath(QStringLiteral("zelmora"));
-    if (!QDir().mkpath(dir))
-        return {};
-    return dir;
+    return QDir(documents).filePath(QStringLiteral("zelmora"));
 }
 
 QString DownloadRepository::resolveDownloadsDir()
@@ -209,10 +272,9 @@ QString DownloadRepository::resolveDownloadsDir()
         configured = m_preferences ? m_preferences->getDownloadDirectory().trimmed() : QString();
     } catch (const std::exception &) {
     }
+    // Not made here: the folder appears with the first download that needs it.
     if (configured.isEmpty())
         return defaultDownloadsDir();
-    if (!QDir().mkpath(configured))
-        return {};
     return configured;
 }
 
@@ -355,7 +417,7 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
             update(task);
         }
         if (task.status == DownloadTaskStatus::completed || task.status == DownloadTaskStatus::active
-            || task.status == DownloadTaskStatus::queued)
+            || task.status == DownloadTaskStatus::queued || task.problem == DownloadTaskProblem::damagedPath)
             co_return task;
         task = task.copyWith({.status = DownloadTaskStatus::queued});
         update(task);
@@ -418,7 +480,20 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     m_tokenIds.insert(token, id);
 
     const QString path = found->filePath.isEmpty() ? buildFilePath(found->url) : found->filePath;
-    update(found->copyWith({.filePath = path, .status = DownloadTaskStatus::active}));
+    // A stored path is only a string: nothing is written outside the download folders on its strength.
+    if (!pathIsSafe(path) || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+        m_cancelTokens.remove(id);
+        m_tokenIds.remove(token);
+        update(found->copyWith({.speedBytesPerSec = 0,
+                                .status = DownloadTaskStatus::error,
+                                .problem = pathIsSafe(path) ? DownloadTaskProblem::none
+                                                            : DownloadTaskProblem::damagedPath}));
+        pumpQueue();
+        co_return;
+    }
+    watchFolders();
+    update(found->copyWith({.filePath = path, .status = DownloadTaskStatus::active,
+                            .problem = DownloadTaskProblem::none}));
 
     TransferRequest request;
     request.token = token;
@@ -463,7 +538,9 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
                                        .speedBytesPerSec = 0,
                                        .status = DownloadTaskStatus::error,
                                        .totalBytes = result.total > 0 ? result.total : task->totalBytes,
-                                       .validator = result.validator}));
+                                       .validator = result.validator,
+                                       .problem = result.diskFull ? DownloadTaskProblem::diskFull
+                                                                  : DownloadTaskProblem::none}));
             }
         }
         m_cancelTokens.remove(id);
@@ -564,8 +641,12 @@ QCoro::Task<void> DownloadRepository::resume(QString id)
 {
     m_stopRequested.remove(id);
     if (auto task = find(id)) {
+        // A task whose stored path lies outside the download folders is never written again.
+        if (task->problem == DownloadTaskProblem::damagedPath
+            || (!task->filePath.isEmpty() && !pathIsSafe(task->filePath)))
+            co_return;
         if (task->status == DownloadTaskStatus::paused || task->status == DownloadTaskStatus::error) {
-            update(task->copyWith({.status = DownloadTaskStatus::queued}));
+            update(task->copyWith({.status = DownloadTaskStatus::queued, .problem = DownloadTaskProblem::none}));
             pumpQueue();
         }
     }
@@ -588,7 +669,8 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
     }
     m_rowHints.remove(id);
     persist();
-    if (task && !task->filePath.isEmpty() && QFileInfo::exists(task->filePath)) {
+    // Only a file the engine could have made: a damaged entry goes, whatever its path names stays.
+    if (task && !task->filePath.isEmpty() && QFileInfo::exists(task->filePath) && pathIsSafe(task->filePath)) {
         // Removed on the worker, after the stop above, so no transfer writes it again.
         const QString path = task->filePath;
         TransferWatch *removed = postToWorker([path](DownloadWorker *worker) { worker->removeFile(path); });
@@ -610,7 +692,7 @@ QCoro::Task<void> DownloadRepository::deleteMany(QStringList ids)
 
 QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path) || !pathIsSafe(path))
         co_return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QDBusConnection bus = m_options.dbusConnectionName.isEmpty() ? QDBusConnection::sessionBus()
@@ -671,9 +753,21 @@ QCoro::Task<void> DownloadRepository::setDownloadsDirectory(QString path)
         } catch (const std::exception &) {
         }
     }
+    // Tasks made in the folder being left keep their files there, and may still touch them.
+    const QString leaving = m_downloadsDir;
+    if (!leaving.isEmpty() && !m_earlierFolders.contains(leaving) && leaving != defaultDownloadsDir()) {
+        m_earlierFolders.append(leaving);
+        if (m_preferences) {
+            try {
+                co_await m_preferences->addEarlierDownloadDirectory(leaving);
+            } catch (const std::exception &) {
+            }
+        }
+    }
     if (!path.isEmpty()) {
         m_downloadsDir = path;
     } else {
         m_downloadsDir = defaultDownloadsDir();
     }
+    watchFolders();
 }

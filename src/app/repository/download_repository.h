@@ -6,6 +6,7 @@
 #include "repository/download/download_worker.h"
 
 #include <QCoro/QCoroTask>
+#include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -105,7 +106,17 @@ private:
     QCoro::Task<bool> ensureStarted();
     bool runInit();
     QString resolveDownloadsDir();
+    // The default folder's path; made only when a download needs it.
     static QString defaultDownloadsDir();
+    // Every folder a task's file may lie in: the current one, the default one and earlier ones.
+    QStringList downloadFolders() const;
+    bool pathIsSafe(const QString &path) const;
+    // The problem a task's file gives it now (a damaged path, a completed file gone), else none;
+    // a disk-full failure stays until the task runs again.
+    DownloadTaskProblem fileProblem(const DownloadTask &task) const;
+    // Looks again at the files of completed tasks (the download folders changed on disk).
+    void recheckFiles();
+    void watchFolders();
     // A free path in the download folder for a task that has none yet.
     QString buildFilePath(const QString &url);
     // Counts the task's address and path in (delta 1) or out (-1) of the lookups below.
@@ -153,5 +164,7 @@ private:
     QHash<QString, qint64> m_lastPublishedAt;
     QHash<QString, std::optional<SpeedSample>> m_speedSamples;
     QHash<quint64, TransferWatch *> m_watches;
+    QStringList m_earlierFolders;
+    QFileSystemWatcher *m_folderWatcher = nullptr;
     quint64 m_lastToken = 0;
 };

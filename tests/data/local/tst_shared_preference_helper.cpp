@@ -1,11 +1,14 @@
 #include "data/local/preferences_store.h"
+#include "data/local/startup_notices.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -36,6 +39,19 @@ class TestSharedPreferenceHelper : public QObject
 
     TestHome m_home;
     QString m_path;
+
+    static constexpr QFileDevice::Permissions kGroupOrOther{
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther};
+
+    // The one copy kept aside of a file that could not be used; "" when none.
+    QString keptAside() const
+    {
+        const QFileInfo file(m_path);
+        const QStringList kept = file.dir().entryList({file.fileName() + QStringLiteral(".damaged-*")},
+                                                      QDir::AllEntries | QDir::Hidden | QDir::System);
+        return kept.size() == 1 ? file.dir().filePath(kept.first()) : QString();
+    }
     QString m_service;
 
     std::shared_ptr<PreferencesStore> openStore()
@@ -227,8 +243,9 @@ private Q_SLOTS:
         QCOMPARE(prefs->getCity(), QString::fromUtf8("تبریز"));
 
         // The file as it was is kept aside; the one in use holds the rest.
-        QFile aside(m_path + QStringLiteral(".broken"));
+        QFile aside(keptAside());
         QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.permissions() & kGroupOrOther, QFileDevice::Permissions());
         QCOMPARE(aside.readAll(), damaged);
         QCOMPARE(fileContents(m_path), (QJsonObject{{QStringLiteral("city"), QString::fromUtf8("تبریز")}}));
     }
@@ -238,9 +255,34 @@ private Q_SLOTS:
         writeFile(m_path, "{ not json");
         auto prefs = openHelper();
         QCOMPARE(prefs->getUsername(), QString());
-        QVERIFY(QFile::exists(m_path + QStringLiteral(".broken")));
+        QVERIFY(!keptAside().isEmpty());
         QCoro::waitFor(prefs->setCity(QStringLiteral("تبریز")));
         QCOMPARE(fileContents(m_path).value(QStringLiteral("city")).toString(), QStringLiteral("تبریز"));
+    }
+
+    // A folder in the file's place, or a file that cannot be written: the run goes on and the user
+    // is told once.
+    void unusableFileIsSetAsideOrRunsFromMemory()
+    {
+        StartupNotices::take();
+        QVERIFY(QDir().mkpath(m_path + QStringLiteral("/inside")));
+        auto prefs = openHelper();
+        QVERIFY(QFileInfo(keptAside()).isDir());
+        QCOMPARE(QFileInfo(keptAside()).permissions() & kGroupOrOther, QFileDevice::Permissions());
+        QCoro::waitFor(prefs->setCity(QStringLiteral("تبریز")));
+        QCOMPARE(fileContents(m_path).value(QStringLiteral("city")).toString(), QStringLiteral("تبریز"));
+        QVERIFY(StartupNotices::take().contains(QString::fromUtf8("تنظیمات")));
+        QCOMPARE(StartupNotices::take(), QString());
+
+        // Under a path that can never be written, it runs from memory.
+        auto store = std::make_shared<PreferencesStore>(QStringLiteral("/proc/zelmora-cannot-write/prefs.json"));
+        store->load();
+        QVERIFY(!store->ensureWritable());
+        QVERIFY(store->inMemoryOnly());
+        SharedPreferenceHelper memory(store, std::make_shared<MemorySecureStore>());
+        waitOrThrow(memory.setUrlData(QStringLiteral("x")));
+        QCOMPARE(memory.getUrlData(), QStringLiteral("x"));
+        QVERIFY(StartupNotices::take().contains(QString::fromUtf8("تا بستن برنامه")));
     }
 
     void failedWriteThrowsAndKeepsOldValue()

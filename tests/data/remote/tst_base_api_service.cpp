@@ -154,11 +154,12 @@ private Q_SLOTS:
             << false << QString::fromUtf8("نام کاربری تکراری است");
         QTest::newRow("5xx numeric message") << specOf("{'status': 500, 'json': {'message': 42}}") << false
                                             << QStringLiteral("42");
-        QTest::newRow("4xx text body") << specOf("{'status': 404, 'body': '  gone away  '}") << false
-                                       << QStringLiteral("gone away");
+        // Only the service's own JSON messages are shown; any other failure gets a general text.
+        const QString serverError = BaseApiService::serverErrorText();
+        QTest::newRow("4xx text body") << specOf("{'status': 404, 'body': '  gone away  '}") << false << serverError;
         QTest::newRow("5xx empty message") << specOf("{'status': 500, 'json': {'message': ''}}") << false
-                                           << QString();
-        QTest::newRow("5xx empty body") << specOf("{'status': 503, 'body': ''}") << false << QString();
+                                           << serverError;
+        QTest::newRow("5xx empty body") << specOf("{'status': 503, 'body': ''}") << false << serverError;
         QTest::newRow("2xx list") << specOf("{'status': 200, 'json': [1, 2]}") << false << invalid;
         QTest::newRow("2xx text") << specOf("{'status': 200, 'body': '<html>hi</html>'}") << false << invalid;
         QTest::newRow("2xx JSON type with broken JSON")
@@ -167,10 +168,9 @@ private Q_SLOTS:
         QTest::newRow("2xx empty JSON body")
             << specOf("{'status': 200, 'body': '', 'content_type': 'application/json'}") << false << invalid;
         QTest::newRow("status not boolean") << specOf("{'status': 200, 'json': {'status': 'true'}}") << false
-                                            << QStringLiteral("[json.exception.type_error.302] type must be boolean, but is string");
+                                            << invalid;
         QTest::newRow("message not text") << specOf("{'status': 200, 'json': {'status': true, 'message': 5}}")
-                                          << false
-                                          << QStringLiteral("[json.exception.type_error.302] type must be string, but is number");
+                                          << false << invalid;
         QTest::newRow("status false") << specOf("{'status': 200, 'json': {'status': false, 'message': 'دسترسی ندارید'}}")
                                       << false << QString::fromUtf8("دسترسی ندارید");
         QTest::newRow("status false without message") << specOf("{'status': 200, 'json': {'status': false}}")
@@ -180,7 +180,8 @@ private Q_SLOTS:
         QTest::newRow("+json type, 201")
             << specOf("{'status': 201, 'json': {'status': true, 'message': 'ok'}, 'content_type': 'application/problem+json'}")
             << true << QStringLiteral("ok");
-        QTest::newRow("connection dropped mid-answer") << specOf("{'drop': true}") << false << QString();
+        QTest::newRow("connection dropped mid-answer") << specOf("{'drop': true}") << false
+                                                       << BaseApiService::connectionErrorText();
     }
 
     void failureRows()
@@ -214,8 +215,9 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("failure");
         QTest::addColumn<bool>("status");
         QTest::addColumn<QString>("message");
-        const QString tooDeep = QStringLiteral("The server's answer is nested too deeply");
-        const QString tooLarge = QStringLiteral("The server's answer is too large");
+        // The client's reasons are logged; the user reads a general text.
+        const QString tooDeep = BaseApiService::connectionErrorText();
+        const QString tooLarge = BaseApiService::connectionErrorText();
         const qint64 limit = HttpClient::kMaxBodySize;
         QTest::newRow("error message nested 20,000 deep") << jsonText(422, nestedMessages(20000)) << false << tooDeep;
         QTest::newRow("result nested 20,000 deep") << jsonText(200, nestedResult(20000)) << false << tooDeep;
@@ -249,13 +251,63 @@ private Q_SLOTS:
         }
     }
 
+    // What the user reads is the service's own JSON message or one of the Persian general texts:
+    // never a page, a library's text or the client's description.
+    void rawTextNeverReachesTheUser_data()
+    {
+        QTest::addColumn<QJsonObject>("failure");
+        QTest::addColumn<QString>("message");
+        const QString server = BaseApiService::serverErrorText();
+        const QString invalid = BaseApiService::invalidResponseText();
+        const QString connection = BaseApiService::connectionErrorText();
+        QTest::newRow("500 HTML page")
+            << specOf("{'status': 500, 'body': '<html><body><h1>500</h1></body></html>', 'content_type': 'text/html'}")
+            << server;
+        QTest::newRow("502 proxy text") << specOf("{'status': 502, 'body': 'Bad Gateway'}") << server;
+        QTest::newRow("captive portal sign-in page")
+            << specOf("{'status': 200, 'body': '<html><form>Sign in to the Wi-Fi</form></html>', 'content_type': 'text/html'}")
+            << invalid;
+        QTest::newRow("portal page sent as JSON type")
+            << specOf("{'status': 200, 'body': '<html>portal</html>', 'content_type': 'application/json'}") << invalid;
+        QTest::newRow("403 portal page") << specOf("{'status': 403, 'body': '<html>portal</html>', 'content_type': 'text/html'}")
+                                         << server;
+        QTest::newRow("connection closed") << specOf("{'drop': true}") << connection;
+        QTest::newRow("500 JSON without message") << specOf("{'status': 500, 'json': {'error': 'Traceback ...'}}")
+                                                  << server;
+        QTest::newRow("service message kept") << specOf("{'status': 500, 'json': {'message': 'سرور در حال به روز رسانی است'}}")
+                                              << QString::fromUtf8("سرور در حال به روز رسانی است");
+    }
+
+    void rawTextNeverReachesTheUser()
+    {
+        QFETCH(QJsonObject, failure);
+        QFETCH(QString, message);
+        m_service->failNext(QStringLiteral("startup"), failure);
+        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        QVERIFY(!response.status);
+        QCOMPARE(response.message, message);
+    }
+
+    // A result the reader cannot take ("result": expected array, got object) is logged, not shown.
+    void readerErrorsAreNotShown()
+    {
+        m_service->failNext(QStringLiteral("startup"), specOf("{'status': 200, 'json': {'status': true, 'result': {'a': 1}}}"));
+        const auto response = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
+            if (!j.is_array())
+                throw std::runtime_error("\"result\": expected array, got object");
+            return j;
+        }));
+        QVERIFY(!response.status);
+        QCOMPARE(response.message, BaseApiService::invalidResponseText());
+    }
+
     void readerFailureBecomesMessage()
     {
         const auto response = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &) -> int {
             throw std::runtime_error("رکورد نامعتبر");
         }));
         QVERIFY(!response.status);
-        QCOMPARE(response.message, QString::fromUtf8("رکورد نامعتبر"));
+        QCOMPARE(response.message, BaseApiService::invalidResponseText());
 
         const auto read = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
             return QString::fromStdString(j.at("support_link").get<std::string>());
@@ -446,8 +498,8 @@ private Q_SLOTS:
             break;
         }
         QVERIFY(!response.status);
-        QVERIFY(!response.message.isEmpty());
-        QVERIFY(response.message != BaseApiService::connectionErrorText());
+        // The dropped connection is told in the general Persian text; the client's words go to the log.
+        QCOMPARE(response.message, BaseApiService::connectionErrorText());
         QCOMPARE(m_service->requests().size(), 1);
 
         // Once the service answers again, the next call goes through as usual.
@@ -496,7 +548,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("expected");
         QTest::newRow("no body") << 0 << QString() << QString() << false << QString();
-        QTest::newRow("text trimmed") << 1 << QStringLiteral("  down \n") << QString() << true << QStringLiteral("down");
+        QTest::newRow("text never passed on") << 1 << QStringLiteral("  down \n") << QString() << false << QString();
+        QTest::newRow("a page never passed on") << 1 << QStringLiteral("<html><body><h1>500</h1></body></html>")
+                                                << QString() << false << QString();
         QTest::newRow("blank text") << 1 << QStringLiteral(" \t\n") << QString() << false << QString();
         QTest::newRow("message trimmed") << 2 << QString() << QStringLiteral("{'message': ' x '}") << true
                                          << QStringLiteral("x");
@@ -532,10 +586,16 @@ private Q_SLOTS:
         const HttpResponse withMessage{500, ResponseBody::fromJson({{"message", "از سرور"}})};
         const HttpResponse withoutMessage{500, ResponseBody::fromJson({{"message", ""}})};
         QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral("own"), withMessage}), QString::fromUtf8("از سرور"));
-        QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral(" own "), withoutMessage}), QStringLiteral("own"));
+        QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral(" own "), withoutMessage}),
+                 BaseApiService::serverErrorText());
+        QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral("Connection closed"), std::nullopt}),
+                 BaseApiService::connectionErrorText());
+        const QString offline = QString::fromUtf8("لطفا اتصال اینترنت خود را بررسی نمائید");
+        QCOMPARE(BaseApiService::errorMessage(HttpError{offline, HttpResponse{std::nullopt, ResponseBody::fromText(offline)}, true}),
+                 offline);
         QCOMPARE(BaseApiService::errorMessage(HttpError{QStringLiteral("  "), std::nullopt}),
                  QString::fromUtf8("مشکلی در اتصال به سرور رخ داده است"));
-        QCOMPARE(BaseApiService::errorMessage(std::runtime_error(" boom ")), QStringLiteral("boom"));
+        QCOMPARE(BaseApiService::errorMessage(std::runtime_error(" boom ")), BaseApiService::connectionErrorText());
     }
 
     void responseWithoutStatusCode()

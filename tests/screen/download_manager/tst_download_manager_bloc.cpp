@@ -221,8 +221,10 @@ private Q_SLOTS:
 
     void selectAllAndDeleteIgnoresFilter()
     {
-        QTemporaryDir files;
-        const QString done = files.filePath(QStringLiteral("done.mkv"));
+        // In the download folder: a file elsewhere is never deleted on the strength of a stored path.
+        const QString folder = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString done = folder + QStringLiteral("/done.mkv");
         QFile f(done);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();

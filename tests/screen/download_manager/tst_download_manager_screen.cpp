@@ -137,15 +137,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_media.start(), qPrintable(m_media.errorString()));
-        // The queue as an earlier run left it: a finished film whose file is there, one whose file
-        // is gone, a paused and a failed download.
+        // The queue as an earlier run left it, files in the download folder: a finished film whose
+        // file is there, one whose file is gone, a paused and a failed download.
         bool seededQueue = false;
         TestApp::Options options;
         options.route.clear();
         options.prepareHome = [&seededQueue](const QString &home) {
             const QString support = QDir(home).filePath(QStringLiteral("data/zelmora"));
             QDir().mkpath(support);
-            const QString downloads = QDir(home).filePath(QStringLiteral("files"));
+            const QString downloads = QDir(home).filePath(QStringLiteral("Documents/zelmora"));
             QDir().mkpath(downloads);
             QFile kept(downloads + QStringLiteral("/11.mp4"));
             if (!kept.open(QIODevice::WriteOnly))
@@ -286,8 +286,12 @@ private Q_SLOTS:
         openPage();
         QTRY_COMPARE(tiles().size(), 4);
         const int before = m_playerOpened;
-        click(inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadPlay")));
-        QCOMPARE(m_playerOpened, before); // its file is gone
+        // Its file is gone: the tile says so and offers no play.
+        QCOMPARE(inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadStatus"))->property("text").toString(),
+                 QString::fromUtf8("فایل دانلود شده پیدا نشد"));
+        QVERIFY(!inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadPlay"))->property("visible").toBool());
+        QVERIFY(!inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadReveal"))->property("visible").toBool());
+        QCOMPARE(m_playerOpened, before);
         click(inside(tileOf(QStringLiteral("11")), QStringLiteral("downloadPlay")));
         QTRY_COMPARE(m_playerOpened, before + 1);
         const PlayerArgs args = m_playerArgument.value<PlayerArgs>();

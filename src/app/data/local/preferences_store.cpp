@@ -1,5 +1,8 @@
 #include "data/local/preferences_store.h"
 
+#include "data/local/startup_notices.h"
+#include "utils/log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,29 +34,58 @@ PreferencesStore::PreferencesStore(QString filePath) : m_path(std::move(filePath
 void PreferencesStore::load()
 {
     m_values = nlohmann::json::object();
-    QFile file(m_path);
-    if (!file.exists())
+    const QFileInfo info(m_path);
+    if (!info.exists() && !info.isSymLink())
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreferencesError("cannot read the preferences file");
+    QFile file(m_path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        setAsideUnreadable();
+        return;
+    }
     const QByteArray bytes = file.readAll();
+    const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
     auto parsed = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (parsed.is_object()) {
+    if (readWhole && parsed.is_object()) {
         m_values = std::move(parsed);
         return;
     }
-    // Keep what we could not read instead of overwriting it on the next write.
-    const QString aside = m_path + QStringLiteral(".broken");
-    QFile::remove(aside);
-    QFile::rename(m_path, aside);
+    setAsideUnreadable();
+}
+
+// Keep what we could not read instead of overwriting it on the next write.
+void PreferencesStore::setAsideUnreadable()
+{
+    const QString aside = StartupNotices::setAside(m_path);
+    if (aside.isEmpty()) {
+        qCWarning(lcPrefs) << "the preferences file cannot be read or moved aside; running from memory";
+        m_memoryOnly = true;
+        StartupNotices::add(StartupNotices::Item::preferencesMemory);
+        return;
+    }
+    qCWarning(lcPrefs) << "the preferences file could not be read; kept aside as" << aside;
+    StartupNotices::add(StartupNotices::Item::preferences);
+}
+
+bool PreferencesStore::ensureWritable()
+{
+    if (m_memoryOnly)
+        return false;
+    try {
+        commit(m_values);
+        return true;
+    } catch (const PreferencesError &error) {
+        qCWarning(lcPrefs) << "the preferences file cannot be written; running from memory:" << error.what();
+        m_memoryOnly = true;
+        StartupNotices::add(StartupNotices::Item::preferencesMemory);
+        return false;
+    }
 }
 
 void PreferencesStore::keepAside() const
 {
-    const QString aside = m_path + QStringLiteral(".broken");
-    QFile::remove(aside);
-    QFile::copy(m_path, aside);
+    if (!StartupNotices::keepCopy(m_path).isEmpty())
+        StartupNotices::add(StartupNotices::Item::preferences);
 }
 
 QStringList PreferencesStore::setAsideWrongKinds(const Expected &expected)
@@ -130,6 +162,10 @@ void PreferencesStore::remove(const QString &key)
 // The memory copy changes only once the file has taken the new values.
 void PreferencesStore::commit(nlohmann::json next)
 {
+    if (m_memoryOnly) {
+        m_values = std::move(next);
+        return;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))

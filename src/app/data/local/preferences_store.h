@@ -29,12 +29,18 @@ public:
 
     explicit PreferencesStore(QString filePath);
 
-    // Reads the file. An unreadable file is kept aside as "<file>.broken" and the store starts empty.
+    // Reads the file. A file that cannot be read (bad JSON, not an object, a folder in its place) is
+    // kept aside under a name with the time and the store starts empty; when even that fails, the
+    // store runs from memory.
     void load();
+    // Writes the values as they stand; when the file cannot be written the store runs from memory
+    // for the rest of the run (changes are kept, never written). False in that case.
+    bool ensureWritable();
+    bool inMemoryOnly() const { return m_memoryOnly; }
 
     // Drops every listed key whose value is of another kind (a whole number must also fit an int).
-    // When any is dropped, the file as it was is kept aside as "<file>.broken", as an unreadable one
-    // is, and the rest is written back. Answers the dropped keys.
+    // When any is dropped, a copy of the file as it was is kept aside, as an unreadable one is, and
+    // the rest is written back. Answers the dropped keys.
     QStringList setAsideWrongKinds(const Expected &expected);
 
     const QString &filePath() const { return m_path; }
@@ -49,7 +55,9 @@ public:
 private:
     void commit(nlohmann::json next);
     void keepAside() const;
+    void setAsideUnreadable();
 
     QString m_path;
     nlohmann::json m_values = nlohmann::json::object();
+    bool m_memoryOnly = false;
 };

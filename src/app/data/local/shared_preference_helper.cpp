@@ -1,5 +1,8 @@
 #include "data/local/shared_preference_helper.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 
@@ -197,6 +200,28 @@ QCoro::Task<void> SharedPreferenceHelper::setDownloadDirectory(QString value)
         m_store->remove(QStringLiteral("downloadDirectory"));
     else
         m_store->setString(QStringLiteral("downloadDirectory"), value);
+    co_return;
+}
+
+QStringList SharedPreferenceHelper::getEarlierDownloadDirectories() const
+{
+    const QString text = m_store->getString(QStringLiteral("earlierDownloadDirectories")).value_or(QString());
+    QStringList folders;
+    for (const auto &value : QJsonDocument::fromJson(text.toUtf8()).array()) {
+        if (value.isString() && !value.toString().isEmpty())
+            folders.append(value.toString());
+    }
+    return folders;
+}
+
+QCoro::Task<void> SharedPreferenceHelper::addEarlierDownloadDirectory(QString value)
+{
+    QStringList folders = getEarlierDownloadDirectories();
+    if (value.isEmpty() || folders.contains(value))
+        co_return;
+    folders.append(value);
+    m_store->setString(QStringLiteral("earlierDownloadDirectories"),
+                       QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(folders)).toJson(QJsonDocument::Compact)));
     co_return;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <map>
@@ -74,6 +75,9 @@ public:
     QCoro::Task<void> setMaxConcurrentDownloads(int value);
     QString getDownloadDirectory() const;
     QCoro::Task<void> setDownloadDirectory(QString value);
+    // Download folders used before the current one: tasks made there keep their paths in them.
+    QStringList getEarlierDownloadDirectories() const;
+    QCoro::Task<void> addEarlierDownloadDirectory(QString value);
 
     // False when no secure store answered: the token then lives in memory for this run only.
     bool secureStoreAvailable() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/remote/model/json_reader.h"
+
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -33,7 +35,7 @@ struct ApiResponse
         if (const auto it = json.find("status"); it != json.end() && !it->is_null())
             response.status = it->template get<bool>();
         if (const auto it = json.find("message"); it != json.end() && !it->is_null())
-            response.message = QString::fromStdString(it->template get<std::string>());
+            response.message = json_reader::toQString(it->template get_ref<const std::string &>());
         if (const auto it = json.find("result"); it != json.end() && !it->is_null())
             response.result = std::forward<Parser>(parser)(*it);
         return response;

@@ -213,7 +213,7 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
         const ConnectionStatus status = co_await ConnectionChecker::isConnect();
         if (!status.isOk()) {
             HttpResponse gateResponse{std::nullopt, ResponseBody::fromText(status.message())};
-            co_return HttpResult{std::nullopt, HttpError{status.message(), std::move(gateResponse)}};
+            co_return HttpResult{std::nullopt, HttpError{status.message(), std::move(gateResponse), true}};
         }
     }
     if (request.cancelToken && request.cancelToken->isCancelled())

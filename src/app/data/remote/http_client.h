@@ -27,8 +27,9 @@ struct HttpResponse
 // outside 200..299 (then `response` holds the answer), a cancelled request, the offline gate.
 struct HttpError
 {
-    QString message;
+    QString message; // the client's own description: logged, never shown
     std::optional<HttpResponse> response;
+    bool forUser = false; // the message is already the text to show (the connectivity gate's)
 };
 
 struct HttpResult

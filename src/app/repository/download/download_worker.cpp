@@ -4,6 +4,7 @@
 #include "repository/download/qt_download_worker.h"
 
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -40,6 +41,16 @@ std::optional<QByteArray> readTail(const QString &path, qint64 length)
     if (bytes.size() != length)
         return std::nullopt;
     return bytes;
+}
+
+// A failed write for want of space: Qt names it a resource error (ENOSPC) when the write itself is
+// refused; a buffered write refused at the flush may not say so, and the volume's free space does.
+bool noSpaceLeft(const QFile &file)
+{
+    if (file.error() == QFileDevice::ResourceError)
+        return true;
+    const QStorageInfo volume(QFileInfo(file.fileName()).absolutePath());
+    return volume.isValid() && volume.bytesAvailable() < 1024 * 1024;
 }
 
 TransferResult failure(const QString &message, const QString &validator, qint64 total)
@@ -231,6 +242,7 @@ DownloadWorker::Decision DownloadWorker::writeChunk(TransferState &t, const char
     const auto writeFailed = [&t] {
         t.pendingSize = 0;
         t.earlyResult = failure(QStringLiteral("Write failed: ") + t.file.errorString(), t.validator, t.total);
+        t.earlyResult->diskFull = noSpaceLeft(t.file);
         return Decision::done;
     };
     // Gathered into batches: one write per batch, not one per piece the transport hands over.
@@ -288,6 +300,8 @@ void DownloadWorker::emitFinished(TransferState &t, TransferResult result)
         // A stopped or failed transfer keeps what it received too: a resume goes on from there.
         closeFailed = !writePending(t);
         closeFailed = !t.file.flush() || closeFailed;
+        if (closeFailed && noSpaceLeft(t.file))
+            result.diskFull = true;
         t.file.close();
     }
     t.pendingSize = 0;

@@ -29,6 +29,7 @@ struct TransferResult
     qint64 total = 0;
     QString validator;
     QString message; // never shown; kept for diagnostics
+    bool diskFull = false; // a write failed for want of space
 };
 
 Q_DECLARE_METATYPE(TransferRequest)

@@ -89,6 +89,7 @@ Rectangle {
                         postId: model.postId
                         posterUrl: model.posterUrl
                         status: model.status
+                        problem: model.problem
                         receivedBytes: model.receivedBytes
                         totalBytes: model.totalBytes
                         speedBytesPerSec: model.speedBytesPerSec

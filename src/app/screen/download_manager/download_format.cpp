@@ -23,6 +23,21 @@ QString DownloadFormat::decimal(double value)
     return QString::number(value, 'f', 1).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
+QString DownloadFormat::problemText(int problem)
+{
+    switch (DownloadTaskProblem(problem)) {
+    case DownloadTaskProblem::none:
+        return {};
+    case DownloadTaskProblem::damagedPath:
+        return QString::fromUtf8("مسیر فایل این دانلود معتبر نیست");
+    case DownloadTaskProblem::fileMissing:
+        return QString::fromUtf8("فایل دانلود شده پیدا نشد");
+    case DownloadTaskProblem::diskFull:
+        return QString::fromUtf8("فضای دیسک پر است");
+    }
+    return {};
+}
+
 QString DownloadFormat::statusText(int status)
 {
     switch (DownloadTaskStatus(status)) {

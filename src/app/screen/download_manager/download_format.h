@@ -17,6 +17,8 @@ public:
 
     // "درحال دانلود ..." and the others, by DownloadTaskStatus index.
     Q_INVOKABLE static QString statusText(int status);
+    // What stands in the way of a task (DownloadTaskProblem as its index); "" for none.
+    Q_INVOKABLE static QString problemText(int problem);
     // percent% (received از total); the total falls back to the size label, then "؟".
     Q_INVOKABLE static QString progressText(int status, int percent, qint64 received, qint64 total,
                                             const QString &sizeLabel);

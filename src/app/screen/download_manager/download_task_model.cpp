@@ -56,6 +56,8 @@ QVariant DownloadTaskModel::data(const QModelIndex &index, int role) const
         return remainingSeconds(t);
     case SelectedRole:
         return m_selected.contains(t.id);
+    case ProblemRole:
+        return static_cast<int>(t.problem);
     default:
         return {};
     }
@@ -81,6 +83,7 @@ QHash<int, QByteArray> DownloadTaskModel::roleNames() const
         {ProgressPercentRole, "progressPercent"},
         {RemainingSecondsRole, "remainingSeconds"},
         {SelectedRole, "selected"},
+        {ProblemRole, "problem"},
     };
 }
 
@@ -159,6 +162,7 @@ QList<int> DownloadTaskModel::changedRoles(const DownloadTask &before, const Dow
     add(before.progress() != after.progress(), ProgressRole);
     add(before.progressPercent() != after.progressPercent(), ProgressPercentRole);
     add(remainingSeconds(before) != remainingSeconds(after), RemainingSecondsRole);
+    add(before.problem != after.problem, ProblemRole);
     return roles;
 }
 

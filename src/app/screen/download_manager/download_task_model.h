@@ -42,6 +42,7 @@ public:
         ProgressPercentRole,
         RemainingSecondsRole, // -1 when there is no estimate
         SelectedRole,
+        ProblemRole, // DownloadTaskProblem as its index
     };
     Q_ENUM(Role)
 

@@ -9,7 +9,9 @@ QString downloadedFileMissingText()
 
 void playDownloadedTask(DownloadNavigator &navigator, const DownloadTask &task)
 {
-    if (task.status != DownloadTaskStatus::completed || task.filePath.isEmpty())
+    // A damaged entry's path is never opened.
+    if (task.status != DownloadTaskStatus::completed || task.filePath.isEmpty()
+        || task.problem == DownloadTaskProblem::damagedPath)
         return;
     const bool exists = QFileInfo(task.filePath).isFile();
     if (!navigator.isViewPresent())

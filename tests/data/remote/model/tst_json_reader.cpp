@@ -164,6 +164,39 @@ private Q_SLOTS:
         }
     }
 
+    // Texts a screen would lay out are kept to their first 10,000 characters and marked as cut, in
+    // the readers, so no record of any screen holds a megabyte of text.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString exact = QString(jr::kMaxTextLength, QLatin1Char('a'));
+        QTest::newRow("short") << QStringLiteral("سلام") << QStringLiteral("سلام");
+        QTest::newRow("exactly the limit") << exact << exact;
+        QTest::newRow("one more") << exact + QLatin1Char('b') << exact + jr::kCutMark;
+        QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('x'))
+                                    << QString(jr::kMaxTextLength, QLatin1Char('x')) + jr::kCutMark;
+        QTest::newRow("Persian megabyte") << QString(1 << 19, QChar(0x0633))
+                                          << QString(jr::kMaxTextLength, QChar(0x0633)) + jr::kCutMark;
+        // A pair of surrogates straddling the limit is dropped whole.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("no half character") << QString(jr::kMaxTextLength - 1, QLatin1Char('a')) + emoji + emoji
+                                           << QString(jr::kMaxTextLength - 1, QLatin1Char('a')) + jr::kCutMark;
+    }
+
+    void longTextsAreCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        nlohmann::json record = nlohmann::json::object();
+        record["content"] = text.toStdString();
+        record["list"] = nlohmann::json::array({text.toStdString()});
+        QCOMPARE(jr::text(record, "content"), expected);
+        QCOMPARE(jr::optionalText(record, "content").value(), expected);
+        QCOMPARE(jr::textForm(record, "content"), expected);
+        QVERIFY(jr::textForm(record, "list").size() <= jr::kMaxTextLength + 1);
+    }
+
     void errorTextNamesKeyAndKinds()
     {
         const QString error = readError([] { jr::text(parse(R"({"title": 5})"), "title"); });

@@ -135,6 +135,8 @@ DownloadTask DownloadTask::copyWith(const Changes &c) const
         t.totalBytes = *c.totalBytes;
     if (c.validator)
         t.validator = *c.validator;
+    if (c.problem)
+        t.problem = *c.problem;
     return t;
 }
 

@@ -12,6 +12,14 @@
 
 enum class DownloadTaskStatus { queued, active, paused, completed, error };
 
+// What stands in the way of a task beyond its status; memory only, worked out by the engine.
+enum class DownloadTaskProblem {
+    none,
+    damagedPath, // its file path does not lie in a download folder: never written, opened or deleted
+    fileMissing, // completed, but its file is gone
+    diskFull,    // the last transfer failed because the disk was full
+};
+
 QString downloadTaskStatusName(DownloadTaskStatus status);
 // The value whose name equals the text; queued when none does.
 DownloadTaskStatus downloadTaskStatusFromName(const QString &name);
@@ -36,6 +44,7 @@ public:
     int createdAtMicros = 0;     // sub-millisecond part of createdAt, 0..999
     // Validator (ETag, else Last-Modified) of the answer the partial file came from; empty when unknown.
     QString validator;
+    DownloadTaskProblem problem = DownloadTaskProblem::none; // memory only
 
     struct Changes
     {
@@ -47,6 +56,7 @@ public:
         std::optional<DownloadTaskStatus> status;
         std::optional<qint64> totalBytes;
         std::optional<QString> validator;
+        std::optional<DownloadTaskProblem> problem;
     };
     DownloadTask copyWith(const Changes &changes) const;
 

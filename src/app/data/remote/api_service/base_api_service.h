@@ -92,8 +92,9 @@ public:
             try {
                 return Result::fromJson(response.body.json, parser);
             } catch (const std::exception &e) {
-                qCDebug(lcNetwork).noquote() << "response could not be read:" << QString::fromUtf8(e.what());
-                return Result::failure(QString::fromUtf8(e.what()));
+                // The reader's text is for the log; the user is told the answer was not understood.
+                qCWarning(lcNetwork).noquote() << "response could not be read:" << QString::fromUtf8(e.what());
+                return Result::failure(invalidResponseText());
             } catch (...) {
                 qCWarning(lcNetwork) << "response could not be read: exception of unknown type";
                 return Result::failure(connectionErrorText());

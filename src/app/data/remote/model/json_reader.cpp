@@ -1,5 +1,6 @@
 #include "data/remote/model/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -47,7 +48,24 @@ const Json *find(const Json &object, const char *key)
 
 QString toQString(const std::string &utf8)
 {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // Only as much as can be laid out is decoded: a longer text costs its size again per copy.
+    const auto limit = static_cast<std::size_t>(4 * (kMaxTextLength + 1));
+    if (utf8.size() <= static_cast<std::size_t>(kMaxTextLength))
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return capped(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(std::min(utf8.size(), limit))));
+}
+
+QString capped(QString text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    qsizetype cut = kMaxTextLength;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    text.truncate(cut);
+    text.append(kCutMark);
+    text.squeeze();
+    return text;
 }
 
 namespace {
@@ -149,13 +167,13 @@ QString textForm(const Json &value)
         QStringList parts;
         for (const Json &element : value)
             parts.append(textForm(element));
-        return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+        return capped(QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']'));
     }
     case Json::value_t::object: {
         QStringList parts;
         for (auto it = value.begin(); it != value.end(); ++it)
             parts.append(toQString(it.key()) + QStringLiteral(": ") + textForm(it.value()));
-        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+        return capped(QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}'));
     }
     case Json::value_t::binary:
     case Json::value_t::discarded: break;

@@ -35,6 +35,13 @@ void requireObject(const Json &value, const char *what);
 // The value under key, or nullptr when the key is absent or its value is null.
 const Json *find(const Json &object, const char *key);
 
+// Texts from the service are kept to what a screen can lay out: a longer one keeps its first
+// kMaxTextLength characters followed by kCutMark, so the reader sees that it was cut.
+inline constexpr qsizetype kMaxTextLength = 10000;
+inline constexpr QChar kCutMark = QChar(0x2026); // "…"
+QString capped(QString text);
+
+// UTF-8 to text, capped as above.
 QString toQString(const std::string &utf8);
 
 // --- strict kinds ---------------------------------------------------------------------------

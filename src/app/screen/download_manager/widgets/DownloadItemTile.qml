@@ -14,6 +14,8 @@ Rectangle {
     property int postId: 0
     property string posterUrl
     property int status: 0
+    // DownloadTaskProblem: none 0, damaged path 1, file missing 2, disk full 3.
+    property int problem: 0
     property var receivedBytes: 0
     property var totalBytes: 0
     property double speedBytesPerSec: 0
@@ -38,6 +40,8 @@ Rectangle {
     readonly property bool isPaused: status === 2
     readonly property bool isDone: status === 3
     readonly property bool isFailed: status === 4
+    readonly property bool isDamaged: problem === 1
+    readonly property bool hasFile: isDone && problem === 0
     readonly property color barColor: isFailed ? "#EF4444" : (isPaused ? "#FACC15" : Theme.blueColor)
     readonly property string rateLine: DownloadFormat.rateLine(status, speedBytesPerSec, remainingSeconds)
 
@@ -186,8 +190,9 @@ Rectangle {
                 spacing: 12
                 Text {
                     objectName: "downloadStatus"
-                    text: DownloadFormat.statusText(tile.status)
-                    color: tile.isFailed ? "#EF4444" : "#CCFFFFFF"
+                    text: tile.problem !== 0 ? DownloadFormat.problemText(tile.problem)
+                                             : DownloadFormat.statusText(tile.status)
+                    color: tile.isFailed || tile.problem !== 0 ? "#EF4444" : "#CCFFFFFF"
                     font.pixelSize: 13
                 }
                 Text {
@@ -237,14 +242,14 @@ Rectangle {
 
             ActionButton {
                 objectName: "downloadPlay"
-                visible: tile.isDone
+                visible: tile.hasFile
                 icon: "ic_play.svg"
                 tip: "پخش در پلیر برنامه"
                 onTapped: tile.playRequested(tile.taskId)
             }
             ActionButton {
                 objectName: "downloadReveal"
-                visible: tile.isDone
+                visible: tile.hasFile
                 icon: "ic_folder.svg"
                 tip: "باز کردن در فایل‌های سیستم"
                 onTapped: tile.revealRequested(tile.taskId)
@@ -258,14 +263,14 @@ Rectangle {
             }
             ActionButton {
                 objectName: "downloadRetry"
-                visible: tile.isFailed
+                visible: tile.isFailed && !tile.isDamaged
                 icon: "ic_refresh.svg"
                 tip: "تلاش مجدد"
                 onTapped: tile.retryRequested(tile.taskId)
             }
             ActionButton {
                 objectName: "downloadResume"
-                visible: tile.isPaused
+                visible: tile.isPaused && !tile.isDamaged
                 icon: "ic_play.svg"
                 tip: "ادامه دانلود"
                 onTapped: tile.resumeRequested(tile.taskId)

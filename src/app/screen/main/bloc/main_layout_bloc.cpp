@@ -119,6 +119,8 @@ void MainLayoutBloc::on(MainLayoutRouteChanged)
         ++next.shellEntries;
         if (m_services.saveUnsavedRemotelyData)
             m_services.saveUnsavedRemotelyData();
+        if (m_services.showStartupNotices)
+            m_services.showStartupNotices();
     }
     next.shellActive = inShell;
     next.path = m_router.path();
