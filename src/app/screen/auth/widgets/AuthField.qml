@@ -46,6 +46,8 @@ Rectangle {
             passwordCharacter: "•"
             font.pixelSize: Theme.bodyLarge
             LayoutMirroring.enabled: !root.leftToRight
+            // Its hint and cursor follow it, not the page.
+            LayoutMirroring.childrenInherit: true
             // Persian reads from the right (mirrored "left"); a left-to-right field starts at the left
             // once it holds text, its Persian hint still at the right.
             horizontalAlignment: !root.leftToRight || text.length > 0 || !/[\u0600-\u06FF]/.test(placeholderText)
