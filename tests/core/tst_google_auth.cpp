@@ -30,6 +30,11 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(m_server.serverPort())); }
     QUrlQuery lastForm;
     int requests = 0;
+    // The answer to give: status line, content type and body.
+    QByteArray status = "200 OK";
+    QByteArray contentType = "application/json";
+    QByteArray body = R"({"access_token":"at-1","id_token":"id-1","refresh_token":"rt-1",)"
+                      R"("expires_in":3600,"token_type":"Bearer"})";
 
 private:
     void onData(QTcpSocket *socket)
@@ -46,10 +51,9 @@ private:
         lastForm = QUrlQuery(QString::fromUtf8(m_buffer.mid(end + 4, length)));
         m_buffer.clear();
         ++requests;
-        const QByteArray body = R"({"access_token":"at-1","id_token":"id-1","refresh_token":"rt-1",)"
-                                R"("expires_in":3600,"token_type":"Bearer"})";
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType
+                      + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                      + body);
         socket->disconnectFromHost();
     }
 
@@ -195,10 +199,16 @@ private Q_SLOTS:
             opened = url;
             return true;
         });
-        std::optional<GoogleCredentials> result;
+        bool failed = false;
         bool done = false;
         auto run = [&]() -> QCoro::Task<void> {
-            result = co_await client.signIn();
+            try {
+                auto signingIn = client.signIn();
+                const std::optional<GoogleCredentials> got = co_await signingIn;
+                Q_UNUSED(got);
+            } catch (const GoogleSignInError &) {
+                failed = true;
+            }
             done = true;
         };
         auto task = run();
@@ -215,13 +225,13 @@ private Q_SLOTS:
         QVERIFY(!done);
         QCOMPARE(tokens.requests, 0);
 
-        // The provider's own error, with this sign-in's state, still ends it.
+        // The provider's own error, with this sign-in's state, still ends it, as a failure.
         QUrlQuery denied;
         denied.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
         denied.addQueryItem(QStringLiteral("state"), state);
         callListener(redirect, denied);
         QTRY_VERIFY(done);
-        QVERIFY(!result);
+        QVERIFY(failed);
         QCOMPARE(tokens.requests, 0);
     }
 
@@ -235,25 +245,110 @@ private Q_SLOTS:
             states.append(QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
             return true;
         });
-        QCOMPARE(waitOrThrow(client.signIn()).has_value(), false);
-        QCOMPARE(waitOrThrow(client.signIn()).has_value(), false);
+        QVERIFY_THROWS_EXCEPTION(GoogleSignInError, waitOrThrow(client.signIn()));
+        QVERIFY_THROWS_EXCEPTION(GoogleSignInError, waitOrThrow(client.signIn()));
         QCOMPARE(states.size(), 2);
         QVERIFY(states[0].size() >= 32);
         QVERIFY(states[0] != states[1]);
     }
 
-    void noAnswerEndsWithNothing()
+    // No answer (a browser closed without a choice) fails when the time-out ends; a browser that
+    // cannot be opened fails at once.
+    void noAnswerFailsAtTheTimeOut()
     {
         auto secure = std::make_shared<MemorySecureStore>();
         GoogleSignInClient client(testConfig(QUrl(QStringLiteral("http://127.0.0.1:9/token")),
                                              std::chrono::milliseconds(300)),
                                   secure);
         client.setBrowserOpener([](const QUrl &) { return true; });
-        QCOMPARE(waitOrThrow(client.signIn()).has_value(), false);
+        QVERIFY_THROWS_EXCEPTION(GoogleSignInError, waitOrThrow(client.signIn()));
 
-        // A browser that cannot be opened ends at once.
-        client.setBrowserOpener([](const QUrl &) { return false; });
-        QCOMPARE(waitOrThrow(client.signIn()).has_value(), false);
+        GoogleSignInClient patient(testConfig(QUrl(QStringLiteral("http://127.0.0.1:9/token")), std::chrono::hours(1)),
+                                   secure);
+        patient.setBrowserOpener([](const QUrl &) { return false; });
+        QVERIFY_THROWS_EXCEPTION(GoogleSignInError, waitOrThrow(patient.signIn()));
+    }
+
+    // Each way the token step can fail ends the sign-in with an error as soon as the answer is in,
+    // long before the time-out (the flow alone would only log it and wait).
+    void tokenFailuresEndAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("unreachable");
+        QTest::newRow("refused code") << QByteArray("400 Bad Request") << QByteArray("application/json")
+                                      << QByteArray(R"({"error":"invalid_grant"})") << false;
+        QTest::newRow("error in an ok answer") << QByteArray("200 OK") << QByteArray("application/json")
+                                               << QByteArray(R"({"error":"invalid_grant"})") << false;
+        QTest::newRow("answer without a token") << QByteArray("200 OK") << QByteArray("application/json")
+                                                << QByteArray(R"({"token_type":"Bearer"})") << false;
+        QTest::newRow("unreadable answer") << QByteArray("200 OK") << QByteArray("text/plain") << QByteArray("oops")
+                                           << false;
+        QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("text/html")
+                                      << QByteArray("<p>down</p>") << false;
+        QTest::newRow("no network") << QByteArray() << QByteArray() << QByteArray() << true;
+    }
+    void tokenFailuresEndAtOnce()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, unreachable);
+        FakeTokenServer tokens;
+        tokens.status = status;
+        tokens.contentType = contentType;
+        tokens.body = body;
+        // Nothing listens on the discard port.
+        const QUrl tokenUrl = unreachable ? QUrl(QStringLiteral("http://127.0.0.1:9/token")) : tokens.url();
+        GoogleSignInClient client(testConfig(tokenUrl, std::chrono::hours(1)), std::make_shared<MemorySecureStore>());
+        QUrl opened;
+        client.setBrowserOpener([&opened](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        bool failed = false;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<void> {
+            try {
+                auto signingIn = client.signIn();
+                const std::optional<GoogleCredentials> got = co_await signingIn;
+                Q_UNUSED(got);
+            } catch (const GoogleSignInError &) {
+                failed = true;
+            }
+            done = true;
+        };
+        auto task = run();
+        QTRY_VERIFY(opened.isValid());
+        const QUrlQuery asked(opened);
+        const QString state = asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+        const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        redirectBack(redirect, QStringLiteral("4/0Ab-cd"), state);
+        QTRY_VERIFY(done);
+        QVERIFY(failed);
+        QCOMPARE(tokens.requests, unreachable ? 0 : 1);
+
+        // The client is free again: the next sign-in starts (and is answered).
+        tokens.status = "200 OK";
+        tokens.contentType = "application/json";
+        tokens.body = R"({"access_token":"at-2","id_token":"id-2","expires_in":3600,"token_type":"Bearer"})";
+        if (unreachable)
+            return;
+        opened.clear();
+        std::optional<GoogleCredentials> second;
+        auto again = [&]() -> QCoro::Task<void> {
+            auto signingIn = client.signIn();
+            const std::optional<GoogleCredentials> got = co_await signingIn;
+            second = got;
+        };
+        auto next = again();
+        QTRY_VERIFY(opened.isValid());
+        const QUrlQuery askedAgain(opened);
+        redirectBack(QUrl(askedAgain.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)),
+                     QStringLiteral("4/0Ab-ef"), askedAgain.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
+        QTRY_VERIFY(second.has_value());
+        QCOMPARE(second->idToken, QStringLiteral("id-2"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QMultiMap>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QOAuth2AuthorizationCodeFlow>
 #include <QOAuthHttpServerReplyHandler>
 #include <QOAuthOobReplyHandler>
@@ -23,12 +24,23 @@ constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrai
 
 // Any page on this machine can call the loopback listener. The flow only hears the answers that carry
 // the state of the sign-in it started; every other one, an error included, is dropped here.
+// The token request's answer passes here too: the flow itself only logs a failed or unreadable one and
+// goes on waiting, so this handler reports it.
 class StateCheckingReplyHandler : public QOAuthOobReplyHandler
 {
 public:
-    StateCheckingReplyHandler(QOAuthHttpServerReplyHandler *listener, std::function<QString()> expectedState)
-        : m_listener(listener)
+    StateCheckingReplyHandler(QOAuthHttpServerReplyHandler *listener, std::function<QString()> expectedState,
+                              std::function<void(const QString &)> tokenFailed)
+        : m_listener(listener), m_tokenFailed(std::move(tokenFailed))
     {
+        connect(this, &QAbstractOAuthReplyHandler::tokensReceived, this, [this](const QVariantMap &tokens) {
+            m_tokensSeen = true;
+            const QString error = tokens.value(QStringLiteral("error")).toString();
+            if (!error.isEmpty())
+                m_tokenFailed(QStringLiteral("the token request was refused: ") + error);
+            else if (tokens.value(QStringLiteral("access_token")).toString().isEmpty())
+                m_tokenFailed(QStringLiteral("the token answer holds no access token"));
+        });
         connect(listener, &QAbstractOAuthReplyHandler::callbackReceived, this,
                 [this, expectedState = std::move(expectedState)](const QVariantMap &values) {
                     const QString expected = expectedState();
@@ -40,8 +52,22 @@ public:
 
     QString callback() const override { return m_listener->callback(); }
 
+    void networkReplyFinished(QNetworkReply *reply) override
+    {
+        if (reply->error() != QNetworkReply::NoError) {
+            m_tokenFailed(QStringLiteral("the token request failed: ") + reply->errorString());
+            return;
+        }
+        m_tokensSeen = false;
+        QOAuthOobReplyHandler::networkReplyFinished(reply);
+        if (!m_tokensSeen)
+            m_tokenFailed(QStringLiteral("the token answer could not be read"));
+    }
+
 private:
     QOAuthHttpServerReplyHandler *m_listener;
+    std::function<void(const QString &)> m_tokenFailed;
+    bool m_tokensSeen = false;
 };
 
 // A state of its own for every sign-in: 32 random bytes, Base64url (nothing to percent-encode).
@@ -82,12 +108,21 @@ GoogleSignInClient::GoogleSignInClient(Config config, std::shared_ptr<SecureStor
     m_flow->setClientIdentifierSharedKey(m_config.clientSecret);
     m_flow->setScope(m_config.scopes.join(QLatin1Char(' ')));
     connect(m_flow.get(), &QAbstractOAuth::authorizeWithBrowser, this, [this](const QUrl &url) {
-        if (!m_openBrowser(url))
+        if (!m_openBrowser(url)) {
+            m_failure = QStringLiteral("the browser could not be opened");
             Q_EMIT attemptEnded(false);
+        }
     });
     connect(m_flow.get(), &QAbstractOAuth::granted, this, [this] { Q_EMIT attemptEnded(true); });
-    connect(m_flow.get(), &QAbstractOAuth::requestFailed, this, [this] { Q_EMIT attemptEnded(false); });
-    connect(m_flow.get(), &QAbstractOAuth2::error, this, [this] { Q_EMIT attemptEnded(false); });
+    connect(m_flow.get(), &QAbstractOAuth::requestFailed, this, [this] {
+        m_failure = QStringLiteral("the request failed");
+        Q_EMIT attemptEnded(false);
+    });
+    // The provider's refusal, a cancel on its page included.
+    connect(m_flow.get(), &QAbstractOAuth2::error, this, [this](const QString &error) {
+        m_failure = QStringLiteral("the provider answered ") + error;
+        Q_EMIT attemptEnded(false);
+    });
 }
 
 GoogleSignInClient::~GoogleSignInClient()
@@ -105,10 +140,16 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInClient::signIn()
                                                                   m_config.redirectPort);
     if (!handler->isListening()) {
         m_busy = false;
-        co_return std::nullopt;
+        throw GoogleSignInError("the loopback listener could not start");
     }
+    m_failure.clear();
     QOAuth2AuthorizationCodeFlow *flow = m_flow.get();
-    auto checked = std::make_unique<StateCheckingReplyHandler>(handler.get(), [flow] { return flow->state(); });
+    auto checked = std::make_unique<StateCheckingReplyHandler>(
+        handler.get(), [flow] { return flow->state(); },
+        [this](const QString &why) {
+            m_failure = why;
+            Q_EMIT attemptEnded(false);
+        });
     m_flow->setState(freshState());
     m_flow->setReplyHandler(checked.get());
 
@@ -127,7 +168,14 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInClient::signIn()
         });
 
     m_flow->grant();
-    const auto outcome = co_await qCoro(this, &GoogleSignInClient::attemptEnded, m_config.timeout);
+    // A browser that could not be opened has ended the attempt inside grant(), before any wait.
+    std::optional<bool> outcome;
+    if (!m_failure.isEmpty()) {
+        outcome = false;
+    } else {
+        const auto waited = co_await qCoro(this, &GoogleSignInClient::attemptEnded, m_config.timeout);
+        outcome = waited;
+    }
 
     m_flow->setModifyParametersFunction({});
     m_flow->setReplyHandler(nullptr);
@@ -135,8 +183,12 @@ QCoro::Task<std::optional<GoogleCredentials>> GoogleSignInClient::signIn()
     handler.reset();
     m_busy = false;
 
-    if (!outcome || !*outcome || m_flow->token().isEmpty())
-        co_return std::nullopt;
+    if (!outcome)
+        throw GoogleSignInError("no answer came before the time-out");
+    if (!*outcome || m_flow->token().isEmpty()) {
+        const QString why = m_failure.isEmpty() ? QStringLiteral("no token was granted") : m_failure;
+        throw GoogleSignInError(why.toStdString());
+    }
     GoogleCredentials credentials{m_flow->token(), m_flow->extraTokens().value(QStringLiteral("id_token")).toString(),
                                   m_flow->refreshToken()};
     co_await m_secure->write(QString::fromLatin1(kAccessTokenKey), credentials.accessToken);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 class QOAuth2AuthorizationCodeFlow;
 class QNetworkAccessManager;
@@ -21,6 +22,15 @@ struct GoogleCredentials
     QString accessToken;
     QString idToken;
     QString refreshToken;
+};
+
+// A sign-in that did not end with tokens: the listener could not start, the browser could not be
+// opened, the provider refused (the user's cancel included), the token request failed or was refused,
+// or no answer came before the time-out.
+class GoogleSignInError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The desktop Google sign-in: the browser's authorization-code flow returning to a listener on the
@@ -47,8 +57,8 @@ public:
 
     const Config &config() const { return m_config; }
 
-    // Opens the browser and waits for the answer; nothing when the user cancelled, the listener could
-    // not start, the answer was refused or the wait ran out.
+    // Opens the browser and waits for the answer. Throws GoogleSignInError for every way it can fail,
+    // at the latest when the time-out ends; nothing only when another sign-in is still running.
     QCoro::Task<std::optional<GoogleCredentials>> signIn();
     // Forgets the tokens of the last sign-in, in memory and in the secure store.
     QCoro::Task<void> signOut();
@@ -70,6 +80,7 @@ private:
     std::unique_ptr<QOAuth2AuthorizationCodeFlow> m_flow;
     std::function<bool(const QUrl &)> m_openBrowser;
     bool m_busy = false;
+    QString m_failure; // why the running sign-in failed, for the log
 };
 
 // The fixed configuration of the desktop Google sign-in.

@@ -90,12 +90,41 @@ class TestAuthScreen : public QObject
             QTest::keyClick(m_window, c.toLatin1());
     }
 
+    // The named item that holds the keyboard focus (the focused item or its nearest named parent).
+    QString focusedName() const
+    {
+        for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        }
+        return QString();
+    }
+
+    // What assistive technology reads for the item (its Accessible.name).
+    static QString accessibleName(QObject *item)
+    {
+        for (QObject *child : item->children()) {
+            if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+                return child->property("name").toString();
+        }
+        return QString();
+    }
+
     void openAuth()
     {
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/auth"));
         QTRY_VERIFY(find("authScreen"));
         QTRY_VERIFY(model());
+        // Laid out (the columns place their rows when the window is next drawn), so clicks land.
+        QTRY_VERIFY(find("passwordForm") && find("passwordForm")->height() > 150);
+    }
+
+    // Types ASCII text key by key into the focused item.
+    void keyClicks(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
     }
 
 private Q_SLOTS:
@@ -254,6 +283,148 @@ private Q_SLOTS:
         QVERIFY(TempDb::isLoggedIn.value());
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login")).size(), 2);
         QVERIFY(!SocketHelper::hasSocket()); // the window's channel closed with it
+    }
+
+    // Every left-to-right field (e-mail, password, mobile number) takes a click and keeps its text
+    // inside its box: typing after the click lands in that field and not in the one focused before,
+    // the field is as wide as its box, and its text starts at the box's left edge.
+    void leftToRightFieldsTakeClicks_data()
+    {
+        QTest::addColumn<QString>("where"); // "signIn", "mobile", "signUp", "forgot"
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("sign-up e-mail") << u("signUp") << u("signUpEmail") << u("sara@example.com");
+        QTest::newRow("sign-up password") << u("signUp") << u("signUpPassword") << u("demo1234");
+        QTest::newRow("sign-up mobile") << u("signUp") << u("signUpPhone") << u("09121234567");
+        QTest::newRow("sign-in password") << u("signIn") << u("signInPassword") << u("demo1234");
+        QTest::newRow("sign-in mobile") << u("mobile") << u("signInPhone") << u("09121234567");
+        QTest::newRow("forgotten password's e-mail") << u("forgot") << u("forgotEmail") << u("sara@example.com");
+    }
+    void leftToRightFieldsTakeClicks()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        openAuth();
+        QQuickItem *before = nullptr;
+        if (where == u("signUp")) {
+            click(find("tabPill1"));
+            QTRY_VERIFY((before = find("signUpUsername")));
+        } else if (where == u("mobile")) {
+            click(find("methodChip1"));
+            QTRY_VERIFY(find("mobileForm"));
+        } else if (where == u("forgot")) {
+            click(find("forgotPassword"));
+            QTRY_VERIFY(popup("forgotPasswordDialog"));
+        } else {
+            before = find("signInUsername");
+        }
+        if (before) {
+            click(before);
+
+            QTRY_VERIFY(before->property("input").value<QQuickItem *>()->hasActiveFocus());
+        }
+        QQuickItem *box = nullptr;
+        QTRY_VERIFY((box = find(field.toLatin1().constData())));
+        auto *input = box->property("input").value<QQuickItem *>();
+        QVERIFY(input);
+        click(box);
+        QTRY_VERIFY(input->hasActiveFocus());
+        keyClicks(typed);
+        QCOMPARE(input->property("text").toString(), typed);
+        if (before)
+            QCOMPARE(before->property("text").toString(), QString());
+
+        const QRectF boxRect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const QRectF inputRect = input->mapRectToScene(QRectF(0, 0, input->width(), input->height()));
+        QVERIFY2(inputRect.width() > boxRect.width() / 2, qPrintable(QStringLiteral("%1 wide in a box %2 wide")
+                                                                     .arg(inputRect.width()).arg(boxRect.width())));
+        QVERIFY(boxRect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inputRect));
+        // The text runs from the left edge of its room (after the eye button, if any), and all of it
+        // stands inside the box.
+        QRectF first;
+        QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+        QRectF last;
+        QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, last), Q_ARG(int, int(typed.size())));
+        const qreal start = input->mapToScene(first.topLeft()).x();
+        const qreal end = input->mapToScene(last.topLeft()).x();
+        QVERIFY2(start >= inputRect.left() && start < inputRect.left() + 24,
+                 qPrintable(QString::number(start - inputRect.left())));
+        QVERIFY(end > start && end <= boxRect.right());
+        grab(u("auth_ltr_") + field + u(".png"));
+    }
+
+    // The window by keyboard alone: Tab walks it in reading order (right to left, then down), Enter
+    // sends a form, Escape closes the dialog; the icon-only buttons tell assistive technology what
+    // they do.
+    void keyboardAlone()
+    {
+        openAuth();
+        QStringList chain;
+        for (int i = 0; i < 14; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            chain << focusedName();
+        }
+        const QStringList expected{u("routeBackButton"), u("tabPill0"), u("tabPill1"), u("methodChip0"),
+                                   u("methodChip1"), u("signInUsername"), u("signInPassword"), u("signInEye"),
+                                   u("forgotPassword"), u("signInSubmit"), u("googleSignIn")};
+        QCOMPARE(chain.mid(0, expected.size()), expected);
+        // Right to left: each pair's first stands at the right.
+        QVERIFY(find("tabPill0")->mapToScene(QPointF(0, 0)).x() > find("tabPill1")->mapToScene(QPointF(0, 0)).x());
+        QVERIFY(find("methodChip0")->mapToScene(QPointF(0, 0)).x() > find("methodChip1")->mapToScene(QPointF(0, 0)).x());
+
+        QCOMPARE(accessibleName(find("routeBackButton")), u("بازگشت"));
+        QCOMPARE(accessibleName(find("signInEye")), u("نمایش رمز عبور"));
+        QCOMPARE(accessibleName(find("qrFold")), u("بستن"));
+        QCOMPARE(accessibleName(find("signInUsername")->property("input").value<QObject *>()), u("نام کاربری"));
+
+        // The forgot-password dialog: Enter opens it, Escape closes it without a request.
+        while (focusedName() != u("forgotPassword"))
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(popup("forgotPasswordDialog"));
+        QTRY_VERIFY(find("forgotEmail")->property("input").value<QQuickItem *>()->hasActiveFocus());
+        keyClicks(u("sara@example.com"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!popup("forgotPasswordDialog"));
+        QTRY_COMPARE(focusedName(), u("forgotPassword")); // back where it was opened
+        QCOMPARE(Router::instance().path(), u("/auth"));
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/forget")).size(), 0);
+        // Again, and Enter sends it.
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(popup("forgotPasswordDialog"));
+        keyClicks(u("sara@example.com"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(FakeService::sentForms(m_service->requests(), u("/api/forget")),
+                     QStringList{u("email=sara@example.com")});
+        QTRY_VERIFY(!popup("forgotPasswordDialog"));
+
+        // The sign-up tab's terms by Space, its form sent by Enter in its last field.
+        while (focusedName() != u("tabPill1"))
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_VERIFY(find("signupPanel"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QCOMPARE(focusedName(), u("signUpUsername"));
+        keyClicks(u("new_user"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(focusedName(), u("signUpEmail"));
+        keyClicks(u("new@example.com"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(focusedName(), u("signUpPassword"));
+        keyClicks(u("secret99"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QCOMPARE(focusedName(), u("signUpPhone"));
+        while (focusedName() != u("termsRow"))
+            QTest::keyClick(m_window, Qt::Key_Tab);
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QTRY_VERIFY(model()->termsAccepted());
+        grab(u("auth_keyboard_terms.png"));
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QCOMPARE(focusedName(), u("signUpSubmit"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(FakeService::sentForms(m_service->requests(), u("/api/register")).size(), 1);
+        QTRY_COMPARE(Router::instance().path(), u("/main"));
     }
 
     // A failed sign-in shows its message in the application's snack bar, and the window stays.

@@ -61,6 +61,13 @@ private:
             return;
         m_buffer.clear();
         ++requests;
+        if (m_idToken == "!refuse") {
+            const QByteArray refusal = R"({"error":"invalid_grant"})";
+            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                          "Content-Length: " + QByteArray::number(refusal.size()) + "\r\n\r\n" + refusal);
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray body = R"({"access_token":"at-1","expires_in":3600,"token_type":"Bearer")";
         if (!m_idToken.isEmpty())
             body += R"(,"id_token":")" + m_idToken + '"';
@@ -499,8 +506,9 @@ private Q_SLOTS:
     }
 
     // The Google flow: the browser's answer carries the sign-in's state, the identity token goes to the
-    // service; a missing token is said, a refusal is silent; a removal after the device limit runs the
-    // browser flow again.
+    // service; a missing token is said; every failure (a refusal in the browser, a refused code, no
+    // way to the token endpoint) says "ورود با گوگل ناموفق بود" at once, long before the flow's
+    // time-out, and frees the button; a removal after the device limit runs the browser flow again.
     void googleFlow_data()
     {
         QTest::addColumn<QByteArray>("idToken");
@@ -509,7 +517,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("signedIn");
         QTest::newRow("agreed") << QByteArray("google-id-1") << true << u("-") << 1;
         QTest::newRow("no identity token") << QByteArray() << true << AuthScreenModel::googleTokenMissingText() << 0;
-        QTest::newRow("refused in the browser") << QByteArray("google-id-1") << false << u("-") << 0;
+        QTest::newRow("refused in the browser") << QByteArray("google-id-1") << false
+                                                << AuthScreenModel::googleFailedText() << 0;
+        QTest::newRow("code refused") << QByteArray("!refuse") << true << AuthScreenModel::googleFailedText() << 0;
+        QTest::newRow("token endpoint unreachable") << QByteArray("!down") << true << AuthScreenModel::googleFailedText()
+                                                    << 0;
     }
     void googleFlow()
     {
@@ -523,7 +535,9 @@ private Q_SLOTS:
         config.clientId = u("client-1");
         config.clientSecret = u("secret-1");
         config.authorizationUrl = QUrl(u("https://accounts.example.test/auth"));
-        config.tokenUrl = tokens.url();
+        // Nothing listens on the discard port.
+        config.tokenUrl = idToken == "!down" ? QUrl(u("http://127.0.0.1:9/token")) : tokens.url();
+        config.timeout = std::chrono::hours(1);
         GoogleSignInClient client(config, std::make_shared<MemorySecureStore>());
         int opened = 0;
         client.setBrowserOpener([&opened, agree](const QUrl &url) {

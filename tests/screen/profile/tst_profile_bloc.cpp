@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -246,27 +248,62 @@ private Q_SLOTS:
         waitOrThrow(m_appRepository->setVideoSpeed(1));
     }
 
-    // A failed summary ends the load there; the page's actions are ignored until a new load.
-    void failedSummaryStopsTheLoad()
+    // A summary that cannot be had (refused, or answered without its record) is a failure, never an
+    // empty summary: the page keeps no invented account, says why, and the rest of the load goes on;
+    // the page's actions are taken without it; a new load starts afresh.
+    void failedSummary_data()
     {
-        m_service->refuseNext(u"user_dashboard"_s, u("سرویس در دسترس نیست"));
+        QTest::addColumn<QString>("how"); // "refuse", "null", "missing"
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << u"refuse"_s << u("سرویس در دسترس نیست");
+        QTest::newRow("null result") << u"null"_s << ProfileBloc::summaryMissingText();
+        QTest::newRow("no result at all") << u"missing"_s << ProfileBloc::summaryMissingText();
+    }
+    void failedSummary()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        if (how == u"refuse"_s)
+            m_service->refuseNext(u"user_dashboard"_s, message);
+        else if (how == u"null"_s)
+            m_service->answerNext(u"user_dashboard"_s, QJsonValue());
+        else
+            m_service->failNext(u"user_dashboard"_s,
+                                QJsonObject{{u"status"_s, 200},
+                                            {u"json"_s, QJsonObject{{u"status"_s, true}, {u"message"_s, QString()}}}});
         auto bloc = makeBloc();
         Watcher watcher(*bloc);
         bloc->load();
-        QTRY_COMPARE(watcher.outcome.failed, QStringList{u("سرویس در دسترس نیست")});
+        QTRY_COMPARE(watcher.outcome.failed, QStringList{message});
+        QTRY_VERIFY(!bloc->state().isDevicesLoading);
         QCOMPARE(bloc->state().kind, ProfileState::Kind::SummaryFailed);
+        QCOMPARE(bloc->state().summaryError, message);
         QVERIFY(bloc->state().showsPage() && !bloc->state().showsRetry());
-        QVERIFY(bloc->state().isPlayStatusLoading && bloc->state().isDevicesLoading);
-        bloc->editProfile(u"a"_s, {}, {}, {}, {}, {}, {});
-        bloc->tvRemoteLogin(u"TV-2468"_s);
-        runQueuedEvents();
-        QVERIFY(!bloc->state().isBusy());
-        QCOMPARE(requestedPaths(), QStringList{u"/api/dashboard"_s});
+        QVERIFY(!bloc->state().hasDashboard());
+        QVERIFY(!bloc->state().isPlayStatusLoading);
+        QCOMPARE(requestedPaths(), (QStringList{u"/api/dashboard"_s, u"/api/play_status"_s, u"/api/devices"_s}));
+
+        // The local settings and the page's actions work without it.
+        m_service->clearRequests();
+        bloc->updatePlaybackSetting(int(ProfilePlaybackSetting::videoSpeed), 3);
+        QTRY_COMPARE(bloc->state().videoSpeed, 3);
+        QCOMPARE(waitOrThrow(m_appRepository->getVideoSpeed()), 3);
+        const int limit = m_engine->maxConcurrent();
+        bloc->updateMaxConcurrentDownloads(limit == 20 ? 19 : limit + 1);
+        QTRY_COMPARE(bloc->state().maxConcurrentDownloads, limit == 20 ? 19 : limit + 1);
+        bloc->editProfile(u("نیما"), {}, {}, {}, {}, {}, {});
+        QTRY_COMPARE(watcher.outcome.succeeded, QStringList{ProfileBloc::profileSavedText()});
+        QCOMPARE(bloc->state().firstName, u("نیما"));
+        QCOMPARE(bloc->state().kind, ProfileState::Kind::SummaryFailed);
+        QCOMPARE(requestedPaths(), QStringList{u"/api/user/update_profile"_s});
+        waitOrThrow(m_engine->setMaxConcurrentDownloads(limit));
+        waitOrThrow(m_appRepository->setVideoSpeed(1));
 
         // A new load starts afresh.
         bloc->load();
         QTRY_VERIFY(bloc->state().isLoaded() && !bloc->state().isDevicesLoading);
         QVERIFY(bloc->state().hasDashboard());
+        QVERIFY(bloc->state().summaryError.isEmpty());
     }
 
     // Every action that waits for the service, with its outcome; the loading dialog's busy period
@@ -297,6 +334,13 @@ private Q_SLOTS:
                                                  << u"/api/user/update_password"_s;
         QTest::newRow("password mismatch") << u"password mismatch"_s << QString() << QString()
                                            << ProfileBloc::passwordMismatchText() << false << QString();
+        // Sign-in trims the password, so the change sends it trimmed too: a blank at either end
+        // would otherwise make a password no sign-in can match.
+        QTest::newRow("password with blanks at its ends")
+            << u"password blanks"_s << QString() << ProfileBloc::passwordUpdatedText() << QString() << true
+            << u"/api/user/update_password"_s;
+        QTest::newRow("password of blanks only") << u"password only blanks"_s << QString() << QString()
+                                                 << ProfileBloc::passwordFieldsMissingText() << false << QString();
         QTest::newRow("tv") << u"tv"_s << QString() << ProfileBloc::tvSignedInText() << QString() << true
                             << u"/api/tv-remote-login"_s;
         QTest::newRow("tv, blank code") << u"tv blank"_s << QString() << QString() << ProfileBloc::tvCodeMissingText()
@@ -356,7 +400,11 @@ private Q_SLOTS:
         else if (action == u"password wrong"_s)
             bloc->updatePassword(u"nope"_s, u"n3w"_s, u"n3w"_s);
         else if (action == u"password mismatch"_s)
-            bloc->updatePassword(u"demo1234"_s, u"n3w"_s, u"n3w "_s);
+            bloc->updatePassword(u"demo1234"_s, u"n3w"_s, u"n3x"_s);
+        else if (action == u"password blanks"_s)
+            bloc->updatePassword(u" demo1234"_s, u" n3w pass "_s, u"n3w pass\t"_s);
+        else if (action == u"password only blanks"_s)
+            bloc->updatePassword(u"demo1234"_s, u"   "_s, u"   "_s);
         else if (action == u"tv"_s)
             bloc->tvRemoteLogin(u" TV-2468\n"_s);
         else if (action == u"tv blank"_s)
@@ -402,6 +450,9 @@ private Q_SLOTS:
             } else {
                 QCOMPARE(after.dashboard->avatar, before.dashboard->avatar);
             }
+        } else if (action == u"password blanks"_s) {
+            QCOMPARE(FakeService::sentForms(m_service->requests(), u"/api/user/update_password"_s),
+                     QStringList{u"current_password=demo1234&password=n3w pass&re_password=n3w pass"_s});
         } else if (action == u"device 1"_s) {
             QList<Device> expected = devicesBefore;
             if (ok)
@@ -523,7 +574,7 @@ private Q_SLOTS:
     }
 
     // A chosen folder reaches the running engine: the next download lands there. A folder that cannot
-    // be made changes nothing, and is not stored.
+    // be made changes nothing, is not stored, and says so.
     void downloadFolderReachesTheEngine()
     {
         MediaServer media;
@@ -555,13 +606,64 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         bloc->updateDownloadDirectory(blocker.fileName() + u"/sub"_s);
-        runQueuedEvents();
-        QCOMPARE(watcher.told(), 1);
+        QTRY_COMPARE(watcher.told(), 2);
+        QCOMPARE(watcher.outcome.failed, QStringList{ProfileBloc::folderNotCreatedText()});
         QCOMPARE(bloc->state().downloadDirectory, chosen);
         QCOMPARE(waitOrThrow(m_engine->getDownloadsDirectoryPath()), chosen);
         QCOMPARE(m_preferences->getDownloadDirectory(), chosen);
         waitOrThrow(m_engine->deleteTask(task->id));
         waitOrThrow(m_engine->setDownloadsDirectory(QString()));
+    }
+
+    // A folder where no file can be written is refused with its reason before anything is stored:
+    // no success message, the engine and the stored folder unchanged, nothing left behind.
+    void unwritableFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-only folder") << u"read-only"_s << ProfileBloc::folderNotWritableText();
+        QTest::newRow("under a plain file") << u"under a file"_s << ProfileBloc::folderNotCreatedText();
+        QTest::newRow("missing, under a read-only folder") << u"under read-only"_s
+                                                           << ProfileBloc::folderNotCreatedText();
+    }
+    void unwritableFolderIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir scratch;
+        const QString locked = scratch.filePath(u"locked"_s);
+        QVERIFY(QDir().mkpath(locked));
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+        QString lockedFolder = locked;
+        // Permissions do not stop the superuser: the process file system takes no new files from anyone.
+        if (QFileInfo(locked).isWritable() || ::access(QFile::encodeName(locked).constData(), W_OK) == 0)
+            lockedFolder = u"/proc/self"_s;
+        QString path;
+        if (kind == u"read-only"_s) {
+            path = lockedFolder;
+        } else if (kind == u"under a file"_s) {
+            QFile plain(scratch.filePath(u"plain"_s));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            path = plain.fileName() + u"/sub"_s;
+        } else {
+            path = lockedFolder + u"/new"_s;
+        }
+
+        auto bloc = loadedBloc();
+        QVERIFY(bloc);
+        const QString before = bloc->state().downloadDirectory;
+        const QString stored = m_preferences->getDownloadDirectory();
+        Watcher watcher(*bloc);
+        bloc->updateDownloadDirectory(path);
+        QTRY_COMPARE(watcher.told(), 1);
+        QCOMPARE(watcher.outcome.failed, QStringList{message});
+        QVERIFY(watcher.outcome.succeeded.isEmpty());
+        QCOMPARE(bloc->state().downloadDirectory, before);
+        QCOMPARE(waitOrThrow(m_engine->getDownloadsDirectoryPath()), before);
+        QCOMPARE(m_preferences->getDownloadDirectory(), stored);
+        if (lockedFolder == locked)
+            QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     void displayName_data()

@@ -100,9 +100,31 @@ class TestProfileScreen : public QObject
         click(tabs.at(index));
         QTRY_COMPARE(screen()->property("tab").toInt(), index);
     }
+    // Whether the keyboard focus is on the named item or inside it.
+    bool focusIn(const QString &name) const
+    {
+        for (QQuickItem *item = m_ui->window->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName() == name)
+                return true;
+        }
+        return false;
+    }
+    void tabUntil(const QString &name)
+    {
+        for (int i = 0; i < 80 && !focusIn(name); ++i)
+            QTest::keyClick(m_ui->window.get(), Qt::Key_Tab);
+        QVERIFY2(focusIn(name), qPrintable(name));
+    }
     void waitForSnackbar(const QString &text)
     {
         QTRY_COMPARE_WITH_TIMEOUT(snackbar(), text, 10000);
+    }
+
+    // Types ASCII text key by key into the focused item.
+    void keyClicks(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_ui->window.get(), c.toLatin1());
     }
 
 private Q_SLOTS:
@@ -235,6 +257,149 @@ private Q_SLOTS:
         QQuickItem *avatar = shown(u"editAvatar"_s);
         QTRY_VERIFY(avatar->findChild<QQuickItem *>(u"avatarPicture"_s)->property("ready").toBool());
         m_ui->grab(u"profile_edit_avatar.png"_s);
+    }
+
+    // The edit card reads from the right like every other card: its title, the avatar and its hint
+    // start at the card's right edge; the e-mail and mobile fields take a click and run left to right.
+    void editCardReadsFromTheRight()
+    {
+        openPage();
+        openTab(1);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = shown(u"profileEditTab"_s)));
+        const QRectF cardRect = AppWindow::sceneRect(card);
+        QQuickItem *title = shown(u"editTitle"_s);
+        QVERIFY(title);
+        // The title's text ends at the right edge, less the card's margin.
+        QVERIFY2(qAbs(AppWindow::sceneRect(title).right() - (cardRect.right() - 24)) < 1,
+                 qPrintable(QString::number(cardRect.right() - AppWindow::sceneRect(title).right())));
+        QCOMPARE(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        const QRectF avatar = AppWindow::sceneRect(shown(u"editAvatar"_s));
+        QVERIFY2(qAbs(avatar.right() - (cardRect.right() - 24)) < 1, qPrintable(QString::number(cardRect.right() - avatar.right())));
+        QVERIFY(AppWindow::sceneRect(shown(u"editHint"_s)).right() < avatar.left());
+        QVERIFY(AppWindow::sceneRect(shown(u"editSave"_s)).right() > cardRect.right() - 25);
+
+        for (const QString &name : {u"fieldEmail"_s, u"fieldPhone"_s}) {
+            QQuickItem *field = shown(name);
+            QQuickItem *input = field->findChild<QQuickItem *>(u"fieldInput"_s);
+            QVERIFY(input && input->width() > 100);
+            input->setProperty("text", QString());
+            click(input);
+            QTRY_VERIFY(input->hasActiveFocus());
+            keyClicks(u"a1@b.cd"_s);
+            QCOMPARE(input->property("text").toString(), u"a1@b.cd"_s);
+            QRectF first;
+            QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+            // Left to right: the text starts at the box's left edge.
+            QVERIFY(input->mapToScene(first.topLeft()).x() < AppWindow::sceneRect(input).left() + 24);
+        }
+        m_ui->grab(u"profile_edit_layout.png"_s);
+    }
+
+    // A summary that cannot be had shows what failed with a retry instead of placeholders (or an
+    // invented account); the local settings work meanwhile, sign-out is there, and the retry loads it.
+    void summaryFailureOffersARetry_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused") << true;
+        QTest::newRow("answered without a summary") << false;
+    }
+    void summaryFailureOffersARetry()
+    {
+        QFETCH(bool, refused);
+        if (refused)
+            m_service->refuseNext(u"user_dashboard"_s, u("سرویس در دسترس نیست"));
+        else
+            m_service->answerNext(u"user_dashboard"_s, QJsonValue());
+        Router::instance().go(RoutePath::kMain);
+        Router::instance().go(RoutePath::kProfile);
+        QTRY_VERIFY(screen() && bloc());
+        QTRY_VERIFY(shown(u"heroFailure"_s));
+        QTRY_VERIFY(!bloc()->state().isDevicesLoading);
+        QVERIFY(!shown(u"heroShimmer"_s) && !shown(u"vipShimmer"_s) && !shown(u"vipCard"_s));
+        QCOMPARE(shownAll(u"counterShimmer"_s).size(), 0);
+        QCOMPARE(shownAll(u"statCard"_s).size(), 0);
+        QVERIFY(!shown(u"heroVipPill"_s));
+        if (refused)
+            QCOMPARE(shown(u"heroFailureReason"_s)->property("text").toString(), u("سرویس در دسترس نیست"));
+        QVERIFY(shown(u"heroLogout"_s));
+        m_ui->grab(refused ? u"profile_summary_failed.png"_s : u"profile_summary_missing.png"_s);
+
+        // The local settings work without it.
+        openTab(3);
+        QQuickItem *fast = nullptr;
+        QTRY_VERIFY(!shownAll(u"playbackChip"_s).isEmpty());
+        for (QQuickItem *chip : shownAll(u"playbackChip"_s)) {
+            if (chip->property("modelData").toString() == u"1.5x"_s)
+                fast = chip;
+        }
+        click(fast);
+        QTRY_VERIFY(fast->property("marked").toBool());
+        QCOMPARE(waitOrThrow(m_appRepository->getVideoSpeed()), 3);
+        waitOrThrow(m_appRepository->setVideoSpeed(1));
+        openTab(2);
+        const int start = bloc()->state().maxConcurrentDownloads;
+        click(shown(u"concurrencyMinus"_s));
+        QTRY_COMPARE(m_engine->maxConcurrent(), start - 1);
+        waitOrThrow(m_engine->setMaxConcurrentDownloads(start));
+
+        openTab(0);
+        QQuickItem *page = find(u"profilePage"_s);
+        page->setProperty("contentY", 0);
+        click(shown(u"heroRetry"_s));
+        QTRY_COMPARE(shownAll(u"statCard"_s).size(), 6);
+        QVERIFY(!shown(u"heroFailure"_s));
+        QCOMPARE(shown(u"heroVipPill"_s)->property("text").toString(), u("اشتراک حرفه\u200cای فعال"));
+    }
+
+    // A folder where nothing can be written is refused with its reason, and nothing changes.
+    void unwritableFolderSaysSo()
+    {
+        openPage();
+        openTab(2);
+        QTRY_VERIFY(shown(u"folderPath"_s));
+        const QString before = shown(u"folderPath"_s)->property("text").toString();
+        // The process file system takes no new file, not even from the superuser.
+        QMetaObject::invokeMethod(screen(), "folderChosen", Q_ARG(QVariant, u"/proc/self"_s));
+        waitForSnackbar(ProfileBloc::folderNotWritableText());
+        QCOMPARE(shown(u"folderPath"_s)->property("text").toString(), before);
+        m_ui->grab(u"profile_folder_refused.png"_s);
+    }
+
+    // The page by keyboard alone: Tab reaches the tabs, Enter opens one; the password form's fields
+    // go on with Enter and the last sends it; the confirmation dialog closes with Escape.
+    void keyboardAlone()
+    {
+        openPage();
+        tabUntil(u"profileTab"_s);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Tab);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Tab);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QTRY_COMPARE(screen()->property("tab").toInt(), 2);
+        tabUntil(u"passwordCurrent"_s);
+        keyClicks(u"demo1234"_s);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QVERIFY(focusIn(u"passwordNew"_s));
+        keyClicks(u"n3w pass"_s);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QVERIFY(focusIn(u"passwordConfirm"_s));
+        keyClicks(u"n3w pass"_s);
+        m_service->clearRequests();
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        waitForSnackbar(ProfileBloc::passwordUpdatedText());
+        QCOMPARE(FakeService::sentForms(m_service->requests(), u"/api/user/update_password"_s).size(), 1);
+
+        // "خروج از همه دستگاه‌ها" by keyboard; Escape closes its question, nothing is sent.
+        tabUntil(u"cardAction"_s);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QTRY_VERIFY(shown(u"confirmQuestion"_s));
+        QTRY_VERIFY(focusIn(u"confirmNo"_s));
+        m_ui->grab(u"profile_keyboard_confirm.png"_s);
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"confirmQuestion"_s));
+        runQueuedEvents();
+        QVERIFY(!paths().contains(u"/api/devices/-1"_s));
+        QVERIFY(TempDb::isLoggedIn.value());
     }
 
     void settingsTab()

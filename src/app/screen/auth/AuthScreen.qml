@@ -76,6 +76,41 @@ Rectangle {
             id: content
             anchors.fill: parent
 
+            // The close button, top right.
+            ZelmoraBackButton {
+                id: close
+                objectName: "routeBackButton"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.margins: 16
+                // Above the scrolling column, yet first in the Tab order (the top right).
+                z: 1
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Accessible.name: toolTip.text
+                background: Rectangle {
+                    radius: 10
+                    color: close.hovered ? close.hoverColor : close.backgroundColor
+                    border.width: close.visualFocus ? 2 : 0
+                    border.color: "white"
+                }
+                contentItem: Item {
+                    Image {
+                        anchors.centerIn: parent
+                        width: 16
+                        height: 16
+                        sourceSize: Qt.size(32, 32)
+                        source: ZelmoraAssets.image("ic_close.svg")
+                    }
+                }
+            }
+            Shortcut {
+                sequence: "Escape"
+                enabled: root.visible && !forgot.visible
+                onActivated: close.goBack()
+            }
+
             Flickable {
                 id: scroller
                 objectName: "authScroller"
@@ -147,10 +182,14 @@ Rectangle {
                                     objectName: "tabPill" + index
                                     implicitWidth: 120
                                     implicitHeight: 36
-                                    focusPolicy: Qt.NoFocus
+                                    focusPolicy: Qt.TabFocus
+                                    Keys.onReturnPressed: clicked()
+                                    Keys.onEnterPressed: clicked()
                                     background: Rectangle {
                                         radius: 18
                                         color: parent.chosen ? Theme.blueColor : "transparent"
+                                        border.width: parent.visualFocus ? 2 : 0
+                                        border.color: "white"
                                     }
                                     contentItem: Text {
                                         text: modelData
@@ -214,28 +253,6 @@ Rectangle {
                 }
             }
 
-            // The close button, top right.
-            ZelmoraBackButton {
-                id: close
-                objectName: "routeBackButton"
-                anchors.left: parent.left
-                anchors.top: parent.top
-                anchors.margins: 16
-                contentItem: Item {
-                    Image {
-                        anchors.centerIn: parent
-                        width: 16
-                        height: 16
-                        sourceSize: Qt.size(32, 32)
-                        source: ZelmoraAssets.image("ic_close.svg")
-                    }
-                }
-            }
-            Shortcut {
-                sequence: "Escape"
-                enabled: root.visible && !forgot.visible
-                onActivated: close.goBack()
-            }
         }
     }
 

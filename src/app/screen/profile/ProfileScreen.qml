@@ -129,6 +129,7 @@ Rectangle {
                 width: parent.width
                 page: root.page
                 onLogoutRequested: root.confirmLogout()
+                onRetryRequested: root.bloc.load()
             }
 
             // Dedicated address.
@@ -192,8 +193,8 @@ Rectangle {
                         height: 40
                         radius: 20
                         color: selected ? Theme.blueColor : "#131321"
-                        border.width: selected ? 0 : 1
-                        border.color: Qt.rgba(1, 1, 1, 0.16)
+                        border.width: activeFocus ? 2 : (selected ? 0 : 1)
+                        border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.16)
                         Text {
                             id: tabText
                             anchors.centerIn: parent
@@ -208,6 +209,15 @@ Rectangle {
                             cursorShape: Qt.PointingHandCursor
                             onClicked: root.tab = index
                         }
+                        // Reached by Tab; Space or Enter selects it.
+                        activeFocusOnTab: true
+                        Keys.onSpacePressed: root.tab = index
+                        Keys.onReturnPressed: root.tab = index
+                        Keys.onEnterPressed: root.tab = index
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: modelData
+                        Accessible.selected: selected
+                        Accessible.onPressAction: root.tab = index
                     }
                 }
             }

@@ -9,8 +9,18 @@ AbstractButton {
 
     implicitWidth: 32
     implicitHeight: 32
-    focusPolicy: Qt.NoFocus
-    background: null
+    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.name: root.hidden ? "نمایش رمز عبور" : "پنهان کردن رمز عبور"
+    background: Rectangle {
+        visible: root.visualFocus
+        color: "transparent"
+        radius: 8
+        border.width: 1
+        border.color: "white"
+    }
     contentItem: Item {
         Image {
             anchors.centerIn: parent

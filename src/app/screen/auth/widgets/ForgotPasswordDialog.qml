@@ -15,6 +15,17 @@ Popup {
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 22
+    // Takes the keys while open: Escape closes it, Tab stays inside.
+    focus: true
+
+    // Closed, the keys go back to the control that opened it.
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (returnFocus)
+            returnFocus.forceActiveFocus()
+        returnFocus = null
+    }
 
     onOpened: {
         email.text = ""
@@ -60,6 +71,7 @@ Popup {
             id: email
             objectName: "forgotEmail"
             width: parent.width
+            label: "ایمیل"
             placeholderText: "name@example.com"
             leftToRight: true
             inputMethodHints: Qt.ImhEmailCharactersOnly

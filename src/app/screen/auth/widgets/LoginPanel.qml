@@ -27,13 +27,15 @@ Column {
                 objectName: "methodChip" + index
                 implicitHeight: 36
                 implicitWidth: chipLabel.implicitWidth + 28
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 hoverEnabled: true
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 background: Rectangle {
                     radius: 18
                     color: parent.chosen ? Qt.rgba(0.16, 0.71, 0.96, 0.16) : "#1A1A24"
-                    border.width: 1
-                    border.color: parent.chosen ? Theme.blueColor : "#2A2A36"
+                    border.width: parent.visualFocus ? 2 : 1
+                    border.color: parent.visualFocus ? "white" : parent.chosen ? Theme.blueColor : "#2A2A36"
                 }
                 contentItem: Text {
                     id: chipLabel
@@ -63,6 +65,7 @@ Column {
             id: username
             objectName: "signInUsername"
             width: parent.width
+            label: "نام کاربری"
             placeholderText: "نام کاربری خود را وارد کنید"
             onEdited: (text) => root.model.username = text
             onAccepted: password.input.forceActiveFocus()
@@ -73,7 +76,9 @@ Column {
             id: password
             objectName: "signInPassword"
             width: parent.width
+            label: "رمز عبور"
             placeholderText: "رمز عبور خود را وارد کنید"
+            leftToRight: true
             echoMode: root.model && root.model.signInPasswordHidden ? TextInput.Password : TextInput.Normal
             onEdited: (text) => root.model.password = text
             onAccepted: {
@@ -117,7 +122,9 @@ Column {
                 id: phone
                 objectName: "signInPhone"
                 width: parent.width - sendCode.width - parent.spacing
+                label: "شماره موبایل"
                 placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
+                leftToRight: true
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 text: root.model ? root.model.phone : ""
                 onEdited: (text) => root.model.phone = text

@@ -8,11 +8,16 @@ AbstractButton {
 
     implicitHeight: 48
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     opacity: enabled ? 1 : 0.45
 
     background: Rectangle {
         radius: 12
+        border.width: root.visualFocus ? 2 : 0
+        border.color: "white"
         color: root.hovered && root.enabled ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
     }
     contentItem: Text {

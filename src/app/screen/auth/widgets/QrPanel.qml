@@ -17,8 +17,8 @@ Rectangle {
     implicitHeight: expanded ? expandedView.implicitHeight + 32 : collapsedView.implicitHeight + 32
     radius: 16
     color: Qt.rgba(0.16, 0.71, 0.96, 0.06)
-    border.width: 1
-    border.color: Qt.rgba(0.16, 0.71, 0.96, 0.45)
+    border.width: activeFocus ? 2 : 1
+    border.color: activeFocus ? "white" : Qt.rgba(0.16, 0.71, 0.96, 0.45)
     clip: true
 
     Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
@@ -65,6 +65,14 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.model.qrExpanded = true
     }
+    // Folded, the panel is one button: Tab reaches it, Space or Enter opens it.
+    activeFocusOnTab: !root.expanded
+    Keys.onSpacePressed: root.model.qrExpanded = true
+    Keys.onReturnPressed: root.model.qrExpanded = true
+    Keys.onEnterPressed: root.model.qrExpanded = true
+    Accessible.role: root.expanded ? Accessible.Grouping : Accessible.Button
+    Accessible.name: "ورود آسان"
+    Accessible.onPressAction: root.model.qrExpanded = true
 
     // Expanded.
     Column {
@@ -95,8 +103,16 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26
                 height: 26
-                focusPolicy: Qt.NoFocus
-                background: Rectangle { radius: 7; color: "#1AFFFFFF" }
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Accessible.name: "بستن"
+                background: Rectangle {
+                    radius: 7
+                    color: "#1AFFFFFF"
+                    border.width: parent.visualFocus ? 1 : 0
+                    border.color: "white"
+                }
                 contentItem: Item {
                     Image {
                         anchors.centerIn: parent
@@ -181,9 +197,17 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 32
                         height: 32
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        Accessible.name: "کپی کد ورود"
                         hoverEnabled: true
-                        background: Rectangle { radius: 8; color: parent.hovered ? "#33FFFFFF" : "#1AFFFFFF" }
+                        background: Rectangle {
+                            radius: 8
+                            color: parent.hovered ? "#33FFFFFF" : "#1AFFFFFF"
+                            border.width: parent.visualFocus ? 1 : 0
+                            border.color: "white"
+                        }
                         contentItem: Item {
                             Image {
                                 anchors.centerIn: parent
@@ -211,9 +235,12 @@ Rectangle {
                     implicitHeight: 38
                     radius: 10
                     color: "transparent"
-                    border.width: 1
-                    border.color: Theme.blueColor
+                    border.width: parent.visualFocus ? 2 : 1
+                    border.color: parent.visualFocus ? "white" : Theme.blueColor
                 }
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: root.model.refreshQr()
             }
         }

@@ -14,13 +14,16 @@ AbstractButton {
     implicitHeight: 46
     implicitWidth: label.implicitWidth + 32
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     background: Rectangle {
         radius: 10
         color: root.hovered ? Qt.rgba(0.16, 0.71, 0.96, 0.08) : "transparent"
-        border.width: 1
-        border.color: Theme.blueColor
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? "white" : Theme.blueColor
     }
     contentItem: Text {
         id: label

@@ -25,18 +25,22 @@ Column {
         id: username
         objectName: "signUpUsername"
         width: parent.width
+        label: "نام کاربری"
         placeholderText: "یک نام کاربری انتخاب کنید"
         onEdited: root.push()
+        onAccepted: email.input.forceActiveFocus()
     }
     FieldLabel { text: "ایمیل" }
     AuthField {
         id: email
         objectName: "signUpEmail"
         width: parent.width
+        label: "ایمیل"
         placeholderText: "name@example.com"
         leftToRight: true
         inputMethodHints: Qt.ImhEmailCharactersOnly
         onEdited: root.push()
+        onAccepted: password.input.forceActiveFocus()
     }
     FieldLabel { text: "رمز عبور" }
     AuthField {
@@ -44,9 +48,12 @@ Column {
         objectName: "signUpPassword"
         width: parent.width
         // Advisory only: nothing here tests the length.
+        label: "رمز عبور"
         placeholderText: "حداقل ۸ کاراکتر"
+        leftToRight: true
         echoMode: root.model && root.model.signUpPasswordHidden ? TextInput.Password : TextInput.Normal
         onEdited: root.push()
+        onAccepted: phone.input.forceActiveFocus()
         endButton: EyeButton {
             objectName: "signUpEye"
             hidden: root.model ? root.model.signUpPasswordHidden : true
@@ -58,16 +65,32 @@ Column {
         id: phone
         objectName: "signUpPhone"
         width: parent.width
+        label: "شماره موبایل"
         placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
+        leftToRight: true
         inputMethodHints: Qt.ImhDialableCharactersOnly
         onEdited: root.push()
+        // The last field sends the form (nothing happens until the terms are accepted).
+        onAccepted: root.model.submitRegister()
     }
 
     // The terms row: a tap anywhere on it toggles the tick.
     Item {
+        id: termsRow
         objectName: "termsRow"
         width: parent.width
         height: Math.max(tick.height, terms.implicitHeight) + 12
+        // Reached by Tab; Space or Enter ticks it as a click does.
+        activeFocusOnTab: true
+        Keys.onSpacePressed: root.model.toggleTerms()
+        Keys.onReturnPressed: root.model.toggleTerms()
+        Keys.onEnterPressed: root.model.toggleTerms()
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: "قوانین و مقررات و حریم خصوصی زلمورا را می‌پذیرم"
+        Accessible.checkable: true
+        Accessible.checked: !!root.model && root.model.termsAccepted
+        Accessible.onToggleAction: root.model.toggleTerms()
+        Accessible.onPressAction: root.model.toggleTerms()
         Rectangle {
             id: tick
             objectName: "termsTick"
@@ -77,8 +100,8 @@ Column {
             height: 20
             radius: 5
             color: root.model && root.model.termsAccepted ? Theme.blueColor : "transparent"
-            border.width: root.model && root.model.termsAccepted ? 0 : 1.5
-            border.color: "#6A6A78"
+            border.width: termsRow.activeFocus ? 2 : (root.model && root.model.termsAccepted ? 0 : 1.5)
+            border.color: termsRow.activeFocus ? "white" : "#6A6A78"
             Image {
                 anchors.centerIn: parent
                 width: 14

@@ -9,14 +9,17 @@ AbstractButton {
     text: "گوگل"
     implicitHeight: 46
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     opacity: enabled ? 1 : 0.5
 
     background: Rectangle {
         radius: 10
         color: root.hovered ? "#22222E" : "#1A1A24"
-        border.width: 1
-        border.color: "#2A2A36"
+        border.width: root.visualFocus ? 2 : 1
+        border.color: root.visualFocus ? "white" : "#2A2A36"
     }
     contentItem: Item {
         Row {

@@ -9,8 +9,17 @@ AbstractButton {
     implicitWidth: label.implicitWidth + 8
     implicitHeight: label.implicitHeight + 8
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
-    background: null
+    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    background: Rectangle {
+        visible: root.visualFocus
+        color: "transparent"
+        radius: 6
+        border.width: 1
+        border.color: "white"
+    }
     contentItem: Text {
         id: label
         text: root.text

@@ -5,6 +5,9 @@
 #include "repository/download_repository.h"
 #include "repository/user_repository.h"
 
+#include <QDir>
+#include <QTemporaryFile>
+
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcProfile, "zelmora.profile")
@@ -41,6 +44,23 @@ QCoro::Task<void> writePlayback(AppRepository &app, ProfilePlaybackSetting setti
 }
 
 } // namespace
+
+std::optional<QString> ProfileBloc::downloadFolderProblem(const QString &path)
+{
+    const QDir dir(path);
+    const bool existed = dir.exists();
+    if (!existed && !QDir().mkpath(path))
+        return folderNotCreatedText();
+    // Downloads are written there: a file must be made (and goes again at once).
+    QTemporaryFile probe(dir.filePath(u".zelmora-probe-XXXXXX"_s));
+    const bool written = probe.open() && probe.write("z", 1) == 1 && probe.flush();
+    probe.remove();
+    if (written)
+        return std::nullopt;
+    if (!existed)
+        QDir().rmdir(path); // only the folder made here, and only when it stayed empty
+    return folderNotWritableText();
+}
 
 class ProfileBloc::BusyScope
 {
@@ -96,12 +116,19 @@ QString ProfileBloc::memoryAvatar() const
     return TempDb::avatar.value();
 }
 
+QString ProfileBloc::summaryMissingText() { return u"اطلاعات حساب کاربری دریافت نشد"_s; }
 QString ProfileBloc::deviceRemovedText() { return u"دستگاه با موفقیت حذف شد"_s; }
 QString ProfileBloc::profileSavedText() { return u"اطلاعات پروفایل ذخیره شد"_s; }
 QString ProfileBloc::avatarUpdatedText() { return u"تصویر پروفایل به\u200cروزرسانی شد"_s; }
+QString ProfileBloc::passwordFieldsMissingText() { return u"لطفا همه فیلد\u200cهای رمز عبور را پر کنید"_s; }
 QString ProfileBloc::passwordMismatchText() { return u"رمز عبور جدید و تکرار آن یکسان نیست"_s; }
 QString ProfileBloc::passwordUpdatedText() { return u"رمز عبور با موفقیت به\u200cروزرسانی شد"_s; }
 QString ProfileBloc::invalidFolderText() { return u"مسیر ذخیره\u200cسازی معتبر نیست"_s; }
+QString ProfileBloc::folderNotCreatedText() { return u"ساخت پوشه انتخاب\u200cشده ممکن نیست"_s; }
+QString ProfileBloc::folderNotWritableText()
+{
+    return u"امکان ذخیره فایل در پوشه انتخاب\u200cشده وجود ندارد"_s;
+}
 QString ProfileBloc::folderUpdatedText() { return u"مسیر ذخیره\u200cسازی دانلود\u200cها به\u200cروزرسانی شد"_s; }
 QString ProfileBloc::tvCodeMissingText() { return u"لطفا کد ورود تلویزیون را وارد کنید"_s; }
 QString ProfileBloc::tvDeviceLimitText()
@@ -204,17 +231,21 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     const DataState<Dashboard> summary = co_await m_users->getDashboard();
     if (generation != m_loadGeneration)
         co_return;
-    if (summary.isError()) {
+    if (summary.isError() || !summary.data) {
+        // An answer without its record is no summary either: an empty one would invent a signed-out
+        // account (no subscription, every count 0). The page says what failed and offers a retry; the
+        // rest of the load goes on and every action stays available.
+        const QString why = summary.isError() ? summary.message : summaryMissingText();
         ProfileState next = state();
-        if (next.kind == ProfileState::Kind::Loaded)
+        if (next.kind == ProfileState::Kind::Loaded) {
             next.kind = ProfileState::Kind::SummaryFailed;
+            next.summaryError = why;
+        }
         publish(std::move(next));
-        Q_EMIT failed(summary.message);
-        co_return;
-    }
-    {
+        Q_EMIT failed(why);
+    } else {
         ProfileState next = state();
-        next.dashboard = summary.data.value_or(Dashboard{});
+        next.dashboard = *summary.data;
         next.isDashboardLoading = false;
         publish(std::move(next));
     }
@@ -348,13 +379,20 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
 {
     if (!takesActions())
         co_return;
-    if (event.password != event.confirmation) {
+    // Sign-in and sign-up trim the password; a new one kept with its blanks could never be used.
+    const QString current = event.current.trimmed();
+    const QString password = event.password.trimmed();
+    const QString confirmation = event.confirmation.trimmed();
+    if (current.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
+        Q_EMIT failed(passwordFieldsMissingText());
+        co_return;
+    }
+    if (password != confirmation) {
         Q_EMIT failed(passwordMismatchText());
         co_return;
     }
     BusyScope busy(this);
-    const DataState<> result =
-        co_await guarded(m_users->updatePassword(event.current, event.password, event.confirmation));
+    const DataState<> result = co_await guarded(m_users->updatePassword(current, password, confirmation));
     busy.end();
     publish(state());
     if (result.isError())
@@ -388,6 +426,11 @@ BlocTask<> ProfileBloc::on(ProfileUpdateDownloadDirectoryEvent event)
         Q_EMIT failed(invalidFolderText());
         co_return;
     }
+    // A folder that cannot hold files is neither stored nor handed to the engine.
+    if (const std::optional<QString> problem = downloadFolderProblem(path)) {
+        Q_EMIT failed(*problem);
+        co_return;
+    }
     QString resolved;
     try {
         co_await m_downloads->setDownloadsDirectory(path);
@@ -396,6 +439,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdateDownloadDirectoryEvent event)
     } catch (const std::exception &e) {
         // The folder could not be made; the engine kept its folder.
         qCWarning(lcProfile).noquote() << "download folder not changed:" << QString::fromUtf8(e.what());
+        Q_EMIT failed(folderNotCreatedText());
         co_return;
     }
     ProfileState next = state();

@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
 class AppRepository;
 class DownloadRepository;
@@ -67,13 +68,21 @@ public:
     Q_INVOKABLE QString memoryAvatar() const;
 
     // Fixed texts.
+    static QString summaryMissingText();
     static QString deviceRemovedText();
     static QString profileSavedText();
     static QString avatarUpdatedText();
+    static QString passwordFieldsMissingText();
     static QString passwordMismatchText();
     static QString passwordUpdatedText();
     static QString invalidFolderText();
     static QString folderUpdatedText();
+    static QString folderNotCreatedText();
+    static QString folderNotWritableText();
+
+    // Why downloads cannot be kept in the folder (it cannot be made, or no file can be written in
+    // it), or nothing. A missing folder is made; a probe file is written there and removed.
+    static std::optional<QString> downloadFolderProblem(const QString &path);
     static QString tvCodeMissingText();
     static QString tvDeviceLimitText();
     static QString tvSignedInText();
@@ -113,8 +122,8 @@ private:
     // Awaits a service call; an exception becomes the general failure.
     template <typename T>
     BlocTask<DataState<T>> guarded(QCoro::Task<DataState<T>> call);
-    // Actions are taken only while the page's data stands.
-    bool takesActions() const { return state().isLoaded(); }
+    // Actions are taken while the page stands, with or without the summary.
+    bool takesActions() const { return state().isLoaded() || state().isSummaryFailed(); }
     void publish(ProfileState next);
 
     std::shared_ptr<UserRepository> m_users;

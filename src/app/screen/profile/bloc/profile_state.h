@@ -25,6 +25,9 @@ struct ProfileState
     Q_PROPERTY(bool showsRetry READ showsRetry)
     // The loading dialog is up: an action waits for the service, or the sign-out runs.
     Q_PROPERTY(bool isBusy READ isBusy)
+    // The summary could not be had: the page says so and offers a retry; everything else works.
+    Q_PROPERTY(bool isSummaryFailed READ isSummaryFailed)
+    Q_PROPERTY(QString summaryError MEMBER summaryError)
     Q_PROPERTY(bool hasDashboard READ hasDashboard)
     Q_PROPERTY(Dashboard dashboard READ dashboardOrEmpty)
     Q_PROPERTY(bool isDashboardLoading MEMBER isDashboardLoading)
@@ -53,7 +56,7 @@ public:
     enum class Kind {
         Initial,       // before the stored values are read
         Loaded,        // the page; actions are taken
-        SummaryFailed, // the summary could not be had: the page stays, actions are ignored until a new load
+        SummaryFailed, // the summary could not be had: the page stays with a retry, actions are taken
         Failed,        // the retry view
         LoggingOut,
         LoggedOut,
@@ -63,6 +66,7 @@ public:
     bool busy = false;
 
     std::optional<Dashboard> dashboard;
+    QString summaryError; // why the summary could not be had
     bool isDashboardLoading = true;
     bool isPlayStatusLoading = true;
     bool isDevicesLoading = true;
@@ -86,6 +90,7 @@ public:
 
     bool isInitial() const { return kind == Kind::Initial; }
     bool isLoaded() const { return kind == Kind::Loaded; }
+    bool isSummaryFailed() const { return kind == Kind::SummaryFailed; }
     bool showsPage() const
     {
         return kind == Kind::Loaded || kind == Kind::SummaryFailed || kind == Kind::LoggingOut

@@ -16,6 +16,9 @@ Button {
     bottomPadding: 10
     font.family: Theme.fontFamily
     font.pixelSize: 14
+    // Enter presses it as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: Text {
         text: control.text
@@ -33,7 +36,7 @@ Button {
                                               : control.hovered ? Qt.lighter(control.accent, 1.08) : control.accent)
                               : (control.hovered ? Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.1)
                                                  : "transparent")
-        border.width: control.filled ? 0 : 1
-        border.color: control.accent
+        border.width: control.visualFocus ? 2 : (control.filled ? 0 : 1)
+        border.color: control.visualFocus ? "white" : control.accent
     }
 }

@@ -16,7 +16,16 @@ Popup {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     width: 360
     padding: 20
-    onClosed: destroy()
+    // Takes the keys while open: Escape closes it, Tab moves between its two answers.
+    focus: true
+    // Closed, the keys go back to the control that opened it.
+    property Item returnFocus: null
+    onAboutToShow: returnFocus = parent ? parent.Window.activeFocusItem : null
+    onClosed: {
+        if (returnFocus)
+            returnFocus.forceActiveFocus()
+        destroy()
+    }
 
     background: Rectangle {
         color: "#1E1E22"
@@ -45,6 +54,7 @@ Popup {
             spacing: 12
             ProfileButton {
                 objectName: "confirmNo"
+                focus: true
                 width: (parent.width - 12) / 2
                 text: "خیر"
                 onClicked: { root.answered(false); root.close() }
@@ -55,7 +65,12 @@ Popup {
                 text: "بله"
                 filled: false
                 accent: Theme.redColor
-                background: Item {}
+                background: Rectangle {
+                    color: "transparent"
+                    radius: 10
+                    border.width: parent.visualFocus ? 2 : 0
+                    border.color: "white"
+                }
                 onClicked: { root.answered(true); root.close() }
             }
         }

@@ -68,7 +68,11 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
         spacing: 18
 
+        // Each line starts at the reading start (mirrored "left": the right), as in the other cards.
         Text {
+            objectName: "editTitle"
+            width: parent.width
+            horizontalAlignment: Text.AlignLeft
             text: "ویرایش اطلاعات پروفایل"
             color: "white"
             font.family: Theme.fontFamily
@@ -77,19 +81,38 @@ Rectangle {
         }
 
         Row {
+            anchors.left: parent.left
             spacing: 18
             ProfileAvatar {
+                id: avatar
                 objectName: "editAvatar"
                 size: 120
                 localPath: root.previewPath
                 address: root.page && root.page.hasDashboard ? root.dashboardAvatar : (root.bloc ? root.bloc.memoryAvatar() : "")
+                // A button: Tab reaches it, Space or Enter opens the file choice.
+                activeFocusOnTab: true
+                Keys.onSpacePressed: root.pickAvatar()
+                Keys.onReturnPressed: root.pickAvatar()
+                Keys.onEnterPressed: root.pickAvatar()
+                Accessible.role: Accessible.Button
+                Accessible.name: "انتخاب عکس پروفایل"
+                Accessible.onPressAction: root.pickAvatar()
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.pickAvatar()
                 }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    visible: avatar.activeFocus
+                    border.width: 2
+                    border.color: "white"
+                }
             }
             Text {
+                objectName: "editHint"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, column.width - 140)
                 wrapMode: Text.WordWrap
@@ -108,12 +131,12 @@ Rectangle {
             rowSpacing: 14
             readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
 
-            ProfileField { id: firstName; objectName: "fieldFirstName"; width: fields.cellWidth; label: "نام" }
-            ProfileField { id: lastName; objectName: "fieldLastName"; width: fields.cellWidth; label: "نام خانوادگی" }
-            ProfileField { id: nickname; objectName: "fieldNickname"; width: fields.cellWidth; label: "نام مستعار" }
-            ProfileField { id: email; objectName: "fieldEmail"; width: fields.cellWidth; label: "ایمیل" }
-            ProfileField { id: phone; objectName: "fieldPhone"; width: fields.cellWidth; label: "شماره موبایل" }
-            ProfileField { id: city; objectName: "fieldCity"; width: fields.cellWidth; label: "شهر" }
+            ProfileField { id: firstName; objectName: "fieldFirstName"; width: fields.cellWidth; label: "نام"; onAccepted: root.save() }
+            ProfileField { id: lastName; objectName: "fieldLastName"; width: fields.cellWidth; label: "نام خانوادگی"; onAccepted: root.save() }
+            ProfileField { id: nickname; objectName: "fieldNickname"; width: fields.cellWidth; label: "نام مستعار"; onAccepted: root.save() }
+            ProfileField { id: email; objectName: "fieldEmail"; width: fields.cellWidth; label: "ایمیل"; leftToRight: true; onAccepted: root.save() }
+            ProfileField { id: phone; objectName: "fieldPhone"; width: fields.cellWidth; label: "شماره موبایل"; leftToRight: true; onAccepted: root.save() }
+            ProfileField { id: city; objectName: "fieldCity"; width: fields.cellWidth; label: "شهر"; onAccepted: root.save() }
         }
 
         ProfileField {
@@ -125,6 +148,7 @@ Rectangle {
         }
 
         Row {
+            anchors.left: parent.left
             spacing: 12
             ProfileButton {
                 objectName: "editSave"

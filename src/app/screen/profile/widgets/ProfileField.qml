@@ -11,9 +11,14 @@ Column {
     property string text: ""
     property int lines: 1
     property bool obscured: false
+    // Text running left to right (e-mail, numbers); hidden passwords always do.
+    property bool leftToRight: false
     readonly property bool multiline: lines > 1 && !obscured
+    readonly property bool runsLeftToRight: leftToRight || obscured
 
     signal accepted()
+
+    function focusField() { (root.multiline ? area : line).forceActiveFocus() }
 
     spacing: 6
 
@@ -39,7 +44,10 @@ Column {
         color: "white"
         font.family: Theme.fontFamily
         font.pixelSize: 15
+        // Mirrored, "left" is the right edge: Persian text starts there, left-to-right text at the left.
+        LayoutMirroring.enabled: !root.runsLeftToRight
         horizontalAlignment: TextInput.AlignLeft
+        Accessible.name: root.label
         leftPadding: 14
         rightPadding: 14
         background: Rectangle {
@@ -59,6 +67,7 @@ Column {
         text: root.text
         onTextChanged: if (root.text !== text) root.text = text
         wrapMode: TextEdit.Wrap
+        Accessible.name: root.label
         color: "white"
         font.family: Theme.fontFamily
         font.pixelSize: 15

@@ -10,10 +10,13 @@ Rectangle {
     objectName: "profileHero"
 
     property var page: null
-    readonly property bool loading: !page || page.isDashboardLoading
-    readonly property var dashboard: page ? page.dashboard : null
+    // The summary could not be had: what failed and a retry stand in its place.
+    readonly property bool failed: !!page && page.isSummaryFailed
+    readonly property bool loading: !page || (page.isDashboardLoading && !failed)
+    readonly property var dashboard: page && page.hasDashboard ? page.dashboard : null
 
     signal logoutRequested()
+    signal retryRequested()
 
     implicitHeight: 168
     radius: 20
@@ -36,8 +39,43 @@ Rectangle {
         }
     }
 
+    Column {
+        objectName: "heroFailure"
+        visible: root.failed
+        anchors { left: parent.left; leftMargin: 24; right: logoutButton.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        spacing: 10
+        Text {
+            width: parent.width
+            text: "اطلاعات حساب کاربری دریافت نشد"
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.WordWrap
+            color: "white"
+            font.family: Theme.fontFamily
+            font.pixelSize: 18
+            font.weight: Font.Bold
+        }
+        Text {
+            objectName: "heroFailureReason"
+            width: parent.width
+            visible: text !== "" && text !== "اطلاعات حساب کاربری دریافت نشد"
+            text: root.page ? root.page.summaryError : ""
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.WordWrap
+            color: "#F87171"
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+        }
+        ProfileButton {
+            objectName: "heroRetry"
+            anchors.left: parent.left
+            text: "تلاش مجدد"
+            onClicked: root.retryRequested()
+        }
+    }
+
     Row {
-        visible: !root.loading
+        visible: !root.loading && !root.failed
         anchors { left: parent.left; leftMargin: 24; right: logoutButton.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
         spacing: 20
 

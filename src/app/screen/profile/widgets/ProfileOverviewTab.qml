@@ -12,7 +12,9 @@ Column {
 
     property var page: null
     property ProfileBloc bloc: null
-    readonly property bool summaryLoading: !page || page.isDashboardLoading
+    // Placeholders only while the summary may still come; without it the header says what failed.
+    readonly property bool summaryLoading: !page || (page.isDashboardLoading && !page.isSummaryFailed)
+    readonly property bool hasSummary: !!page && page.hasDashboard
     readonly property var dashboard: page ? page.dashboard : null
 
     spacing: 24
@@ -21,6 +23,7 @@ Column {
     Grid {
         id: counters
         objectName: "profileCounters"
+        visible: root.summaryLoading || root.hasSummary
         width: parent.width
         columns: width >= 1100 ? 6 : (width >= 800 ? 3 : 2)
         columnSpacing: 14
@@ -33,7 +36,7 @@ Column {
         }
 
         Repeater {
-            model: root.summaryLoading ? [] : [
+            model: !root.hasSummary ? [] : [
                 { label: "دیدمش رفت", count: root.dashboard.watchedCount, shelf: 2 },
                 { label: "دارم می\u200cبینم", count: root.dashboard.watchingCount, shelf: 1 },
                 { label: "می\u200cخوام ببینم", count: root.dashboard.notWatchedCount, shelf: 0 },
@@ -48,8 +51,8 @@ Column {
                 height: 96
                 radius: 14
                 color: statArea.containsMouse ? "#1A1A2C" : "#131321"
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.06)
+                border.width: activeFocus ? 2 : 1
+                border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.06)
 
                 Column {
                     anchors.centerIn: parent
@@ -73,18 +76,26 @@ Column {
                     }
                 }
 
+                function open() {
+                    if (modelData.route !== undefined)
+                        Router.push(modelData.route)
+                    else
+                        ProfileView.openShelf(modelData.shelf)
+                }
                 MouseArea {
                     id: statArea
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        if (modelData.route !== undefined)
-                            Router.push(modelData.route)
-                        else
-                            ProfileView.openShelf(modelData.shelf)
-                    }
+                    onClicked: parent.open()
                 }
+                activeFocusOnTab: true
+                Keys.onSpacePressed: open()
+                Keys.onReturnPressed: open()
+                Keys.onEnterPressed: open()
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.label
+                Accessible.onPressAction: open()
             }
         }
     }
@@ -101,7 +112,7 @@ Column {
     Rectangle {
         id: vip
         objectName: "vipCard"
-        visible: !root.summaryLoading
+        visible: root.hasSummary
         width: parent.width
         height: 200
         radius: 16

@@ -55,8 +55,8 @@ Column {
                         height: 38
                         radius: 19
                         color: marked ? Theme.blueColor : "#1A1A26"
-                        border.width: marked ? 0 : 1
-                        border.color: Qt.rgba(1, 1, 1, 0.16)
+                        border.width: activeFocus ? 2 : (marked ? 0 : 1)
+                        border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.16)
                         gradient: marked ? chipGradient : null
                         Gradient {
                             id: chipGradient
@@ -72,12 +72,23 @@ Column {
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                         }
+                        function choose() {
+                            root.bloc.updatePlaybackSetting(card.modelData.setting,
+                                                            ProfileView.chipValue(card.modelData.setting, chip.modelData))
+                        }
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: root.bloc.updatePlaybackSetting(card.modelData.setting,
-                                                                       ProfileView.chipValue(card.modelData.setting, chip.modelData))
+                            onClicked: chip.choose()
                         }
+                        activeFocusOnTab: true
+                        Keys.onSpacePressed: chip.choose()
+                        Keys.onReturnPressed: chip.choose()
+                        Keys.onEnterPressed: chip.choose()
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: card.title + " " + chip.modelData
+                        Accessible.checked: chip.marked
+                        Accessible.onPressAction: chip.choose()
                     }
                 }
             }
@@ -129,8 +140,8 @@ Column {
                 height: 30
                 radius: 15
                 color: root.autoplay ? Theme.blueColor : "#1A1A26"
-                border.width: root.autoplay ? 0 : 1
-                border.color: Qt.rgba(1, 1, 1, 0.25)
+                border.width: activeFocus ? 2 : (root.autoplay ? 0 : 1)
+                border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.25)
                 gradient: root.autoplay ? toggleGradient : null
                 Gradient {
                     id: toggleGradient
@@ -153,6 +164,16 @@ Column {
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.autoplayToggled()
                 }
+                activeFocusOnTab: true
+                Keys.onSpacePressed: root.autoplayToggled()
+                Keys.onReturnPressed: root.autoplayToggled()
+                Keys.onEnterPressed: root.autoplayToggled()
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: "پخش خودکار قسمت بعدی"
+                Accessible.checkable: true
+                Accessible.checked: root.autoplay
+                Accessible.onToggleAction: root.autoplayToggled()
+                Accessible.onPressAction: root.autoplayToggled()
             }
         }
     }

@@ -53,6 +53,8 @@ Rectangle {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 palette.buttonText: card.actionColor
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 onClicked: card.actionClicked()
             }
         }

@@ -23,6 +23,14 @@ Column {
         property string sign: ""
         property bool active: true
         signal pressed()
+        activeFocusOnTab: true
+        Keys.onSpacePressed: if (step.active) step.pressed()
+        Keys.onReturnPressed: if (step.active) step.pressed()
+        Keys.onEnterPressed: if (step.active) step.pressed()
+        Accessible.role: Accessible.Button
+        Accessible.onPressAction: if (step.active) step.pressed()
+        border.width: activeFocus ? 2 : 0
+        border.color: "white"
         width: 40
         height: 40
         radius: 10
@@ -114,6 +122,7 @@ Column {
             StepButton {
                 objectName: "concurrencyMinus"
                 sign: "−"
+                Accessible.name: "کاهش"
                 active: stepper.value > 1
                 onPressed: root.bloc.updateMaxConcurrentDownloads(stepper.value - 1)
             }
@@ -131,6 +140,7 @@ Column {
             StepButton {
                 objectName: "concurrencyPlus"
                 sign: "+"
+                Accessible.name: "افزایش"
                 active: stepper.value < 20
                 onPressed: root.bloc.updateMaxConcurrentDownloads(stepper.value + 1)
             }
@@ -179,8 +189,8 @@ Column {
                 columnSpacing: 14
                 rowSpacing: 14
                 readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
-                ProfileField { id: currentPassword; objectName: "passwordCurrent"; width: passwordFields.cellWidth; label: "رمز عبور فعلی"; obscured: true }
-                ProfileField { id: newPassword; objectName: "passwordNew"; width: passwordFields.cellWidth; label: "رمز عبور جدید"; obscured: true }
+                ProfileField { id: currentPassword; objectName: "passwordCurrent"; width: passwordFields.cellWidth; label: "رمز عبور فعلی"; obscured: true; onAccepted: newPassword.focusField() }
+                ProfileField { id: newPassword; objectName: "passwordNew"; width: passwordFields.cellWidth; label: "رمز عبور جدید"; obscured: true; onAccepted: confirmPassword.focusField() }
                 ProfileField { id: confirmPassword; objectName: "passwordConfirm"; width: passwordFields.cellWidth; label: "تأیید رمز عبور جدید"; obscured: true; onAccepted: passwordForm.submit() }
             }
 
@@ -289,6 +299,8 @@ Column {
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                             palette.buttonText: Theme.redColor
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             onClicked: root.deleteDeviceRequested(index)
                         }
                     }
