@@ -15,7 +15,8 @@ class TestPictures : public QObject
     Q_OBJECT
 
     // Picture names written in the program's sources: QML and C++ string literals ending in a
-    // picture's extension, with any "assets/img/" in front taken off.
+    // picture's extension, with any "assets/img/" in front taken off (and the "/" of a name that
+    // follows a tinting colour: "image://tinted/" + colour + "/hero_eye.svg").
     static QSet<QString> namedPictures()
     {
         static const QRegularExpression literal(QStringLiteral("\"([A-Za-z0-9_./-]+\\.(?:svg|png|jpg))\""));
@@ -30,7 +31,7 @@ class TestPictures : public QObject
             const QString text = QString::fromUtf8(file.readAll());
             for (const auto &match : literal.globalMatch(text)) {
                 QString name = match.captured(1);
-                name.remove(QRegularExpression(QStringLiteral("^(qrc:/)?assets/img/")));
+                name.remove(QRegularExpression(QStringLiteral("^((qrc:/)?assets/img/|/)")));
                 names.insert(name);
             }
         }
@@ -55,7 +56,7 @@ private Q_SLOTS:
         }
         missing.sort();
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
-        for (const QString plan : {QStringLiteral("subscription/ic_plan_bike.svg"),
+        for (const QString &plan : {QStringLiteral("subscription/ic_plan_bike.svg"),
                                    QStringLiteral("subscription/ic_plan_rocket.svg")})
             QCOMPARE(zelmoraImageUrl(plan).scheme(), QStringLiteral("qrc"));
     }
@@ -103,7 +104,7 @@ private Q_SLOTS:
     void tintedIconsPaint()
     {
         TintedImageProvider provider;
-        for (const QString id : {QStringLiteral("#ffffff/sidebar/ic_home.svg"), QStringLiteral("#ffffff/header_bell.svg"),
+        for (const QString &id : {QStringLiteral("#ffffff/sidebar/ic_home.svg"), QStringLiteral("#ffffff/header_bell.svg"),
                                  QStringLiteral("#29b6f6/slider_arrow_left.svg")}) {
             QSize size;
             const QImage image = provider.requestImage(id, &size, QSize(24, 24));
