@@ -1,6 +1,11 @@
 # Project-wide strictness, linked by every target of ours.
 add_library(zelmora_flags INTERFACE)
 target_compile_options(zelmora_flags INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+# CI turns warnings into errors so that the build stays warning-free; a user's build only shows them.
+option(ZELMORA_WERROR "Treat compiler warnings as errors" OFF)
+if(ZELMORA_WERROR)
+  target_compile_options(zelmora_flags INTERFACE -Werror)
+endif()
 target_compile_definitions(zelmora_flags INTERFACE
   QT_NO_CAST_FROM_ASCII
   QT_NO_CAST_TO_ASCII

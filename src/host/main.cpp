@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +64,38 @@ void keepGlDriverLoaded()
 }
 #endif
 
+// --help and --version are answered here, before the application object, the window and the
+// one-instance claim exist: they print and end without a display. -1 when neither was asked.
+int answerInformationOptions(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (std::strcmp(argument, "--version") == 0 || std::strcmp(argument, "-v") == 0) {
+            std::printf("zelmora %s (build %s)\n", ZELMORA_VERSION, ZELMORA_BUILD_NUMBER);
+            return 0;
+        }
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            std::printf(
+                "Usage: zelmora [zelmora://LINK]\n"
+                "Desktop client of the Zelmora video-on-demand service.\n"
+                "\n"
+                "  zelmora://LINK  a link of the program's scheme (the desktop passes it); when the\n"
+                "                  program already runs, the link goes to it and this one ends\n"
+                "  -h, --help      show this help and exit\n"
+                "  -v, --version   show the version and exit\n"
+                "\n"
+                "Environment:\n"
+                "  ZELMORA_CONFIG_URL       address of the service's remote configuration file; without\n"
+                "                           it (or the build's value) the program cannot reach a service\n"
+                "  ZELMORA_CONFIG_FILE_ID, ZELMORA_CONFIG_AES_KEY, ZELMORA_CONFIG_AES_IV\n"
+                "                           the rest of the deployment's configuration values\n"
+                "  ZELMORA_EXTRA_CA_CERTS   a PEM file of certificate authorities to trust as well\n");
+            return 0;
+        }
+    }
+    return -1;
+}
+
 QPalette darkPalette()
 {
     QPalette palette;
@@ -85,6 +118,8 @@ QPalette darkPalette()
 
 int main(int argc, char **argv)
 {
+    if (const int status = answerInformationOptions(argc, argv); status >= 0)
+        return status;
     reportLaunch("main");
     // The video output renders through OpenGL; this must be chosen before the application object exists.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

@@ -1,5 +1,5 @@
-"""Artwork of the demo catalogue: posters, backdrops, cast, genre, plan and gateway pictures drawn on
-request.
+"""Artwork of the demo catalogue: posters, backdrops, cast, genre, plan and gateway pictures and the
+accounts' avatars, drawn on request.
 
 The catalogue names its pictures by root-relative addresses ("/media/posters/salt-desert.jpg"); the
 API answers carry them as full addresses on the plain-HTTP port, which draws each as a PNG: a
@@ -21,6 +21,8 @@ KINDS = {
     "genres": (320, 180),
     "plans": (96, 96),
     "gateways": (232, 120),
+    # The accounts' own avatars; an uploaded one is served as it was sent.
+    "avatars": (160, 160),
 }
 PREFIXES = tuple(f"/media/{kind}/" for kind in KINDS)
 

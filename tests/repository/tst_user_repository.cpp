@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -201,7 +202,8 @@ private Q_SLOTS:
         const QStringList expected{
             u("secure write apiKey=demo-token | temp key demo-token, profile stored 0, logged in 0"),
             u("vip 1/24 | username , profile stored 0"),
-            u("logged in 1 | username sara_m, avatar /media/avatars/sara.jpg, profile stored 9"),
+            u("logged in 1 | username sara_m, avatar %1, profile stored 9")
+                .arg(QUrl(m_service->configUrl()).resolved(QUrl(u("/media/avatars/sara.jpg"))).toString()),
         };
         QCOMPARE(m_events, expected);
         QCOMPARE(m_f->preferences->getApiKey(), u("demo-token"));

@@ -65,14 +65,22 @@ class TestDownloadCompletionNotifier : public QObject
 
     std::unique_ptr<FakeNotifications> m_fake;
 
-    void startService()
+    // Without a session bus every test skips, in the test function itself: a skip inside a helper
+    // would only leave the helper.
+    static bool haveSessionBus()
+    {
+        return QDBusConnection::sessionBus().isConnected();
+    }
+
+    // The fake notification service on a connection of its own; false when it cannot be offered.
+    bool startService()
     {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices"));
         if (!bus.isConnected())
-            QSKIP("No D-Bus session bus");
+            return false;
         m_fake = std::make_unique<FakeNotifications>();
-        QVERIFY(bus.registerObject(kPath, m_fake.get(), QDBusConnection::ExportAllSlots));
-        QVERIFY(bus.registerService(kService));
+        return bus.registerObject(kPath, m_fake.get(), QDBusConnection::ExportAllSlots)
+            && bus.registerService(kService);
     }
 
 private Q_SLOTS:
@@ -89,7 +97,9 @@ private Q_SLOTS:
 
     void announcesOnlyTasksCompletedAfterPriming()
     {
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         DownloadCompletionNotifier notifier;
         QCoro::waitFor(notifier.init());
         QVERIFY(notifier.isReady());
@@ -143,7 +153,9 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, steps);
         QFETCH(QStringList, announced);
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         DownloadCompletionNotifier notifier;
         for (const auto &step : std::as_const(steps)) {
             QStringList words = step.split(QLatin1Char(' '));
@@ -202,7 +214,9 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, capabilities);
         QFETCH(QString, body);
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         m_fake->capabilities = capabilities;
         DownloadCompletionNotifier notifier;
         const QString title = QStringLiteral("<a href=\"https://x.test\">A</a> & <b>B</b><img src=x>");
@@ -216,7 +230,9 @@ private Q_SLOTS:
 
     void overlappingListsAnnounceOnce()
     {
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         DownloadCompletionNotifier notifier;
         QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active)}));
         const QList<DownloadTask> done{task(QStringLiteral("a"), DownloadTaskStatus::completed)};
@@ -237,11 +253,13 @@ private Q_SLOTS:
         QVERIFY(!notifier.isReady());
 
         // On the session bus without a service: set-up fails quietly, and a later service is used.
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
         DownloadCompletionNotifier session;
         QCoro::waitFor(session.init());
         QVERIFY(!session.isReady());
         QCoro::waitFor(session.onTasksUpdated({}));
-        startService();
+        QVERIFY(startService());
         QCoro::waitFor(session.onTasksUpdated({task(QStringLiteral("b"), DownloadTaskStatus::completed)}));
         QCOMPARE(m_fake->notices.size(), 1);
         QVERIFY(session.isReady());

@@ -4,6 +4,7 @@
 
 #include "support/fake_screen_saver.h"
 
+#include <QDBusConnection>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,11 +15,14 @@ class TestScreenSaverInhibitor : public QObject
 
     std::unique_ptr<FakeScreenSaver> m_fake;
 
-    void startService()
+    // Without a session bus every test skips, in the test function itself: a skip inside a helper
+    // would only leave the helper.
+    static bool haveSessionBus() { return QDBusConnection::sessionBus().isConnected(); }
+
+    bool startService()
     {
         m_fake = std::make_unique<FakeScreenSaver>();
-        if (!m_fake->start())
-            QSKIP("No D-Bus session bus");
+        return m_fake->start();
     }
 
 private Q_SLOTS:
@@ -26,7 +30,9 @@ private Q_SLOTS:
 
     void holdsAndReleasesWithItsCookie()
     {
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         ScreenSaverInhibitor inhibitor;
         QSignalSpy changed(&inhibitor, &ScreenSaverInhibitor::holdChanged);
         inhibitor.setInhibited(true);
@@ -50,7 +56,9 @@ private Q_SLOTS:
 
     void releasedWhenItGoes()
     {
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         {
             ScreenSaverInhibitor inhibitor;
             inhibitor.setInhibited(true);
@@ -70,7 +78,9 @@ private Q_SLOTS:
     void releasedBeforeTheAnswerCame()
     {
         QFETCH(bool, destroy);
-        startService();
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(startService());
         auto inhibitor = std::make_unique<ScreenSaverInhibitor>();
         // Both in one turn of the event loop: the hold's answer comes after the release.
         inhibitor->setInhibited(true);
@@ -87,6 +97,8 @@ private Q_SLOTS:
     void noServiceIsNoError()
     {
         // Nothing owns the name: asking fails quietly and nothing is held.
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         ScreenSaverInhibitor inhibitor;
         QSignalSpy changed(&inhibitor, &ScreenSaverInhibitor::holdChanged);

@@ -4,6 +4,7 @@
 
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QUrl>
 
 namespace {
 
@@ -25,6 +26,14 @@ QString googleClientId() { return valueOf("ZELMORA_GOOGLE_CLIENT_ID", ZELMORA_DE
 QString googleClientSecret()
 {
     return valueOf("ZELMORA_GOOGLE_CLIENT_SECRET", ZELMORA_DEFAULT_GOOGLE_CLIENT_SECRET);
+}
+
+bool hasConfigUrl()
+{
+    const QUrl url(configUrl().trimmed());
+    const QString host = url.host().toLower();
+    return url.isValid() && !host.isEmpty() && host != QLatin1String("invalid")
+        && !host.endsWith(QLatin1String(".invalid"));
 }
 
 bool trustExtraCertificateAuthorities()

@@ -13,6 +13,10 @@ QString configAesIv();        // ZELMORA_CONFIG_AES_IV
 QString googleClientId();     // ZELMORA_GOOGLE_CLIENT_ID
 QString googleClientSecret(); // ZELMORA_GOOGLE_CLIENT_SECRET
 
+// False while the configuration address is the build's placeholder (a host under ".invalid") or
+// empty: such a program cannot reach any service.
+bool hasConfigUrl();
+
 // ZELMORA_EXTRA_CA_CERTS: a PEM file of certificate authorities trusted next to the system's, for a
 // deployment (or a test) whose servers use a private authority. Unset by default: the system's alone.
 // Returns false when the file is named but holds no certificate.

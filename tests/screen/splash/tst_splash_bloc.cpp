@@ -1,3 +1,4 @@
+#include "config/deployment.h"
 #include "screen/splash/bloc/splash_bloc.h"
 
 #include "config/network_helper.h"
@@ -187,6 +188,38 @@ private Q_SLOTS:
             QVERIFY(!h->bloc->state().appVersion.updateAvailable);
             QCOMPARE(h->bloc->state().download.kind, DKind::Idle);
         }
+    }
+
+    // A build without its deployment values (the placeholder address): the offline dialog says that
+    // no configuration address is set, where a real address that fails blames nothing.
+    void unsetConfigurationAddressIsSaid_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("placeholder") << QStringLiteral("https://config.invalid/zelmora/config.txt") << true;
+        QTest::newRow("placeholder host alone") << QStringLiteral("https://invalid/config.txt") << true;
+        QTest::newRow("empty") << QStringLiteral(" ") << true;
+        QTest::newRow("real address failing") << QString() << false;
+    }
+
+    void unsetConfigurationAddressIsSaid()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, said);
+        const QByteArray real = qgetenv("ZELMORA_CONFIG_URL");
+        const auto restore = qScopeGuard([&] { qputenv("ZELMORA_CONFIG_URL", real); });
+        if (address.isEmpty())
+            m_service->failConfig({{QStringLiteral("status"), 500}, {QStringLiteral("times"), 10}});
+        else
+            qputenv("ZELMORA_CONFIG_URL", address.toUtf8());
+        QCOMPARE(Deployment::hasConfigUrl(), !said);
+
+        h->makeBloc();
+        h->send(GetStartupData{});
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Error}));
+        const QString details = h->bloc->state().details;
+        QCOMPARE(details.contains(QStringLiteral("ZELMORA_CONFIG_URL")), said);
+        QCOMPARE(details.isEmpty(), !said);
     }
 
     void callsAfterStartup_data()

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -437,7 +440,8 @@ private Q_SLOTS:
         QVERIFY(!bloc->state().paymentUrl);
     }
 
-    // Only web addresses reach the browser; one that cannot be opened is said so.
+    // Only web addresses reach the browser; an address that is not one is said so, and a page the
+    // desktop could not open is offered to copy.
     void openingThePaymentPage_data()
     {
         QTest::addColumn<QString>("url");
@@ -445,7 +449,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("https") << "https://pay.example/checkout/1" << true << "";
         QTest::newRow("http") << "http://127.0.0.1:8080/pay/1" << true << "";
-        QTest::newRow("launch failed") << "https://pay.example/checkout/1" << false << u("صفحه پرداخت در مرورگر باز نشد");
+        QTest::newRow("launch failed") << "https://pay.example/checkout/1" << false << "";
         QTest::newRow("a file") << "file:///etc/passwd" << true << u("لینک پرداخت معتبر نیست");
         QTest::newRow("another scheme") << "zelmora://payment.verify" << true << u("لینک پرداخت معتبر نیست");
         QTest::newRow("not an address") << "https://" << true << u("لینک پرداخت معتبر نیست");
@@ -459,16 +463,65 @@ private Q_SLOTS:
         QVERIFY(bloc);
         m_openSucceeds = launches;
         QSignalSpy told(bloc.get(), &SubscriptionBloc::feedback);
+        QSignalSpy notOpened(bloc.get(), &SubscriptionBloc::paymentPageNotOpened);
         bloc->openPayment(url);
-        const bool web = message.isEmpty() || launches == false;
+        const bool web = message.isEmpty();
         QCOMPARE(m_opened.size(), web ? 1 : 0);
         if (web)
             QCOMPARE(m_opened.first(), QUrl(url));
+        QCOMPARE(notOpened.size(), web && !launches ? 1 : 0);
+        if (!notOpened.isEmpty())
+            QCOMPARE(notOpened.first().at(0).toString(), url);
         QCOMPARE(told.size(), message.isEmpty() ? 0 : 1);
         if (!message.isEmpty()) {
             QCOMPARE(told.first().at(0).toString(), message);
             QVERIFY(told.first().at(1).toBool());
         }
+    }
+
+    // The desktop's opener (xdg-open) starts, but ends with a failure, as on a desktop without a
+    // browser: the page is told, with the address to copy. An opener that succeeds tells nothing.
+    void openerThatFailsLaterIsSeen_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("no browser") << 3;
+        QTest::newRow("opened") << 0;
+    }
+    void openerThatFailsLaterIsSeen()
+    {
+        QFETCH(int, status);
+        auto bloc = loadedBloc();
+        QVERIFY(bloc);
+        QTemporaryDir bin;
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\nprintf %s \"$1\" > \"$0.url\"\nexit %1\n").arg(status).toUtf8());
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            UrlLauncher::setOpener([this](const QUrl &url) {
+                m_opened << url;
+                return m_openSucceeds;
+            });
+        });
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        UrlLauncher::setOpener({});
+
+        QSignalSpy notOpened(bloc.get(), &SubscriptionBloc::paymentPageNotOpened);
+        const QString url = QStringLiteral("https://pay.example/checkout/7?plan=2");
+        bloc->openPayment(url);
+        // The opener's process belongs to the application and goes once it has ended.
+        QTRY_VERIFY(QFile::exists(opener.fileName() + QStringLiteral(".url")));
+        QTRY_VERIFY(QCoreApplication::instance()->findChildren<QProcess *>().isEmpty());
+        QCoreApplication::processEvents();
+        QFile handed(opener.fileName() + QStringLiteral(".url"));
+        QVERIFY(handed.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(handed.readAll()), url);
+        QCOMPARE(notOpened.size(), status == 0 ? 0 : 1);
+        if (status != 0)
+            QCOMPARE(notOpened.first().at(0).toString(), url);
     }
 
     // The page draws the status again when the account's subscription changes, and only then.

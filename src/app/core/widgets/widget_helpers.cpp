@@ -2,8 +2,6 @@
 
 #include "utils/persian_digits.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,19 +12,21 @@ QUrl zelmoraImageUrl(const QString &name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QLatin1String("..")))
         return {};
+    // The pictures are compiled into the library: an installed program finds them with no source
+    // tree and no data folder.
     const QString relative = QStringLiteral("assets/img/") + name;
     if (QFile::exists(QStringLiteral(":/") + relative))
         return QUrl(QStringLiteral("qrc:/") + relative);
-    QStringList roots;
-    if (QCoreApplication::instance())
-        roots << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/zelmora");
-    roots << QStringLiteral(ZELMORA_SOURCE_DIR);
-    for (const QString &root : std::as_const(roots)) {
-        const QString path = QDir(root).filePath(relative);
-        if (QFile::exists(path))
-            return QUrl::fromLocalFile(QDir::cleanPath(path));
-    }
     return {};
+}
+
+QString zelmoraRemoteImage(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return address.trimmed();
 }
 
 QObject *showLoadingDialog(QQuickItem *context)

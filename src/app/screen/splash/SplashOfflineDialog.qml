@@ -7,6 +7,9 @@ import Zelmora.core.widgets
 Rectangle {
     id: root
 
+    // Why the start failed, when the program knows it (no configuration address); empty: not shown.
+    property string details: ""
+
     signal supportRequested()
     signal downloadsRequested()
 
@@ -76,6 +79,19 @@ Rectangle {
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.family: Theme.vazirFamily
                 font.pixelSize: 14
+            }
+
+            Text {
+                objectName: "offlineDetails"
+                width: parent.width
+                visible: root.details !== ""
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: root.details
+                textFormat: Text.PlainText
+                color: Theme.accentColor
+                font.family: Theme.vazirFamily
+                font.pixelSize: 13
             }
 
             Item {

@@ -116,6 +116,7 @@ Rectangle {
         objectName: "splashOfflineDialog"
         anchors.fill: parent
         visible: root.splash ? root.splash.isError : false
+        details: root.splash && root.splash.isError ? root.splash.details : ""
         onSupportRequested: {
             if (root.bloc)
                 root.bloc.openSupport()

@@ -48,6 +48,9 @@ Rectangle {
             root.bloc.clearPaymentUrl()
             root.bloc.openPayment(url)
         }
+        function onPaymentPageNotOpened(url) {
+            paymentNotOpened.show(url)
+        }
     }
 
     LoadingWidget {
@@ -200,5 +203,10 @@ Rectangle {
         id: gatewayDialog
         bloc: root.bloc
         page: root.page
+    }
+
+    PaymentNotOpenedDialog {
+        id: paymentNotOpened
+        bloc: root.bloc
     }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.main
 
 // The user's avatar: a disc with a diagonal gradient, the picture over it cut to the circle when there
@@ -30,7 +31,7 @@ Item {
         // The address of the picture once it has loaded; empty while there is none, while it loads and
         // when it failed.
         property string shownSource: ""
-        readonly property string source: MainLayout.state.avatar
+        readonly property string source: ZelmoraAssets.remoteImage(MainLayout.state.avatar)
 
         function follow() {
             // Asks once per address; a picture already at hand shows at once.

@@ -55,7 +55,7 @@ Column {
                     Image {
                         id: avatar
                         anchors.fill: parent
-                        source: member.modelData.avatar
+                        source: ZelmoraAssets.remoteImage(member.modelData.avatar)
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         visible: status === Image.Ready

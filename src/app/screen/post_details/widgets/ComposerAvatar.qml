@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.post_details
 
 // The composer's 40 px round avatar: the user's picture over a diagonal gradient, or the initial of
@@ -25,7 +26,7 @@ Item {
     Image {
         id: picture
         anchors.fill: parent
-        source: account.avatar
+        source: ZelmoraAssets.remoteImage(account.avatar)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         sourceSize: Qt.size(80, 80)

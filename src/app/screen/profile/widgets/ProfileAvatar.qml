@@ -32,7 +32,7 @@ Item {
         objectName: "avatarPicture"
         anchors.fill: parent
         radius: width / 2
-        source: root.localPath !== "" ? ProfileView.fileUrl(root.localPath) : root.address
+        source: root.localPath !== "" ? ProfileView.fileUrl(root.localPath) : ZelmoraAssets.remoteImage(root.address)
     }
 
     Shimmer {

@@ -1,6 +1,7 @@
 #include "screen/splash/bloc/splash_bloc.h"
 #include "core/route_paths.h"
 
+#include "config/deployment.h"
 #include "core/bootstrap.h"
 #include "core/router.h"
 #include "core/ui_probe.h"
@@ -23,6 +24,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 Q_LOGGING_CATEGORY(lcSplash, "zelmora.splash")
 
@@ -94,6 +96,18 @@ BlocTask<> SplashBloc::runStartupCalls()
         // Only a failing start-up call fetches the configuration afresh.
         const DataState<> configuration = co_await urls->getBaseUrl();
         if (configuration.isError()) {
+            // A build without its deployment values names no real configuration: say so, rather
+            // than let the dialog blame the network.
+            if (!Deployment::hasConfigUrl()) {
+                std::fprintf(stderr,
+                             "zelmora: no configuration address is set, so no service can be reached. Set "
+                             "ZELMORA_CONFIG_URL, ZELMORA_CONFIG_FILE_ID, ZELMORA_CONFIG_AES_KEY and "
+                             "ZELMORA_CONFIG_AES_IV in the environment, or give them to CMake (-D...) when "
+                             "building.\n");
+                emitState(SplashState::error(QString::fromUtf8("نشانی پیکربندی سرویس در این نسخه تنظیم نشده است. آن را با "
+                                                  "متغیر محیطی \u2066ZELMORA_CONFIG_URL\u2069 تعیین کنید.")));
+                co_return;
+            }
             emitState(SplashState::error());
             co_return;
         }

@@ -36,6 +36,9 @@ struct SplashState
     Q_PROPERTY(bool isLoading READ isLoading)
     Q_PROPERTY(bool isError READ isError)
     Q_PROPERTY(bool isSuccess READ isSuccess)
+    // Error only: why the start failed, when the program knows (no configuration address set);
+    // empty otherwise.
+    Q_PROPERTY(QString details MEMBER details)
     Q_PROPERTY(bool updateAvailable READ updateAvailable)
     Q_PROPERTY(bool updateRequired READ updateRequired)
     Q_PROPERTY(QString versionName READ versionName)
@@ -58,13 +61,14 @@ public:
     Kind kind = Kind::Initial;
     AppVersion appVersion;        // Success
     UpdateDownloadState download; // Success
+    QString details;              // Error
 
     static SplashState initial() { return {}; }
-    static SplashState loading() { return {Kind::Loading, {}, {}}; }
-    static SplashState error() { return {Kind::Error, {}, {}}; }
+    static SplashState loading() { return {Kind::Loading, {}, {}, {}}; }
+    static SplashState error(QString details = {}) { return {Kind::Error, {}, {}, std::move(details)}; }
     static SplashState success(AppVersion version, UpdateDownloadState download = {})
     {
-        return {Kind::Success, std::move(version), std::move(download)};
+        return {Kind::Success, std::move(version), std::move(download), {}};
     }
 
     bool isInitial() const { return kind == Kind::Initial; }

@@ -4,6 +4,9 @@
 #include "repository/app_repository.h"
 #include "utils/url_launcher.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcSubscription, "zelmora.subscription")
@@ -127,6 +130,12 @@ QString SubscriptionBloc::fallbackIconAsset(int days)
         : count <= 6              ? "ic_plan_jet.svg"
                                   : "ic_plan_rocket.svg";
     return QStringLiteral("assets/img/subscription/") + QLatin1String(name);
+}
+
+void SubscriptionBloc::copyAddress(const QString &url)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(url.trimmed());
 }
 
 QList<Gateway> SubscriptionBloc::gatewaysOfType(const QString &type) const
@@ -298,10 +307,10 @@ void SubscriptionBloc::on(SubscriptionOpenPaymentEvent event)
         publish(state().copyWith({.feedbackMessage = text("لینک پرداخت معتبر نیست"), .feedbackIsError = true}));
         return;
     }
-    if (!UrlLauncher::openExternal(url)) {
-        publish(state().copyWith(
-            {.feedbackMessage = text("صفحه پرداخت در مرورگر باز نشد"), .feedbackIsError = true}));
-    }
+    // Starting the desktop's opener is not opening the page: a desktop without a browser says so
+    // only when its opener ends. The page then offers the address to copy.
+    const QString address = url.toString();
+    UrlLauncher::openExternal(url, this, [this, address] { Q_EMIT paymentPageNotOpened(address); });
 }
 
 void SubscriptionBloc::publish(SubscriptionState next)

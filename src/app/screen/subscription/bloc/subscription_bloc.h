@@ -167,6 +167,8 @@ public:
     Q_INVOKABLE static QString fallbackIconAsset(int days);
     // The gateways of one kind ("irr", "usd"), in list order.
     Q_INVOKABLE QList<Gateway> gatewaysOfType(const QString &type) const;
+    // Puts the payment page's address on the clipboard.
+    Q_INVOKABLE static void copyAddress(const QString &url);
 
 Q_SIGNALS:
     // A state with a new one-shot message: the view shows a message that is not empty, then calls
@@ -175,6 +177,8 @@ Q_SIGNALS:
     // A new payment address: the view closes the gateway dialog, calls clearPaymentUrl() and then
     // openPayment().
     void paymentUrlReady(const QString &url);
+    // The payment page did not open in the browser: the view says so and offers `url` to copy.
+    void paymentPageNotOpened(const QString &url);
 
 protected:
     void dispatch(SubscriptionEvent event) override

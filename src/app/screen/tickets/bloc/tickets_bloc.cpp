@@ -150,6 +150,18 @@ void TicketsBloc::on(TicketsSelectDepartmentEvent event)
                               .clearFeedback = true}));
 }
 
+void TicketsBloc::dispatch(TicketsEvent event)
+{
+    // The form's texts are copied (shared, not duplicated) rather than moved out of the event: g++ 12
+    // cannot follow a move from the variant into the handler's frame and warns of values it thinks
+    // unset.
+    if (const auto *create = std::get_if<TicketsCreateEvent>(&event)) {
+        on(TicketsCreateEvent{create->title, create->content});
+        return;
+    }
+    std::visit([this](auto &e) { on(std::move(e)); }, event);
+}
+
 BlocTask<> TicketsBloc::on(TicketsCreateEvent event)
 {
     if (!state().isLoaded())

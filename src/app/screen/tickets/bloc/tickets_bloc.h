@@ -138,10 +138,7 @@ Q_SIGNALS:
     void openTicket(qint64 id, const QString &kind);
 
 protected:
-    void dispatch(TicketsEvent event) override
-    {
-        std::visit([this](auto &e) { on(std::move(e)); }, event);
-    }
+    void dispatch(TicketsEvent event) override;
 
 private:
     BlocTask<> on(TicketsLoadEvent);
