@@ -14,6 +14,15 @@ Rectangle {
     height: 28
     radius: 14
     color: Theme.redColor
+    border.width: activeFocus ? 2 : 0
+    border.color: "white"
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "حذف"
+    Accessible.onPressAction: card.requestRemove()
+    Keys.onReturnPressed: card.requestRemove()
+    Keys.onEnterPressed: card.requestRemove()
+    Keys.onSpacePressed: card.requestRemove()
 
     Image {
         anchors.centerIn: parent
