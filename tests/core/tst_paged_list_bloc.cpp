@@ -334,6 +334,91 @@ private:
         }
     }
 
+
+    // Runs one list against a service that behaves as `service` says; the service's page size is the
+    // list's short-page size, else 5. Every page the bloc should ask is scripted as the service would
+    // answer it at that moment, and the pages it did ask are compared at the end.
+    template <typename Item>
+    void checkService(List list, const QString &service)
+    {
+        const Wiring wiring = wiringOf(list);
+        const int size = wiring.rules.shortPage > 0 ? wiring.rules.shortPage : 5;
+        const bool endsShort = wiring.rules.shortPage > 0;
+        auto bloc = make<Item>(list);
+        bloc->remover = [](qint64) -> QCoro::Task<DataState<>> { co_return DataSuccess<>(); };
+        Keys server;
+        QStringList expectedPages;
+        const auto serve = [&](int number) {
+            m_service->answerNext(wiring.operation, page(list, server.mid((number - 1) * size, size)));
+            expectedPages.append(QString::number(number));
+        };
+        const auto more = [&] {
+            bloc->loadMore();
+            return waitUntil(*bloc, [&] { return loaded(*bloc); });
+        };
+
+        Keys expected;
+        if (service == QLatin1String("repeating")) {
+            // Two pages, then the last one again for every page after it.
+            server = range(1, 2 * size);
+            serve(1);
+            bloc->load();
+            QVERIFY(waitUntil(*bloc, [&] { return loaded(*bloc); }));
+            serve(2);
+            QVERIFY(more());
+            m_service->answerNext(wiring.operation, page(list, server.mid(size, size)));
+            expectedPages.append(QStringLiteral("3"));
+            QVERIFY(more());
+            expected = server;
+        } else if (service == QLatin1String("shifting")) {
+            server = range(1, 2 * size + 2);
+            serve(1);
+            bloc->load();
+            QVERIFY(waitUntil(*bloc, [&] { return loaded(*bloc); }));
+            if (wiring.rules.deletes) {
+                // An entry of the first page goes: the service's later entries move up by one, and
+                // the first of them now ends page 1.
+                bloc->remove(2);
+                QVERIFY(waitUntil(*bloc, [&] { return !bloc->state().isBusy(); }));
+                server.removeAll(2);
+                serve(1);
+            } else {
+                // A new entry arrives at the top: page 2 now starts with the last entry of page 1.
+                server.prepend(1000);
+                serve(2);
+            }
+            QVERIFY(more());
+            serve(int(expectedPages.size()) == 2 && expectedPages.last() == QLatin1String("1") ? 2 : 3);
+            QVERIFY(more());
+            if (expectedPages.last() == QLatin1String("2")) {
+                serve(3);
+                QVERIFY(more());
+            }
+            expected = server;
+            expected.removeAll(1000);
+        } else {
+            // A short last page.
+            server = range(1, size + 3);
+            serve(1);
+            bloc->load();
+            QVERIFY(waitUntil(*bloc, [&] { return loaded(*bloc); }));
+            serve(2);
+            QVERIFY(more());
+            expected = server;
+        }
+        if (!endsShort && bloc->state().hasMore) {
+            // Only an empty page ends these lists.
+            m_service->answerNext(wiring.operation, page(list, Keys{}));
+            expectedPages.append(QString::number(expectedPages.last().toInt() + 1));
+            QVERIFY(more());
+        }
+        QCOMPARE(keysOf(*bloc), expected);
+        QVERIFY(!bloc->state().hasMore);
+        bloc->loadMore();
+        QCOMPARE(bloc->state().status, Status::Success);
+        QCOMPARE(pagesAsked(wiring.path), expectedPages);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -364,10 +449,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("moreAfterSecond");
 
         const Keys none;
-        QTest::newRow("archive: a page of titles shown before is appended and ends")
-            << List::TaxonomyPosts << Keys{1, 2, 3} << true << Keys{3, 2} << Keys{1, 2, 3, 3, 2} << false;
-        QTest::newRow("archive: a page with one new title is appended whole")
-            << List::TaxonomyPosts << Keys{1, 2, 3} << true << Keys{3, 4} << Keys{1, 2, 3, 3, 4} << true;
+        QTest::newRow("archive (mended): a page of titles shown before adds nothing and ends")
+            << List::TaxonomyPosts << Keys{1, 2, 3} << true << Keys{3, 2} << Keys{1, 2, 3} << false;
+        QTest::newRow("archive (mended): a page with one new title adds only that one")
+            << List::TaxonomyPosts << Keys{1, 2, 3} << true << Keys{3, 4} << Keys{1, 2, 3, 4} << true;
         QTest::newRow("watch list: only new titles join") << List::Watchlist << Keys{1, 2} << true << Keys{2, 3}
                                                          << Keys{1, 2, 3} << true;
         QTest::newRow("watch list: nothing new ends") << List::Watchlist << Keys{1, 2} << true << Keys{2, 1}
@@ -385,8 +470,8 @@ private Q_SLOTS:
                                                       << range(1, 15) << false;
         QTest::newRow("recently viewed: 19 end") << List::RecentlyViewed << range(1, 19) << false << none << none
                                                 << false;
-        QTest::newRow("recently viewed: repeats are kept")
-            << List::RecentlyViewed << range(1, 20) << true << range(20, 39) << range(1, 20) + range(20, 39) << true;
+        QTest::newRow("recently viewed (mended): a repeated entry is not shown twice")
+            << List::RecentlyViewed << range(1, 20) << true << range(20, 39) << range(1, 39) << true;
         QTest::newRow("shelf: 20, then an empty page ends") << List::WatchStatus << range(1, 20) << true << none
                                                             << range(1, 20) << false;
         QTest::newRow("user lists: 20, then 19 end") << List::UserLists << range(1, 20) << true << range(21, 39)
@@ -416,6 +501,43 @@ private Q_SLOTS:
             break;
         default:
             checkRules<Post>(list, first, moreAfterFirst, second, afterSecond, moreAfterSecond);
+            break;
+        }
+    }
+
+    // Mended: whatever the service does between two pages, no entry is shown twice and none is
+    // skipped. A service that repeats its last page ends the list; one whose list moved (an entry
+    // deleted here, or a new one at the top) has what moved dropped or asked again; a short page
+    // ends the lists that have that rule, an empty one the others.
+    void noEntryTwiceNoneSkipped_data()
+    {
+        QTest::addColumn<List>("list");
+        QTest::addColumn<QString>("service");
+        const QList<QPair<List, const char *>> lists{
+            {List::TaxonomyPosts, "archive"}, {List::Watchlist, "watch list"}, {List::UserListPosts, "list titles"},
+            {List::Search, "search"}, {List::RecentlyViewed, "recently viewed"}, {List::WatchStatus, "shelf"},
+            {List::UserLists, "user lists"}, {List::Notifications, "notifications"}};
+        for (const auto &[list, name] : lists) {
+            for (const char *service : {"repeating", "shifting", "short"})
+                QTest::addRow("%s, %s service", name, service) << list << QString::fromLatin1(service);
+        }
+    }
+    void noEntryTwiceNoneSkipped()
+    {
+        QFETCH(List, list);
+        QFETCH(QString, service);
+        switch (list) {
+        case List::RecentlyViewed:
+            checkService<PlayStatus>(list, service);
+            break;
+        case List::UserLists:
+            checkService<UserList>(list, service);
+            break;
+        case List::Notifications:
+            checkService<Notification>(list, service);
+            break;
+        default:
+            checkService<Post>(list, service);
             break;
         }
     }

@@ -107,13 +107,6 @@ struct PagedListClearFeedback {};
 using PagedListEvent =
     std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll, PagedListClearFeedback>;
 
-// How a later page joins the list.
-enum class PagedAppend {
-    All,                 // as received
-    NewIds,              // only entries whose id is not in the list yet; a page with none new is the last
-    AllThenRepeatedTest, // as received; a page whose ids were all in the list already is the last
-};
-
 // What makes the view ask for the next page (LoadMoreTrigger).
 enum class PagedTrigger {
     NearEnd,         // within 400 of the end, or when nothing scrolls, while the list is loaded with more to come
@@ -121,9 +114,11 @@ enum class PagedTrigger {
     OnScroll,        // scrolling within 240 of the end; the bloc refuses what is not due
 };
 
+// A later page joins the list with only the entries not shown yet, so that no entry is ever shown
+// twice; a page that brings none is the last, so a service that repeats its last page ends the list.
+// Entries without an id (notifications) are told apart by their whole record.
 struct PagedListRules
 {
-    PagedAppend append = PagedAppend::All;
     int shortPage = 0; // a page with fewer entries is the last; 0: no such rule (an empty page always is)
     PagedTrigger trigger = PagedTrigger::NearEnd;
     bool deletes = false;   // Delete and its feedback
@@ -132,14 +127,14 @@ struct PagedListRules
 
 // The rules of each paged collection.
 namespace PagedLists {
-inline constexpr PagedListRules taxonomyPosts{PagedAppend::AllThenRepeatedTest, 0, PagedTrigger::NearEnd};
-inline constexpr PagedListRules watchlist{PagedAppend::NewIds, 0, PagedTrigger::NearEndWhenIdle, true, true};
-inline constexpr PagedListRules userListPosts{PagedAppend::NewIds, 0, PagedTrigger::NearEnd};
-inline constexpr PagedListRules search{PagedAppend::NewIds, 10, PagedTrigger::NearEnd};
-inline constexpr PagedListRules recentlyViewed{PagedAppend::All, 20, PagedTrigger::OnScroll, true, true};
-inline constexpr PagedListRules watchStatus{PagedAppend::All, 20, PagedTrigger::OnScroll, true};
-inline constexpr PagedListRules userLists{PagedAppend::All, 20, PagedTrigger::OnScroll, true};
-inline constexpr PagedListRules notifications{PagedAppend::All, 0, PagedTrigger::OnScroll};
+inline constexpr PagedListRules taxonomyPosts{0, PagedTrigger::NearEnd};
+inline constexpr PagedListRules watchlist{0, PagedTrigger::NearEndWhenIdle, true, true};
+inline constexpr PagedListRules userListPosts{0, PagedTrigger::NearEnd};
+inline constexpr PagedListRules search{10, PagedTrigger::NearEnd};
+inline constexpr PagedListRules recentlyViewed{20, PagedTrigger::OnScroll, true, true};
+inline constexpr PagedListRules watchStatus{20, PagedTrigger::OnScroll, true};
+inline constexpr PagedListRules userLists{20, PagedTrigger::OnScroll, true};
+inline constexpr PagedListRules notifications{0, PagedTrigger::OnScroll};
 } // namespace PagedLists
 
 // What a clear-all came to.
@@ -197,10 +192,11 @@ Q_SIGNALS:
 //         ...
 //     };
 //
-// Two mends over the plain pattern: a LoadMore is refused while a deletion or a clear-all runs (a
-// new page would otherwise end the deletion mark, and a deletion that then failed would put back
-// the list without that page); and every answer that a newer Load overtook is dropped, so an old
-// page never lands under a new filter.
+// Mends over the plain pattern: a LoadMore is refused while a deletion or a clear-all runs (a new
+// page would otherwise end the deletion mark, and a deletion that then failed would put back the
+// list without that page); every answer that a newer Load overtook is dropped, so an old page never
+// lands under a new filter; no entry is shown twice (see PagedListRules); and after a deletion the
+// next request asks the page that now holds the first entry not shown, so none is skipped.
 template <typename Item, typename State = PagedListState, typename Event = PagedListEvent>
 class PagedListBloc : public Bloc<State, Event, PagedListBlocBase>
 {
@@ -304,7 +300,7 @@ protected:
             co_return;
         }
         if constexpr (HasRecordId<Item>)
-            m_items.removeIf([&](const Item &item) { return recordId(item) == event.id; });
+            m_removed += m_items.removeIf([&](const Item &item) { return recordId(item) == event.id; });
         PagedListState done = PagedListState::success(!m_end);
         done.feedbackMessage = deletedMessage();
         publish(withCommon(std::move(done)));
@@ -335,6 +331,7 @@ protected:
             co_return;
         }
         m_pages = 0;
+        m_removed = 0;
         m_end = true;
         m_items.clear();
         PagedListState done = PagedListState::success(false);
@@ -368,6 +365,8 @@ protected:
     {
         ++m_generation;
         m_pages = 0;
+        m_pageSize = 0;
+        m_removed = 0;
         m_end = false;
         if (!keepShown)
             m_items.clear();
@@ -378,7 +377,8 @@ protected:
     {
         const int generation = m_generation;
         m_fetching = true;
-        DataState<QList<Item>> answer = co_await fetchPage(m_pages + 1);
+        const int asked = first ? 1 : nextPage();
+        DataState<QList<Item>> answer = co_await fetchPage(asked);
         if (generation != m_generation)
             co_return; // overtaken by a newer Load; the fetch flag is the newer request's
         m_fetching = false;
@@ -392,11 +392,14 @@ protected:
         if (generation != m_generation)
             co_return;
         pageArrived(page, first);
-        if (first)
+        if (first) {
             m_items.replace(page);
-        else
+            m_pageSize = int(page.size());
+        } else {
             appendPage(page);
-        ++m_pages;
+        }
+        m_pages = asked;
+        m_removed = 0;
         if (page.isEmpty() || (m_rules.shortPage > 0 && page.size() < m_rules.shortPage))
             m_end = true;
         publish(withCommon(PagedListState::success(!m_end)));
@@ -428,32 +431,38 @@ protected:
 private:
     void appendPage(const QList<Item> &page)
     {
+        QList<Item> fresh;
         if constexpr (HasRecordId<Item>) {
-            if (m_rules.append != PagedAppend::All) {
-                QSet<qint64> shown;
-                for (const Item &item : m_items.items())
+            QSet<qint64> shown;
+            for (const Item &item : m_items.items())
+                shown.insert(recordId(item));
+            for (const Item &item : page) {
+                if (!shown.contains(recordId(item))) {
                     shown.insert(recordId(item));
-                if (m_rules.append == PagedAppend::NewIds) {
-                    QList<Item> fresh;
-                    for (const Item &item : page) {
-                        if (!shown.contains(recordId(item)))
-                            fresh.append(item);
-                    }
-                    if (fresh.isEmpty())
-                        m_end = true;
-                    m_items.append(fresh);
-                    return;
+                    fresh.append(item);
                 }
-                m_items.append(page);
-                const bool allRepeated = std::all_of(page.cbegin(), page.cend(), [&](const Item &item) {
-                    return shown.contains(recordId(item));
-                });
-                if (!page.isEmpty() && allRepeated)
-                    m_end = true;
-                return;
+            }
+        } else {
+            for (const Item &item : page) {
+                if (!m_items.items().contains(item) && !fresh.contains(item))
+                    fresh.append(item);
             }
         }
-        m_items.append(page);
+        if (fresh.isEmpty())
+            m_end = true;
+        m_items.append(fresh);
+    }
+
+    // The page that holds the first entry not shown yet. Entries deleted here moved the later ones
+    // of the service's list towards its start, the page size being the first page's: without a
+    // deletion the next page, else the page where that entry now is (its entries already shown are
+    // dropped when it joins).
+    int nextPage() const
+    {
+        if (m_removed == 0 || m_pageSize <= 0)
+            return m_pages + 1;
+        const int nextUnseen = std::max(0, m_pages * m_pageSize - m_removed); // counted from 0
+        return nextUnseen / m_pageSize + 1;
     }
 
     // The view may ask for more now (LoadMoreTrigger's NearEnd kinds); the OnScroll kind never asks
@@ -467,7 +476,9 @@ private:
     }
 
     ItemListModel<Item> m_items;
-    int m_pages = 0;          // pages received since the last Load
+    int m_pages = 0;          // the last page received since the last Load (pages counted from 1)
+    int m_pageSize = 0;       // the service's page size, as the first page told it
+    int m_removed = 0;        // entries deleted here since the last page arrived
     bool m_end = false;       // the end rule fired: no further page is asked
     bool m_fetching = false;  // a page request is in flight
     int m_generation = 0;     // counts Loads; an answer from before the latest one is dropped

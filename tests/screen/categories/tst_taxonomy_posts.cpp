@@ -119,8 +119,8 @@ private Q_SLOTS:
 
     void cleanupTestCase() { m_app.reset(); }
 
-    // The archive's end and append rules: a later page is appended as received, and ends the paging
-    // when all of it was shown before.
+    // The archive's end and append rules (mended): a later page adds only the titles not shown yet,
+    // and ends the paging when it brings none.
     void endAndAppendRules_data()
     {
         QTest::addColumn<Keys>("first");
@@ -128,10 +128,10 @@ private Q_SLOTS:
         QTest::addColumn<Keys>("second");
         QTest::addColumn<Keys>("afterSecond");
         QTest::addColumn<bool>("moreAfterSecond");
-        QTest::newRow("titles shown before are appended again and end")
-            << Keys{1, 2, 3} << true << Keys{3, 2} << Keys{1, 2, 3, 3, 2} << false;
-        QTest::newRow("one new title: the page is appended whole")
-            << Keys{1, 2, 3} << true << Keys{3, 4} << Keys{1, 2, 3, 3, 4} << true;
+        QTest::newRow("titles shown before are not shown again, and end")
+            << Keys{1, 2, 3} << true << Keys{3, 2} << Keys{1, 2, 3} << false;
+        QTest::newRow("one new title: only it joins")
+            << Keys{1, 2, 3} << true << Keys{3, 4} << Keys{1, 2, 3, 4} << true;
         QTest::newRow("an empty page ends") << Keys{1, 2} << true << Keys{} << Keys{1, 2} << false;
         QTest::newRow("an empty first page") << Keys{} << false << Keys{} << Keys{} << false;
     }

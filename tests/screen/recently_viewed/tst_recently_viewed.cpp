@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestRecentlyViewed : public QObject
@@ -35,7 +36,12 @@ private Q_SLOTS:
         m_ui = &m_app->ui();
     }
 
-    void init() { m_app->beforeEach(); }
+    void init()
+    {
+        m_app->beforeEach();
+        // The screens' QML says nothing in the log.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
+    }
 
     void cleanupTestCase()
     {

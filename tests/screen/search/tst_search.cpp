@@ -14,7 +14,10 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <functional>
 #include <QUrlQuery>
 
 using RouteExtras::SearchFilters;
@@ -114,7 +117,12 @@ private Q_SLOTS:
         m_videos = m_app->get<VideoRepository>();
     }
 
-    void init() { m_app->beforeEach(); }
+    void init()
+    {
+        m_app->beforeEach();
+        // The screens' QML says nothing in the log.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
+    }
 
     void cleanup() { UiTimerSource::setCurrent(nullptr); }
     void cleanupTestCase() { m_app.reset(); }
@@ -469,6 +477,34 @@ private Q_SLOTS:
         screen->toggleAdvanced();
         QTRY_VERIFY(app.shown(QStringLiteral("advancedPanel")));
         app.grab(QStringLiteral("search_panel.png"));
+
+        // Mended: each select's menu hangs from its right edge and reads from the right.
+        for (const char *name : {"selectGenre", "selectImdb", "selectCountry", "selectYearFrom"}) {
+            QQuickItem *select = app.shown(QString::fromLatin1(name));
+            QVERIFY2(select, name);
+            QObject *menu = select->findChild<QObject *>(QStringLiteral("selectMenu"));
+            QVERIFY(menu);
+            QTest::mouseClick(app.window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(select).center().toPoint());
+            QTRY_VERIFY(menu->property("opened").toBool());
+            auto *content = menu->property("contentItem").value<QQuickItem *>();
+            QVERIFY(content && content->parentItem());
+            QCOMPARE(AppWindow::sceneRect(content->parentItem()).right(), AppWindow::sceneRect(select).right());
+            QList<QQuickItem *> lines;
+            std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+                for (QQuickItem *child : item->childItems()) {
+                    if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty())
+                        lines.append(child);
+                    collect(child);
+                }
+            };
+            QTRY_VERIFY((lines.clear(), collect(content), !lines.isEmpty()));
+            for (QQuickItem *line : std::as_const(lines))
+                QCOMPARE(line->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+            if (qstrcmp(name, "selectGenre") == 0)
+                app.grab(QStringLiteral("search_panel_menu.png"));
+            QTest::keyClick(app.window.get(), Qt::Key_Escape);
+            QTRY_VERIFY(!menu->property("visible").toBool());
+        }
         screen->closeAdvanced();
         m_app->closeWindow();
     }

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -118,6 +119,8 @@ private Q_SLOTS:
     {
         m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
+        // The screens' QML says nothing in the log.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
     }
 
     void cleanupTestCase()
@@ -272,9 +275,8 @@ private Q_SLOTS:
         QCOMPARE(feedback.at(1).at(0).toString(), QString::fromUtf8("افزودن ممکن نشد"));
         bloc->clearFeedback();
 
-        // The retry edits list 77: its name, then the titles again.
+        // The retry edits list 77: its name, then (mended) only the title still missing.
         m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
-        m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         QVERIFY(save(*bloc));
         QCOMPARE(submitted.size(), 1);
@@ -284,12 +286,63 @@ private Q_SLOTS:
                               QStringLiteral("GET /api/lists"), QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":101}"),
                               QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":102}"),
                               QStringLiteral("PUT /api/lists/77/update {\"content\":\"\",\"title\":\"Late\"}"),
-                              QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":101}"),
                               QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":102}")}));
     }
 
+    // Mended: a new name given after a create whose list could not be found is never dropped: the
+    // retry finds the list by the name it was created with and renames it, or says it could not.
+    void renameAfterCreateWhoseListWasNotFound_data()
+    {
+        QTest::addColumn<bool>("keepTitles"); // the title chosen stays selected for the retry
+        QTest::addColumn<bool>("foundNow");   // the retry finds the list
+        QTest::addColumn<QStringList>("retryCalls");
+        const QString update = QStringLiteral("PUT /api/lists/77/update {\"content\":\"calm\",\"title\":\"Later\"}");
+        QTest::newRow("with its title") << true << true
+                                        << QStringList{QStringLiteral("GET /api/lists"), update,
+                                                       QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":101}")};
+        QTest::newRow("its title removed") << false << true << QStringList{QStringLiteral("GET /api/lists"), update};
+        QTest::newRow("still not found") << false << false << QStringList{QStringLiteral("GET /api/lists")};
+    }
+    void renameAfterCreateWhoseListWasNotFound()
+    {
+        QFETCH(bool, keepTitles);
+        QFETCH(bool, foundNow);
+        QFETCH(QStringList, retryCalls);
+        auto bloc = editor(UserListEditorArgs::create());
+        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
+        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        bloc->changeTitle(QStringLiteral("Late"));
+        bloc->addPost(post(101));
+        m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(5, QStringLiteral("Other"))});
+        QVERIFY(save(*bloc));
+        QCOMPARE(feedback.size(), 1);
+        bloc->clearFeedback();
+        const int callsBefore = int(listCalls().size());
+
+        bloc->changeTitle(QStringLiteral(" Later "));
+        bloc->changeContent(QStringLiteral("calm"));
+        if (!keepTitles)
+            bloc->removePost(101);
+        m_service->answerNext(QStringLiteral("user_lists"),
+                              QJsonArray{listJson(foundNow ? 77 : 5, foundNow ? QStringLiteral("Late") : QStringLiteral("Other"))});
+        if (foundNow)
+            m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
+        if (foundNow && keepTitles)
+            m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
+        QVERIFY(save(*bloc));
+        QCOMPARE(listCalls().mid(callsBefore), retryCalls);
+        if (foundNow) {
+            QCOMPARE(submitted.size(), 1);
+            QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::createdText());
+        } else {
+            QCOMPARE(submitted.size(), 0);
+            QCOMPARE(feedback.size(), 2);
+            QCOMPARE(feedback.at(1).at(0).toString(), UserListEditorBloc::createdWithoutTitlesText());
+        }
+    }
+
     // An edit: the list's first page of titles is the starting set; removals then additions; a
-    // failure on the way keeps what went through, and a retry sends the whole difference again.
+    // failure on the way keeps what went through, and (mended) a retry sends only what is missing.
     void editSyncsAgainstTheLoadedTitles()
     {
         UserList edited = list(13, QStringLiteral("Crime"));
@@ -315,18 +368,17 @@ private Q_SLOTS:
         bloc->clearFeedback();
 
         m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
-        for (int i = 0; i < 2; ++i)
-            m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
+        m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
         QVERIFY(save(*bloc));
         QCOMPARE(submitted.size(), 1);
         QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::editedText());
+        QCOMPARE(bloc->state().initialPostIds, (Ids{101, 106}));
         const QString update = QStringLiteral("PUT /api/lists/13/update {\"content\":\"c\",\"title\":\"Crime\"}");
         QCOMPARE(listCalls(), (QStringList{QStringLiteral("GET /api/lists/13/posts"), update,
                                            QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":104}"),
                                            QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":105}"), update,
-                                           QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":104}"),
                                            QStringLiteral("PUT /api/lists/13/remove_post {\"post_id\":105}"),
                                            QStringLiteral("PUT /api/lists/13/add_post {\"post_id\":106}")}));
     }
@@ -406,7 +458,39 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_ui->shown(QStringLiteral("editorResultsRow")), 20000);
         QTRY_VERIFY(m_ui->findAll(QStringLiteral("editorPostCard")).size() > 3);
         m_ui->grab(QStringLiteral("user_list_editor_search.png"));
-        Router::instance().pop();
+
+        // Mended: the labels sit at the right above their fields, and the fields read from the right.
+        const QList<QPair<const char *, const char *>> labelled{
+            {"editorNameLabel", "editorName"}, {"editorContentLabel", "editorContent"}, {"editorSearchLabel", "editorSearch"}};
+        for (const auto &[labelName, fieldName] : labelled) {
+            QQuickItem *label = m_ui->shown(QString::fromLatin1(labelName));
+            QQuickItem *field = m_ui->shown(QString::fromLatin1(fieldName));
+            QVERIFY2(label && field, labelName);
+            const QRectF at = AppWindow::sceneRect(label);
+            const bool right = label->property("effectiveHorizontalAlignment").toInt() == int(Qt::AlignRight);
+            const qreal drawnRight = right ? at.right() : at.left() + label->property("contentWidth").toReal();
+            QVERIFY2(qAbs(drawnRight - AppWindow::sceneRect(field).right()) < 1, labelName);
+            QCOMPARE(field->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        }
+
+        // A found title not chosen yet, taken with the keyboard: the results go (mended: without a
+        // word in the log) and it joins the selection.
+        QQuickItem *found = nullptr;
+        for (QQuickItem *card : m_ui->findAll(QStringLiteral("editorPostCard"))) {
+            if (AppWindow::onScreen(card) && !card->property("removable").toBool() && !card->property("highlighted").toBool())
+                found = card;
+        }
+        QVERIFY(found);
+        found->forceActiveFocus();
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!m_ui->shown(QStringLiteral("editorResults")));
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("editorSelectedRow")).at(0)->property("count").toInt(), 4);
+
+        // Enter in the name field saves; the page leaves.
+        m_ui->shown(QStringLiteral("editorName"))->forceActiveFocus();
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_ui->find(QStringLiteral("userListEditorScreen")), 20000);
+        QTRY_COMPARE(int(m_service->pathsAsked(QStringLiteral("/api/lists/12/update")).size()), 1);
     }
 };
 

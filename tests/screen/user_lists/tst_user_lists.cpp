@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -54,6 +55,8 @@ private Q_SLOTS:
     {
         m_app->beforeEach();
         TempDb::apiKey = QStringLiteral("demo-token");
+        // The screens' QML says nothing in the log.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
     }
 
     void cleanupTestCase()
@@ -182,6 +185,16 @@ private Q_SLOTS:
         QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(no).center().toPoint());
         QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
         QVERIFY(pathsAsked(QStringLiteral("/api/lists/12/delete")).isEmpty());
+
+        // With the keyboard: Enter answers yes; the card goes (mended: without a word in the log).
+        const int cards = int(m_ui->findAll(QStringLiteral("userListCard")).size());
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(trash).center().toPoint());
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+        QTRY_COMPARE(pathsAsked(QStringLiteral("/api/lists/12/delete")).size(), 1);
+        QTRY_COMPARE(int(m_ui->findAll(QStringLiteral("userListCard")).size()), cards - 1);
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("userListsGrid")));
     }
 };
 

@@ -1,5 +1,6 @@
 // The watch list: clearing it pass after pass (to the end, failing on the way, and — mended — a
-// service that keeps listing what it removed), and the page in the main layout.
+// service that keeps listing what it removed), and the page in the main layout with its
+// confirmation (mended: drawn over the whole window).
 #include "core/router.h"
 #include "repository/video_repository.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -83,7 +85,12 @@ private Q_SLOTS:
         m_videos = m_app->get<VideoRepository>();
     }
 
-    void init() { m_app->beforeEach(); }
+    void init()
+    {
+        m_app->beforeEach();
+        // The screens' QML says nothing in the log.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
+    }
 
     void cleanupTestCase()
     {
@@ -183,6 +190,16 @@ private Q_SLOTS:
         QCOMPARE(message->property("text").toString(),
                  QString::fromUtf8("آیا می‌خواهید تمامی علاقه‌مندی‌های خود را پاک کنید؟"));
         m_ui->grab(QStringLiteral("watchlist_confirm.png"));
+        // Mended: the veil blurs the whole window in its place (header and sidebar included), not
+        // the page alone stretched over it.
+        QQuickItem *blur = m_ui->find(QStringLiteral("shelfDeleteBackdrop"));
+        QVERIFY(blur);
+        auto *source = blur->property("source").value<QQuickItem *>();
+        QVERIFY(source);
+        auto *drawn = source->property("sourceItem").value<QQuickItem *>();
+        QVERIFY(drawn && drawn->isAncestorOf(m_ui->find(QStringLiteral("shellFrame"))));
+        QCOMPARE(AppWindow::sceneRect(blur), AppWindow::sceneRect(drawn));
+        QCOMPARE(AppWindow::sceneRect(blur), QRectF(0, 0, m_ui->window->width(), m_ui->window->height()));
         QTest::keyClick(m_ui->window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
 

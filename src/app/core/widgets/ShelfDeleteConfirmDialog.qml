@@ -5,7 +5,7 @@ import Qt5Compat.GraphicalEffects
 import Zelmora.core
 
 // The yes-or-no question the collections ask before deleting. ask(message, onYes) opens it; onYes
-// runs only when "پاکش کن" closed it. A tap outside or Escape answers no. It belongs to the screen,
+// runs only when "پاکش کن" (or Enter) closed it. A tap outside or Escape answers no. It belongs to the screen,
 // so an answer that comes after the screen left runs nothing.
 Popup {
     id: root
@@ -51,13 +51,27 @@ Popup {
             run()
     }
 
+    // What the veil blurs: the whole window as it stands (header and sidebar included), that is the
+    // top item that holds the page. The page alone, drawn over the whole overlay, came out enlarged
+    // and shifted.
+    readonly property Item _windowContent: {
+        let item = root.backdrop
+        while (item && item.parent && item.parent.parent)
+            item = item.parent
+        return item
+    }
+
     Overlay.modal: Item {
         FastBlur {
-            anchors.fill: parent
-            visible: root.backdrop !== null
+            objectName: "shelfDeleteBackdrop"
+            x: root._windowContent ? root._windowContent.x : 0
+            y: root._windowContent ? root._windowContent.y : 0
+            width: root._windowContent ? root._windowContent.width : 0
+            height: root._windowContent ? root._windowContent.height : 0
+            visible: root._windowContent !== null
             radius: 14
             source: ShaderEffectSource {
-                sourceItem: root.backdrop
+                sourceItem: root._windowContent
                 live: false
             }
         }
@@ -87,6 +101,10 @@ Popup {
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
         spacing: 24
+        // The keyboard alone answers too: Enter is "پاکش کن", Escape (the close policy) is no.
+        focus: true
+        Keys.onReturnPressed: root.answer(true)
+        Keys.onEnterPressed: root.answer(true)
 
         Text {
             objectName: "shelfDeleteMessage"

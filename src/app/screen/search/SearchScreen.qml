@@ -123,7 +123,7 @@ Rectangle {
                                     anchors.leftMargin: 12
                                     anchors.rightMargin: 12
                                     verticalAlignment: Text.AlignVCenter
-                                    horizontalAlignment: Text.AlignLeft
+                                    horizontalAlignment: Text.AlignRight
                                     text: parent.modelData.label
                                     color: parent.modelData.key === screen.filters.orderBy ? Theme.blueColor : "white"
                                     font.pixelSize: 14
@@ -151,7 +151,14 @@ Rectangle {
                 radius: 12
                 color: "#1A1A20"
                 border.width: 1.5
-                border.color: screen.advancedOpen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+                border.color: screen.advancedOpen || activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "جست و جوی پیشرفته"
+                Accessible.onPressAction: screen.toggleAdvanced()
+                Keys.onReturnPressed: screen.toggleAdvanced()
+                Keys.onEnterPressed: screen.toggleAdvanced()
+                Keys.onSpacePressed: screen.toggleAdvanced()
                 Image {
                     anchors.centerIn: parent
                     width: 22
@@ -270,9 +277,12 @@ Rectangle {
         x: 32
         y: 78 + (screen.heading !== "" ? 40 : 0)
         width: Math.min(root.width - 64, 900)
+        // The panel takes the keyboard when it opens: Tab goes through its controls, Escape closes it.
+        onLoaded: item.forceActiveFocus()
         sourceComponent: SearchAdvancedPanel {
             filters: screen.filters
             onSubmitted: filters => screen.advancedSubmit(filters)
+            onDismissed: screen.closeAdvanced()
         }
     }
 }

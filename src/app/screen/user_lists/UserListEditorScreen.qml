@@ -121,6 +121,12 @@ Rectangle {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: root.leave(undefined)
                     }
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Link
+                    Accessible.name: "بازگشت به لیست های من"
+                    Accessible.onPressAction: root.leave(undefined)
+                    Keys.onReturnPressed: root.leave(undefined)
+                    Keys.onEnterPressed: root.leave(undefined)
                 }
             }
 
@@ -141,7 +147,10 @@ Rectangle {
                     width: parent.width - 48
                     spacing: 20
 
+                    // Labels and fields read from the right (explicit alignments are mirrored).
                     component FieldLabel: Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
                         color: "#CCFFFFFF"
                         font.pixelSize: 14
                         font.bold: true
@@ -156,27 +165,31 @@ Rectangle {
                     Column {
                         width: parent.width
                         spacing: 8
-                        FieldLabel { text: "نام لیست" }
+                        FieldLabel { objectName: "editorNameLabel"; text: "نام لیست" }
                         TextField {
                             id: nameField
                             objectName: "editorName"
                             width: parent.width
+                            horizontalAlignment: TextInput.AlignLeft
                             placeholderText: "نام لیست را وارد کنید ..."
                             color: "white"
                             placeholderTextColor: "#66FFFFFF"
                             font.pixelSize: 15
                             background: FieldBox {}
                             onTextEdited: root.bloc.changeTitle(text)
+                            // Enter saves.
+                            onAccepted: root.bloc.submit()
                         }
                     }
                     Column {
                         width: parent.width
                         spacing: 8
-                        FieldLabel { text: "توضیحات لیست" }
+                        FieldLabel { objectName: "editorContentLabel"; text: "توضیحات لیست" }
                         TextArea {
                             id: contentField
                             objectName: "editorContent"
                             width: parent.width
+                            horizontalAlignment: TextEdit.AlignLeft
                             height: Math.min(Math.max(implicitHeight, 4 * 24 + 24), 6 * 24 + 24)
                             wrapMode: TextEdit.Wrap
                             placeholderText: "لطفاً جزییات لیست خود را وارد کنید ..."
@@ -185,16 +198,21 @@ Rectangle {
                             font.pixelSize: 15
                             background: FieldBox {}
                             onTextChanged: if (root.bloc && text !== root.editor.content) root.bloc.changeContent(text)
+                            // Tab leaves the description (Enter makes a new line in it).
+                            KeyNavigation.priority: KeyNavigation.BeforeItem
+                            KeyNavigation.tab: searchField
+                            KeyNavigation.backtab: nameField
                         }
                     }
                     Column {
                         width: parent.width
                         spacing: 8
-                        FieldLabel { text: "انتخاب فیلم یا سریال" }
+                        FieldLabel { objectName: "editorSearchLabel"; text: "انتخاب فیلم یا سریال" }
                         TextField {
                             id: searchField
                             objectName: "editorSearch"
                             width: parent.width
+                            horizontalAlignment: TextInput.AlignLeft
                             // Paddings are not mirrored: the text starts clear of the icon on the right.
                             rightPadding: 44
                             placeholderText: "جستجو فیلم، سریال و ..."
@@ -213,6 +231,12 @@ Rectangle {
                                 }
                             }
                             onTextEdited: root.bloc.changeSearchQuery(text)
+                            // Escape empties the search and closes its answers.
+                            Keys.onEscapePressed: event => {
+                                event.accepted = text !== ""
+                                text = ""
+                                root.bloc.changeSearchQuery("")
+                            }
                         }
                     }
 
@@ -293,6 +317,8 @@ Rectangle {
                         text: root.editor && root.editor.isSubmitting ? "در حال ذخیره..."
                               : (root.editor && root.editor.isEdit ? "ذخیره تغییرات" : "ایجاد لیست")
                         onClicked: root.bloc.submit()
+                        Keys.onReturnPressed: root.bloc.submit()
+                        Keys.onEnterPressed: root.bloc.submit()
                         contentItem: Text {
                             text: submit.text
                             color: "white"
@@ -304,6 +330,8 @@ Rectangle {
                         background: Rectangle {
                             radius: 14
                             color: submit.enabled ? Theme.blueColor : "#3329B6F6"
+                            border.width: submit.visualFocus ? 2 : 0
+                            border.color: "white"
                         }
                     }
                 }
@@ -349,7 +377,8 @@ Rectangle {
                             required property var model
                             item: model.item
                             genreLabel: root.bloc.genreLabel(model.item)
-                            highlighted: root.editor.selectedCount >= 0 && root.bloc.isSelected(model.item.id)
+                            // A result on its way out (a title was just chosen) has no record any more.
+                            highlighted: root.editor.selectedCount >= 0 && !!model.item && root.bloc.isSelected(model.item.id)
                             onTapped: if (!highlighted) root.bloc.addPost(model.item)
                         }
                     }

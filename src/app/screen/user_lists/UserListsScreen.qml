@@ -113,7 +113,9 @@ Rectangle {
                     width: parent.width - 16
                     height: 286
                     record: parent.model.item
-                    deleting: !!root.page && root.page.isSuccess && root.page.deletingId === parent.model.item.id
+                    // A row on its way out has no record any more while the state still changes.
+                    deleting: !!root.page && root.page.isSuccess && !!parent.model.item
+                              && root.page.deletingId === parent.model.item.id
                     onView: record => Router.push(RoutePaths.userListPosts, root.bloc.postsArgs(record))
                     onEdit: record => root.openEditor(root.bloc.editArgs(record))
                     onRemove: record => {

@@ -10,6 +10,10 @@ AbstractButton {
     property bool filled: false
 
     hoverEnabled: true
+    Accessible.name: root.text
+    // Enter presses it too when it has the keyboard.
+    Keys.onReturnPressed: root.clicked()
+    Keys.onEnterPressed: root.clicked()
     implicitWidth: content.implicitWidth + 36
     implicitHeight: 44
 
@@ -17,8 +21,8 @@ AbstractButton {
         radius: 10
         color: root.filled ? (root.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
                            : (root.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent")
-        border.width: root.filled ? 0 : 1.5
-        border.color: Qt.rgba(1, 1, 1, 0.7)
+        border.width: root.visualFocus ? 2 : (root.filled ? 0 : 1.5)
+        border.color: root.visualFocus ? "white" : Qt.rgba(1, 1, 1, 0.7)
     }
 
     contentItem: Item {

@@ -110,6 +110,15 @@ Item {
                     height: 38
                     radius: 12
                     color: continueArea.containsMouse ? "#3329B6F6" : "#2629B6F6"
+                    border.width: activeFocus ? 1.5 : 0
+                    border.color: "white"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "ادامه تماشا"
+                    Accessible.onPressAction: card.open(card.entry.post)
+                    Keys.onReturnPressed: card.open(card.entry.post)
+                    Keys.onEnterPressed: card.open(card.entry.post)
+                    Keys.onSpacePressed: card.open(card.entry.post)
                     Row {
                         anchors.centerIn: parent
                         spacing: 6
@@ -144,6 +153,15 @@ Item {
                     height: 38
                     radius: 12
                     color: trashArea.containsMouse ? "#33F45050" : "#1FF45050"
+                    border.width: activeFocus ? 1.5 : 0
+                    border.color: "white"
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "حذف از مشاهده های اخیر"
+                    Accessible.onPressAction: card.remove(card.entry)
+                    Keys.onReturnPressed: card.remove(card.entry)
+                    Keys.onEnterPressed: card.remove(card.entry)
+                    Keys.onSpacePressed: card.remove(card.entry)
                     Image {
                         anchors.centerIn: parent
                         width: 18

@@ -12,6 +12,10 @@ Rectangle {
 
     property var filters: SearchOptions.defaultFilters()
     signal submitted(var filters)
+    // Escape: closed without applying anything.
+    signal dismissed()
+
+    Keys.onEscapePressed: root.dismissed()
 
     property int typeKey: SearchOptions.typeKeyOf(filters.type)
     property int genreId: filters.genreId
@@ -120,6 +124,7 @@ Rectangle {
                 objectName: "directorField"
                 width: grid.cell
                 hint: "نام کارگردان"
+                onAccepted: root.submit()
                 text: root.filters.director
             }
             SearchTextFilter {
@@ -127,6 +132,7 @@ Rectangle {
                 objectName: "actorField"
                 width: grid.cell
                 hint: "نام بازیگر"
+                onAccepted: root.submit()
                 text: root.filters.actor
             }
             SearchFilterSelect {

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Zelmora.screen.search
 
 // A control of the advanced panel: its label at the start, the current option's label at the end;
-// a tap opens its menu below it, a choice closes the menu and reports the key.
+// a tap (or Enter or Space when it has the keyboard) opens its menu below it, a choice (a tap, or
+// the arrows and Enter) closes the menu and reports the key; Escape closes it.
 Rectangle {
     id: root
 
@@ -17,6 +18,22 @@ Rectangle {
     height: 52
     radius: 10
     color: "#1E1E24"
+    border.width: activeFocus ? 1 : 0
+    border.color: "#29B6F6"
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: root.label
+    Accessible.description: SearchOptions.labelOf(root.options, root.current, root.fallback)
+    Keys.onReturnPressed: menu.open()
+    Keys.onEnterPressed: menu.open()
+    Keys.onSpacePressed: menu.open()
+
+    function choose(index) {
+        const option = root.options[index]
+        menu.close()
+        if (option !== undefined)
+            root.chosen(option.key)
+    }
 
     Text {
         anchors.left: parent.left
@@ -44,27 +61,48 @@ Rectangle {
     }
     Popup {
         id: menu
+        objectName: "selectMenu"
+        // A popup is not mirrored: the menu hangs from the select's right edge, as the page reads.
+        x: root.width - width
         y: root.height + 4
         width: Math.min(root.width, 280)
         height: Math.min(list.contentHeight + 8, 260)
         padding: 4
+        focus: true
+        onOpened: {
+            let at = 0
+            for (let i = 0; i < root.options.length; ++i) {
+                if (root.options[i].key === root.current)
+                    at = i
+            }
+            list.currentIndex = at
+            list.positionViewAtIndex(at, ListView.Contain)
+            list.forceActiveFocus()
+        }
+        onClosed: root.forceActiveFocus()
         background: Rectangle { color: "#24242B"; radius: 10 }
         contentItem: ListView {
             id: list
             clip: true
+            focus: true
+            keyNavigationEnabled: true
             model: root.options
+            Keys.onReturnPressed: root.choose(currentIndex)
+            Keys.onEnterPressed: root.choose(currentIndex)
             delegate: Rectangle {
                 required property var modelData
+                required property int index
                 width: list.width
                 height: 38
                 radius: 6
-                color: rowMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                color: rowMouse.containsMouse || (list.activeFocus && ListView.isCurrentItem) ? Qt.rgba(1, 1, 1, 0.06)
+                                                                                               : "transparent"
                 Text {
                     anchors.fill: parent
                     anchors.leftMargin: 12
                     anchors.rightMargin: 12
                     verticalAlignment: Text.AlignVCenter
-                    horizontalAlignment: Text.AlignLeft
+                    horizontalAlignment: Text.AlignRight
                     text: parent.modelData.label
                     textFormat: Text.PlainText
                     color: "white"
@@ -74,10 +112,7 @@ Rectangle {
                     id: rowMouse
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: {
-                        menu.close()
-                        root.chosen(parent.modelData.key)
-                    }
+                    onClicked: root.choose(parent.index)
                 }
             }
         }

@@ -7,6 +7,8 @@ Rectangle {
 
     property alias text: input.text
     property string hint
+    // Enter in the field.
+    signal accepted()
 
     height: 52
     radius: 10
@@ -23,5 +25,8 @@ Rectangle {
         font.pixelSize: 15
         horizontalAlignment: TextInput.AlignLeft
         background: null
+        activeFocusOnTab: true
+        Accessible.name: root.hint
+        onAccepted: root.accepted()
     }
 }

@@ -250,16 +250,21 @@ BlocTask<> UserListEditorBloc::on(UserListEditorSubmit)
 
 BlocTask<> UserListEditorBloc::submitCreate(QString title)
 {
+    const QString content = state().content.trimmed();
     if (!m_createdTitle) {
-        const DataState<> created = co_await m_users->createList(title, state().content.trimmed());
+        const DataState<> created = co_await m_users->createList(title, content);
         if (created.isError()) {
             fail(created.message);
             co_return;
         }
         m_createdTitle = title;
+        m_createdContent = content;
     }
+    // A retry after the new list's id could not be found: a changed name or description needs the
+    // id as much as the titles do.
+    const bool renamed = title != *m_createdTitle || content != m_createdContent;
     const QList<Post> selected = state().selectedPosts;
-    if (!selected.isEmpty()) {
+    if (!selected.isEmpty() || renamed) {
         BlocTask<std::optional<qint64>> resolving = resolveCreatedListId(*m_createdTitle);
         const std::optional<qint64> id = co_await resolving;
         if (!id) {
@@ -269,7 +274,14 @@ BlocTask<> UserListEditorBloc::submitCreate(QString title)
         UserListEditorState found = state();
         found.listId = id;
         publish(std::move(found));
-        BlocTask<std::optional<QString>> syncing = syncPosts(*id, selected, {});
+        if (renamed) {
+            const DataState<> edited = co_await m_users->editList(*id, title, content);
+            if (edited.isError()) {
+                fail(edited.message);
+                co_return;
+            }
+        }
+        BlocTask<std::optional<QString>> syncing = syncPosts(*id, state().selectedPosts, state().initialPostIds);
         const std::optional<QString> failure = co_await syncing;
         if (failure) {
             fail(*failure);
@@ -312,16 +324,25 @@ BlocTask<std::optional<qint64>> UserListEditorBloc::resolveCreatedListId(QString
 BlocTask<std::optional<QString>> UserListEditorBloc::syncPosts(qint64 listId, QList<Post> selected,
                                                                QList<qint64> initial)
 {
+    // Each request that went through moves the starting set along, so that a retry after a failure
+    // sends only what is still missing.
     const SyncPlan plan = planSync(selected, initial);
     for (const qint64 id : plan.removals) {
         const DataState<> answer = co_await m_users->removeFromList(listId, id);
         if (answer.isError())
             co_return answer.message;
+        UserListEditorState next = state();
+        next.initialPostIds.removeAll(id);
+        publish(std::move(next));
     }
     for (const qint64 id : plan.additions) {
         const DataState<> answer = co_await m_users->addToList(listId, id);
         if (answer.isError())
             co_return answer.message;
+        UserListEditorState next = state();
+        if (!next.initialPostIds.contains(id))
+            next.initialPostIds.append(id);
+        publish(std::move(next));
     }
     co_return std::nullopt;
 }

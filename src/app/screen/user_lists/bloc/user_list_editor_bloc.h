@@ -21,8 +21,10 @@ class VideoRepository;
 // request per title removed, then per title added, one at a time.
 //
 // A create that succeeded is never sent again: the new list's id is kept and later saves go on as
-// edits of it (or, when its id could not be found yet, only look it up again). A create without
-// titles does not need the id and ends at once.
+// edits of it (or, when its id could not be found yet, look it up again, and rename it when its name
+// or description changed since). A create without titles and without such a change does not need
+// the id and ends at once. Every title request that went through joins the starting set, so a retry
+// sends only what is still missing.
 class UserListEditorBloc : public Bloc<UserListEditorState, UserListEditorEvent>
 {
     Q_OBJECT
@@ -109,6 +111,7 @@ private:
     QPointer<UiTimer> m_pause;
     QString m_pendingQuery;
     std::shared_ptr<CancelToken> m_search;
-    // A create went through: its title (the name it is found by) and, once found, its id.
+    // A create went through: its title (the name it is found by) and description as sent.
     std::optional<QString> m_createdTitle;
+    QString m_createdContent;
 };

@@ -35,7 +35,7 @@ public:
     QString searchQuery; // trimmed
     QList<Post> searchResults;
     QList<Post> selectedPosts;     // in selection order
-    QList<qint64> initialPostIds; // the edited list's titles when loaded, in their order
+    QList<qint64> initialPostIds; // the list's titles on the service: as loaded, then as saves changed them
     bool isLoading = false;
     bool isSearching = false;
     bool isSubmitting = false;

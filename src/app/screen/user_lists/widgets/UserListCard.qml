@@ -148,6 +148,15 @@ Rectangle {
                 height: 38
                 radius: 12
                 color: area.containsMouse && enabled ? "#2629B6F6" : "#1AFFFFFF"
+                border.width: activeFocus ? 1.5 : 0
+                border.color: "white"
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: button.label
+                Accessible.onPressAction: button.tapped()
+                Keys.onReturnPressed: button.tapped()
+                Keys.onEnterPressed: button.tapped()
+                Keys.onSpacePressed: button.tapped()
                 Text {
                     anchors.centerIn: parent
                     text: button.label
@@ -183,6 +192,15 @@ Rectangle {
                 height: 38
                 radius: 12
                 color: trashArea.containsMouse && enabled ? "#33F45050" : "#1FF45050"
+                border.width: activeFocus ? 1.5 : 0
+                border.color: "white"
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "حذف لیست"
+                Accessible.onPressAction: card.remove(card.record)
+                Keys.onReturnPressed: card.remove(card.record)
+                Keys.onEnterPressed: card.remove(card.record)
+                Keys.onSpacePressed: card.remove(card.record)
                 Image {
                     anchors.centerIn: parent
                     width: 18

@@ -18,6 +18,14 @@ Item {
     objectName: "editorPostCard"
     width: 150
     height: 250
+    // A found title is chosen with the keyboard too: Tab reaches it, Enter or Space adds it.
+    activeFocusOnTab: !removable
+    Accessible.role: removable ? Accessible.ListItem : Accessible.Button
+    Accessible.name: item.faTitle !== "" ? item.faTitle : item.title
+    Accessible.onPressAction: card.tapped()
+    Keys.onReturnPressed: if (!removable) card.tapped()
+    Keys.onEnterPressed: if (!removable) card.tapped()
+    Keys.onSpacePressed: if (!removable) card.tapped()
 
     Rectangle {
         id: posterBox
@@ -26,8 +34,9 @@ Item {
         radius: 14
         color: "#15151C"
         clip: true
-        border.width: card.highlighted || area.containsMouse ? 1.5 : 1
-        border.color: card.highlighted || area.containsMouse ? Theme.blueColor : "#1FFFFFFF"
+        border.width: card.highlighted || area.containsMouse || card.activeFocus ? 1.5 : 1
+        border.color: card.activeFocus ? "white"
+                      : card.highlighted || area.containsMouse ? Theme.blueColor : "#1FFFFFFF"
 
         Image {
             anchors.fill: parent
@@ -90,6 +99,15 @@ Item {
             height: 26
             radius: 13
             color: Theme.redColor
+            border.width: activeFocus ? 2 : 0
+            border.color: "white"
+            activeFocusOnTab: card.removable
+            Accessible.role: Accessible.Button
+            Accessible.name: "حذف از لیست"
+            Accessible.onPressAction: card.removeTapped()
+            Keys.onReturnPressed: card.removeTapped()
+            Keys.onEnterPressed: card.removeTapped()
+            Keys.onSpacePressed: card.removeTapped()
             Image {
                 anchors.centerIn: parent
                 width: 16
