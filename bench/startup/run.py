@@ -121,10 +121,8 @@ def main():
                   ("root view made", "launch root component loaded", "launch root view made"),
                   ("first frame drawn", "launch root view made", "drawn window"),
                   ("fonts, after the first frame", "drawn window", "launch fonts loaded"),
-                  # The media engine opens on its own thread alongside the steps below; the sequence
-                  # waits for it only after them ("waiting for the media engine").
-                  ("media engine, on its own thread", ("launch fonts loaded", "drawn window"),
-                   "bootstrap media engine"),
+                  # The media engine opens on its own thread alongside the steps below (its line is
+                  # printed when the sequence checks it); the sequence waits for it only after them.
                   ("service locator", ("launch fonts loaded", "drawn window"), "bootstrap service locator"),
                   ("rest of the start sequence", "bootstrap service locator", "bootstrap deep-link handler"),
                   ("waiting for the media engine after them", "bootstrap deep-link handler",
