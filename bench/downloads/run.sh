@@ -6,6 +6,9 @@
 #   each in turn unless one is named), READ_BUFFER=bytes (Qt reply buffer), WRITE_BUFFER=bytes
 #   (libcurl buffer and file write batch), RUNS=n (throughput runs per client, default 5),
 #   KEEP_RESULTS=prefix (keeps each run's raw row in prefix.http / prefix.https)
+#   LAYOUT=shared|separate|none: where the server and the clients run. shared (the default): both on
+#   the cores CORES (default 6,7); separate: the server on SERVER_CORES (default 6), each client on
+#   CLIENT_CORES (default 7); none: unpinned. A loopback download depends on it: say which one ran.
 # Needs the build's downloads_harness, /usr/bin/python3, curl, /usr/bin/time, and root for the
 # disk-full row (a 1 MiB tmpfs).
 set -uo pipefail
@@ -26,8 +29,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# --- layout --------------------------------------------------------------------------------------
+layout=${LAYOUT:-shared}
+case $layout in
+  shared) server_cores=${CORES:-6,7}; client_cores=${CORES:-6,7} ;;
+  separate) server_cores=${SERVER_CORES:-6}; client_cores=${CLIENT_CORES:-7} ;;
+  none) server_cores=""; client_cores="" ;;
+  *) echo "LAYOUT is shared, separate or none"; exit 2 ;;
+esac
+server_pin=(); client_pin=()
+[ -n "$server_cores" ] && server_pin=(taskset -c "$server_cores")
+[ -n "$client_cores" ] && client_pin=(taskset -c "$client_cores")
+echo "layout: $layout; server on cores ${server_cores:-any}, clients on cores ${client_cores:-any};" \
+  "$(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
 # --- media server -------------------------------------------------------------------------------
-coproc SERVER { exec /usr/bin/python3 "$server_py"; }
+coproc SERVER { exec "${server_pin[@]}" /usr/bin/python3 "$server_py"; }
 read -r ready <&"${SERVER[0]}"
 set -- $ready
 http_port=${2#http=}; https_port=${3#https=}; ca=${4#ca=}
@@ -53,7 +70,7 @@ engine_cmd() { # url -> the harness command line, for /usr/bin/time
 # /usr/bin/time -v fields: wall seconds, user, sys, max RSS KiB.
 timed() { # outfile cmd...
   local out=$1; shift
-  /usr/bin/time -v -o "$out" "$@" >"$out.stdout" 2>/dev/null
+  /usr/bin/time -v -o "$out" "${client_pin[@]}" "$@" >"$out.stdout" 2>/dev/null
   local rc=$?
   local wall user sys rss
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,a,":"); s=0; for(i=1;i<=n;i++) s=s*60+a[i]; print s}' "$out")
@@ -112,7 +129,7 @@ throughput() {
       done
     done
     local load_after; load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-    echo "$scheme: load average before $load_before, after $load_after"
+    echo "$scheme: layout $layout (server cores ${server_cores:-any}, clients ${client_cores:-any}); load average before $load_before, after $load_after"
     [ -n "${KEEP_RESULTS:-}" ] && cp "$results" "$KEEP_RESULTS.$scheme"
     python3 - "$results" "$bytes" "$scheme" "$curl_tiny_rss" "$eng_tiny_rss" <<'PY'
 import statistics, sys
@@ -135,7 +152,9 @@ print(f"{scheme:6} engine  peak RSS growth during the transfer (in process) MiB 
 # Run i of one client against run i of the other (they ran back to back).
 ratios = [c[0] / e[0] for c, e in zip(rows["curl"], rows["engine"])]
 cpu = [e[2] / c[2] for c, e in zip(rows["curl"], rows["engine"])]
-print(f"{scheme:6} engine/curl throughput (same clock) min/median/max {mmm(ratios)}; CPU engine/curl {mmm(cpu)}")
+whole = [c[1] / e[1] for c, e in zip(rows["curl"], rows["engine"])]
+print(f"{scheme:6} engine/curl throughput (same clock) min/median/max {mmm(ratios)}; "
+      f"whole process (wall) {mmm(whole)}; CPU engine/curl {mmm(cpu)}")
 PY
   done
   rm -f "$src"

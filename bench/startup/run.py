@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Start-up against a bare Qt Quick window, alternating runs.
 
-    run.py --app build/bin/zelmora --bare build/bin/bench_startup_bare [--runs N]
+    run.py --app build/bin/zelmora --bare build/bin/bench_startup_bare [--runs N] [--cores 6,7]
+
+Both sides run pinned to the same cores (--cores, default 6,7; "" leaves them unpinned).
 
 For each run it notes the moment before the process is started and the moment each line of the
 program's probe arrives: "drawn window" (first frame), "drawn logo" (first frame showing the splash
@@ -27,8 +29,24 @@ DEMO_IV = "demo-iv-16-bytes"
 DEMO_FILE_ID = "DemoFileId0123456789abcdefghijklm"
 
 
+PIN = []
+RSS_SETTLE = 1.0
+
+
+def rss_mib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+    except OSError:
+        pass
+    return 0.0
+
+
 def run(command, env, wanted, timeout=60):
     """Starts command and returns {line: seconds since start} for the wanted lines."""
+    command = PIN + command
     start = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     seen = {}
@@ -41,6 +59,10 @@ def run(command, env, wanted, timeout=60):
                 seen[line] = now - start
             if all(w in seen for w in wanted) or now > deadline:
                 break
+        # Resident memory once the last wanted frame is up, a second later (pictures in, nothing
+        # left to load on the main screen).
+        time.sleep(RSS_SETTLE)
+        seen["rss MiB"] = rss_mib(process.pid)
     finally:
         process.terminate()
         try:
@@ -64,7 +86,12 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--bare", required=True)
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--cores", default="6,7")
     args = parser.parse_args()
+    if args.cores:
+        PIN[:] = ["taskset", "-c", args.cores]
+    print(f"cores {args.cores or 'any'}; {os.cpu_count()} cores in all; load average {os.getloadavg()[0]:.1f} "
+          f"at the start", flush=True)
 
     service = subprocess.Popen(
         ["/usr/bin/python3", os.path.join(FAKE, "server.py"), "--aes-key", DEMO_KEY, "--aes-iv", DEMO_IV,
@@ -94,16 +121,21 @@ def main():
                   ("root view made", "launch root component loaded", "launch root view made"),
                   ("first frame drawn", "launch root view made", "drawn window"),
                   ("fonts, after the first frame", "drawn window", "launch fonts loaded"),
-                  ("media engine", ("launch fonts loaded", "drawn window"), "bootstrap media engine"),
-                  ("service locator", "bootstrap media engine", "bootstrap service locator"),
+                  # The media engine opens on its own thread alongside the steps below (its line is
+                  # printed when the sequence checks it); the sequence waits for it only after them.
+                  ("service locator", ("launch fonts loaded", "drawn window"), "bootstrap service locator"),
                   ("rest of the start sequence", "bootstrap service locator", "bootstrap deep-link handler"),
-                  ("splash page made", "bootstrap deep-link handler", "route /splash"),
+                  ("waiting for the media engine after them", "bootstrap deep-link handler",
+                   "bootstrap media engine"),
+                  ("splash page made", lambda a: max(a.get("bootstrap media engine", 0),
+                                                     a.get("bootstrap deep-link handler", 0)), "route /splash"),
                   ("splash page drawn", "route /splash", "drawn /splash"),
                   ("start-up calls", "drawn /splash", "startup answered"),
                   ("main layout made", "startup answered", "route /main"),
                   ("main layout drawn", "route /main", "drawn /main")]
         spans = {name: [] for name, _, _ in stages}
         window_ratio, logo_ratio, splash_ratio, loads = [], [], [], []
+        rss_ratio, rss_app, rss_bare = [], [], []
         for i in range(args.runs):
             order = ("bare", "app") if i % 2 == 0 else ("app", "bare")
             result = {}
@@ -122,10 +154,16 @@ def main():
             main_total.append(a["drawn /main"] * 1000)
             for name, begin, end in stages:
                 # A stage may begin at the first of several lines (the probe changed over time).
-                starts = [0.0] if begin is None else [a[b] for b in ([begin] if isinstance(begin, str) else begin)
-                                                      if b in a][:1]
+                if callable(begin):
+                    starts = [begin(a)]
+                else:
+                    starts = [0.0] if begin is None else [a[b] for b in ([begin] if isinstance(begin, str) else begin)
+                                                          if b in a][:1]
                 if starts and end in a:
-                    spans[name].append((a[end] - starts[0]) * 1000)
+                    spans[name].append(max(0.0, a[end] - starts[0]) * 1000)
+            rss_ratio.append(a["rss MiB"] / result["bare"]["rss MiB"])
+            rss_app.append(a["rss MiB"])
+            rss_bare.append(result["bare"]["rss MiB"])
             window_ratio.append(a["drawn window"] / b)
             logo_ratio.append(a["drawn logo"] / b)
             splash_ratio.append(a["drawn /splash"] / b)
@@ -146,6 +184,9 @@ def main():
         print(figures("main drawn after the last start-up answer", main_after, " ms"))
         # Work moved ahead of the last answer still counts here.
         print(figures("main drawn from the process start", main_total, " ms"))
+        print(figures("resident memory, bare window after its first frame", rss_bare, " MiB"))
+        print(figures("resident memory, application on the main screen", rss_app, " MiB"))
+        print(figures("resident memory, main screen / bare", rss_ratio, "x"))
         print(figures("load average (1 min) during the runs", loads))
         print("\nwhere the application's time goes:")
         for name, _, _ in stages:

@@ -27,7 +27,10 @@ struct Recorder
 
     BootstrapSteps steps()
     {
-        return {[this] { calls << QStringLiteral("media"); },
+        return {[this]() -> QCoro::Task<void> {
+                    calls << QStringLiteral("media");
+                    co_return;
+                },
                 [this]() -> QCoro::Task<void> {
                     calls << QStringLiteral("locator");
                     co_return;
@@ -70,7 +73,10 @@ private Q_SLOTS:
     {
         Recorder recorder;
         BootstrapSteps steps = recorder.steps();
-        steps.initMediaEngine = [] { throw std::runtime_error("libmpv.so.2: cannot open shared object file"); };
+        steps.initMediaEngine = []() -> QCoro::Task<void> {
+            throw std::runtime_error("libmpv.so.2: cannot open shared object file");
+            co_return;
+        };
         auto *host = new AppHost(m_window.get(), steps);
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression(QStringLiteral("^Bootstrap failed: libmpv.so.2: cannot open shared "
@@ -119,6 +125,61 @@ private Q_SLOTS:
         // Failed is final: starting again runs nothing.
         waitOrThrow(bootstrap.start());
         QCOMPARE(recorder.calls.size(), 2);
+    }
+
+    // The engine's library opens alongside the other steps; the application waits for it before it is
+    // ready, and its failure is the one shown even when a later step failed meanwhile.
+    void mediaEngineRunsAlongsideTheOtherSteps_data()
+    {
+        QTest::addColumn<bool>("mediaFails");
+        QTest::addColumn<bool>("locatorFails");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("both succeed") << false << false << QString();
+        QTest::newRow("engine fails") << true << false << QStringLiteral("no libmpv");
+        QTest::newRow("both fail") << true << true << QStringLiteral("no libmpv");
+        QTest::newRow("locator fails") << false << true << QStringLiteral("no database");
+    }
+    void mediaEngineRunsAlongsideTheOtherSteps()
+    {
+        QFETCH(bool, mediaFails);
+        QFETCH(bool, locatorFails);
+        QFETCH(QString, failure);
+        Gate gate;
+        Recorder recorder;
+        BootstrapSteps steps = recorder.steps();
+        steps.initMediaEngine = [&gate, &recorder, mediaFails]() -> QCoro::Task<void> {
+            co_await qCoro(&gate, &Gate::opened);
+            recorder.calls << QStringLiteral("media");
+            if (mediaFails)
+                throw std::runtime_error("no libmpv");
+        };
+        if (locatorFails) {
+            steps.setupLocator = []() -> QCoro::Task<void> {
+                throw std::runtime_error("no database");
+                co_return;
+            };
+        }
+        Bootstrap bootstrap(steps);
+        auto running = bootstrap.start();
+        const QStringList before = locatorFails ? QStringList{}
+                                                : QStringList{QStringLiteral("locator"), QStringLiteral("notifier"),
+                                                              QStringLiteral("deeplinks")};
+        QTRY_COMPARE(recorder.calls, before);
+        QVERIFY(!bootstrap.ready());
+        QVERIFY(!bootstrap.failed());
+        if (!failure.isEmpty()) {
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Bootstrap failed: ") + failure
+                                                                + QStringLiteral("\\nat step: ")
+                                                                + (mediaFails ? QStringLiteral("media engine")
+                                                                              : QStringLiteral("service locator"))));
+        }
+        gate.open();
+        waitOrThrow(std::move(running));
+        QCOMPARE(recorder.calls.last(), QStringLiteral("media"));
+        QCOMPARE(bootstrap.ready(), failure.isEmpty());
+        QCOMPARE(bootstrap.failed(), !failure.isEmpty());
+        if (!failure.isEmpty())
+            QCOMPARE(bootstrap.failure(), failure);
     }
 
     void startsAfterTheFirstFrameThenShowsTheApplication()

@@ -23,7 +23,7 @@ public:
     {
         window = std::make_unique<QQuickWindow>();
         window->resize(1280, 720);
-        BootstrapSteps steps{[] {}, []() -> QCoro::Task<void> { co_return; },
+        BootstrapSteps steps{[]() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; },
                              []() -> QCoro::Task<void> { co_return; }, []() -> QCoro::Task<void> { co_return; }};
         host = new AppHost(window.get(), steps);
         waitOrThrow(host->start());

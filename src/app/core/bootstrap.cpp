@@ -8,7 +8,9 @@
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
+#include <array>
 #include <exception>
+#include <utility>
 #include <stdexcept>
 
 // Debug lines on by default: a failed start is printed whatever the rules.
@@ -53,20 +55,39 @@ QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
     // The steps are copied: the bootstrap view may leave the screen (and this object go) meanwhile.
     const char *step = "media engine";
     std::exception_ptr error;
+    // Started first and awaited last: the other steps do not wait for the engine's library. One that
+    // has already ended is awaited before the next step, so its failure stops the sequence there.
+    QCoro::Task<void> media = steps.initMediaEngine();
+    bool mediaAwaited = false;
+    const std::array<std::pair<const char *, std::function<QCoro::Task<void>()>>, 3> rest{
+        {{"service locator", steps.setupLocator},
+         {"download completion notifier", steps.initCompletionNotifier},
+         {"deep-link handler", steps.initDeepLinks}}};
     try {
-        steps.initMediaEngine();
-        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
-        step = "service locator";
-        co_await steps.setupLocator();
-        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
-        step = "download completion notifier";
-        co_await steps.initCompletionNotifier();
-        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
-        step = "deep-link handler";
-        co_await steps.initDeepLinks();
-        UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (!mediaAwaited && media.isReady()) {
+                step = "media engine";
+                mediaAwaited = true;
+                co_await media;
+                UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
+            }
+            step = rest[i].first;
+            QCoro::Task<void> next = rest[i].second();
+            co_await next;
+            UiProbe::report(QStringLiteral("bootstrap"), QString::fromLatin1(step));
+        }
     } catch (...) {
         error = std::current_exception();
+    }
+    if (!mediaAwaited) {
+        // The engine's failure comes first, as its step does.
+        try {
+            co_await media;
+            UiProbe::report(QStringLiteral("bootstrap"), QStringLiteral("media engine"));
+        } catch (...) {
+            error = std::current_exception();
+            step = "media engine";
+        }
     }
     if (error) {
         const QString text = errorText(error);

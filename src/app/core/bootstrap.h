@@ -11,12 +11,14 @@
 
 #include <QQuickWindow>
 
-// The steps of the start sequence, in the order they run. Each may throw; the first failure ends
-// the sequence. The program's own are made by the entry routine (main/start_steps.h); tests replace
-// single steps.
+// The steps of the start sequence, in the order they start. Each may throw; the first failure ends
+// the sequence. The media engine's step is started first and runs alongside the others (opening its
+// library takes long and does not need the UI thread); the sequence waits for it before it is ready,
+// and its failure is the one reported. The program's own steps are made by the entry routine
+// (main/start_steps.h); tests replace single steps.
 struct BootstrapSteps
 {
-    std::function<void()> initMediaEngine;
+    std::function<QCoro::Task<void>()> initMediaEngine;
     std::function<QCoro::Task<void>()> setupLocator;
     std::function<QCoro::Task<void>()> initCompletionNotifier;
     std::function<QCoro::Task<void>()> initDeepLinks;

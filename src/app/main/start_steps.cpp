@@ -12,9 +12,10 @@
 
 namespace {
 
-void initMediaEngine()
+QCoro::Task<void> initMediaEngine()
 {
-    if (const auto error = MediaEngineInit::ensureInitialized())
+    const std::optional<QString> error = co_await MediaEngineInit::initializeOffThread();
+    if (error)
         throw std::runtime_error(error->toStdString());
 }
 

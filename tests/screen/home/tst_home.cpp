@@ -274,6 +274,91 @@ private Q_SLOTS:
         QCOMPARE(slider.currentIndex(), 2);
     }
 
+    // Off screen the advance stops; back on screen it waits a whole interval again.
+    void sliderPausesWhileNotShown()
+    {
+        const auto clock = ManualUiTimers::install();
+        HomeSliderController slider;
+        slider.setCount(3);
+        clock->advance(3000);
+        slider.setShown(false);
+        QVERIFY(!slider.advancing());
+        clock->advance(20000);
+        QCOMPARE(slider.currentIndex(), 0);
+        slider.setShown(true);
+        QVERIFY(slider.advancing());
+        clock->advance(4999);
+        QCOMPARE(slider.currentIndex(), 0);
+        clock->advance(1);
+        QCOMPARE(slider.currentIndex(), 1);
+        // Held and hidden: showing it again does not start it while the pointer is still held.
+        slider.setHeld(true);
+        slider.setShown(false);
+        slider.setShown(true);
+        QVERIFY(!slider.advancing());
+    }
+
+    // A slider stops while it is scrolled out of view, under another page or in a minimised or hidden
+    // window.
+    void sliderStopsWhenItCannotBeSeen()
+    {
+        QTemporaryDir pictures;
+        TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
+        const auto clock = ManualUiTimers::install();
+        QVERIFY(m_app->openWindow(QStringLiteral("/main")));
+        AppWindow &app = m_app->ui();
+        QTRY_VERIFY(app.shown(QStringLiteral("homeSlider")));
+        // The fake's slider that the page keeps has two slides.
+        const auto sliderItem = [&app]() -> QQuickItem * {
+            for (QQuickItem *item : app.findAll(QStringLiteral("homeSlider"))) {
+                auto *controller = item->property("controller").value<HomeSliderController *>();
+                if (controller && controller->loops())
+                    return item;
+            }
+            return nullptr;
+        };
+        const auto slider = [&sliderItem] {
+            return sliderItem()->property("controller").value<HomeSliderController *>();
+        };
+        auto *page = qobject_cast<QQuickItem *>(app.find(QStringLiteral("homeSections")));
+        QVERIFY(page);
+        QTRY_VERIFY(sliderItem());
+        QTRY_VERIFY(slider()->advancing());
+        // Scrolled out of view (its row kept in the cache buffer), it waits; back in view, it goes on.
+        page->setProperty("contentY", 800);
+        QTRY_VERIFY(!slider()->advancing());
+        clock->advance(20000);
+        QCOMPARE(slider()->currentIndex(), 0);
+        page->setProperty("contentY", 0);
+        QTRY_VERIFY(slider()->advancing());
+        clock->advance(5000);
+        QCOMPARE(slider()->currentIndex(), 1);
+
+        app.window->showMinimized();
+        QTRY_VERIFY(!slider()->advancing());
+        clock->advance(20000);
+        QCOMPARE(slider()->currentIndex(), 1);
+        app.window->showNormal();
+        QTRY_VERIFY(slider()->advancing());
+
+        app.window->hide();
+        QTRY_VERIFY(!slider()->advancing());
+        app.window->show();
+        QTRY_VERIFY(slider()->advancing());
+
+        Post post;
+        post.id = 105;
+        Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(post));
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/post-details"));
+        QTRY_VERIFY(!slider()->advancing());
+        clock->advance(20000);
+        QCOMPARE(slider()->currentIndex(), 1);
+        Router::instance().pop();
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
+        QTRY_VERIFY(slider()->advancing());
+        m_app->closeWindow();
+    }
+
     // The slide's poster in both layouts, and the panel's room in a 590-high slide.
     void slideGeometry()
     {

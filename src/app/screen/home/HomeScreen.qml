@@ -29,11 +29,16 @@ Rectangle {
             required property var section
             required property int index
             width: ListView.view.width
+            // Rows made ahead in the cache buffer are not on screen: their slider does not advance.
+            readonly property bool inView: y + height > page.contentY && y < page.contentY + page.height
             sourceComponent: kind === "slider" ? sliderRow : kind === "single" ? singleRow : listRow
 
             Component {
                 id: sliderRow
-                HomeSlider { slides: row.section.slides }
+                HomeSlider {
+                    slides: row.section.slides
+                    inView: row.inView
+                }
             }
             Component {
                 id: singleRow

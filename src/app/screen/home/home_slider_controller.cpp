@@ -31,6 +31,15 @@ void HomeSliderController::setHeld(bool held)
     Q_EMIT heldChanged();
 }
 
+void HomeSliderController::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    restartTimer();
+    Q_EMIT shownChanged();
+}
+
 bool HomeSliderController::advancing() const
 {
     return m_timer->isActive();
@@ -70,7 +79,7 @@ void HomeSliderController::pageChanged(int index)
 
 void HomeSliderController::advance()
 {
-    if (loops() && !m_held)
+    if (loops() && !m_held && m_shown)
         move((m_index + 1) % m_count, kAutoMoveMs, false);
 }
 
@@ -82,7 +91,7 @@ void HomeSliderController::move(int index, int durationMs, bool linear)
 
 void HomeSliderController::restartTimer()
 {
-    if (loops() && !m_held)
+    if (loops() && !m_held && m_shown)
         m_timer->start(kAdvanceMs, true);
     else
         m_timer->stop();

@@ -4,12 +4,15 @@ import Zelmora.core.widgets
 import Zelmora.screen.home
 
 // The featured titles' carousel, 590 high: one slide across the whole width; with two or more slides
-// it wraps, advances every 5 s (not while a pointer is held on it) and shows arrows and dots.
+// it wraps, advances every 5 s (not while a pointer is held on it, nor while it is off screen) and
+// shows arrows and dots.
 Item {
     id: root
     objectName: "homeSlider"
 
     property var slides: []
+    // Within the page's visible part (a row made ahead below it is not).
+    property bool inView: true
     readonly property alias controller: ctl
 
     implicitHeight: slides.length > 0 ? 590 : 0
@@ -19,6 +22,10 @@ Item {
     HomeSliderController {
         id: ctl
         count: root.slides.length
+        // Not scrolled out of view, not under another page, nor in the shell made ready behind the
+        // splash, nor in a minimised or hidden window.
+        shown: root.visible && root.inView && Router.topInShell && root.Window.window !== null
+               && root.Window.visibility !== Window.Minimized && root.Window.visibility !== Window.Hidden
     }
 
     PathView {

@@ -2,13 +2,18 @@
 
 #include "screen/player/engine/mpv_library.h"
 
+#include <QCoro/QCoroThread>
+#include <QThread>
+
 #include <mpv/client.h>
 
 #include <clocale>
+#include <memory>
 
-std::optional<QString> MediaEngineInit::ensureInitialized()
+namespace {
+
+std::optional<QString> checkEngine()
 {
-    std::setlocale(LC_NUMERIC, "C");
     // The library itself is opened here, after the first frame, not with the application.
     if (const auto error = MpvLibrary::load())
         return error;
@@ -27,4 +32,25 @@ std::optional<QString> MediaEngineInit::ensureInitialized()
     // Never initialised, so this frees it without starting any playback thread.
     mpv_destroy(probe);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> MediaEngineInit::ensureInitialized()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    return checkEngine();
+}
+
+QCoro::Task<std::optional<QString>> MediaEngineInit::initializeOffThread()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    auto error = std::make_shared<std::optional<QString>>();
+    std::unique_ptr<QThread> thread(QThread::create([error] { *error = checkEngine(); }));
+    thread->setObjectName(QStringLiteral("media engine"));
+    thread->start();
+    const bool finished = co_await qCoro(thread.get()).waitForFinished();
+    if (!finished)
+        co_return QStringLiteral("libmpv could not be opened");
+    co_return *error;
 }

@@ -1,0 +1,267 @@
+// Title page visits through the router, the program wired as the tests wire it (the fake service,
+// the program's own locator and window), in an X session.
+//
+//   bench_title_visits [--trips N] [--bare-runs N]
+//
+// 1. Round trips: the home page, then N times "/post-details" pushed for a title of the home page's
+//    first row and popped again. Each visit is timed from the push to the first frame presented with
+//    every picture of the page in (a picture that failed counts as in). The resident memory
+//    (VmRSS) is read after each return to the home page.
+// 2. The anchor: a bare window of the same size showing the same pictures the title page showed
+//    (their addresses taken from the page), each load from the network (no picture cache), timed
+//    the same way; --bare-runs of them.
+#include "core/router.h"
+#include "data/local/temp_db.h"
+#include "data/remote/model/videos/home_section.h"
+#include "data/remote/model/videos/post.h"
+#include "support/test_app.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using json = nlohmann::json;
+
+namespace {
+
+double rssMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Every visible picture under `root` with a source; `pending` counts those still loading.
+void pictures(QQuickItem *root, QList<QQuickItem *> &out)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->inherits("QQuickImageBase") && !child->property("source").toUrl().isEmpty())
+            out.append(child);
+        pictures(child, out);
+    }
+}
+
+bool allIn(QQuickItem *root, QList<QUrl> *sources = nullptr)
+{
+    QList<QQuickItem *> found;
+    pictures(root, found);
+    if (found.isEmpty())
+        return false;
+    for (QQuickItem *item : found) {
+        // Image.Loading is 2; Null, Ready and Error are settled.
+        if (item->property("status").toInt() == 2)
+            return false;
+    }
+    if (sources) {
+        for (QQuickItem *item : found) {
+            const QUrl url = item->property("source").toUrl();
+            if (url.scheme().startsWith(QLatin1String("http")) && !sources->contains(url))
+                sources->append(url);
+        }
+    }
+    return true;
+}
+
+// Milliseconds from `start` to the first frame presented once `done` holds; -1 after 30 s.
+double untilDrawn(QQuickWindow *window, const QElapsedTimer &start, const std::function<bool()> &done)
+{
+    while (start.elapsed() < 30000) {
+        if (done()) {
+            QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+            window->update();
+            if (swapped.wait(5000))
+                return start.nsecsElapsed() / 1e6;
+        }
+        QTest::qWait(1);
+    }
+    return -1;
+}
+
+QQuickItem *byName(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = byName(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void figures(const char *name, QList<double> values, const char *unit)
+{
+    if (values.isEmpty())
+        return;
+    std::sort(values.begin(), values.end());
+    std::printf("%s: min %.0f%s  median %.0f%s  max %.0f%s  (%lld)\n", name, values.first(), unit,
+                values[values.size() / 2], unit, values.last(), unit, static_cast<long long>(values.size()));
+}
+
+// The fake catalogue's home sections, their root-relative pictures on the service's picture port.
+json homeSections(const QString &artBase)
+{
+    QFile file(QStringLiteral(ZELMORA_FAKE_SERVICE_DIR "/data/home_sections.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return json::array();
+    json sections = json::parse(file.readAll().toStdString());
+    std::function<void(json &)> absolute = [&](json &node) {
+        if (node.is_object()) {
+            for (auto it = node.begin(); it != node.end(); ++it) {
+                if (it->is_string() && it->get<std::string>().rfind("/media/", 0) == 0)
+                    *it = artBase.toStdString() + it->get<std::string>();
+                else
+                    absolute(*it);
+            }
+        } else if (node.is_array()) {
+            for (json &item : node)
+                absolute(item);
+        }
+    };
+    absolute(sections);
+    return sections;
+}
+
+double bareVisit(const QList<QUrl> &sources)
+{
+    QQuickWindow window;
+    window.resize(1280, 720);
+    window.setColor(QColor(0x0b, 0x0b, 0x0d));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return -1;
+    QQmlEngine engine;
+    QString qml = QStringLiteral("import QtQuick\nItem {\n anchors.fill: parent\n");
+    int x = 0;
+    for (const QUrl &url : sources) {
+        qml += QStringLiteral(" Image { x: %1; width: 300; height: 450; asynchronous: true; cache: false; "
+                              "fillMode: Image.PreserveAspectCrop; source: \"%2\" }\n")
+                   .arg(x)
+                   .arg(url.toString());
+        x += 310;
+    }
+    qml += QStringLiteral("}\n");
+    QElapsedTimer start;
+    start.start();
+    QQmlComponent component(&engine);
+    component.setData(qml.toUtf8(), QUrl());
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    if (!item)
+        return -1;
+    item->setParentItem(window.contentItem());
+    const double ms = untilDrawn(&window, start, [item] { return allIn(item); });
+    delete item;
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    int trips = 100;
+    int bareRuns = 10;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--trips"))
+            trips = std::max(11, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--bare-runs"))
+            bareRuns = std::max(1, args[i + 1].toInt());
+    }
+
+    TestApp zelmora(TestApp::Options{{}, QString()});
+    if (!zelmora.ready()) {
+        std::fputs("the fake service or the locator did not come up\n", stderr);
+        return 1;
+    }
+    const QUrl config(zelmora.service().configUrl());
+    const QString artBase = config.scheme() + QStringLiteral("://") + config.authority();
+    const json sections = homeSections(artBase);
+    TempDb::homeSections.set(HomeSection::createFromJson(sections));
+    Post title;
+    for (const json &section : sections) {
+        if (section.value("type", "") == "list" && !section["posts"].empty()) {
+            title = Post::fromJson(section["posts"][0]);
+            break;
+        }
+    }
+    if (!zelmora.openWindow(QStringLiteral("/main"))) {
+        std::fputs("the window did not open\n", stderr);
+        return 1;
+    }
+    QQuickWindow *window = zelmora.ui().window.get();
+    QQuickItem *root = window->contentItem();
+    QElapsedTimer homeStart;
+    homeStart.start();
+    untilDrawn(window, homeStart, [root] { return byName(root, QStringLiteral("homeScreen")) != nullptr; });
+    QTest::qWait(1000);
+
+    const double before = rssMiB();
+    QList<double> visits;
+    QList<double> rss;
+    QList<QUrl> sources;
+    for (int trip = 0; trip < trips; ++trip) {
+        QElapsedTimer start;
+        start.start();
+        Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(title));
+        const double ms = untilDrawn(window, start, [root, &sources, trip] {
+            QQuickItem *page = byName(root, QStringLiteral("postDetailsScreen"));
+            return page && allIn(page, trip == 0 ? &sources : nullptr);
+        });
+        visits.append(ms);
+        Router::instance().pop();
+        QElapsedTimer back;
+        back.start();
+        untilDrawn(window, back, [root] {
+            return byName(root, QStringLiteral("homeScreen")) && !byName(root, QStringLiteral("postDetailsScreen"));
+        });
+        // Pages left behind are deleted later from the event loop.
+        QTest::qWait(50);
+        rss.append(rssMiB());
+    }
+
+    std::printf("round trips home -> title -> back through the router: %d; load average at the end: ", trips);
+    QFile load(QStringLiteral("/proc/loadavg"));
+    std::printf("%s\n", load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).constData() : "?");
+    std::printf("title page fully drawn, first visit: %.0f ms\n", visits.first());
+    figures("title page fully drawn, later visits", visits.mid(1), " ms");
+    QList<double> later = visits.mid(1);
+    std::sort(later.begin(), later.end());
+    std::printf("first visit / later visits' median: %.2fx\n", visits.first() / later[later.size() / 2]);
+    std::printf("resident memory: home %.1f MiB, after the first trip %.1f MiB (+%.1f), after 10 %.1f MiB, "
+                "after %d %.1f MiB\n",
+                before, rss.first(), rss.first() - before, rss[9], trips, rss.last());
+    std::printf("growth after the first ten trips: %.2f MiB over %d trips (%.3f MiB a trip)\n", rss.last() - rss[9],
+                trips - 10, (rss.last() - rss[9]) / (trips - 10));
+
+    std::printf("pictures on the title page: %lld\n", static_cast<long long>(sources.size()));
+    QList<double> bare;
+    for (int i = 0; i < bareRuns; ++i)
+        bare.append(bareVisit(sources));
+    figures("bare window with the same pictures (loaded from the network each time), fully drawn", bare, " ms");
+    std::sort(bare.begin(), bare.end());
+    std::printf("first visit / bare median: %.2fx; later visits' median / bare median: %.2fx\n",
+                visits.first() / bare[bare.size() / 2], later[later.size() / 2] / bare[bare.size() / 2]);
+    zelmora.closeWindow();
+    return 0;
+}
