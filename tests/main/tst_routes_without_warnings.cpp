@@ -152,7 +152,7 @@ private Q_SLOTS:
         AppWindow &ui = m_app->ui();
         // Until its first answers are drawn (a page that stays busy, the player's placeholder for
         // one, is looked at as it stands), then one frame more.
-        QTest::qWaitFor([&] { return !busyOnScreen(ui.window->contentItem()); }, 10000);
+        (void)QTest::qWaitFor([&] { return !busyOnScreen(ui.window->contentItem()); }, 10000);
         ui.grab(QStringLiteral("route_%1_%2.png")
                     .arg(QString(path).remove(0, 1).replace(QLatin1Char('/'), QLatin1Char('_')),
                          signedIn ? QStringLiteral("in") : QStringLiteral("out")));

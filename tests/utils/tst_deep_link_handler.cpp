@@ -1,5 +1,6 @@
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
+#include "main/start_steps.h"
 #include "support/gate.h"
 #include "support/wait.h"
 #include "utils/deep_link_handler.h"
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<DeepLinkHandler> m_handler;
     FakeReceiver *m_receiver = nullptr;
     QStringList m_messages;
+    QList<DeepLinkMessageKind> m_kinds;
     int m_refreshes = 0;
     bool m_refreshOk = true;
     bool m_refreshThrows = false;
@@ -71,7 +73,10 @@ private:
             co_return m_refreshOk;
         });
         m_handler->setVipReader([this] { return m_vip; });
-        m_handler->setMessageSink([this](const QString &message) { m_messages << message; });
+        m_handler->setMessageSink([this](const QString &message, DeepLinkMessageKind kind) {
+            m_messages << message;
+            m_kinds << kind;
+        });
     }
 
 private Q_SLOTS:
@@ -79,6 +84,7 @@ private Q_SLOTS:
     {
         TempDb::isLoggedIn.set(false);
         m_messages.clear();
+        m_kinds.clear();
         m_refreshes = 0;
         m_refreshOk = true;
         m_refreshThrows = false;
@@ -190,10 +196,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("haveVip");
         QTest::addColumn<int>("days");
         QTest::addColumn<QString>("message");
-        QTest::newRow("active, days left") << true << true << 30 << kVipActivePrefix + QStringLiteral("30") + kDaysLeftSuffix;
-        QTest::newRow("active, zero days") << true << true << 0 << kVipActive;
-        QTest::newRow("not active yet") << true << false << 5 << kNotYetActive;
-        QTest::newRow("refresh failed") << false << true << 30 << kRefreshFailed;
+        QTest::addColumn<DeepLinkMessageKind>("kind");
+        QTest::newRow("active, days left") << true << true << 30 << kVipActivePrefix + QStringLiteral("30") + kDaysLeftSuffix
+                                           << DeepLinkMessageKind::Success;
+        QTest::newRow("active, zero days") << true << true << 0 << kVipActive << DeepLinkMessageKind::Success;
+        QTest::newRow("not active yet") << true << false << 5 << kNotYetActive << DeepLinkMessageKind::Info;
+        QTest::newRow("refresh failed") << false << true << 30 << kRefreshFailed << DeepLinkMessageKind::Error;
     }
 
     void messageFollowsRefresh()
@@ -202,6 +210,7 @@ private Q_SLOTS:
         QFETCH(bool, haveVip);
         QFETCH(int, days);
         QFETCH(QString, message);
+        QFETCH(DeepLinkMessageKind, kind);
         m_refreshOk = refreshOk;
         m_vip = {haveVip, days};
         TempDb::isLoggedIn.set(true);
@@ -209,6 +218,7 @@ private Q_SLOTS:
         m_handler->markReady();
         m_receiver->push(kVerify);
         QTRY_COMPARE(m_messages, QStringList{message});
+        QCOMPARE(m_kinds, QList<DeepLinkMessageKind>{kind});
     }
 
     void refreshThatThrowsShowsNothing()
@@ -290,13 +300,14 @@ private Q_SLOTS:
     {
         SnackbarMessenger messenger;
         messenger.setGlobal(true);
-        m_handler->setMessageSink(showZelmoraSnackbarMessage); // as the start-up wires it
+        m_handler->setMessageSink(showDeepLinkMessage); // as the start-up wires it
         m_vip = {true, 0};
         TempDb::isLoggedIn.set(true);
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(kVerify);
         QTRY_COMPARE(messenger.message(), kVipActive);
+        QCOMPARE(messenger.kind(), SnackbarKinds::Success);
     }
 };
 

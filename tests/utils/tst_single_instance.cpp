@@ -144,7 +144,7 @@ private Q_SLOTS:
         handler.setRefreshUserData([]() -> QCoro::Task<bool> { co_return true; });
         handler.setVipReader([] { return DeepLinkVipStatus{true, 0}; });
         QStringList messages;
-        handler.setMessageSink([&](const QString &m) { messages << m; });
+        handler.setMessageSink([&](const QString &m, DeepLinkMessageKind) { messages << m; });
         TempDb::isLoggedIn.set(true);
         QCoro::waitFor(handler.init());
         handler.markReady();

@@ -36,11 +36,26 @@ QCoro::Task<void> initDeepLinks()
 {
     DeepLinkHandler &handler = DeepLinkHandler::instance();
     handler.setRefreshUserData(refreshUserDataFromLocator);
-    handler.setMessageSink([](const QString &message) { showZelmoraSnackbarMessage(message); });
+    handler.setMessageSink(showDeepLinkMessage);
     co_await handler.init();
 }
 
 } // namespace
+
+void showDeepLinkMessage(const QString &message, DeepLinkMessageKind kind)
+{
+    switch (kind) {
+    case DeepLinkMessageKind::Success:
+        showZelmoraSnackbarMessage(message, SnackbarKinds::Success);
+        return;
+    case DeepLinkMessageKind::Info:
+        showZelmoraSnackbarMessage(message, SnackbarKinds::Info);
+        return;
+    case DeepLinkMessageKind::Error:
+        break;
+    }
+    showZelmoraSnackbarMessage(message, SnackbarKinds::Error);
+}
 
 BootstrapSteps defaultStartSteps()
 {

@@ -1,7 +1,13 @@
 #pragma once
 
 #include "core/bootstrap.h"
+#include "utils/deep_link_handler.h"
+
+#include <QString>
 
 // The program's start sequence: the media engine, the locator, the download-completion notifier and
 // the deep-link handler.
 BootstrapSteps defaultStartSteps();
+
+// Where the deep-link handler's messages go: the application's snack bar, in their own look.
+void showDeepLinkMessage(const QString &message, DeepLinkMessageKind kind);

@@ -168,12 +168,14 @@ QCoro::Task<void> DeepLinkHandler::processPending()
     }
 
     QString message;
+    DeepLinkMessageKind kind = DeepLinkMessageKind::Error;
     if (!refreshed) {
         message = kRefreshFailed;
     } else {
         const DeepLinkVipStatus vip = m_vipReader
             ? m_vipReader()
             : DeepLinkVipStatus{TempDb::vipInfo.value().haveVip, TempDb::vipInfo.value().days};
+        kind = vip.haveVip ? DeepLinkMessageKind::Success : DeepLinkMessageKind::Info;
         if (!vip.haveVip)
             message = kNotYetActive;
         else if (vip.days < 1)
@@ -182,7 +184,7 @@ QCoro::Task<void> DeepLinkHandler::processPending()
             message = kVipActivePrefix + QString::number(vip.days) + kDaysLeftSuffix;
     }
     if (m_sink)
-        m_sink(message);
+        m_sink(message, kind);
     else
         qCWarning(lcDeepLink).noquote() << "no place to show:" << message;
     m_processing = false;

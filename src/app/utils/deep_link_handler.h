@@ -59,6 +59,9 @@ struct DeepLinkVipStatus
     int days = 0;
 };
 
+// How a message of the handler reads: a failure, a notice, or good news.
+enum class DeepLinkMessageKind { Error, Info, Success };
+
 // Receives links of the "zelmora" scheme, recognises the payment verifications and, once the
 // application is past its splash and the user is signed in, refreshes the account and tells the
 // user whether the subscription is active. Every other link is ignored.
@@ -69,7 +72,7 @@ class DeepLinkHandler : public QObject
 public:
     using RefreshUserData = std::function<QCoro::Task<bool>()>;
     using VipReader = std::function<DeepLinkVipStatus()>;
-    using MessageSink = std::function<void(const QString &)>;
+    using MessageSink = std::function<void(const QString &, DeepLinkMessageKind)>;
 
     explicit DeepLinkHandler(QObject *parent = nullptr);
     ~DeepLinkHandler() override;

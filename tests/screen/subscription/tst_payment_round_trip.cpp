@@ -6,6 +6,7 @@
 #include "core/router.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
+#include "main/start_steps.h"
 #include "repository/user_repository.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "support/running_program.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
             const bool refreshed = co_await user->refreshUserData();
             co_return refreshed;
         });
-        m_links->setMessageSink([](const QString &message) { showZelmoraSnackbarMessage(message); });
+        m_links->setMessageSink(showDeepLinkMessage);
         waitOrThrow(m_links->init());
 
         // The desktop's browser, reached through the ordinary way of opening an address.
