@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -60,6 +61,16 @@ private Q_SLOTS:
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmora"), {});
         QVERIFY(app.waitForStarted());
+        // A failed check below still ends the program before the test goes on.
+        const auto stop = qScopeGuard([&app] {
+            if (app.state() != QProcess::NotRunning) {
+                app.terminate();
+                if (!app.waitForFinished(10000)) {
+                    app.kill();
+                    app.waitForFinished();
+                }
+            }
+        });
 
         // The start-up calls run to their end: the last one asks for the search taxonomies.
         QTRY_VERIFY_WITH_TIMEOUT(requested(service.requests(), QStringLiteral("/api/search_taxonomies")), 30000);

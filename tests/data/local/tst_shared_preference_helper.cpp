@@ -229,7 +229,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, damaged);
         writeFile(m_path, damaged);
         auto secure = std::make_shared<MemorySecureStore>();
-        auto prefs = std::make_unique<SharedPreferenceHelper>(openStore(), secure);
+        // As at start-up: the store proves it can write (rewriting the file) before the helper reads it.
+        auto store = openStore();
+        QVERIFY(store->ensureWritable());
+        auto prefs = std::make_unique<SharedPreferenceHelper>(store, secure);
         waitOrThrow(prefs->init());
 
         QCOMPARE(prefs->getUsername(), QString());

@@ -186,10 +186,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
         QVERIFY(pathsAsked(QStringLiteral("/api/lists/12/delete")).isEmpty());
 
-        // With the keyboard: Enter answers yes; the card goes (mended: without a word in the log).
+        // With the keyboard: it starts on no, so Enter at once keeps the list.
+        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(trash).center().toPoint());
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("shelfDeleteNo"))->hasActiveFocus());
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+        QVERIFY(pathsAsked(QStringLiteral("/api/lists/12/delete")).isEmpty());
+
+        // Back-tab to yes and Enter: the card goes (mended: without a word in the log).
         const int cards = int(m_ui->findAll(QStringLiteral("userListCard")).size());
         QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(trash).center().toPoint());
         QTRY_VERIFY(m_ui->shown(QStringLiteral("shelfDeleteMessage")));
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("shelfDeleteNo"))->hasActiveFocus());
+        QTest::keyClick(m_ui->window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("shelfDeleteYes"))->hasActiveFocus());
         QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
         QTRY_VERIFY(!m_ui->shown(QStringLiteral("shelfDeleteMessage")));
         QTRY_COMPARE(pathsAsked(QStringLiteral("/api/lists/12/delete")).size(), 1);

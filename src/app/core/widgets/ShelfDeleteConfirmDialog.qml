@@ -5,8 +5,8 @@ import Qt5Compat.GraphicalEffects
 import Zelmora.core
 
 // The yes-or-no question the collections ask before deleting. ask(message, onYes) opens it; onYes
-// runs only when "پاکش کن" (or Enter) closed it. A tap outside or Escape answers no. It belongs to the screen,
-// so an answer that comes after the screen left runs nothing.
+// runs only when "پاکش کن" closed it (a click, or Enter on it once the keyboard is there). A tap outside
+// or Escape answers no. It belongs to the screen, so an answer that comes after the screen left runs nothing.
 Popup {
     id: root
 
@@ -39,7 +39,8 @@ Popup {
     width: Math.min(434, (parent ? parent.width : 434) - 64)
     padding: 24
 
-    // The keyboard starts on the answer that keeps the entry.
+    // The keyboard starts on the answer that keeps the entry: Enter presses the button that shows the
+    // ring, so an Enter at once answers no.
     onOpened: noButton.forceActiveFocus(Qt.TabFocusReason)
     onClosed: {
         const yes = _confirmed
@@ -101,10 +102,7 @@ Popup {
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
         spacing: 24
-        // The keyboard alone answers too: Enter is "پاکش کن", Escape (the close policy) is no.
         focus: true
-        Keys.onReturnPressed: root.answer(true)
-        Keys.onEnterPressed: root.answer(true)
 
         Text {
             objectName: "shelfDeleteMessage"

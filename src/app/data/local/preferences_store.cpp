@@ -45,6 +45,7 @@ void PreferencesStore::load()
     const QByteArray bytes = file.readAll();
     const bool readWhole = file.error() == QFileDevice::NoError;
     file.close();
+    m_loaded = bytes;
     auto parsed = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (readWhole && parsed.is_object()) {
         m_values = std::move(parsed);
@@ -82,9 +83,10 @@ bool PreferencesStore::ensureWritable()
     }
 }
 
+// The bytes read at load, not the file: start-up has rewritten it by now.
 void PreferencesStore::keepAside() const
 {
-    if (!StartupNotices::keepCopy(m_path).isEmpty())
+    if (!StartupNotices::keepCopy(m_path, m_loaded).isEmpty())
         StartupNotices::add(StartupNotices::Item::preferences);
 }
 

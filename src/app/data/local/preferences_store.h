@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -59,5 +60,6 @@ private:
 
     QString m_path;
     nlohmann::json m_values = nlohmann::json::object();
+    QByteArray m_loaded; // the file as load() read it
     bool m_memoryOnly = false;
 };

@@ -80,12 +80,17 @@ QString setAside(const QString &path)
     return aside;
 }
 
-QString keepCopy(const QString &path)
+QString keepCopy(const QString &path, const QByteArray &bytes)
 {
     const QString copy = asideName(path);
-    if (!QFile::copy(path, copy))
+    QFile file(copy);
+    // Private before anything is written into it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return {};
-    makePrivate(copy);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return {};
+    }
     return copy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // What start-up had to do about the application's own files, told to the user once the main screen
@@ -21,7 +22,7 @@ QString take();
 // Moves a damaged file (or folder) out of the way as "<path>.damaged-<time>", readable by the user
 // alone; the new path, or "" when it could not be moved.
 QString setAside(const QString &path);
-// Keeps a copy of a file that is about to be rewritten, named and protected the same way.
-QString keepCopy(const QString &path);
+// Keeps the bytes a file held before it was rewritten, named and protected the same way.
+QString keepCopy(const QString &path, const QByteArray &bytes);
 
 } // namespace StartupNotices
