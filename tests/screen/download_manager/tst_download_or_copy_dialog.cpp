@@ -21,6 +21,14 @@ class TestDownloadOrCopyDialog : public QObject
         return m_dialog->findChild<QQuickItem *>(QLatin1String(name));
     }
 
+    // The text a dialog button draws, or "" when it has none.
+    QString labelOf(const char *button) const
+    {
+        QQuickItem *item = child(button);
+        QQuickItem *label = item ? item->findChild<QQuickItem *>(QStringLiteral("dialogButtonLabel")) : nullptr;
+        return label ? label->property("text").toString() : QString();
+    }
+
     void clickItem(QQuickItem *item)
     {
         QVERIFY(item);
@@ -58,10 +66,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(m_dialog, "open");
         QTRY_VERIFY(m_dialog->property("opened").toBool());
         QCOMPARE(child("question")->property("text").toString(), QString::fromUtf8("می‌خواهید این مورد را دانلود کنید یا لینک آن را کپی کنید؟"));
-        QCOMPARE(child("downloadButton")->findChildren<QQuickItem *>().first()->property("text").toString(),
-                 QString::fromUtf8("دانلود"));
-        QCOMPARE(child("copyButton")->findChildren<QQuickItem *>().first()->property("text").toString(),
-                 QString::fromUtf8("کپی لینک"));
+        QCOMPARE(labelOf("downloadButton"), QString::fromUtf8("دانلود"));
+        QCOMPARE(labelOf("copyButton"), QString::fromUtf8("کپی لینک"));
         // Right to left: the first button (download) sits on the right.
         QVERIFY(child("downloadButton")->mapToScene({0, 0}).x() > child("copyButton")->mapToScene({0, 0}).x());
     }

@@ -25,6 +25,7 @@ FocusableButton {
 
     Text {
         id: text
+        objectName: "dialogButtonLabel"
         anchors.centerIn: parent
         z: 1
         text: button.label

@@ -16,6 +16,9 @@ FocusableButton {
     color: Theme.redColor
     accessibleName: "حذف"
     cursorShape: Qt.ArrowCursor
+    // Its look does not follow the pointer; a hovered area taken away with the button would leave
+    // the card's hover stuck on.
+    mouseArea.hoverEnabled: false
     onClicked: card.requestRemove()
 
     Image {
