@@ -4,6 +4,7 @@
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
 #include "support/app_window.h"
+#include "support/media_server.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -35,6 +36,7 @@ class TestMainScreenshot : public QObject
 
     TestHome m_home;
     QTemporaryDir m_files;
+    MediaServer m_media;
     std::unique_ptr<AppWindow> m_app;
     QQuickWindow *m_window = nullptr;
     double m_signInX = -1;
@@ -47,13 +49,16 @@ class TestMainScreenshot : public QObject
     }
 
     // A picture of one colour, wider than high, at a local address.
+    // A picture of one colour, served at an absolute web address as the service gives avatars.
     QString picture(const QString &name, QRgb colour)
     {
         QImage image(64, 40, QImage::Format_RGB32);
         image.fill(colour);
         const QString path = m_files.filePath(name);
         image.save(path);
-        return QUrl::fromLocalFile(path).toString();
+        const QString served = QStringLiteral("/media/avatars/") + name;
+        m_media.route(served, path);
+        return m_media.url(served).toString();
     }
 
     QImage grab(const QString &name)
@@ -89,6 +94,7 @@ class TestMainScreenshot : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        QVERIFY2(m_media.start(), qPrintable(m_media.errorString()));
         TempDb::isLoggedIn.set(false);
         // No service and no locator: the signed-out shell needs neither.
         m_app = std::make_unique<AppWindow>();

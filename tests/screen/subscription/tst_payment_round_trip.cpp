@@ -16,9 +16,9 @@
 #include "utils/single_instance.h"
 #include "utils/url_launcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -28,11 +28,35 @@
 
 // Plays the user's browser: opens the payment page, presses its pay button, and hands the link the
 // page returns to (a "zelmora" link) to the desktop, which starts the program with it.
+// The program reaches it as it reaches any browser, through the desktop's opener: an xdg-open first
+// on PATH that leaves the address it was given in its folder and ends with success.
 class Browser : public QObject
 {
     Q_OBJECT
 
 public:
+    bool install(const QString &binDir)
+    {
+        QFile opener(QDir(binDir).filePath(QStringLiteral("xdg-open")));
+        if (!opener.open(QIODevice::WriteOnly))
+            return false;
+        // Written aside and renamed, so the address appears whole.
+        opener.write("#!/bin/sh\nprintf %s \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.url\"\n");
+        opener.close();
+        opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+        m_handed = opener.fileName() + QStringLiteral(".url");
+        m_watcher.addPath(binDir);
+        connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+            QFile handed(m_handed);
+            if (!handed.open(QIODevice::ReadOnly))
+                return;
+            const QUrl url(QString::fromUtf8(handed.readAll()));
+            handed.remove();
+            open(url);
+        });
+        return true;
+    }
+
     QString runtimeDir;
     QList<QUrl> opened;
     QString returnLink;
@@ -66,6 +90,8 @@ public Q_SLOTS:
 
 private:
     QNetworkAccessManager m_network;
+    QFileSystemWatcher m_watcher;
+    QString m_handed;
 };
 
 class TestPaymentRoundTrip : public QObject
@@ -73,6 +99,8 @@ class TestPaymentRoundTrip : public QObject
     Q_OBJECT
 
     QTemporaryDir m_runtime;
+    QTemporaryDir m_bin;
+    QByteArray m_path;
     std::unique_ptr<TestApp> m_app;
     FakeService *m_service = nullptr;
     std::shared_ptr<UserRepository> m_users;
@@ -119,7 +147,9 @@ private Q_SLOTS:
 
         // The desktop's browser, reached through the ordinary way of opening an address.
         m_browser.runtimeDir = m_runtime.path();
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
+        QVERIFY(m_browser.install(m_bin.path()));
+        m_path = qgetenv("PATH");
+        qputenv("PATH", m_bin.path().toUtf8() + ':' + m_path);
         UrlLauncher::setOpener({});
 
         QVERIFY(m_app->openWindow());
@@ -134,7 +164,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        qputenv("PATH", m_path);
         if (m_browser.program.state() != QProcess::NotRunning) {
             m_browser.program.kill();
             m_browser.program.waitForFinished(5000);
