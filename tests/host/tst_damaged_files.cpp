@@ -18,15 +18,6 @@ class TestDamagedFiles : public QObject
 {
     Q_OBJECT
 
-    static bool requested(const QJsonArray &log, const QString &path)
-    {
-        for (const auto &entry : log) {
-            if (entry.toObject().value(QStringLiteral("path")).toString() == path)
-                return true;
-        }
-        return false;
-    }
-
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QFile file(path);
@@ -84,7 +75,7 @@ private Q_SLOTS:
         QByteArray errors;
         const QByteArray notice = "start-up notice:";
         QTRY_VERIFY_WITH_TIMEOUT((errors += app.readAllStandardError()).contains(notice), 30000);
-        QVERIFY(requested(service.requests(), QStringLiteral("/api/startup")));
+        QVERIFY(service.pathsAsked(QStringLiteral("/api/startup")).contains(QStringLiteral("/api/startup")));
         QCOMPARE(app.state(), QProcess::Running);
         const QString said = QString::fromUtf8(errors.mid(errors.indexOf(notice)));
         QVERIFY2(said.contains(told), qPrintable(said));

@@ -17,15 +17,6 @@ class TestDamagedPreferences : public QObject
 {
     Q_OBJECT
 
-    static bool requested(const QJsonArray &log, const QString &path)
-    {
-        for (const auto &entry : log) {
-            if (entry.toObject().value(QStringLiteral("path")).toString() == path)
-                return true;
-        }
-        return false;
-    }
-
 private Q_SLOTS:
     void startsWithAWrongKindOfValue_data()
     {
@@ -73,8 +64,8 @@ private Q_SLOTS:
         });
 
         // The start-up calls run to their end: the last one asks for the search taxonomies.
-        QTRY_VERIFY_WITH_TIMEOUT(requested(service.requests(), QStringLiteral("/api/search_taxonomies")), 30000);
-        QVERIFY(requested(service.requests(), QStringLiteral("/api/startup")));
+        QTRY_VERIFY_WITH_TIMEOUT(service.pathsAsked(QStringLiteral("/api/search_taxonomies")).contains(QStringLiteral("/api/search_taxonomies")), 30000);
+        QVERIFY(service.pathsAsked(QStringLiteral("/api/startup")).contains(QStringLiteral("/api/startup")));
         QCOMPARE(app.state(), QProcess::Running);
 
         const QStringList kept = QDir(support).entryList({QStringLiteral("preferences.json.damaged-*")});
