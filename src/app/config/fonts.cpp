@@ -43,12 +43,8 @@ QStringList searchPaths()
     if (const QByteArray fromEnv = qgetenv("ZELMORA_FONTS_DIR"); !fromEnv.isEmpty())
         paths << QString::fromLocal8Bit(fromEnv);
     const QString appDir = QCoreApplication::applicationDirPath();
+    // The build tree keeps them next to the programs, an installed program under share/.
     paths << appDir + QStringLiteral("/fonts") << appDir + QStringLiteral("/../share/zelmora/fonts");
-#ifdef ZELMORA_SOURCE_DIR
-    // Build tree: the setup script installs the fonts into the source tree.
-    paths << QStringLiteral(ZELMORA_SOURCE_DIR "/third_party/fonts/node_modules/vazirmatn/fonts/ttf")
-          << QStringLiteral(ZELMORA_SOURCE_DIR "/third_party/fonts/node_modules/sahel-font/dist");
-#endif
     return paths;
 }
 
