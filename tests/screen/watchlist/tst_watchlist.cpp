@@ -179,7 +179,10 @@ private Q_SLOTS:
         QTRY_VERIFY(m_ui->find(QStringLiteral("watchlistScreen")));
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("gridCard")).size(), 3);
         QQuickItem *clear = m_ui->find(QStringLiteral("watchlistClearAll"));
-        QTRY_VERIFY(clear->isEnabled());
+        // The grid asks for the next page at once; the button is off until that empty page ended the list.
+        auto *bloc = qobject_cast<WatchlistBloc *>(Router::instance().top()->bloc());
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().hasMore && clear->isEnabled(), 20000);
         QVERIFY(AppWindow::sceneRect(m_ui->find(QStringLiteral("watchlistHeading"))).left()
                 > AppWindow::sceneRect(clear).right());
         m_ui->grab(QStringLiteral("watchlist.png"));
