@@ -93,7 +93,10 @@ private Q_SLOTS:
         QQuickItem *heading = m_ui->shown(QStringLiteral("recentlyViewedHeading"));
         QQuickItem *clear = m_ui->shown(QStringLiteral("recentlyViewedClearAll"));
         QVERIFY(AppWindow::sceneRect(heading).left() > AppWindow::sceneRect(clear).right());
-        QTRY_VERIFY(clear->isEnabled());
+        // The grid asks for the next page at once; deleting waits until that empty page ended the list.
+        auto *bloc = qobject_cast<RecentlyViewedBloc *>(Router::instance().top()->bloc());
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().hasMore && clear->isEnabled(), 20000);
         m_ui->grab(QStringLiteral("recently_viewed.png"));
 
         QQuickItem *card = m_ui->findAll(QStringLiteral("recentlyViewedCard")).at(0);
