@@ -4,6 +4,7 @@
 #include "repository/app_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "support/bloc_wait.h"
 #include "support/test_app.h"
 #include "utils/cancel_token.h"
 
@@ -158,19 +159,6 @@ Keys keysOf(const PagedListBloc<Item> &bloc)
     for (const Item &item : bloc.model().items())
         out.append(keyOf(item));
     return out;
-}
-
-// Waits, on the bloc's own changes, until `done` holds.
-template <typename Done>
-bool waitUntil(BlocBase &bloc, Done done)
-{
-    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
-            return done();
-    }
-    return true;
 }
 
 bool waitForAnswers(Probe &probe, int count)

@@ -4,6 +4,7 @@
 #include "repository/video_repository.h"
 #include "screen/categories/bloc/taxonomy_posts_bloc.h"
 #include "screen/categories/categories_catalogue.h"
+#include "support/bloc_wait.h"
 #include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
@@ -26,17 +27,6 @@ Keys range(int from, int to)
     for (int k = from; k <= to; ++k)
         out.append(k);
     return out;
-}
-
-bool waitUntil(BlocBase &bloc, const std::function<bool()> &done)
-{
-    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
-            return done();
-    }
-    return true;
 }
 
 Keys keysOf(const TaxonomyPostsBloc &bloc)

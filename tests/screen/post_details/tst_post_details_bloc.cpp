@@ -2,6 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "repository/video_repository.h"
+#include "support/bloc_wait.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -41,19 +42,6 @@ QList<int> idsOf(const QList<Comment> &comments)
     for (const Comment &c : comments)
         out.append(c.id);
     return out;
-}
-
-// Waits on the bloc's own changes until `done` holds.
-template <typename Done>
-bool waitUntil(BlocBase &bloc, Done done)
-{
-    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
-            return done();
-    }
-    return true;
 }
 
 const PostDetailsViewState &viewOf(const PostDetailsBloc &bloc)

@@ -6,6 +6,7 @@
 #include "screen/search/search_filter_chips.h"
 #include "screen/search/search_options.h"
 #include "screen/search/search_screen_controller.h"
+#include "support/bloc_wait.h"
 #include "support/manual_ui_timers.h"
 #include "support/test_app.h"
 
@@ -36,17 +37,6 @@ Keys range(int from, int to)
     for (int k = from; k <= to; ++k)
         out.append(k);
     return out;
-}
-
-bool waitUntil(BlocBase &bloc, const std::function<bool()> &done)
-{
-    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
-            return done();
-    }
-    return true;
 }
 
 Keys keysOf(const SearchBloc &bloc)

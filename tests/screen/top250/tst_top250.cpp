@@ -4,6 +4,7 @@
 #include "repository/video_repository.h"
 #include "screen/top250/bloc/top250_bloc.h"
 #include "screen/top250/top250_layout.h"
+#include "support/bloc_wait.h"
 #include "support/test_app.h"
 
 #include <QDeadlineTimer>
@@ -14,21 +15,6 @@
 
 using RouteExtras::Top250Type;
 using Status = Top250State::Status;
-
-namespace {
-
-bool waitUntil(BlocBase &bloc, const std::function<bool()> &done)
-{
-    QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired() || !changed.wait(int(deadline.remainingTime())))
-            return done();
-    }
-    return true;
-}
-
-} // namespace
 
 class TestTop250 : public QObject
 {
