@@ -86,7 +86,7 @@ Popup {
             Layout.fillWidth: true
             text: root.message
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: "#B3FFFFFF"
             font.pixelSize: 24
