@@ -65,6 +65,10 @@ private Q_SLOTS:
             << QByteArray("import Zelmora.screen.home\n"
                           "HomeGenreChips { width: 400; names: [w] }")
             << u"genreChipText"_s;
+        QTest::newRow("home: list section's name")
+            << QByteArray("import Zelmora.screen.home\n"
+                          "HomeListSection { width: 700; section: ({ name: w, posts: [] }) }")
+            << u"homeSectionName"_s;
         QTest::newRow("account: summary failure")
             << QByteArray("import Zelmora.screen.profile\n"
                           "ProfileHero { width: 700; height: 300;"
