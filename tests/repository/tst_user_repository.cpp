@@ -5,7 +5,9 @@
 #include "utils/connection_checker.h"
 #include "../data/local/database/db_test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QTest>
 #include <QUrl>
@@ -43,11 +45,15 @@ private:
     QStringList m_events;
     int m_loggedInListener = 0;
     int m_vipListener = 0;
+    bool m_peekAtFile = true;
 
     UserRepository &repo() { return *m_f->repository; }
 
     int storedProfileValues() const
     {
+        // Reading the file again would move a broken one aside.
+        if (!m_peekAtFile)
+            return -1;
         const auto stored = m_f->reread();
         int count = 0;
         for (const QString &key : kProfileKeys)
@@ -141,6 +147,7 @@ private Q_SLOTS:
         m_service->useAsApi();
         m_f = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>());
         m_events.clear();
+        m_peekAtFile = true;
         // Each account write is logged with what the rest of the account held at that moment.
         m_f->secure->onChange = [this](const QString &entry) {
             m_events.append(QStringLiteral("%1 | temp key %2, profile stored %3, logged in %4")
@@ -334,6 +341,58 @@ private Q_SLOTS:
         QCOMPARE(TempDb::apiKey, QString());
         QCOMPARE(m_f->secure->log, QStringList());
         QCOMPARE(paths().size(), 1);
+    }
+
+    // A library's own failure (the keyring, the preferences file) is logged; the user is told the
+    // generic text, never the library's words.
+    void localFailuresTellTheGenericText_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("failing"); // "keyring" or "preferences"
+        QTest::newRow("sign-in, key not kept") << u("login") << u("keyring");
+        QTest::newRow("sign-in, user data not kept") << u("login") << u("preferences");
+        QTest::newRow("registration, key not kept") << u("register") << u("keyring");
+        QTest::newRow("profile edit not kept") << u("edit") << u("preferences");
+    }
+
+    void localFailuresTellTheGenericText()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, failing);
+        if (operation == u("edit"))
+            signIn();
+        if (failing == u("keyring")) {
+            m_f->secure->failWrites = u("No such secret collection");
+        } else {
+            // A folder where the file should be: no write can replace it, whoever runs the test.
+            m_peekAtFile = false;
+            const QString file = m_f->store->filePath();
+            QFile::remove(file);
+            QVERIFY(QDir().mkpath(file));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(failing == u("keyring") ? u("No such secret collection")
+                                                                                       : u("cannot write the preferences file")));
+        bool failed = false;
+        QString message;
+        if (operation == u("login")) {
+            const auto result = waitOrThrow(repo().loginWithUsername(u("sara_m"), u("demo1234")));
+            failed = result.isError();
+            message = result.message;
+        } else if (operation == u("register")) {
+            const auto result =
+                waitOrThrow(repo().registerUser(u("n@example.com"), u("nima"), u("a"), u("a"), u("0912")));
+            failed = result.isError();
+            message = result.message;
+        } else {
+            // The account's own values: the service keeps what it is sent for the later tests.
+            const auto result = waitOrThrow(repo().editProfile(repo().getFirstName(), repo().getLastName(),
+                                                               repo().getNickname(), repo().getEmail(), repo().getCity(),
+                                                               repo().getPhone(), repo().getDescription()));
+            failed = result.isError();
+            message = result.message;
+        }
+        QVERIFY(failed);
+        QCOMPARE(message, BaseApiService::connectionErrorText());
     }
 
     // Sign-out always ends signed out locally, whatever happens to the request.

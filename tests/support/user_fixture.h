@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 // A secure store in memory that logs every write and removal, and lets a test look at the rest
 // of the account at that moment.
@@ -25,9 +26,13 @@ class RecordingSecureStore : public MemorySecureStore
 public:
     QStringList log;
     std::function<void(const QString &)> onChange;
+    // When set, every write fails with this text, as the keyring's library words it.
+    QString failWrites;
 
     QCoro::Task<void> write(QString key, QString value) override
     {
+        if (!failWrites.isEmpty())
+            throw std::runtime_error("secure store: " + failWrites.toStdString());
         co_await MemorySecureStore::write(key, value);
         note(QStringLiteral("secure write %1=%2").arg(key, value));
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSslConfiguration>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -168,11 +169,13 @@ private Q_SLOTS:
         QCOMPARE(failureOf<UpdateHttpError>(url(QStringLiteral("/status/304"))),
                  QString::fromUtf8("دانلود با خطا مواجه شد (") + QStringLiteral("304)"));
         QCOMPARE(failureOf<UpdateHttpError>(url(QStringLiteral("/status/204"))), QStringLiteral("<no failure>"));
-        // 400 and above: the client's own message, not blank.
-        const QString notFound = failureOf<UpdateHttpError>(url(QStringLiteral("/status/404")));
-        QVERIFY(notFound != QStringLiteral("<no failure>"));
-        QVERIFY(!notFound.trimmed().isEmpty());
-        QVERIFY(!notFound.startsWith(QString::fromUtf8("دانلود با خطا مواجه شد (")));
+        // 400 and above, a refused connection: the general text; the client's own words (English,
+        // naming the host) go to the log only.
+        const QString general = QString::fromUtf8("دانلود با خطا مواجه شد");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("update download failed:.*404|not found")));
+        QCOMPARE(failureOf<UpdateHttpError>(url(QStringLiteral("/status/404"))), general);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("update download failed:.*[Rr]efused")));
+        QCOMPARE(failureOf<UpdateHttpError>(QStringLiteral("https://127.0.0.1:1/app.dmg")), general);
 
         const QString invalid = QString::fromUtf8("لینک دانلود معتبر نیست");
         QCOMPARE(failureOf<UpdateHttpError>(QStringLiteral("file:///etc/passwd")), invalid);

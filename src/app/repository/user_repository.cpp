@@ -6,6 +6,7 @@
 #include "data/local/database/watching_episode_dao.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
+#include "data/remote/api_service/base_api_service.h"
 #include "repository/repository_result.h"
 
 #include <QFileInfo>
@@ -25,12 +26,19 @@ DataState<> withoutData(const ApiResponse<std::monostate> &response)
     return DataError<>(response.message);
 }
 
-QString textOf(const std::exception &error)
+// A failure that is not the service's own answer: the detail goes to the log, the user is told the
+// generic text the API client gives for such failures.
+QString failureText(const char *step, const std::exception &error)
 {
-    return QString::fromUtf8(error.what());
+    qCWarning(lcUser).noquote() << step << "failed:" << QString::fromUtf8(error.what());
+    return BaseApiService::connectionErrorText();
 }
 
-const char *kUnknownError = "unknown error";
+QString unknownFailureText(const char *step)
+{
+    qCWarning(lcUser).noquote() << step << "failed with an exception of unknown type";
+    return BaseApiService::connectionErrorText();
+}
 
 } // namespace
 
@@ -74,10 +82,9 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::signIn(QCoro::Task<ApiRespo
         DataState<AuthResponse> outcome = co_await _completeLogin(std::move(response.result));
         co_return outcome;
     } catch (const std::exception &error) {
-        co_return DataError<AuthResponse>(textOf(error));
+        co_return DataError<AuthResponse>(failureText("login", error));
     } catch (...) {
-        qCWarning(lcUser) << "login failed with an exception of unknown type";
-        co_return DataError<AuthResponse>(QString::fromLatin1(kUnknownError));
+        co_return DataError<AuthResponse>(unknownFailureText("login"));
     }
 }
 
@@ -137,10 +144,9 @@ QCoro::Task<DataState<QString>> UserRepository::registerUser(QString email, QStr
         TempDb::isLoggedIn.set(true);
         co_return DataSuccess<QString>(key);
     } catch (const std::exception &error) {
-        co_return DataError<QString>(textOf(error));
+        co_return DataError<QString>(failureText("login by key", error));
     } catch (...) {
-        qCWarning(lcUser) << "login by key failed with an exception of unknown type";
-        co_return DataError<QString>(QString::fromLatin1(kUnknownError));
+        co_return DataError<QString>(unknownFailureText("login by key"));
     }
 }
 
@@ -195,10 +201,9 @@ QCoro::Task<DataState<>> UserRepository::_getUserData()
         co_await m_preferences->setDescription(data.description);
         co_return DataSuccess<>();
     } catch (const std::exception &error) {
-        co_return DataError<>(textOf(error));
+        co_return DataError<>(failureText("saving the user data", error));
     } catch (...) {
-        qCWarning(lcUser) << "saving the user data failed with an exception of unknown type";
-        co_return DataError<>(QString::fromLatin1(kUnknownError));
+        co_return DataError<>(unknownFailureText("saving the user data"));
     }
 }
 
@@ -267,7 +272,7 @@ QCoro::Task<DataState<>> UserRepository::editProfile(QString firstName, QString 
         co_await m_preferences->setPhone(phone);
         co_await m_preferences->setDescription(description);
     } catch (const std::exception &error) {
-        co_return DataError<>(textOf(error));
+        co_return DataError<>(failureText("saving the edited profile", error));
     }
     co_return DataSuccess<>();
 }

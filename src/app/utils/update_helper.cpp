@@ -130,7 +130,7 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
 
     QFile file(target);
     bool started = false;
-    bool clientError = false; // status >= 400: the client reports it when the reply ends
+    bool clientError = false; // status >= 400 or no answer: the client reports it when the reply ends
     std::exception_ptr failure;
     qint64 received = 0;
     qint64 total = 0;
@@ -144,7 +144,8 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
     auto begin = [&]() -> bool {
         started = true;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 400) {
+        // No status and an error: no answer at all (refused, unreachable); reported when the reply ends.
+        if (status >= 400 || (status == 0 && reply->error() != QNetworkReply::NoError)) {
             clientError = true;
             return false;
         }
@@ -209,8 +210,11 @@ QCoro::Task<QString> AppUpdateHelper::downloadUpdate(const QString &url, std::sh
         std::rethrow_exception(failure);
     if (cancelled())
         throw UpdateCancelled();
-    if (reply->error() != QNetworkReply::NoError)
-        throw UpdateHttpError(reply->errorString());
+    if (reply->error() != QNetworkReply::NoError) {
+        // The client's words (English, and naming hosts) are for the log; the user reads the general text.
+        qCWarning(lcUpdate).noquote() << "update download failed:" << reply->errorString();
+        throw UpdateHttpError(kDownloadFailed());
+    }
     if (file.error() != QFileDevice::NoError)
         throw UpdateError(kDownloadFailed());
 
@@ -236,6 +240,11 @@ QCoro::Task<void> AppUpdateHelper::openInstallerAndExit(const QString &path)
         }
     }
     exitRoutine()(0);
+}
+
+QString AppUpdateHelper::openFailedText()
+{
+    return kOpenFailed();
 }
 
 std::optional<QString> AppUpdateHelper::failureMessage(std::exception_ptr error)

@@ -24,8 +24,8 @@ private:
     QByteArray m_utf8;
 };
 
-// An error of the HTTP client (bad status, connection failure, refused redirect); its message is
-// shown as it is.
+// An error of the HTTP client (bad status, connection failure, refused redirect); its message, one
+// of ours, is shown as it is (the client's own words are logged).
 class UpdateHttpError : public UpdateError
 {
 public:
@@ -95,9 +95,11 @@ public:
     // Opens the installer and ends the application with status 0. Throws UpdateError when the file is
     // missing ("فایل نصب پیدا نشد") or could not be opened; the application then keeps running.
     static QCoro::Task<void> openInstallerAndExit(const QString &path);
+    // "باز کردن فایل نصب ممکن نشد": the installer was there but did not open.
+    static QString openFailedText();
 
-    // The message of a failed download: none for a cancellation, the client's own for an HTTP error
-    // (the general one when blank), the general one for everything else.
+    // The message of a failed download: none for a cancellation, the HTTP error's message (the
+    // general one when blank), the general one for everything else.
     static std::optional<QString> failureMessage(std::exception_ptr error);
 
     static QString formatBytes(qint64 bytes);

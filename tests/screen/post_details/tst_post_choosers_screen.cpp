@@ -322,6 +322,22 @@ private Q_SLOTS:
         click(find(u"movieQualityItem"_s)->findChild<QQuickItem *>(u"downloadItemButton"_s));
         QTRY_VERIFY(find(u"copyButton"_s));
         m_ui->grab(u"download_or_copy_dialog.png"_s);
+        // Mended: the veil blurs the whole window where it stands (header and sidebar included) and
+        // the chooser sheet over it in its place, not the sheet's panel stretched over the window.
+        {
+            const QList<QQuickItem *> blurs = m_ui->findAll(u"downloadOrCopyBackdrop"_s);
+            QCOMPARE(blurs.size(), 2);
+            const auto drawnBy = [](QQuickItem *blur) {
+                auto *source = blur->property("source").value<QQuickItem *>();
+                return source ? source->property("sourceItem").value<QQuickItem *>() : nullptr;
+            };
+            QQuickItem *window = drawnBy(blurs.at(0));
+            QVERIFY(window && window->isAncestorOf(m_ui->find(u"shellFrame"_s)));
+            QCOMPARE(AppWindow::sceneRect(blurs.at(0)), QRectF(0, 0, m_ui->window->width(), m_ui->window->height()));
+            QQuickItem *sheet = drawnBy(blurs.at(1));
+            QVERIFY(sheet && sheet->isAncestorOf(find(u"sourceChooserPanel"_s)));
+            QCOMPARE(AppWindow::sceneRect(blurs.at(1)), AppWindow::sceneRect(sheet));
+        }
         click(find(u"copyButton"_s));
         QTRY_VERIFY(QGuiApplication::clipboard()->text().endsWith(u"/salt-desert/native-1080.mkv"_s));
         const int before = m_downloads->state().enqueueTick;

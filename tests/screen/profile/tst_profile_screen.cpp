@@ -8,6 +8,7 @@
 #include "screen/profile/bloc/profile_bloc.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
+#include "utils/bidi_text.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -190,11 +191,14 @@ private Q_SLOTS:
         const auto cards = shownAll(u"statCard"_s);
         QVERIFY(AppWindow::sceneRect(cards.at(0)).x() > AppWindow::sceneRect(cards.at(1)).x());
         // 80.5 % used: 20 left (19.5, halves upward); 2073600 s = 24 days.
-        QCOMPARE(shown(u"vipPercent"_s)->property("text").toString(), u"\u066A20"_s);
+        // Numbers are left-to-right runs inside the Persian lines.
+        QCOMPARE(shown(u"vipPercent"_s)->property("text").toString(), BidiText::isolated(u"\u066A20"_s));
         const auto countdown = shownAll(u"countdownValue"_s);
         QCOMPARE(countdown.size(), 3);
-        QCOMPARE(countdown.at(0)->property("text").toString(), u"00"_s); // minutes
-        QCOMPARE(countdown.at(2)->property("text").toString(), u"24"_s); // days
+        QCOMPARE(countdown.at(0)->property("text").toString(), BidiText::isolated(u"00"_s)); // minutes
+        QCOMPARE(countdown.at(2)->property("text").toString(), BidiText::isolated(u"24"_s)); // days
+        QCOMPARE(shown(u"vipDevices"_s)->property("text").toString(),
+                 BidiText::isolated(u"2"_s) + u(" از ") + BidiText::isolated(u"4"_s) + u(" دستگاه فعال"));
         // Days stand leftmost.
         QVERIFY(AppWindow::sceneRect(countdown.at(2)).x() < AppWindow::sceneRect(countdown.at(0)).x());
         QCOMPARE(shown(u"heroVipPill"_s)->property("text").toString(), u("اشتراک حرفه\u200cای فعال"));

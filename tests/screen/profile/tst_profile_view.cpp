@@ -113,6 +113,26 @@ private Q_SLOTS:
         QCOMPARE(ProfileView::countdown(seconds), parts);
     }
 
+    // The subscription card's numbers stand as left-to-right runs inside the Persian lines, the way
+    // the choosers and the downloads write theirs.
+    void numbersReadLeftToRight_data()
+    {
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        const auto iso = [](const QString &text) -> QString { return QChar(0x2066) + text + QChar(0x2069); };
+        QTest::newRow("percent left") << ProfileView::remainingPercentText(80.5) << iso(u"\u066A20"_s);
+        QTest::newRow("percent, all used") << ProfileView::remainingPercentText(120) << iso(u"\u066A0"_s);
+        QTest::newRow("days") << ProfileView::countdownText(u"120"_s) << iso(u"120"_s);
+        QTest::newRow("devices") << ProfileView::devicesText(2)
+                                 << iso(u"2"_s) + u" از "_s + iso(u"4"_s) + u" دستگاه فعال"_s;
+    }
+    void numbersReadLeftToRight()
+    {
+        QFETCH(QString, got);
+        QFETCH(QString, expected);
+        QCOMPARE(got, expected);
+    }
+
     // The folder dialog opens at the current folder only while it exists.
     void initialFolder()
     {

@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -536,6 +537,25 @@ private Q_SLOTS:
         h->bloc->openInstaller(missing);
         QTRY_COMPARE(failed.size(), 1);
         QVERIFY(failed.first().first().toString().contains(QString::fromUtf8("فایل نصب پیدا نشد")));
+    }
+
+    // The desktop's opener failing in its own words: they go to the log, the user reads that the
+    // installer did not open.
+    void openerFailureTellsTheGenericText()
+    {
+        h->makeBloc();
+        const QString installer = m_home.path() + QStringLiteral("/installer.dmg");
+        QFile file(installer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        AppUpdateHelper::setOpener([](const QString &) -> bool { throw std::runtime_error("xdg-open: no method available"); });
+        // Afterwards nothing is opened for real.
+        const auto restore = qScopeGuard([] { AppUpdateHelper::setOpener([](const QString &) { return false; }); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("xdg-open: no method available")));
+        QSignalSpy failed(h->bloc.get(), &SplashBloc::installerOpenFailed);
+        h->bloc->openInstaller(installer);
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QString::fromUtf8("باز کردن فایل نصب ممکن نشد"));
     }
 
     void supportLinkOpensOnlyHttpAddresses_data()

@@ -54,7 +54,7 @@ Item {
             textFormat: Text.PlainText
             color: "white"
             font.pixelSize: 11
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignJustify
             maximumLineCount: 6
             elide: Text.ElideRight

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Zelmora.core
 
 // The yes-or-no question the collections ask before deleting. ask(message, onYes) opens it; onYes
@@ -52,34 +51,12 @@ Popup {
             run()
     }
 
-    // What the veil blurs: the whole window as it stands (header and sidebar included), that is the
-    // top item that holds the page. The page alone, drawn over the whole overlay, came out enlarged
-    // and shifted.
-    readonly property Item _windowContent: {
-        let item = root.backdrop
-        while (item && item.parent && item.parent.parent)
-            item = item.parent
-        return item
-    }
-
-    Overlay.modal: Item {
-        FastBlur {
-            objectName: "shelfDeleteBackdrop"
-            x: root._windowContent ? root._windowContent.x : 0
-            y: root._windowContent ? root._windowContent.y : 0
-            width: root._windowContent ? root._windowContent.width : 0
-            height: root._windowContent ? root._windowContent.height : 0
-            visible: root._windowContent !== null
-            radius: 14
-            source: ShaderEffectSource {
-                sourceItem: root._windowContent
-                live: false
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: "#8C000000"
-        }
+    // The whole window blurred in place, header and sidebar included.
+    Overlay.modal: WindowBlurVeil {
+        backdrop: root.backdrop
+        radius: 14
+        tint: "#8C000000"
+        blurName: "shelfDeleteBackdrop"
     }
 
     background: Rectangle {
@@ -109,7 +86,7 @@ Popup {
             Layout.fillWidth: true
             text: root.message
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: "#B3FFFFFF"
             font.pixelSize: 24

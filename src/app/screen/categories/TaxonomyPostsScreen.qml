@@ -32,12 +32,14 @@ Rectangle {
             id: heading
             width: parent.width
             spacing: 12
-            ZelmoraBackButton {}
+            ZelmoraBackButton { id: archiveBack }
             Text {
                 objectName: "archiveHeading"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, heading.width - archiveBack.width - heading.spacing)
                 text: root.routePage ? root.routePage.title : ""
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
                 color: "white"
                 font.pixelSize: 20
                 font.bold: true
@@ -124,9 +126,13 @@ Rectangle {
                 visible: root.archive && root.archive.isError
                 spacing: 12
                 Text {
+                    objectName: "archiveErrorText"
                     anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, root.width - 64)
                     text: root.archive ? root.archive.message : ""
                     textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
                     color: Qt.rgba(1, 1, 1, 0.6)
                     font.pixelSize: 15
                 }

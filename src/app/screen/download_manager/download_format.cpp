@@ -1,6 +1,7 @@
 #include "screen/download_manager/download_format.h"
 
 #include "data/local/model/download_task.h"
+#include "utils/bidi_text.h"
 
 #include <cmath>
 
@@ -12,11 +13,6 @@ bool isStatus(int status, DownloadTaskStatus wanted)
 }
 
 } // namespace
-
-QString DownloadFormat::isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
 
 QString DownloadFormat::decimal(double value)
 {
@@ -86,8 +82,8 @@ QString DownloadFormat::progressText(int status, int percent, qint64 received, q
         totalText = sizeLabel;
     else
         totalText = QString::fromUtf8("؟");
-    return isolated(QString::number(shown) + QLatin1Char('%')) + QStringLiteral(" (") + isolated(sizeText(received))
-           + QString::fromUtf8(" از ") + isolated(totalText) + QLatin1Char(')');
+    return BidiText::isolated(QString::number(shown) + QLatin1Char('%')) + QStringLiteral(" (") + BidiText::isolated(sizeText(received))
+           + QString::fromUtf8(" از ") + BidiText::isolated(totalText) + QLatin1Char(')');
 }
 
 QString DownloadFormat::speedLabel(int status, double bytesPerSecond)
@@ -103,16 +99,16 @@ QString DownloadFormat::timeText(double seconds)
     if (s < 1)
         return QString::fromUtf8("چند ثانیه");
     if (s < 60)
-        return isolated(QString::number(s)) + QString::fromUtf8(" ثانیه");
+        return BidiText::isolated(QString::number(s)) + QString::fromUtf8(" ثانیه");
     const qint64 hours = s / 3600;
     const qint64 minutes = (s % 3600) / 60;
     if (hours < 1) {
         const qint64 rounded = (s % 60 >= 30 && minutes < 59) ? minutes + 1 : minutes;
-        return isolated(QString::number(rounded)) + QString::fromUtf8(" دقیقه");
+        return BidiText::isolated(QString::number(rounded)) + QString::fromUtf8(" دقیقه");
     }
     if (minutes == 0)
-        return isolated(QString::number(hours)) + QString::fromUtf8(" ساعت");
-    return isolated(QString::number(hours)) + QString::fromUtf8(" ساعت و ") + isolated(QString::number(minutes))
+        return BidiText::isolated(QString::number(hours)) + QString::fromUtf8(" ساعت");
+    return BidiText::isolated(QString::number(hours)) + QString::fromUtf8(" ساعت و ") + BidiText::isolated(QString::number(minutes))
            + QString::fromUtf8(" دقیقه");
 }
 
@@ -128,6 +124,6 @@ QString DownloadFormat::rateLine(int status, double bytesPerSecond, qint64 remai
     const QString speed = speedLabel(status, bytesPerSecond);
     const QString remaining = remainingLabel(status, remainingSeconds);
     if (!speed.isEmpty() && !remaining.isEmpty())
-        return isolated(speed) + QStringLiteral(" · ") + remaining;
-    return speed.isEmpty() ? remaining : isolated(speed);
+        return BidiText::isolated(speed) + QStringLiteral(" · ") + remaining;
+    return speed.isEmpty() ? remaining : BidiText::isolated(speed);
 }

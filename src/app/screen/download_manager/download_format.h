@@ -4,8 +4,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The texts of a download row. Numbers inside Persian text are wrapped in left-to-right isolates
-// (U+2066 … U+2069) so that they read left to right.
+// The texts of a download row. Numbers inside Persian text are left-to-right isolates
+// (BidiText::isolated) so that they read left to right.
 class DownloadFormat : public QObject
 {
     Q_OBJECT
@@ -32,6 +32,5 @@ public:
     // Speed and remaining time joined by " · " when both are there.
     Q_INVOKABLE static QString rateLine(int status, double bytesPerSecond, qint64 remainingSeconds);
 
-    static QString isolated(const QString &text);
     static QString decimal(double value);
 };

@@ -3,6 +3,7 @@
 #include "core/route_paths.h"
 #include "core/router.h"
 #include "screen/watch_status/watch_status_filter.h"
+#include "utils/bidi_text.h"
 
 #include <QFileInfo>
 
@@ -116,6 +117,21 @@ QStringList ProfileView::countdown(qint64 seconds)
     const qint64 s = std::max<qint64>(0, seconds);
     const auto two = [](qint64 n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); };
     return {two(s / 86400), two((s / 3600) % 24), two((s / 60) % 60)};
+}
+
+QString ProfileView::remainingPercentText(double usedPercentage)
+{
+    return BidiText::isolated(u"\u066A"_s + QString::number(remainingPercent(usedPercentage)));
+}
+
+QString ProfileView::countdownText(const QString &part)
+{
+    return BidiText::isolated(part);
+}
+
+QString ProfileView::devicesText(int count)
+{
+    return BidiText::isolateLatinRuns(QString::number(count) + u" از 4 دستگاه فعال"_s);
 }
 
 QUrl ProfileView::initialFolder(const QString &path)

@@ -68,6 +68,12 @@ public:
     Q_INVOKABLE static int remainingPercent(double usedPercentage);
     // Days, hours and minutes of the time left, each at least two digits.
     Q_INVOKABLE static QStringList countdown(qint64 seconds);
+    // The ring's centre: "٪" then the whole percent left, one left-to-right run (BidiText).
+    Q_INVOKABLE static QString remainingPercentText(double usedPercentage);
+    // One countdown box's number, as a left-to-right run.
+    Q_INVOKABLE static QString countdownText(const QString &part);
+    // "<count> از 4 دستگاه فعال", each number a left-to-right run.
+    Q_INVOKABLE static QString devicesText(int count);
 
     // The folder dialog's starting folder: the current one when it names a folder now, else none.
     Q_INVOKABLE static QUrl initialFolder(const QString &path);

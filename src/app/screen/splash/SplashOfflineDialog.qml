@@ -86,7 +86,7 @@ Rectangle {
                 width: parent.width
                 visible: root.details !== ""
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 text: root.details
                 textFormat: Text.PlainText
                 color: Theme.accentColor

@@ -177,7 +177,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             text: snackbar.message
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             color: "white"
             font.pixelSize: 14
         }

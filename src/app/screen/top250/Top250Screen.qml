@@ -72,9 +72,13 @@ Rectangle {
             visible: root.ranking && root.ranking.isError
             spacing: 12
             Text {
+                objectName: "top250ErrorText"
                 anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, root.width - 64)
                 text: root.ranking ? root.ranking.message : ""
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 15
             }

@@ -27,12 +27,14 @@ Rectangle {
         id: header
         anchors { top: parent.top; topMargin: 16; left: parent.left; right: parent.right; leftMargin: 32; rightMargin: 32 }
         spacing: 12
-        ZelmoraBackButton {}
+        ZelmoraBackButton { id: listBack }
         Text {
             objectName: "userListPostsHeading"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, header.width - listBack.width - header.spacing)
             text: root.routePage ? root.routePage.title : ""
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             color: "white"
             font.pixelSize: 24
             font.bold: true

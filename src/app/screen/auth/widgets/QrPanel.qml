@@ -12,6 +12,8 @@ Rectangle {
 
     property AuthScreenModel model
     readonly property bool expanded: model ? model.qrExpanded : true
+    // The code the service sent, as the panel shows it.
+    property string loginCode: model ? model.loginCode : ""
 
     width: expanded ? 280 : 150
     implicitHeight: expanded ? expandedView.implicitHeight + 32 : collapsedView.implicitHeight + 32
@@ -52,7 +54,7 @@ Rectangle {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             text: "با اسکن کد QR وارد شوید"
             textFormat: Text.PlainText
             color: "#B0B0BA"
@@ -156,7 +158,7 @@ Rectangle {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+                wrapMode: Text.Wrap
                 lineHeight: 1.3
                 text: "با دوربین گوشی هوشمند خود این کد را اسکن کنید، یا کد ورود زیر را در سایت یا اپلیکیشن موبایل زلمورا وارد کنید."
                 textFormat: Text.PlainText
@@ -165,7 +167,7 @@ Rectangle {
             }
             Column {
                 objectName: "loginCodeRow"
-                visible: root.model && root.model.loginCode.length > 0
+                visible: root.loginCode.length > 0
                 width: parent.width
                 spacing: 6
                 Text {
@@ -176,15 +178,19 @@ Rectangle {
                     font.pixelSize: Theme.bodySmall
                 }
                 Row {
+                    id: codeRow
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 10
                     TextEdit {
                         objectName: "loginCode"
                         anchors.verticalCenter: parent.verticalCenter
+                        // Broken anywhere when it does not fit beside the copy button.
+                        width: Math.min(implicitWidth, expandedView.width - 32 - codeRow.spacing)
+                        wrapMode: TextEdit.Wrap
                         readOnly: true
                         selectByMouse: true
                         textFormat: TextEdit.PlainText
-                        text: root.model ? root.model.loginCode : ""
+                        text: root.loginCode
                         color: Theme.desktopInkColor
                         selectionColor: Theme.blueColor
                         font.pixelSize: Theme.titleMedium

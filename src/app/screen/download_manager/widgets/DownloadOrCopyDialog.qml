@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Zelmora.core.widgets
 
 // Asks whether to download an item or copy its link. Open it with open(); it emits answered()
@@ -39,20 +38,12 @@ Popup {
         answered(action)
     }
 
-    Overlay.modal: Item {
-        FastBlur {
-            anchors.fill: parent
-            visible: root.backdrop !== null
-            radius: 40
-            source: ShaderEffectSource {
-                sourceItem: root.backdrop
-                live: false
-            }
-        }
-        Rectangle {
-            anchors.fill: parent
-            color: "#99000000"
-        }
+    // The whole window blurred in place (header, sidebar and the chooser sheet it was opened from).
+    Overlay.modal: WindowBlurVeil {
+        backdrop: root.backdrop
+        radius: 40
+        tint: "#99000000"
+        blurName: "downloadOrCopyBackdrop"
     }
 
     background: Rectangle {

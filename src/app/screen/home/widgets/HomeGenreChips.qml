@@ -13,16 +13,22 @@ Flow {
         model: root.names
         delegate: Rectangle {
             required property string modelData
-            width: label.implicitWidth + 20
+            width: label.width + 20
             height: 26
             radius: 13
             color: Qt.rgba(1, 1, 1, 0.1)
             border.color: Qt.rgba(1, 1, 1, 0.18)
             Text {
                 id: label
+                objectName: "genreChipText"
                 anchors.centerIn: parent
+                // A name wider than the row is broken anywhere and cut to the pill's one line.
+                width: Math.min(implicitWidth, Math.max(0, root.width - 20))
                 text: parent.modelData
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 1
+                elide: Text.ElideRight
                 color: "white"
                 font.pixelSize: 12
             }

@@ -18,15 +18,22 @@ Column {
         width: root.width - 56
         height: 36
         Text {
+            objectName: "homeSectionName"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
+            // Beside the view-all button, on the row's one line.
+            width: Math.min(implicitWidth, Math.max(0, parent.width - viewAllButton.width - 16))
             text: root.section.name || ""
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 1
+            elide: Text.ElideRight
             color: "white"
             font.pixelSize: 17
             font.bold: true
         }
         ViewAllButton {
+            id: viewAllButton
             objectName: "viewAll"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

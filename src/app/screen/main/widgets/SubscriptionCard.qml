@@ -26,7 +26,7 @@ Rectangle {
             width: parent.width
             text: MainLayout.state.subscriptionText
             textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
             font.pixelSize: 13
         }

@@ -61,7 +61,7 @@ Rectangle {
             text: root.page ? root.page.summaryError : ""
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
             color: "#F87171"
             font.family: Theme.fontFamily
             font.pixelSize: 14

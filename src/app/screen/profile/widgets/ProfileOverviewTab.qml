@@ -160,7 +160,7 @@ Column {
                 Text {
                     objectName: "vipPercent"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "\u066A" + ProfileView.remainingPercent(vip.used)
+                    text: ProfileView.remainingPercentText(vip.used)
                     color: "white"
                     font.family: Theme.fontFamily
                     font.pixelSize: 26
@@ -197,7 +197,7 @@ Column {
             }
             Text {
                 objectName: "vipDevices"
-                text: (root.dashboard ? root.dashboard.devicesCount : 0) + " از " + 4 + " دستگاه فعال"
+                text: ProfileView.devicesText(root.dashboard ? root.dashboard.devicesCount : 0)
                 color: "#B3FFFFFF"
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
@@ -228,7 +228,7 @@ Column {
                                 Text {
                                     objectName: "countdownValue"
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    text: modelData.value
+                                    text: ProfileView.countdownText(modelData.value)
                                     color: "white"
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 20

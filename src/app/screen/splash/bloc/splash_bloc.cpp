@@ -284,8 +284,10 @@ void SplashBloc::openInstaller(const QString &path)
             co_await AppUpdateHelper::openInstallerAndExit(file);
         } catch (const UpdateError &e) {
             failure = e.message();
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            // Another library's words are for the log; the user is told the installer did not open.
+            qCWarning(lcSplash).noquote() << "opening the installer failed:" << errorText(std::current_exception());
+            failure = AppUpdateHelper::openFailedText();
         }
         if (!failure.isEmpty() && self)
             Q_EMIT self->installerOpenFailed(failure);
