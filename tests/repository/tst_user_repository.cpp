@@ -392,7 +392,7 @@ private Q_SLOTS:
             message = result.message;
         }
         QVERIFY(failed);
-        QCOMPARE(message, BaseApiService::connectionErrorText());
+        QCOMPARE(message, UserRepository::generalErrorText());
     }
 
     // Sign-out always ends signed out locally, whatever happens to the request.

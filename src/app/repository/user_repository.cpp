@@ -6,7 +6,6 @@
 #include "data/local/database/watching_episode_dao.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/base_api_service.h"
 #include "repository/repository_result.h"
 
 #include <QFileInfo>
@@ -26,21 +25,26 @@ DataState<> withoutData(const ApiResponse<std::monostate> &response)
     return DataError<>(response.message);
 }
 
-// A failure that is not the service's own answer: the detail goes to the log, the user is told the
-// generic text the API client gives for such failures.
+// A failure of our own (the keyring, the preferences file), not the service's answer: the detail goes
+// to the log, the user is told the general text.
 QString failureText(const char *step, const std::exception &error)
 {
     qCWarning(lcUser).noquote() << step << "failed:" << QString::fromUtf8(error.what());
-    return BaseApiService::connectionErrorText();
+    return UserRepository::generalErrorText();
 }
 
 QString unknownFailureText(const char *step)
 {
     qCWarning(lcUser).noquote() << step << "failed with an exception of unknown type";
-    return BaseApiService::connectionErrorText();
+    return UserRepository::generalErrorText();
 }
 
 } // namespace
+
+QString UserRepository::generalErrorText()
+{
+    return QStringLiteral("خطایی رخ داده است");
+}
 
 UserRepository::UserRepository(std::shared_ptr<UserApiService> api,
                                std::shared_ptr<SharedPreferenceHelper> preferences,

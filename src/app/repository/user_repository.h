@@ -26,6 +26,9 @@ public:
                    std::shared_ptr<WatchedMovieDao> watchedMovieDao,
                    std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao);
 
+    // What a failure of our own (the keyring, the preferences file) tells the user: "خطایی رخ داده است".
+    static QString generalErrorText();
+
     // --- sign-in and account ---------------------------------------------------------------
     // A refusal for too many devices is DataError "device_limit"; the new key is then only in
     // TempDb::apiKey, for the device list and removal that follow.

@@ -1,6 +1,5 @@
 #include "screen/auth/bloc/auth_bloc.h"
 
-#include "data/remote/api_service/base_api_service.h"
 #include "repository/user_repository.h"
 
 #include <QQmlEngine>
@@ -17,12 +16,12 @@ bool matchesWhole(const QRegularExpression &pattern, const QString &text)
     return pattern.match(text.trimmed()).hasMatch();
 }
 
-// A failure that is not the service's own answer: the detail goes to the log, the user is told the
-// generic text the API client gives for such failures.
+// A failure of our own, not the service's answer: the detail goes to the log, the user is told the
+// general text.
 QString textOf(const std::exception &error)
 {
     qCWarning(lcAuth).noquote() << "request failed:" << QString::fromUtf8(error.what());
-    return BaseApiService::connectionErrorText();
+    return AuthBloc::generalErrorText();
 }
 
 } // namespace
