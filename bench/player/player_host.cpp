@@ -3,16 +3,21 @@
 // and the mpv command alike; the swap probe (LD_PRELOAD) stamps the first picture on screen.
 //
 //   bench_player_host --open URL           from process start: window, engine and load at once
-//   bench_player_host --serve [--engine-first]
+//   bench_player_host --serve [--reserve | --engine-first]
 //                                          a running player: prints "ready" once its window is on
 //                                          screen, then takes "open URL" lines on standard input.
-//                                          Without --engine-first each "open" makes the engine and
-//                                          the item first, as opening the player screen does.
+//                                          Plain, each "open" makes a new engine and the item first;
+//                                          with --reserve the engine reserve makes a core at start,
+//                                          as the application's start does, and "open" takes it and
+//                                          makes the item, as opening the player screen does; with
+//                                          --engine-first engine, item and render context exist
+//                                          before any "open".
 //   bench_player_host --make-clip PATH SECONDS [SIZE]
 //                                          writes the tests' clip (ffmpeg), SIZE e.g. 1280x720
 
 #include "media_fixture.h"
 #include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_engine_reserve.h"
 #include "screen/player/engine/mpv_media_engine.h"
 #include "screen/player/engine/mpv_video_item.h"
 
@@ -61,13 +66,17 @@ class Player
 public:
     Player(QQuickWindow *window, QString cacheDir) : m_window(window), m_cacheDir(std::move(cacheDir)) {}
 
-    // The player screen's own order: engine, then the item that shows it over the whole window.
+    // The player screen's own order: engine (from the reserve when it is used), then the item that
+    // shows it over the whole window.
     void create()
     {
         if (m_engine)
             return;
         trace("engine create");
-        m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
+        if (m_reserve)
+            m_engine.reset(m_reserve->take(engineOptions(m_cacheDir)));
+        else
+            m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
         // mpv's own log with its timestamps, to set beside `mpv --log-file`.
         if (const QByteArray log = qgetenv("BENCH_MPV_LOG"); !log.isEmpty() && m_engine->core())
             mpv_set_option_string(m_engine->core()->handle(), "log-file", log.constData());
@@ -84,12 +93,19 @@ public:
         m_opening = m_engine->open(url, MediaEngine::Micros{0}, true);
     }
     MpvVideoItem *item() const { return m_item; }
+    // As the application's start step does.
+    void useReserve(MpvEngineReserve *reserve)
+    {
+        m_reserve = reserve;
+        m_reserve->prepare(engineOptions(m_cacheDir));
+    }
 
 private:
     QQuickWindow *m_window;
     QString m_cacheDir;
     std::unique_ptr<MpvMediaEngine> m_engine;
     MpvVideoItem *m_item = nullptr;
+    MpvEngineReserve *m_reserve = nullptr;
     QCoro::Task<MediaOpenResult> m_opening;
 };
 
@@ -155,7 +171,7 @@ int main(int argc, char **argv)
         return app.exec();
     }
     if (!args.contains(QLatin1String("--serve"))) {
-        std::fprintf(stderr, "usage: bench_player_host --open URL | --serve [--engine-first] | --make-clip PATH SECONDS [SIZE]\n");
+        std::fprintf(stderr, "usage: bench_player_host --open URL | --serve [--reserve | --engine-first] | --make-clip PATH SECONDS [SIZE]\n");
         return 2;
     }
 
@@ -164,6 +180,8 @@ int main(int argc, char **argv)
     const bool engineFirst = args.contains(QLatin1String("--engine-first"));
     if (engineFirst)
         player.create();
+    else if (args.contains(QLatin1String("--reserve")))
+        player.useReserve(MpvEngineReserve::instance());
     // Ready once a frame is on screen and, with the engine made first, its render context exists.
     bool swapped = false;
     bool announced = false;
