@@ -2,7 +2,9 @@
 // application's video item on an MpvMediaEngine, as the player screen shows it. run.py drives it
 // and the mpv command alike; the swap probe (LD_PRELOAD) stamps the first picture on screen.
 //
-//   bench_player_host --open URL           from process start: window, engine and load at once
+//   bench_player_host --open URL           from process start, as the application starts: the window
+//                                          shows while libmpv is opened and a core made on threads of
+//                                          their own; the engine on that core loads at once
 //   bench_player_host --serve [--reserve | --engine-first]
 //                                          a running player: prints "ready" once its window is on
 //                                          screen, then takes "open URL" lines on standard input.
@@ -23,8 +25,10 @@
 
 #include <mpv/client.h>
 
+#include <QCoro/QCoroThread>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QThread>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
@@ -66,14 +70,16 @@ class Player
 public:
     Player(QQuickWindow *window, QString cacheDir) : m_window(window), m_cacheDir(std::move(cacheDir)) {}
 
-    // The player screen's own order: engine (from the reserve when it is used), then the item that
-    // shows it over the whole window.
-    void create()
+    // The player screen's own order: engine (from the reserve when it is used, on `core` when given),
+    // then the item that shows it over the whole window.
+    void create(MpvCorePtr core = {})
     {
         if (m_engine)
             return;
         trace("engine create");
-        if (m_reserve)
+        if (core)
+            m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir), std::move(core));
+        else if (m_reserve)
             m_engine.reset(m_reserve->take(engineOptions(m_cacheDir)));
         else
             m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
@@ -87,11 +93,12 @@ public:
         QObject::connect(m_item, &MpvVideoItem::renderContextReady, m_item, [] { trace("render context ready, load sent"); });
         QObject::connect(m_item, &MpvVideoItem::firstFrameRendered, m_item, [] { trace("first frame rendered (item's signal)"); });
     }
-    void open(const QUrl &url)
+    void open(const QUrl &url, MpvCorePtr core = {})
     {
-        create();
+        create(std::move(core));
         m_opening = m_engine->open(url, MediaEngine::Micros{0}, true);
     }
+    QString cacheDir() const { return m_cacheDir; }
     MpvVideoItem *item() const { return m_item; }
     // As the application's start step does.
     void useReserve(MpvEngineReserve *reserve)
@@ -124,6 +131,30 @@ bool checkEngine()
         return false;
     }
     return true;
+}
+
+// The application's start: libmpv opened on a thread of its own (the start step), then the core
+// made on another (the engine reserve), the UI thread free meanwhile for the window's first frame.
+QCoro::Task<void> openAtStart(Player *player, QUrl url)
+{
+    const std::optional<QString> error = co_await MediaEngineInit::initializeOffThread();
+    if (error) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    trace("library opened");
+    auto core = std::make_shared<MpvCorePtr>();
+    std::unique_ptr<QThread> thread(QThread::create(
+        [core, options = engineOptions(player->cacheDir())] { *core = MpvMediaEngine::makeCore(options); }));
+    thread->start();
+    const bool made = co_await qCoro(thread.get()).waitForFinished();
+    trace("core made");
+    if (!made || !*core) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    player->open(url, std::move(*core));
 }
 
 } // namespace
@@ -165,9 +196,7 @@ int main(int argc, char **argv)
         // As the application starts: its window first, the player after it; the X server maps the
         // window and the render thread makes its GL context while the engine starts.
         window.show();
-        if (!checkEngine())
-            return 1;
-        player.open(QUrl::fromUserInput(args[at + 1]));
+        [[maybe_unused]] QCoro::Task<void> opening = openAtStart(&player, QUrl::fromUserInput(args[at + 1]));
         return app.exec();
     }
     if (!args.contains(QLatin1String("--serve"))) {

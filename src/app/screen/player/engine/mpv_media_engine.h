@@ -33,7 +33,7 @@ using MpvCorePtr = std::shared_ptr<MpvCore>;
 
 struct MpvEngineOptions
 {
-    // true: video goes to an MpvVideoItem (vo=libmpv) and loading waits for its render context;
+    // true: video goes to an MpvVideoItem (vo=libmpv) and starts once its render context exists;
     // false: no video output at all (vo=null).
     bool render = true;
     QString hwdec = QStringLiteral("auto-safe");
