@@ -2,24 +2,33 @@
 // application's video item on an MpvMediaEngine, as the player screen shows it. run.py drives it
 // and the mpv command alike; the swap probe (LD_PRELOAD) stamps the first picture on screen.
 //
-//   bench_player_host --open URL           from process start: window, engine and load at once
-//   bench_player_host --serve [--engine-first]
+//   bench_player_host --open URL           from process start, as the application starts: the window
+//                                          shows while libmpv is opened and a core made on threads of
+//                                          their own; the engine on that core loads at once
+//   bench_player_host --serve [--reserve | --engine-first]
 //                                          a running player: prints "ready" once its window is on
 //                                          screen, then takes "open URL" lines on standard input.
-//                                          Without --engine-first each "open" makes the engine and
-//                                          the item first, as opening the player screen does.
+//                                          Plain, each "open" makes a new engine and the item first;
+//                                          with --reserve the engine reserve makes a core at start,
+//                                          as the application's start does, and "open" takes it and
+//                                          makes the item, as opening the player screen does; with
+//                                          --engine-first engine, item and render context exist
+//                                          before any "open".
 //   bench_player_host --make-clip PATH SECONDS [SIZE]
 //                                          writes the tests' clip (ffmpeg), SIZE e.g. 1280x720
 
 #include "media_fixture.h"
 #include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_engine_reserve.h"
 #include "screen/player/engine/mpv_media_engine.h"
 #include "screen/player/engine/mpv_video_item.h"
 
 #include <mpv/client.h>
 
+#include <QCoro/QCoroThread>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QThread>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 
@@ -61,13 +70,19 @@ class Player
 public:
     Player(QQuickWindow *window, QString cacheDir) : m_window(window), m_cacheDir(std::move(cacheDir)) {}
 
-    // The player screen's own order: engine, then the item that shows it over the whole window.
-    void create()
+    // The player screen's own order: engine (from the reserve when it is used, on `core` when given),
+    // then the item that shows it over the whole window.
+    void create(MpvCorePtr core = {})
     {
         if (m_engine)
             return;
         trace("engine create");
-        m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
+        if (core)
+            m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir), std::move(core));
+        else if (m_reserve)
+            m_engine.reset(m_reserve->take(engineOptions(m_cacheDir)));
+        else
+            m_engine = std::make_unique<MpvMediaEngine>(engineOptions(m_cacheDir));
         // mpv's own log with its timestamps, to set beside `mpv --log-file`.
         if (const QByteArray log = qgetenv("BENCH_MPV_LOG"); !log.isEmpty() && m_engine->core())
             mpv_set_option_string(m_engine->core()->handle(), "log-file", log.constData());
@@ -78,18 +93,26 @@ public:
         QObject::connect(m_item, &MpvVideoItem::renderContextReady, m_item, [] { trace("render context ready, load sent"); });
         QObject::connect(m_item, &MpvVideoItem::firstFrameRendered, m_item, [] { trace("first frame rendered (item's signal)"); });
     }
-    void open(const QUrl &url)
+    void open(const QUrl &url, MpvCorePtr core = {})
     {
-        create();
+        create(std::move(core));
         m_opening = m_engine->open(url, MediaEngine::Micros{0}, true);
     }
+    QString cacheDir() const { return m_cacheDir; }
     MpvVideoItem *item() const { return m_item; }
+    // As the application's start step does.
+    void useReserve(MpvEngineReserve *reserve)
+    {
+        m_reserve = reserve;
+        m_reserve->prepare(engineOptions(m_cacheDir));
+    }
 
 private:
     QQuickWindow *m_window;
     QString m_cacheDir;
     std::unique_ptr<MpvMediaEngine> m_engine;
     MpvVideoItem *m_item = nullptr;
+    MpvEngineReserve *m_reserve = nullptr;
     QCoro::Task<MediaOpenResult> m_opening;
 };
 
@@ -108,6 +131,30 @@ bool checkEngine()
         return false;
     }
     return true;
+}
+
+// The application's start: libmpv opened on a thread of its own (the start step), then the core
+// made on another (the engine reserve), the UI thread free meanwhile for the window's first frame.
+QCoro::Task<void> openAtStart(Player *player, QUrl url)
+{
+    const std::optional<QString> error = co_await MediaEngineInit::initializeOffThread();
+    if (error) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    trace("library opened");
+    auto core = std::make_shared<MpvCorePtr>();
+    std::unique_ptr<QThread> thread(QThread::create(
+        [core, options = engineOptions(player->cacheDir())] { *core = MpvMediaEngine::makeCore(options); }));
+    thread->start();
+    const bool made = co_await qCoro(thread.get()).waitForFinished();
+    trace("core made");
+    if (!made || !*core) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    player->open(url, std::move(*core));
 }
 
 } // namespace
@@ -149,13 +196,11 @@ int main(int argc, char **argv)
         // As the application starts: its window first, the player after it; the X server maps the
         // window and the render thread makes its GL context while the engine starts.
         window.show();
-        if (!checkEngine())
-            return 1;
-        player.open(QUrl::fromUserInput(args[at + 1]));
+        [[maybe_unused]] QCoro::Task<void> opening = openAtStart(&player, QUrl::fromUserInput(args[at + 1]));
         return app.exec();
     }
     if (!args.contains(QLatin1String("--serve"))) {
-        std::fprintf(stderr, "usage: bench_player_host --open URL | --serve [--engine-first] | --make-clip PATH SECONDS [SIZE]\n");
+        std::fprintf(stderr, "usage: bench_player_host --open URL | --serve [--reserve | --engine-first] | --make-clip PATH SECONDS [SIZE]\n");
         return 2;
     }
 
@@ -164,6 +209,8 @@ int main(int argc, char **argv)
     const bool engineFirst = args.contains(QLatin1String("--engine-first"));
     if (engineFirst)
         player.create();
+    else if (args.contains(QLatin1String("--reserve")))
+        player.useReserve(MpvEngineReserve::instance());
     // Ready once a frame is on screen and, with the engine made first, its render context exists.
     bool swapped = false;
     bool announced = false;

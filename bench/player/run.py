@@ -10,9 +10,11 @@ swap of the first picture that is not black with CLOCK_MONOTONIC, the clock of t
 
 - load: a running player whose window is already on screen, from the load command to the first
   picture: the application's host is told "open URL" on its standard input, mpv --idle
-  --force-window gets `loadfile` over --input-ipc-server. The application's side runs two ways:
-  "app" makes the engine and the video item when told to open, as opening the player screen does;
-  "app, engine made before" has them from its start.
+  --force-window gets `loadfile` over --input-ipc-server. The application's side runs three ways:
+  "engine from the reserve" takes the core that the engine reserve made at start and makes the
+  video item when told to open, as opening the player screen does; "engine made on open" makes a
+  new engine there instead (the player screen before the reserve); "engine made before" has
+  engine, item and render context from its start.
 - start: from starting the process to the first picture (`bench_player_host --open URL` against
   `mpv URL`).
 - cpu: user+system CPU time of the whole process (/proc/PID/stat) over a stretch of playback that
@@ -139,9 +141,9 @@ class Bench:
 
     # --- a running player ----------------------------------------------------------------------
 
-    def app_load(self, url, engine_first):
+    def app_load(self, url, way):
         self.reset_probe()
-        command = [self.host, "--serve"] + (["--engine-first"] if engine_first else [])
+        command = [self.host, "--serve"] + {"cold": [], "reserve": ["--reserve"], "first": ["--engine-first"]}[way]
         process = subprocess.Popen(command, env=self.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, text=True)
         try:
@@ -300,12 +302,14 @@ def main():
         if "load" in parts:
             print(f"\nload in a running player, load command -> first picture on screen (load average {load_average()})")
             for name, url in sources:
-                cold, warm, mpv = [], [], []
+                reserve, cold, warm, mpv = [], [], [], []
                 for _ in range(args.runs):
-                    cold.append(bench.app_load(url, engine_first=False))
+                    reserve.append(bench.app_load(url, "reserve"))
                     mpv.append(bench.mpv_load(url))
-                    warm.append(bench.app_load(url, engine_first=True))
-                report(f"{name}, app (engine made on open, as the player screen does)", cold, mpv, 1000, "ms")
+                    cold.append(bench.app_load(url, "cold"))
+                    warm.append(bench.app_load(url, "first"))
+                report(f"{name}, app (engine from the reserve, as the player screen does)", reserve, mpv, 1000, "ms")
+                report(f"{name}, app (engine made on open)", cold, mpv, 1000, "ms")
                 report(f"{name}, app (engine made before)", warm, mpv, 1000, "ms")
             print(f"  (load average after: {load_average()})")
 

@@ -4,6 +4,8 @@
 #include "main/setup_locator.h"
 #include "repository/user_repository.h"
 #include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_engine_reserve.h"
+#include "screen/player/player_screen_host.h"
 #include "utils/deep_link_handler.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/locator.h"
@@ -17,6 +19,9 @@ QCoro::Task<void> initMediaEngine()
     const std::optional<QString> error = co_await MediaEngineInit::initializeOffThread();
     if (error)
         throw std::runtime_error(error->toStdString());
+    // The first player's engine is made now, on a thread of its own, so that opening it only loads.
+    if (MpvEngineReserve *reserve = MpvEngineReserve::instance())
+        reserve->prepare(PlayerScreenHost::engineOptions());
 }
 
 QCoro::Task<void> initCompletionNotifier()

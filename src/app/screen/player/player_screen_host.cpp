@@ -4,6 +4,7 @@
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 #include "screen/player/bloc/player_bloc.h"
+#include "screen/player/engine/mpv_engine_reserve.h"
 #include "screen/player/player_args.h"
 #include "screen/player/player_session.h"
 #include "utils/locator.h"
@@ -43,7 +44,13 @@ void PlayerScreenHost::setRoutePage(RoutePage *page)
     if (!bloc)
         return;
     const ServiceLocator &l = locator();
-    m_engine = new MpvMediaEngine(engineOptions());
+    // The waiting core when there is one: opening then only loads.
+    MpvEngineReserve *reserve = MpvEngineReserve::instance();
+    m_engine = reserve ? reserve->take(engineOptions()) : new MpvMediaEngine(engineOptions());
+    if (reserve) {
+        // The next player's core is made once this one's is gone, so two never play side by side.
+        connect(m_engine, &QObject::destroyed, reserve, [reserve] { reserve->prepare(engineOptions()); });
+    }
     m_session = new PlayerSession(argument.value<PlayerArgs>(), bloc, l.getShared<AppRepository>(),
                                   l.getShared<VideoRepository>(), m_engine, this, timerSource());
     QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);

@@ -26,8 +26,8 @@ struct MpvMediaEngineForeign
 };
 
 // What PlayerScreen.qml stands on: given its route page, it reads the PlayerArgs argument and the
-// page's PlayerBloc, makes the media engine that the picture item renders and the PlayerSession
-// that drives it. The session is disposed when the page leaves or the host goes, whichever is first;
+// page's PlayerBloc, takes the media engine that the picture item renders (on the core the
+// engine reserve made ahead, when it has one) and makes the PlayerSession that drives it. The session is disposed when the page leaves or the host goes, whichever is first;
 // a close the session asks for pops the route when this page is still on top.
 class PlayerScreenHost : public QObject
 {

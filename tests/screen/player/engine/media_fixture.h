@@ -55,6 +55,24 @@ inline QString makeClip(const QString &path, int seconds, const QString &embedde
     return {};
 }
 
+// A clip of `seconds` with the moving test picture and no other stream. Returns an error text,
+// empty on success.
+inline QString makeSilentClip(const QString &path, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=size=320x180:rate=25:duration=%1").arg(seconds),
+                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                  QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-movflags"),
+                  QStringLiteral("+faststart"), path});
+    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(ffmpeg.readAll());
+    return {};
+}
+
 // Python's http.server on 127.0.0.1 at a free port, serving one folder with byte ranges.
 class HttpServer
 {

@@ -1,5 +1,6 @@
 #include "media_fixture.h"
 #include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_engine_reserve.h"
 #include "screen/player/engine/mpv_media_engine.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -60,11 +61,16 @@ private Q_SLOTS:
     void refusesOtherAddresses();
     void reportsUnplayableAddress_data();
     void reportsUnplayableAddress();
-    void loadWaitsForRenderContext();
+    void loadsWithVideoOffUntilRenderContext();
+    void silentFileLoadsAgainWithRenderContext();
+    void reserveHandsOverItsCore();
+    void reserveGoesWithoutTaker_data();
+    void reserveGoesWithoutTaker();
     void disposeMidPlayback();
     void destroyWhileOpenIsPending();
 
 private:
+    MpvEngineOptions engineOptions(bool render = false) const;
     std::unique_ptr<MpvMediaEngine> makeEngine(bool render = false);
     QUrl source(const QString &kind, const QString &fileName) const;
     void addSourceRows();
@@ -73,6 +79,7 @@ private:
     QTemporaryDir m_media;
     std::unique_ptr<media_fixture::HttpServer> m_server;
     QString m_clip;
+    QString m_silentClip;
     QString m_externalSrt;
 };
 
@@ -90,6 +97,9 @@ void TestMpvMediaEngine::initTestCase()
     m_clip = m_media.filePath(QStringLiteral("clip one.mp4"));
     const QString error = media_fixture::makeClip(m_clip, kClipSeconds, embedded);
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_silentClip = m_media.filePath(QStringLiteral("silent.mp4"));
+    const QString silentError = media_fixture::makeSilentClip(m_silentClip, 2);
+    QVERIFY2(silentError.isEmpty(), qPrintable(silentError));
     m_server = std::make_unique<media_fixture::HttpServer>(m_media.path());
     QVERIFY(m_server->isRunning());
 }
@@ -99,14 +109,19 @@ void TestMpvMediaEngine::cleanupTestCase()
     m_server.reset();
 }
 
-std::unique_ptr<MpvMediaEngine> TestMpvMediaEngine::makeEngine(bool render)
+MpvEngineOptions TestMpvMediaEngine::engineOptions(bool render) const
 {
     MpvEngineOptions options;
     options.render = render;
     options.hwdec = QStringLiteral("no");
     options.audioOutput = QStringLiteral("null");
     options.cacheDir = m_home->path();
-    auto engine = std::make_unique<MpvMediaEngine>(options);
+    return options;
+}
+
+std::unique_ptr<MpvMediaEngine> TestMpvMediaEngine::makeEngine(bool render)
+{
+    auto engine = std::make_unique<MpvMediaEngine>(engineOptions(render));
     return engine;
 }
 
@@ -360,30 +375,104 @@ void TestMpvMediaEngine::reportsUnplayableAddress()
     QVERIFY(!engine->isBuffering());
 }
 
-void TestMpvMediaEngine::loadWaitsForRenderContext()
+void TestMpvMediaEngine::loadsWithVideoOffUntilRenderContext()
 {
+    // No render context yet: the file opens at once with its video off (with it on, mpv would fail
+    // the video output for good).
     auto engine = makeEngine(true);
     QVERIFY(engine->isValid());
-    auto opening = engine->open(QUrl::fromLocalFile(m_clip), 0s, false);
-    // No render context yet: the load is held back (loading first leaves the picture black). mpv
-    // answers in order: once a later property change has come back, a load sent before it would
-    // have been answered too.
+    QSignalSpy errors(engine.get(), &MediaEngine::errorOccurred);
+    QCOMPARE(waitOrThrow(engine->open(QUrl::fromLocalFile(m_clip), 1s, false)), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->duration() > 4s, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->isBuffering(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->tracks().audio.size() == 4, 10000);
+    QVERIFY(near(engine->position(), 1s));
+    QCOMPARE(errors.size(), 0);
+    // The picture then starts with the context: tst_mpv_video_item's openedBeforeItsPicture.
+}
+
+void TestMpvMediaEngine::silentFileLoadsAgainWithRenderContext()
+{
+    // A file without sound has nothing to play while its video is off: mpv refuses it, silently
+    // for now, and the engine loads it again once the context exists.
+    auto engine = makeEngine(true);
+    QSignalSpy errors(engine.get(), &MediaEngine::errorOccurred);
+    QSignalSpy buffering(engine.get(), &MediaEngine::bufferingChanged);
+    QCOMPARE(waitOrThrow(engine->open(QUrl::fromLocalFile(m_silentClip))), MediaOpenResult::Accepted);
+    // Started, then ended by mpv.
+    QTRY_VERIFY_WITH_TIMEOUT(buffering.contains(QVariantList{true}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->isBuffering(), 10000);
+    // A later request answered shows mpv has reported all it had to say about the refusal.
     QSignalSpy volumes(engine.get(), &MediaEngine::volumeChanged);
     engine->setVolume(37);
     QTRY_VERIFY_WITH_TIMEOUT(volumes.contains(QVariantList{37.0}), 10000);
-    QVERIFY(!opening.isReady());
-    QCOMPARE(engine->duration(), 0s);
+    QCOMPARE(errors.size(), 0);
 
-    // A newer open replaces the held one.
-    auto replacing = engine->open(QUrl::fromLocalFile(m_clip), 1s, false);
-    QCOMPARE(waitOrThrow(std::move(opening)), MediaOpenResult::Failed);
-
-    // Told (falsely, no item here) that the context exists, the engine sends the held load; mpv
-    // then fails it for want of a real context, which shows the load did reach it.
-    QSignalSpy errors(engine.get(), &MediaEngine::errorOccurred);
+    // Loaded again with its video on (which fails here, with no real context): now it is an error.
+    buffering.clear();
     engine->renderContextCreated();
-    QCOMPARE(waitOrThrow(std::move(replacing)), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(buffering.contains(QVariantList{true}), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+}
+
+void TestMpvMediaEngine::reserveHandsOverItsCore()
+{
+    MpvEngineReserve reserve;
+    const MpvEngineOptions options = engineOptions();
+    reserve.prepare(options);
+    QVERIFY(reserve.holds(options));
+    // Taken while it may still be being made: the engine gets that very core, and the reserve is empty.
+    std::unique_ptr<MpvMediaEngine> engine(reserve.take(options));
+    QVERIFY(engine->isValid());
+    QCOMPARE(engine->options(), options);
+    QVERIFY(!reserve.holds(options));
+    QVERIFY(!reserve.hasReadyCore());
+    QCOMPARE(waitOrThrow(engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->isPlaying(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->position() > 200ms, 10000);
+    QCOMPARE(engine->tracks().audio.size(), 4);
+    engine.reset();
+
+    // A waiting core made for other options is dropped, and the engine gets a core of its own.
+    reserve.prepare(options);
+    MpvEngineOptions other = options;
+    other.cacheDir = m_media.path();
+    engine.reset(reserve.take(other));
+    QVERIFY(engine->isValid());
+    QCOMPARE(engine->options(), other);
+    QVERIFY(!reserve.holds(options));
+    QVERIFY(!reserve.holds(other));
+    QCOMPARE(waitOrThrow(engine->open(QUrl::fromLocalFile(m_clip))), MediaOpenResult::Accepted);
+    QTRY_VERIFY_WITH_TIMEOUT(engine->isPlaying(), 10000);
+}
+
+void TestMpvMediaEngine::reserveGoesWithoutTaker_data()
+{
+    QTest::addColumn<bool>("waitForCore");
+    QTest::newRow("while being made") << false;
+    QTest::newRow("ready") << true;
+}
+
+void TestMpvMediaEngine::reserveGoesWithoutTaker()
+{
+    QFETCH(bool, waitForCore);
+    const MpvEngineOptions options = engineOptions();
+    auto reserve = std::make_unique<MpvEngineReserve>();
+    reserve->prepare(options);
+    if (waitForCore) {
+        // The thread that made it has told the reserve.
+        QTRY_VERIFY_WITH_TIMEOUT(reserve->hasReadyCore(), 10000);
+    }
+    // Its core goes with it: the thread making one is waited for, and nothing is left behind.
+    reserve.reset();
+    runQueuedEvents();
+    // A second preparation of the same options makes no second core.
+    MpvEngineReserve again;
+    again.prepare(options);
+    again.prepare(options);
+    QVERIFY(again.holds(options));
+    again.clear();
+    QVERIFY(!again.holds(options));
 }
 
 void TestMpvMediaEngine::disposeMidPlayback()

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void fitModes();
     void itemOrEngineGoesFirst_data();
     void itemOrEngineGoesFirst();
+    void openedBeforeItsPicture_data();
+    void openedBeforeItsPicture();
 
 private:
     struct Player
@@ -68,6 +70,7 @@ private:
     std::unique_ptr<TestHome> m_home;
     QTemporaryDir m_media;
     QString m_clip;
+    QString m_silentClip;
 };
 
 void TestMpvVideoItem::initTestCase()
@@ -82,6 +85,9 @@ void TestMpvVideoItem::initTestCase()
     m_clip = m_media.filePath(QStringLiteral("clip.mp4"));
     const QString error = media_fixture::makeClip(m_clip, 5, srt, QStringLiteral("320x180"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    m_silentClip = m_media.filePath(QStringLiteral("silent.mp4"));
+    const QString silentError = media_fixture::makeSilentClip(m_silentClip, 5);
+    QVERIFY2(silentError.isEmpty(), qPrintable(silentError));
 }
 
 TestMpvVideoItem::Player TestMpvVideoItem::makePlayer(QSize size, QColor background)
@@ -284,6 +290,55 @@ void TestMpvVideoItem::itemOrEngineGoesFirst()
         QTRY_VERIFY_WITH_TIMEOUT(player.engine->position() > 2s, 10000);
         player.engine->dispose();
     }
+}
+
+void TestMpvVideoItem::openedBeforeItsPicture_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("play");
+    QTest::newRow("paused") << false << false;
+    QTest::newRow("playing") << false << true;
+    // mpv refuses it while the video is off (nothing else to play): loaded again with the context.
+    QTest::newRow("without sound") << true << true;
+}
+
+void TestMpvVideoItem::openedBeforeItsPicture()
+{
+    QFETCH(bool, silent);
+    QFETCH(bool, play);
+    MpvEngineOptions options;
+    options.hwdec = QStringLiteral("no");
+    options.audioOutput = QStringLiteral("null");
+    options.cacheDir = m_home->path();
+    MpvMediaEngine engine(options);
+    QSignalSpy buffering(&engine, &MediaEngine::bufferingChanged);
+    QSignalSpy errors(&engine, &MediaEngine::errorOccurred);
+    QCOMPARE(waitOrThrow(engine.open(QUrl::fromLocalFile(silent ? m_silentClip : m_clip), 0s, play)),
+             MediaOpenResult::Accepted);
+    // The file is opened (or refused) with no picture item anywhere.
+    QTRY_VERIFY_WITH_TIMEOUT(buffering.contains(QVariantList{true}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.isBuffering(), 10000);
+    if (!silent)
+        QVERIFY(engine.duration() > 4s);
+
+    // Only now is there a picture to draw into: the video starts with the render context.
+    QQuickWindow window;
+    window.setColor(Qt::black);
+    window.resize(160, 90);
+    auto *item = new MpvVideoItem(window.contentItem());
+    item->setSize(QSizeF(160, 90));
+    QSignalSpy firstFrame(item, &MpvVideoItem::firstFrameRendered);
+    item->setEngine(&engine);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!firstFrame.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(litShare(window.grabWindow(), QRect(0, 0, 160, 90)) > 0.5, 10000);
+    if (play) {
+        const QImage frame = window.grabWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(window.grabWindow() != frame, 10000);
+    }
+    QCOMPARE(errors.size(), 0);
+    delete item;
+    engine.dispose();
 }
 
 ZELMORA_OPENGL_TEST_MAIN(TestMpvVideoItem)

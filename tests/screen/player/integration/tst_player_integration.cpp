@@ -9,6 +9,7 @@
 #include "repository/video_repository.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/engine/media_engine_init.h"
+#include "screen/player/engine/mpv_engine_reserve.h"
 #include "screen/player/player_args.h"
 #include "screen/player/player_screen_host.h"
 #include "screen/player/player_session.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void episodeResumesAndTheKeysDriveIt();
     void resumeOfferClosedOutsideStartsOver();
     void localFilePlaysAndRecordsNothing();
+    void nextPlayerTakesTheCoreMadeAfterLeaving();
 
 private:
     // Pushes "/player" and answers the screen, its session and the host's engine.
@@ -464,6 +466,34 @@ void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
     for (qsizetype i = 0; i < tables.size(); ++i)
         QCOMPARE(rowCount(tables.at(i)), before.at(i));
     QVERIFY(uploads(*m_service, 0).isEmpty());
+}
+
+void TestPlayerIntegration::nextPlayerTakesTheCoreMadeAfterLeaving()
+{
+    MpvEngineReserve *reserve = MpvEngineReserve::instance();
+    QVERIFY(reserve);
+    const MpvEngineOptions &options = PlayerScreenHost::engineOptions();
+    // Whatever an earlier player left waiting is of no concern here.
+    reserve->clear();
+    for (int round = 0; round < 2; ++round) {
+        // The second round plays on the core the first one's leaving had made.
+        QCOMPARE(reserve->holds(options), round > 0);
+        QQuickItem *screen = openPlayer(PlayerArgs::localFile(m_clip, QString(), QStringLiteral("clip")));
+        QVERIFY(screen);
+        PlayerSession *session = sessionOf(screen);
+        QVERIFY(session);
+        // No core waits while a player plays.
+        QVERIFY(!reserve->holds(options));
+        QVERIFY(framesAreLit());
+        QPointer<QObject> engine = screen->findChild<QQuickItem *>(QStringLiteral("playerVideo"))->property("engine").value<QObject *>();
+        QVERIFY(engine);
+        session->leave();
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/main"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
+        // The next one is made once this player's engine is gone.
+        QVERIFY(reserve->holds(options));
+    }
+    reserve->clear();
 }
 
 ZELMORA_OPENGL_TEST_MAIN(TestPlayerIntegration)

@@ -18,9 +18,8 @@ Q_LOGGING_CATEGORY(lcMpvEngine, "zelmora.player.engine", QtWarningMsg)
 
 namespace {
 
-// Reply codes besides mpv's own error codes (all above INT_MIN + 2).
+// The reply code of a request the engine's disposal ended, besides mpv's own error codes.
 constexpr int kDisposedCode = INT_MIN;
-constexpr int kReplacedCode = INT_MIN + 1;
 
 enum Observed : quint64 {
     TimePos = 1,
@@ -150,10 +149,20 @@ MpvCore::~MpvCore()
 }
 
 MpvMediaEngine::MpvMediaEngine(MpvEngineOptions options, QObject *parent)
+    : MpvMediaEngine(std::move(options), nullptr, parent)
+{
+}
+
+MpvMediaEngine::MpvMediaEngine(MpvEngineOptions options, MpvCorePtr core, QObject *parent)
     : MediaEngine(parent), m_options(std::move(options))
 {
     qRegisterMetaType<MediaTracks>();
-    start();
+    if (!core) {
+        // The application object sets the C locale from the environment; mpv needs a "." decimal point.
+        std::setlocale(LC_NUMERIC, "C");
+        core = makeCore(m_options);
+    }
+    adopt(std::move(core));
 }
 
 MpvMediaEngine::~MpvMediaEngine()
@@ -161,23 +170,21 @@ MpvMediaEngine::~MpvMediaEngine()
     dispose();
 }
 
-void MpvMediaEngine::start()
+MpvCorePtr MpvMediaEngine::makeCore(const MpvEngineOptions &options)
 {
-    // The application object sets the C locale from the environment; mpv needs a "." decimal point.
-    std::setlocale(LC_NUMERIC, "C");
     mpv_handle *handle = mpv_create();
     if (!handle) {
         qCWarning(lcMpvEngine) << "mpv_create failed";
-        return;
+        return nullptr;
     }
     auto core = std::make_shared<MpvCore>(handle);
 
-    const QByteArray cacheDir = QFile::encodeName(m_options.cacheDir.isEmpty() ? QDir::tempPath() : m_options.cacheDir);
-    const QByteArray hwdec = m_options.hwdec.toUtf8();
-    const QByteArray audioOutput = m_options.audioOutput.toUtf8();
+    const QByteArray cacheDir = QFile::encodeName(options.cacheDir.isEmpty() ? QDir::tempPath() : options.cacheDir);
+    const QByteArray hwdec = options.hwdec.toUtf8();
+    const QByteArray audioOutput = options.audioOutput.toUtf8();
     const std::pair<const char *, QByteArray> settings[] = {
         {"config", "no"},
-        {"vo", m_options.render ? "libmpv" : "null"},
+        {"vo", options.render ? "libmpv" : "null"},
         {"hwdec", hwdec.isEmpty() ? QByteArray("no") : hwdec},
         {"gpu-hwdec-interop", "no"},
         {"keep-open", "yes"},
@@ -213,12 +220,22 @@ void MpvMediaEngine::start()
     const int initialised = mpv_initialize(handle);
     if (initialised < 0) {
         qCWarning(lcMpvEngine) << "mpv_initialize failed:" << mpv_error_string(initialised);
-        return;
+        return nullptr;
     }
+    // Their first values wait in the core's event queue until an engine drains it.
     for (const ObservedProperty &property : kObserved)
         mpv_observe_property(handle, property.id, property.name, property.format);
+    return core;
+}
+
+void MpvMediaEngine::adopt(MpvCorePtr core)
+{
+    if (!core)
+        return;
     m_core = std::move(core);
-    mpv_set_wakeup_callback(handle, &MpvMediaEngine::onWakeup, this);
+    mpv_set_wakeup_callback(m_core->handle(), &MpvMediaEngine::onWakeup, this);
+    // Events that arrived before there was a callback to tell of them.
+    onWakeup(this);
 }
 
 void MpvMediaEngine::onWakeup(void *self)
@@ -269,6 +286,12 @@ void MpvMediaEngine::handleEvent(const mpv_event &event)
         m_loading = false;
         updateBuffering();
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR && end->error == MPV_ERROR_NOTHING_TO_PLAY && m_videoHeld
+            && m_loadWithoutVideo) {
+            // A file without sound has nothing to play while its video is off: sent again with it.
+            m_reloadWithVideo = true;
+            break;
+        }
         if (end->reason == MPV_END_FILE_REASON_ERROR)
             Q_EMIT errorOccurred(QString::fromUtf8(mpv_error_string(end->error)));
         break;
@@ -454,35 +477,41 @@ QCoro::Task<MediaOpenResult> MpvMediaEngine::open(QUrl address, Micros start, bo
 std::shared_ptr<mpv_detail::ReplySlot> MpvMediaEngine::startLoad(const QByteArray &target, Micros start, bool play)
 {
     auto slot = std::make_shared<mpv_detail::ReplySlot>();
-    PendingLoad load{target, start, play, slot};
+    const Load load{target, start, play};
+    m_reloadWithVideo = false;
     if (m_options.render && !m_renderReady) {
-        // Loading before the render context exists leaves the picture black for good.
-        if (m_pendingLoad)
-            complete(m_pendingLoad->slot, kReplacedCode);
-        m_pendingLoad = std::move(load);
-    } else {
-        issueLoad(load);
+        // The file opens while the render context is being made; its video starts with the context.
+        if (!m_videoHeld) {
+            m_videoHeld = true;
+            setString("vid", "no");
+        }
+        m_loadWithoutVideo = load;
     }
+    issueLoad(load, slot);
     return slot;
 }
 
-void MpvMediaEngine::issueLoad(const PendingLoad &load)
+void MpvMediaEngine::issueLoad(const Load &load, const SlotPtr &slot)
 {
     setFlag("pause", !load.play);
     if (load.start > Micros{0})
-        command({"loadfile", load.target, "replace", "start=" + secondsText(load.start)}, load.slot);
+        command({"loadfile", load.target, "replace", "start=" + secondsText(load.start)}, slot);
     else
-        command({"loadfile", load.target, "replace"}, load.slot);
+        command({"loadfile", load.target, "replace"}, slot);
 }
 
 void MpvMediaEngine::renderContextCreated()
 {
     m_renderReady = true;
-    if (m_pendingLoad && m_core) {
-        const PendingLoad load = std::move(*m_pendingLoad);
-        m_pendingLoad.reset();
-        issueLoad(load);
-    }
+    if (!m_videoHeld || !m_core)
+        return;
+    m_videoHeld = false;
+    // Before the file's tracks are chosen this only sets the choice; after, mpv starts the video
+    // where playback is.
+    setString("vid", "auto");
+    const std::optional<Load> load = std::exchange(m_loadWithoutVideo, std::nullopt);
+    if (std::exchange(m_reloadWithVideo, false) && load)
+        issueLoad(*load, {});
 }
 
 void MpvMediaEngine::play()
@@ -509,10 +538,8 @@ void MpvMediaEngine::playOrPause()
 
 void MpvMediaEngine::stop()
 {
-    if (m_pendingLoad) {
-        complete(m_pendingLoad->slot, kReplacedCode);
-        m_pendingLoad.reset();
-    }
+    m_loadWithoutVideo.reset();
+    m_reloadWithVideo = false;
     command({"stop"});
 }
 
@@ -599,10 +626,6 @@ void MpvMediaEngine::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    if (m_pendingLoad) {
-        complete(m_pendingLoad->slot, kDisposedCode);
-        m_pendingLoad.reset();
-    }
     for (const SlotPtr &slot : std::as_const(m_replies))
         complete(slot, kDisposedCode);
     m_replies.clear();

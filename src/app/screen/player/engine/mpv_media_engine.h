@@ -33,12 +33,14 @@ using MpvCorePtr = std::shared_ptr<MpvCore>;
 
 struct MpvEngineOptions
 {
-    // true: video goes to an MpvVideoItem (vo=libmpv) and loading waits for its render context;
+    // true: video goes to an MpvVideoItem (vo=libmpv) and starts once its render context exists;
     // false: no video output at all (vo=null).
     bool render = true;
     QString hwdec = QStringLiteral("auto-safe");
     QString audioOutput;  // empty: libmpv's default
     QString cacheDir;     // on-disk demuxer cache; empty: the system's temporary folder
+
+    bool operator==(const MpvEngineOptions &) const = default;
 };
 
 namespace mpv_detail {
@@ -58,15 +60,22 @@ class MpvMediaEngine : public MediaEngine
     Q_OBJECT
 public:
     explicit MpvMediaEngine(MpvEngineOptions options = {}, QObject *parent = nullptr);
+    // On a core made ahead by makeCore() with the same options; a null core makes one now.
+    MpvMediaEngine(MpvEngineOptions options, MpvCorePtr core, QObject *parent = nullptr);
     ~MpvMediaEngine() override;
+
+    // A started core with these options and the engine's property observers, ready for an engine;
+    // null when libmpv refuses. Callable on any thread once the media engine is initialised (which
+    // sets the numeric locale mpv needs).
+    static MpvCorePtr makeCore(const MpvEngineOptions &options);
 
     // False when libmpv failed to start; every operation then does nothing and open() fails.
     bool isValid() const { return m_core != nullptr; }
     const MpvEngineOptions &options() const { return m_options; }
     // The core for a render context; null after dispose().
     MpvCorePtr core() const { return m_core; }
-    // Called by the video item on the UI thread once its render context exists: a load that was
-    // waiting for it is sent now.
+    // Called by the video item on the UI thread once its render context exists: the video of a
+    // load sent before it is switched on now.
     void renderContextCreated();
     bool hasRenderContext() const { return m_renderReady; }
 
@@ -101,21 +110,20 @@ public:
 
 private:
     using SlotPtr = std::shared_ptr<mpv_detail::ReplySlot>;
-    struct PendingLoad
+    struct Load
     {
         QByteArray target;
         Micros start;
         bool play;
-        SlotPtr slot;
     };
 
-    void start();
+    void adopt(MpvCorePtr core);
     static void onWakeup(void *self);
     void drainEvents();
     void handleEvent(const mpv_event &event);
     void handleProperty(quint64 id, const void *data, int format);
     SlotPtr startLoad(const QByteArray &target, Micros start, bool play);
-    void issueLoad(const PendingLoad &load);
+    void issueLoad(const Load &load, const SlotPtr &slot);
     void command(std::initializer_list<QByteArray> args, const SlotPtr &slot = {});
     void setFlag(const char *name, bool value);
     void setDouble(const char *name, double value);
@@ -131,7 +139,12 @@ private:
     std::atomic<bool> m_drainQueued{false};
     bool m_disposed = false;
     bool m_renderReady = false;
-    std::optional<PendingLoad> m_pendingLoad;
+    // Loads sent before the render context exist go with the video off (vid=no): mpv would fail its
+    // video output for good otherwise. The last such load is kept, to be sent again once the
+    // context exists when mpv refused it for want of any other stream.
+    bool m_videoHeld = false;
+    std::optional<Load> m_loadWithoutVideo;
+    bool m_reloadWithVideo = false;
     QHash<quint64, SlotPtr> m_replies;
     quint64 m_nextReplyId = 1;
 

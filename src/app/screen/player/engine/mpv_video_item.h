@@ -16,7 +16,7 @@ struct ItemLink;
 // player's case) mpv draws straight into the window's framebuffer, in the item's place in the
 // stacking order; otherwise it draws into a framebuffer of the item's size that the scene graph
 // then shows as a texture. The render context is created and freed on the render thread and
-// survives a change between the two ways; until it exists the engine holds back any load.
+// survives a change between the two ways; until it exists the engine keeps the video off.
 class MpvVideoItem : public QQuickItem
 {
     Q_OBJECT
