@@ -1,12 +1,15 @@
 // Title page visits through the router, the program wired as the tests wire it (the fake service,
 // the program's own locator and window), in an X session.
 //
-//   bench_title_visits [--trips N] [--bare-runs N]
+//   bench_title_visits [--trips N] [--bare-runs N] [--settle MS] [--classes] [--gc] [--end-after-trips]
 //
 // 1. Round trips: the home page, then N times "/post-details" pushed for a title of the home page's
 //    first row and popped again. Each visit is timed from the push to the first frame presented with
 //    every picture of the page in (a picture that failed counts as in). The resident memory
-//    (VmRSS) is read after each return to the home page.
+//    (VmRSS), the heap in use (malloc's count) and the live QObjects are read after each return to
+//    the home page, MS (50) after it is drawn; --classes lists the classes whose live objects grew
+//    after the tenth trip; --gc collects the script heap before each reading; --end-after-trips ends
+//    the program at once after the trips (for a heap profiler: what is still held shows as not freed).
 // 2. The anchor: a bare window of the same size showing the same pictures the title page showed
 //    (their addresses taken from the page), each load from the network (no picture cache), timed
 //    the same way; --bare-runs of them.
@@ -18,6 +21,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -25,17 +30,88 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <unordered_set>
 
 using json = nlohmann::json;
 
+// Qt's hook table (QtCore exports it for debugging tools): slot 3 is called with each new QObject,
+// slot 4 with each one being destroyed.
+extern Q_DECL_IMPORT quintptr qtHookData[];
+
 namespace {
+
+// Every live QObject, to count what a visit leaves behind and of which classes.
+struct LiveObjects
+{
+    QMutex mutex;
+    std::unordered_set<QObject *> objects;
+    using Hook = void (*)(QObject *);
+    Hook previousAdd = nullptr;
+    Hook previousRemove = nullptr;
+} g_live;
+
+void objectAdded(QObject *object)
+{
+    {
+        QMutexLocker lock(&g_live.mutex);
+        g_live.objects.insert(object);
+    }
+    if (g_live.previousAdd)
+        g_live.previousAdd(object);
+}
+
+void objectRemoved(QObject *object)
+{
+    {
+        QMutexLocker lock(&g_live.mutex);
+        g_live.objects.erase(object);
+    }
+    if (g_live.previousRemove)
+        g_live.previousRemove(object);
+}
+
+void countObjects()
+{
+    g_live.previousAdd = reinterpret_cast<LiveObjects::Hook>(qtHookData[3]);
+    g_live.previousRemove = reinterpret_cast<LiveObjects::Hook>(qtHookData[4]);
+    qtHookData[3] = reinterpret_cast<quintptr>(&objectAdded);
+    qtHookData[4] = reinterpret_cast<quintptr>(&objectRemoved);
+}
+
+qsizetype liveObjects()
+{
+    QMutexLocker lock(&g_live.mutex);
+    return qsizetype(g_live.objects.size());
+}
+
+// Live objects of the main thread by class.
+QHash<QByteArray, int> liveClasses()
+{
+    QMutexLocker lock(&g_live.mutex);
+    QHash<QByteArray, int> classes;
+    for (QObject *object : g_live.objects) {
+        if (object->thread() == QThread::currentThread())
+            ++classes[QByteArray(object->metaObject()->className())];
+    }
+    return classes;
+}
+
+// Bytes the allocator has handed out and not had back.
+double heapMiB()
+{
+    return mallinfo2().uordblks / (1024.0 * 1024.0);
+}
 
 double rssMiB()
 {
@@ -177,10 +253,12 @@ double bareVisit(const QList<QUrl> &sources)
 
 int main(int argc, char **argv)
 {
+    countObjects();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     int trips = 100;
     int bareRuns = 10;
+    bool classes = false;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--trips"))
@@ -188,6 +266,15 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--bare-runs"))
             bareRuns = std::max(1, args[i + 1].toInt());
     }
+    classes = args.contains(QLatin1String("--classes"));
+    const bool collect = args.contains(QLatin1String("--gc"));
+    // How long each return to the home page settles before the reading.
+    int settleMs = 50;
+    const qsizetype settle = args.indexOf(QLatin1String("--settle"));
+    if (settle > 0 && settle + 1 < args.size())
+        settleMs = std::max(0, args[settle + 1].toInt());
+    // For a heap profiler: ends at once after the trips, so what is still held shows as not freed.
+    const bool endAfterTrips = args.contains(QLatin1String("--end-after-trips"));
 
     TestApp zelmora(TestApp::Options{{}, QString()});
     if (!zelmora.ready()) {
@@ -219,6 +306,9 @@ int main(int argc, char **argv)
     const double before = rssMiB();
     QList<double> visits;
     QList<double> rss;
+    QList<double> heap;
+    QList<qsizetype> objects;
+    QHash<QByteArray, int> classesAtTen;
     QList<QUrl> sources;
     for (int trip = 0; trip < trips; ++trip) {
         QElapsedTimer start;
@@ -236,8 +326,16 @@ int main(int argc, char **argv)
             return byName(root, QStringLiteral("homeScreen")) && !byName(root, QStringLiteral("postDetailsScreen"));
         });
         // Pages left behind are deleted later from the event loop.
-        QTest::qWait(50);
+        QTest::qWait(settleMs);
+        if (collect) {
+            qmlEngine(byName(root, QStringLiteral("homeScreen")))->collectGarbage();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         rss.append(rssMiB());
+        heap.append(heapMiB());
+        objects.append(liveObjects());
+        if (classes && trip == 9)
+            classesAtTen = liveClasses();
     }
 
     std::printf("round trips home -> title -> back through the router: %d; load average at the end: ", trips);
@@ -253,6 +351,29 @@ int main(int argc, char **argv)
                 before, rss.first(), rss.first() - before, rss[9], trips, rss.last());
     std::printf("growth after the first ten trips: %.2f MiB over %d trips (%.3f MiB a trip)\n", rss.last() - rss[9],
                 trips - 10, (rss.last() - rss[9]) / (trips - 10));
+
+    std::printf("heap in use (malloc): after the first trip %.1f MiB, after 10 %.1f MiB, after %d %.1f MiB "
+                "(%+.2f MiB over trips 10-%d)\n",
+                heap.first(), heap[9], trips, heap.last(), heap.last() - heap[9], trips);
+    std::printf("live QObjects: after the first trip %lld, after 10 %lld, after %d %lld (%+lld over trips 10-%d)\n",
+                static_cast<long long>(objects.first()), static_cast<long long>(objects[9]), trips,
+                static_cast<long long>(objects.last()), static_cast<long long>(objects.last() - objects[9]), trips);
+    if (endAfterTrips) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (classes) {
+        const QHash<QByteArray, int> now = liveClasses();
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const int grown = it.value() - classesAtTen.value(it.key());
+            if (grown != 0)
+                std::printf("  %+d %s\n", grown, it.key().constData());
+        }
+        for (auto it = classesAtTen.cbegin(); it != classesAtTen.cend(); ++it) {
+            if (!now.contains(it.key()))
+                std::printf("  %+d %s\n", -it.value(), it.key().constData());
+        }
+    }
 
     std::printf("pictures on the title page: %lld\n", static_cast<long long>(sources.size()));
     QList<double> bare;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -41,6 +42,16 @@ Rectangle {
         color: "white"
         font.pixelSize: 24
     }
+}
+)";
+
+// A routed page holding an object that belongs to the script heap, as a page's script values do.
+const char *kHoldingPage = R"(import QtQuick
+Item {
+    objectName: "holdingPage"
+    property var routePage
+    property QtObject held: heldMaker.createObject(null)
+    Component { id: heldMaker; QtObject {} }
 }
 )";
 
@@ -94,9 +105,18 @@ private Q_SLOTS:
         file.write(kProbePage);
         file.close();
 
+        const QString holding = m_pages.filePath(QStringLiteral("Holding.qml"));
+        QFile holdingFile(holding);
+        QVERIFY(holdingFile.open(QIODevice::WriteOnly));
+        holdingFile.write(kHoldingPage);
+        holdingFile.close();
+
         auto routes = appRoutes();
         routes.push_back({QStringLiteral("/probe"), true, [probe](const QVariant &) -> std::optional<RouteBuild> {
                               return RouteBuild{QUrl::fromLocalFile(probe), QString(), {}, {}, {}};
+                          }});
+        routes.push_back({QStringLiteral("/holding"), true, [holding](const QVariant &) -> std::optional<RouteBuild> {
+                              return RouteBuild{QUrl::fromLocalFile(holding), QString(), {}, {}, {}};
                           }});
         Router::instance().setRoutes(std::move(routes));
 
@@ -131,6 +151,33 @@ private Q_SLOTS:
         const int h = image.height();
         QVERIFY(differingPixels(image, QRect(right - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
         QCOMPARE(differingPixels(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
+    }
+
+    // What a page's script values held is let go soon after the page left (popped or replaced), not
+    // whenever the script heap next fills up.
+    void leftPagesLetGoOfWhatTheirScriptsHeld_data()
+    {
+        QTest::addColumn<bool>("popped");
+        QTest::newRow("popped") << true;
+        QTest::newRow("replaced by go") << false;
+    }
+    void leftPagesLetGoOfWhatTheirScriptsHeld()
+    {
+        QFETCH(bool, popped);
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/main"));
+        router.push(QStringLiteral("/holding"));
+        QQuickItem *page = nullptr;
+        QTRY_VERIFY((page = m_host->rootItem()->findChild<QQuickItem *>(QStringLiteral("holdingPage"))));
+        QPointer<QObject> held = page->property("held").value<QObject *>();
+        QVERIFY(held);
+        QPointer<QQuickItem> left = page;
+        if (popped)
+            router.pop();
+        else
+            router.go(QStringLiteral("/main"));
+        QTRY_VERIFY(!left);
+        QTRY_VERIFY(!held);
     }
 
     void qmlExtrasReachTheRoutes()
