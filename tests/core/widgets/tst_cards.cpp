@@ -8,6 +8,7 @@
 #include "support/wait.h"
 #include "support/test_home.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -460,6 +461,83 @@ Row {
         clickCentre(&view, halfCard);
         QCOMPARE(router.path(), QStringLiteral("/post-details"));
         QCOMPARE(router.top()->argument().value<Post>().faTitle, QStringLiteral("B"));
+        router.reset();
+    }
+
+    // The title card, the continue-watching card and the view-all button with the keyboard alone:
+    // Tab reaches each in turn with a ring drawn round it, assistive technology reads a button named
+    // by its title, and Enter, Return or Space does what a tap does.
+    void cardsTakeTheKeyboard()
+    {
+        QAccessible::setActive(true);
+        Router &router = Router::instance();
+        router.reset();
+        Post title;
+        title.id = 5;
+        title.title = QStringLiteral("Heat");
+        title.faTitle = QString::fromUtf8("مخمصه");
+        PlayStatus watching;
+        watching.post.id = 9;
+        watching.post.title = QStringLiteral("Dune");
+        watching.post.faTitle = QString::fromUtf8("تلماسه");
+        watching.watchPercentage = 50;
+        QQuickView view;
+        QVERIFY(load(view, R"QML(
+import QtQuick
+import Zelmora.core
+import Zelmora.core.widgets
+Row {
+    spacing: 12
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    property post title
+    property playStatus watching
+    property int viewAlls: 0
+    ViewAllButton { objectName: "viewAll"; onClicked: viewAlls++ }
+    PostWidget { objectName: "card"; post: title }
+    WatchingCard { objectName: "watching"; item: watching }
+}
+)QML",
+                     {{QStringLiteral("title"), QVariant::fromValue(title)},
+                      {QStringLiteral("watching"), QVariant::fromValue(watching)}}));
+        QQuickItem *root = view.rootObject();
+        const auto focusedName = [&] { return view.activeFocusItem() ? view.activeFocusItem()->objectName() : QString(); };
+        const auto ringShown = [&](const char *name) {
+            QQuickItem *ring = child(child(root, QString::fromLatin1(name)), QStringLiteral("focusRing"));
+            return ring && ring->isVisible();
+        };
+
+        const std::pair<const char *, QString> stops[] = {{"viewAll", QString::fromUtf8("مشاهده همه")},
+                                                         {"card", QString::fromUtf8("مخمصه")},
+                                                         {"watching", QString::fromUtf8("تلماسه")}};
+        for (const auto &[name, spoken] : stops) {
+            QTest::keyClick(&view, Qt::Key_Tab);
+            QCOMPARE(focusedName(), QString::fromLatin1(name));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(view.activeFocusItem());
+            QVERIFY(face);
+            QCOMPARE(face->role(), QAccessible::Button);
+            QCOMPARE(face->text(QAccessible::Name), spoken);
+            QVERIFY2(ringShown(name), name);
+        }
+        // Only the card that has the keyboard shows its ring.
+        QVERIFY(!ringShown("card"));
+        QVERIFY(!ringShown("viewAll"));
+
+        // Space on the continue-watching card, Return on the title card: the title page of each.
+        QTest::keyClick(&view, Qt::Key_Space);
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QCOMPARE(router.top()->argument().value<Post>().id, 9);
+        router.reset();
+        QTest::keyClick(&view, Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("card"));
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(router.path(), QStringLiteral("/post-details"));
+        QCOMPARE(router.top()->argument().value<Post>(), title);
+        router.reset();
+        QTest::keyClick(&view, Qt::Key_Backtab);
+        QTest::keyClick(&view, Qt::Key_Enter);
+        QCOMPARE(root->property("viewAlls").toInt(), 1);
+        QTRY_VERIFY(!child(child(root, QStringLiteral("card")), QStringLiteral("focusRing")));
         router.reset();
     }
 

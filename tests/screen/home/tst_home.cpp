@@ -21,6 +21,13 @@ using json = nlohmann::json;
 
 namespace {
 
+// The keyboard's ring of an item is drawn.
+bool ringShown(QQuickItem *item)
+{
+    QQuickItem *ring = item ? item->findChild<QQuickItem *>(QStringLiteral("focusRing")) : nullptr;
+    return ring && ring->isVisible();
+}
+
 TaxonomyPostsArgs kinds(const QString &title)
 {
     TaxonomyPostsArgs args;
@@ -371,6 +378,66 @@ private Q_SLOTS:
         QVERIFY(qAbs(wide.height() - 439.8) < 0.05);
         // Too little height for a poster in the compact layout.
         QVERIFY(HomeLayout::posterSize(400, 250).isEmpty());
+    }
+
+    // The home page with the keyboard alone: the slider's arrows move it, a row's view-all and its
+    // cards are stops of Tab, the row brought into view when reached, and Enter opens what has the keys.
+    void homeByKeyboard()
+    {
+        QTemporaryDir pictures;
+        TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
+        const auto clock = ManualUiTimers::install();
+        QVERIFY(m_app->openWindow(QStringLiteral("/main")));
+        AppWindow &app = m_app->ui();
+        QQuickWindow *window = app.window.get();
+        const auto key = [window](Qt::Key k) { QTest::keyClick(window, k); };
+        QTRY_VERIFY(app.shown(QStringLiteral("sliderNext")));
+
+        // The forward arrow and Enter: the second slide; the back arrow and Space: the first again.
+        QQuickItem *next = app.shown(QStringLiteral("sliderNext"));
+        next->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ringShown(next));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(app.find(QStringLiteral("sliderDot:1"))->property("current").toBool());
+        key(Qt::Key_Tab);
+        QVERIFY(window->activeFocusItem());
+        QCOMPARE(window->activeFocusItem()->objectName(), QStringLiteral("sliderPrevious"));
+        key(Qt::Key_Space);
+        QTRY_VERIFY(app.find(QStringLiteral("sliderDot:0"))->property("current").toBool());
+
+        // A row's view-all, below the fold, comes into view when it takes the keys; its cards follow it
+        // from the right.
+        QTRY_VERIFY(app.find(QStringLiteral("viewAll")));
+        QQuickItem *viewAll = app.find(QStringLiteral("viewAll"));
+        viewAll->forceActiveFocus(Qt::TabFocusReason);
+        const QRectF page = AppWindow::sceneRect(app.find(QStringLiteral("homeSections")));
+        QTRY_VERIFY(page.contains(AppWindow::sceneRect(viewAll)));
+        QVERIFY(ringShown(viewAll));
+        QQuickItem *row = nullptr;
+        for (QQuickItem *cards : app.findAll(QStringLiteral("homeListCards"))) {
+            if (cards->parentItem() == viewAll->parentItem()->parentItem())
+                row = cards;
+        }
+        QVERIFY(row);
+        const int count = row->property("count").toInt();
+        QVERIFY(count >= 2);
+        qreal lastX = 1e9;
+        for (int i = 0; i < count; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem *card = window->activeFocusItem();
+            QVERIFY(card);
+            QCOMPARE(card->objectName(), QStringLiteral("homeCard"));
+            QVERIFY(card->findChild<QQuickItem *>(QStringLiteral("focusRing")));
+            QTRY_VERIFY(page.contains(AppWindow::sceneRect(card)));
+            QVERIFY(AppWindow::sceneRect(card).x() < lastX);
+            lastX = AppWindow::sceneRect(card).x();
+        }
+        app.grab(QStringLiteral("home_keyboard_card.png"));
+        const Post chosen = window->activeFocusItem()->property("post").value<Post>();
+        key(Qt::Key_Return);
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/post-details"));
+        QCOMPARE(Router::instance().top()->argument().value<Post>().id, chosen.id);
+        m_app->closeWindow();
     }
 
     // The page in the main layout, right to left, with the fake service's sections and pictures.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -29,6 +30,13 @@
 #include <memory>
 
 namespace {
+
+// The keyboard's ring of an item is drawn.
+bool ringShown(QQuickItem *item)
+{
+    QQuickItem *ring = item ? item->findChild<QQuickItem *>(QStringLiteral("focusRing")) : nullptr;
+    return ring && ring->isVisible();
+}
 
 QQuickItem *search(QQuickItem *root, const QString &name)
 {
@@ -358,6 +366,41 @@ private Q_SLOTS:
         auto *meta = object->findChild<QQuickItem *>(QStringLiteral("meta"));
         QVERIFY(meta);
         QVERIFY(meta->property("contentWidth").toReal() <= 301);
+    }
+
+    // The summary's "ادامه" toggle is a stop of Tab, named for assistive technology, and Enter or Space
+    // opens and closes the summary as a tap does.
+    void summaryToggleByKeyboard()
+    {
+        QQmlEngine *engine = m_app->ui().host->engine();
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Zelmora.core.widgets\nimport Zelmora.screen.post_details\n"
+                          "Column { width: 500; z: 100\n"
+                          "FocusableButton { objectName: 'before'; width: 20; height: 20 }\n"
+                          "ExpandableSummary { objectName: 'summary'; width: 500; summary: 'واژه '.repeat(400) } }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *column = qobject_cast<QQuickItem *>(object.get());
+        column->setParentItem(m_window->contentItem());
+        auto *summary = column->findChild<QQuickItem *>(QStringLiteral("summary"));
+        auto *toggle = column->findChild<QQuickItem *>(QStringLiteral("summaryToggle"));
+        QVERIFY(summary && toggle);
+        QTRY_VERIFY(toggle->isVisible());
+        column->findChild<QQuickItem *>(QStringLiteral("before"))->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QCOMPARE(m_window->activeFocusItem(), toggle);
+        QAccessible::setActive(true);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("ادامه"));
+        QVERIFY(ringShown(toggle));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(summary->property("expanded").toBool());
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("کمتر"));
+        QTest::keyClick(m_window, Qt::Key_Space);
+        QVERIFY(!summary->property("expanded").toBool());
     }
 
     void cleanupTestCase() { m_app.reset(); }

@@ -31,6 +31,13 @@ Q_DECLARE_METATYPE(QList<SearchFilterChipData>)
 
 namespace {
 
+// The keyboard's ring of an item is drawn.
+bool ringShown(QQuickItem *item)
+{
+    QQuickItem *ring = item ? item->findChild<QQuickItem *>(QStringLiteral("focusRing")) : nullptr;
+    return ring && ring->isVisible();
+}
+
 Keys range(int from, int to)
 {
     Keys out;
@@ -440,6 +447,106 @@ private Q_SLOTS:
     }
 
     // The screen with chips and results, right to left.
+    // The search with the keyboard alone: the sort drop-down, the advanced button, every control of
+    // the open panel in reading order (a select chooses with the arrows and Enter), its submit, and
+    // the chips, each removed with Enter.
+    void searchByKeyboard()
+    {
+        QVERIFY(m_app->openWindow());
+        AppWindow &app = m_app->ui();
+        QQuickWindow *window = app.window.get();
+        const auto key = [window](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window, k, modifiers); };
+        const auto focusedName = [window] {
+            QQuickItem *at = window->activeFocusItem();
+            return at ? at->objectName() : QString();
+        };
+        SearchLaunchArgs launch = SearchLaunchArgs::dubbed();
+        launch.filters.type = QStringLiteral("movies");
+        m_service->answerNext(QStringLiteral("search"), page(range(1, 14)));
+        Router::instance().go(QStringLiteral("/search"), QVariant::fromValue(launch));
+        QTRY_VERIFY(app.shown(QStringLiteral("searchResults")));
+        QTRY_COMPARE(app.findAll(QStringLiteral("searchChipLabel")).size(), 2);
+        SearchScreenController *screen = app.shown(QStringLiteral("searchScreen"))->findChild<SearchScreenController *>();
+        QVERIFY(screen);
+
+        // The sort: Tab from the field, Enter opens the menu on the current entry, Down and Enter choose
+        // the next one, and the keyboard is back on the drop-down.
+        app.shown(QStringLiteral("searchField"))->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("searchSort"));
+        QObject *sortMenu = app.find(QStringLiteral("searchSort"))->findChild<QObject *>(QStringLiteral("searchSortMenu"));
+        QVERIFY(sortMenu);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(sortMenu->property("opened").toBool());
+        app.grab(QStringLiteral("search_keyboard_sort.png"));
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!sortMenu->property("visible").toBool());
+        const QVariantList entries = SearchScreenController::sortEntries();
+        QCOMPARE(screen->filters().orderBy, entries.at(1).toMap().value(QStringLiteral("key")).toString());
+        QCOMPARE(focusedName(), QStringLiteral("searchSort"));
+
+        // The panel: Enter on its button opens it on its first control, Tab walks the others from the
+        // right.
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("searchAdvancedButton"));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(app.shown(QStringLiteral("advancedPanel")));
+        const QStringList controls{QStringLiteral("selectGenre"), QStringLiteral("selectAgeRate"), QStringLiteral("selectType"),
+                                   QStringLiteral("selectImdb"), QStringLiteral("selectLanguage"), QStringLiteral("selectCountry"),
+                                   QStringLiteral("directorFieldInput"), QStringLiteral("actorFieldInput"),
+                                   QStringLiteral("selectSort"), QStringLiteral("selectYearFrom"), QStringLiteral("selectYearTo"),
+                                   QStringLiteral("dubbedSwitch"), QStringLiteral("advancedSubmit")};
+        QStringList walked{focusedName()};
+        for (int i = 1; i < controls.size(); ++i) {
+            key(Qt::Key_Tab);
+            walked << focusedName();
+            if (walked.last() == QLatin1String("selectImdb")) {
+                // The IMDb select: Enter opens its menu, Down and Enter choose "بالای 9".
+                QObject *menu = app.find(QStringLiteral("selectImdb"))->findChild<QObject *>(QStringLiteral("selectMenu"));
+                key(Qt::Key_Return);
+                QTRY_VERIFY(menu->property("opened").toBool());
+                key(Qt::Key_Down);
+                key(Qt::Key_Return);
+                QTRY_VERIFY(!menu->property("visible").toBool());
+                QCOMPARE(focusedName(), QStringLiteral("selectImdb"));
+                QCOMPARE(app.find(QStringLiteral("advancedPanel"))->property("imdb").toInt(), 9);
+            }
+        }
+        QCOMPARE(walked, controls);
+        app.grab(QStringLiteral("search_keyboard_panel.png"));
+        // Back one, and on again: Shift+Tab walks back.
+        key(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("dubbedSwitch"));
+        key(Qt::Key_Tab);
+        const int asked = searches().size();
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!app.shown(QStringLiteral("advancedPanel")));
+        QTRY_VERIFY(searches().size() > asked);
+        QCOMPARE(value(searches().last(), "imdb"), QStringLiteral("9"));
+        QCOMPARE(value(searches().last(), "is_dubbed"), QStringLiteral("on"));
+        // The keyboard is back on the button that opened the panel.
+        QCOMPARE(focusedName(), QStringLiteral("searchAdvancedButton"));
+
+        // Escape closes the panel again without applying anything, back to the same button.
+        key(Qt::Key_Space);
+        QTRY_VERIFY(app.shown(QStringLiteral("advancedPanel")));
+        QCOMPARE(focusedName(), QStringLiteral("selectGenre"));
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!app.shown(QStringLiteral("advancedPanel")));
+        QCOMPARE(focusedName(), QStringLiteral("searchAdvancedButton"));
+
+        // The chips follow the advanced button; Enter removes the one that has the keyboard.
+        const int chips = app.findAll(QStringLiteral("searchChipLabel")).size();
+        QVERIFY(chips >= 3);
+        key(Qt::Key_Tab);
+        QVERIFY2(focusedName().startsWith(QLatin1String("searchChip:")), qPrintable(focusedName()));
+        QVERIFY(ringShown(window->activeFocusItem()));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(app.findAll(QStringLiteral("searchChipLabel")).size(), chips - 1);
+        m_app->closeWindow();
+    }
+
     void screenshot()
     {
         TempDb::genres.clear();

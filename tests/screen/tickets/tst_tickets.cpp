@@ -19,6 +19,9 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -488,6 +491,93 @@ private Q_SLOTS:
         QTRY_VERIFY(m_ui->shown(QStringLiteral("ticketClosedBanner")));
         QVERIFY(!m_ui->shown(QStringLiteral("composerBar")));
         m_ui->grab(QStringLiteral("ticket_closed.png"));
+    }
+
+    // The new-ticket form with the keyboard alone: the arrows choose the department (in the bloc, as
+    // a tap does), Tab walks title, description and the button and Shift+Tab walks back without a
+    // tab typed, Enter in the open list chooses too, and Enter on the button sends the ticket.
+    void newTicketFormByKeyboard()
+    {
+        TempDb::username.set(QStringLiteral("sara_m"));
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(QStringLiteral("/tickets"));
+        auto *bloc = qobject_cast<TicketsBloc *>(Router::instance().top()->bloc());
+        QVERIFY(bloc);
+        QTRY_VERIFY(bloc->state().isLoaded());
+        QCOMPARE(bloc->departmentItems().count(), 3);
+        // This page's items: the page it replaced may still be on its way out.
+        QQuickItem *screen = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem *item : m_ui->findAll(QStringLiteral("ticketsScreen")))
+                screen = item->property("bloc").value<QObject *>() == bloc ? item : screen;
+            return screen && screen->isVisible();
+        }());
+        const auto inPage = [&screen](const QString &name) {
+            std::function<QQuickItem *(QQuickItem *)> search = [&](QQuickItem *at) -> QQuickItem * {
+                for (QQuickItem *child : at->childItems()) {
+                    if (child->objectName() == name)
+                        return child;
+                    if (QQuickItem *found = search(child))
+                        return found;
+                }
+                return nullptr;
+            };
+            return search(screen);
+        };
+        const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(m_ui->window.get(), k, modifiers);
+        };
+        const auto focusedName = [this] {
+            QQuickItem *at = m_ui->window->activeFocusItem();
+            return at ? at->objectName() : QString();
+        };
+
+        // Tab from the second messaging card reaches the drop-down; Down chooses the first department.
+        inPage(QStringLiteral("baleCard"))->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketDepartment"));
+        key(Qt::Key_Down);
+        QTRY_COMPARE(bloc->state().selectedDepartmentId, std::optional<int>(1));
+        key(Qt::Key_Down);
+        QTRY_COMPARE(bloc->state().selectedDepartmentId, std::optional<int>(2));
+        QTRY_COMPARE(inPage(QStringLiteral("ticketDepartment"))->property("currentIndex").toInt(), 1);
+        // The open list: Down to the third and Enter.
+        key(Qt::Key_Space);
+        QObject *popup = inPage(QStringLiteral("ticketDepartment"))->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        QTRY_COMPARE(bloc->state().selectedDepartmentId, std::optional<int>(3));
+        QCOMPARE(focusedName(), QStringLiteral("ticketDepartment"));
+
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketTitle"));
+        for (const char c : QByteArrayLiteral("pay")) QTest::keyClick(m_ui->window.get(), c);
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketBody"));
+        for (const char c : QByteArrayLiteral("late")) QTest::keyClick(m_ui->window.get(), c);
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketSubmit"));
+        QCOMPARE(inPage(QStringLiteral("ticketBody"))->property("text").toString(), QStringLiteral("late"));
+        m_ui->grab(QStringLiteral("tickets_keyboard_submit.png"));
+        key(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketBody"));
+        key(Qt::Key_Backtab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketTitle"));
+        QCOMPARE(inPage(QStringLiteral("ticketBody"))->property("text").toString(), QStringLiteral("late"));
+        QCOMPARE(inPage(QStringLiteral("ticketTitle"))->property("text").toString(), QStringLiteral("pay"));
+
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ticketSubmit"));
+        key(Qt::Key_Return);
+        const QString create = QStringLiteral("/api/ticket/create");
+        QTRY_COMPARE(FakeService::sentForms(m_service->requests(), create).size(), 1);
+        const QUrlQuery sent(FakeService::sentForms(m_service->requests(), create).constFirst());
+        QCOMPARE(sent.queryItemValue(QStringLiteral("department")), QStringLiteral("3"));
+        QCOMPARE(sent.queryItemValue(QStringLiteral("title")), QStringLiteral("pay"));
+        QCOMPARE(sent.queryItemValue(QStringLiteral("content")), QStringLiteral("late"));
     }
 
     void conversationAsShown()

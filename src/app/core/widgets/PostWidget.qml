@@ -11,6 +11,10 @@ PostCardBase {
     id: root
 
     implicitHeight: genre.visible ? genre.y + genre.height : title.y + title.height
+    Accessible.role: Accessible.Button
+    Accessible.name: root.titleText
+    Accessible.focusable: true
+    Accessible.onPressAction: root.activate()
 
     // Until the poster is ready, and where it fails: the dark base with the same finish.
     Image {

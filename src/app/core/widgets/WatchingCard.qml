@@ -3,8 +3,8 @@ import Zelmora.core
 import Zelmora.core.widgets
 
 // The continue-watching card: backdrop with a play mark and progress, then the title and the time left.
-// A tap opens the title page with the item's post.
-Rectangle {
+// A tap, or Enter or Space while it has the keyboard, opens the title page with the item's post.
+FocusableButton {
     id: root
 
     property playStatus item
@@ -17,6 +17,10 @@ Rectangle {
     implicitWidth: 260
     implicitHeight: 200
     color: "#16161B"
+    accessibleName: ZelmoraCards.cardTitle(root.item.post)
+    // Round as the frame drawn over the card.
+    focusRing.radius: 15
+    onClicked: Router.push(RoutePaths.postDetails, root.item.post)
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -70,7 +74,7 @@ Rectangle {
         Text {
             objectName: "watchingTitle"
             width: parent.width
-            text: ZelmoraCards.cardTitle(root.item.post)
+            text: root.accessibleName
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: "white"
@@ -97,11 +101,5 @@ Rectangle {
         source: ZelmoraCards.watchingFrame(width, height, root.cornerColor)
         sourceSize.width: width
         sourceSize.height: height
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: Router.push(RoutePaths.postDetails, root.item.post)
     }
 }

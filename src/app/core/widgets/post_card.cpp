@@ -8,6 +8,7 @@
 #include "core/widgets/widget_rules.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,6 +19,7 @@ PostCardBase::PostCardBase(QQuickItem *parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
     setCursor(Qt::PointingHandCursor);
+    setActiveFocusOnTab(true);
     setImplicitWidth(m_posterSize.width());
     derive();
 }
@@ -35,6 +37,7 @@ void PostCardBase::componentComplete()
     QQuickItem::componentComplete();
     updateRemoveButton();
     updateHoverDetails();
+    updateFocusRing();
 }
 
 namespace {
@@ -108,6 +111,16 @@ void PostCardBase::updateRemoveButton()
         m_removeButton = makePart("PostRemoveButton.qml", {});
     else if (!m_removable)
         dropPart(m_removeButton);
+}
+
+void PostCardBase::updateFocusRing()
+{
+    if (!isComponentComplete())
+        return;
+    if (hasActiveFocus() && !m_focusRing)
+        m_focusRing = makePart("PostFocusRing.qml", {});
+    else if (!hasActiveFocus())
+        dropPart(m_focusRing);
 }
 
 void PostCardBase::setPost(const Post &post)
@@ -220,13 +233,35 @@ void PostCardBase::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool wasPressed = m_pressed;
     m_pressed = false;
-    if (!wasPressed || !contains(event->position()))
-        return;
+    if (wasPressed && contains(event->position()))
+        activate();
+}
+
+void PostCardBase::activate()
+{
     // A copy: a handler may hand the card another post.
     const Post post = m_post;
     Q_EMIT tapped(post);
     if (m_opensTitle)
         Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
+}
+
+void PostCardBase::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->isAutoRepeat() || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    activate();
+}
+
+void PostCardBase::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemActiveFocusHasChanged)
+        updateFocusRing();
 }
 
 void PostCardBase::mouseUngrabEvent()

@@ -15,6 +15,8 @@
 // A tap emits tapped(post) and, while opensTitle is on (the default), opens the title page with the
 // post; a screen with its own action turns opensTitle off and handles tapped. The hover details and the
 // remove button are made only while they are wanted (PostHoverDetails.qml, PostRemoveButton.qml).
+// It takes the keyboard as FocusableButton does: Tab reaches it, Enter, Return and Space act as a tap,
+// and a ring (PostFocusRing.qml, made only while it has the keyboard) shows it.
 class PostCardBase : public QQuickItem
 {
     Q_OBJECT
@@ -80,6 +82,8 @@ public:
 
     // The remove button's tap.
     Q_INVOKABLE void requestRemove();
+    // A tap on the card, from the pointer, the keyboard or assistive technology.
+    Q_INVOKABLE void activate();
     // The hover details have faded out.
     Q_INVOKABLE void dropHoverDetails();
 
@@ -105,11 +109,14 @@ protected:
     void mouseUngrabEvent() override;
     void hoverEnterEvent(QHoverEvent *event) override;
     void hoverLeaveEvent(QHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void setHovered(bool hovered);
     void updateHoverDetails();
     void updateRemoveButton();
+    void updateFocusRing();
     // An item from one of the card's own files, on top of the card.
     QQuickItem *makePart(const char *file, QVariantMap properties);
     // Everything the card shows that follows from the post.
@@ -134,4 +141,5 @@ private:
     bool m_pressed = false;
     QPointer<QQuickItem> m_hoverDetails;
     QPointer<QQuickItem> m_removeButton;
+    QPointer<QQuickItem> m_focusRing;
 };

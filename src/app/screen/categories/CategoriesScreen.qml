@@ -67,6 +67,8 @@ Rectangle {
                 genre: parent.modelData
                 colours: Categories.tileColours(parent.index)
                 onClicked: Categories.openGenre(genre.id, genre.name)
+                // A tile reached with Tab is scrolled into the grid's view.
+                onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(parent.index, GridView.Contain)
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.home
 
 // The home page inside the main layout: the sections that start-up loaded, top to bottom. It loads
@@ -54,5 +55,9 @@ Rectangle {
         }
 
         footer: Item { width: 1; height: 24 }
+
+        RevealFocus {
+            flickable: page
+        }
     }
 }

@@ -86,6 +86,10 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        RevealFocus {
+            flickable: scroller
+        }
+
         Column {
             id: body
             width: scroller.width

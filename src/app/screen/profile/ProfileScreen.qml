@@ -118,6 +118,10 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
+        RevealFocus {
+            flickable: scroller
+        }
+
         Column {
             id: content
             y: 24

@@ -79,6 +79,25 @@ Rectangle {
                 height: 48
                 radius: 12
                 color: "#1A1A20"
+                border.width: activeFocus ? 1.5 : 0
+                border.color: Theme.blueColor
+                // As the advanced panel's selects: Enter or Space opens the menu, the arrows and
+                // Enter choose, Escape closes it.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.ComboBox
+                Accessible.name: "مرتب سازی نتایج"
+                Accessible.description: screen.orderLabel
+                Keys.onReturnPressed: sortMenu.open()
+                Keys.onEnterPressed: sortMenu.open()
+                Keys.onSpacePressed: sortMenu.open()
+
+                function choose(index) {
+                    const entry = SearchOptions.sortEntries()[index]
+                    sortMenu.close()
+                    if (entry !== undefined)
+                        screen.orderChanged(entry.key)
+                }
+
                 Row {
                     anchors.left: parent.left
                     anchors.leftMargin: 12
@@ -108,35 +127,52 @@ Rectangle {
                     y: sort.height + 4
                     width: sort.width
                     padding: 4
+                    focus: true
+                    onOpened: {
+                        const entries = SearchOptions.sortEntries()
+                        let at = 0
+                        for (let i = 0; i < entries.length; ++i) {
+                            if (entries[i].key === screen.filters.orderBy)
+                                at = i
+                        }
+                        sortList.currentIndex = at
+                        sortList.forceActiveFocus()
+                    }
+                    onClosed: sort.forceActiveFocus()
                     background: Rectangle { color: "#1E1E24"; radius: 10 }
-                    contentItem: Column {
-                        Repeater {
-                            model: SearchOptions.sortEntries()
-                            delegate: Rectangle {
-                                required property var modelData
-                                width: sort.width - 8
-                                height: 40
-                                radius: 6
-                                color: entryMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                                Text {
-                                    anchors.fill: parent
-                                    anchors.leftMargin: 12
-                                    anchors.rightMargin: 12
-                                    verticalAlignment: Text.AlignVCenter
-                                    horizontalAlignment: Text.AlignRight
-                                    text: parent.modelData.label
-                                    color: parent.modelData.key === screen.filters.orderBy ? Theme.blueColor : "white"
-                                    font.pixelSize: 14
-                                }
-                                MouseArea {
-                                    id: entryMouse
-                                    anchors.fill: parent
-                                    hoverEnabled: true
-                                    onClicked: {
-                                        sortMenu.close()
-                                        screen.orderChanged(parent.modelData.key)
-                                    }
-                                }
+                    contentItem: ListView {
+                        id: sortList
+                        implicitHeight: contentHeight
+                        interactive: false
+                        focus: true
+                        keyNavigationEnabled: true
+                        model: SearchOptions.sortEntries()
+                        Keys.onReturnPressed: sort.choose(currentIndex)
+                        Keys.onEnterPressed: sort.choose(currentIndex)
+                        delegate: Rectangle {
+                            required property var modelData
+                            required property int index
+                            objectName: "sortEntry:" + index
+                            width: sort.width - 8
+                            height: 40
+                            radius: 6
+                            color: entryMouse.containsMouse || (sortList.activeFocus && ListView.isCurrentItem)
+                                   ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                            Text {
+                                anchors.fill: parent
+                                anchors.leftMargin: 12
+                                anchors.rightMargin: 12
+                                verticalAlignment: Text.AlignVCenter
+                                horizontalAlignment: Text.AlignRight
+                                text: parent.modelData.label
+                                color: parent.modelData.key === screen.filters.orderBy ? Theme.blueColor : "white"
+                                font.pixelSize: 14
+                            }
+                            MouseArea {
+                                id: entryMouse
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onClicked: sort.choose(parent.index)
                             }
                         }
                     }
@@ -272,17 +308,36 @@ Rectangle {
     }
 
     Loader {
+        id: panelLoader
         objectName: "searchAdvancedPanel"
         active: screen.advancedOpen
         x: 32
         y: 78 + (screen.heading !== "" ? 40 : 0)
         width: Math.min(root.width - 64, 900)
         // The panel takes the keyboard when it opens: Tab goes through its controls, Escape closes it.
-        onLoaded: item.forceActiveFocus()
+        // When it closes with the keys inside it, they go back to the button that opened it.
+        onLoaded: item.takeKeys()
+        function keysInside() {
+            for (let at = root.Window.activeFocusItem; at; at = at.parent) {
+                if (at === panelLoader.item)
+                    return true
+            }
+            return false
+        }
         sourceComponent: SearchAdvancedPanel {
             filters: screen.filters
-            onSubmitted: filters => screen.advancedSubmit(filters)
-            onDismissed: screen.closeAdvanced()
+            onSubmitted: filters => {
+                const back = panelLoader.keysInside()
+                screen.advancedSubmit(filters)
+                if (back)
+                    advanced.forceActiveFocus(Qt.TabFocusReason)
+            }
+            onDismissed: {
+                const back = panelLoader.keysInside()
+                screen.closeAdvanced()
+                if (back)
+                    advanced.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
     }
 }

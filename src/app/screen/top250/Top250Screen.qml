@@ -122,6 +122,8 @@ Rectangle {
                     height: 176
                     post: parent.model.item
                     rank: parent.index + 1
+                    // A card reached with Tab is scrolled into the grid's view.
+                    onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(parent.index, GridView.Contain)
                 }
             }
         }

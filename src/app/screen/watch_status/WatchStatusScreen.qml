@@ -68,7 +68,7 @@ Rectangle {
             spacing: 8
             Repeater {
                 model: ["می‌خوام ببینم", "دارم می‌بینم", "دیدمش رفت"]
-                delegate: Rectangle {
+                delegate: FocusableButton {
                     id: tab
                     required property int index
                     required property string modelData
@@ -77,7 +77,9 @@ Rectangle {
                     implicitWidth: label.implicitWidth + 36
                     implicitHeight: 38
                     radius: height / 2
-                    color: selected ? Theme.blueColor : (tabArea.containsMouse ? "#1FFFFFFF" : "#12FFFFFF")
+                    accessibleName: tab.modelData
+                    onClicked: root.bloc.selectFilter(tab.index)
+                    color: selected ? Theme.blueColor : (tab.hovered ? "#1FFFFFFF" : "#12FFFFFF")
                     border.width: selected ? 0 : 1
                     border.color: "#1FFFFFFF"
                     Text {
@@ -87,13 +89,6 @@ Rectangle {
                         color: tab.selected ? "white" : "#B3FFFFFF"
                         font.pixelSize: 14
                         font.weight: tab.selected ? Font.Bold : Font.Medium
-                    }
-                    MouseArea {
-                        id: tabArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.bloc.selectFilter(tab.index)
                     }
                 }
             }

@@ -1,19 +1,23 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 
 // One genre tile: its picture (or a gradient of its palette entry), a glow towards the upper right,
-// and the name in the middle; grows a little and takes an accent border while pointed at.
-Item {
+// and the name in the middle; grows a little and takes an accent border while pointed at. Takes the
+// keyboard as FocusableButton does.
+FocusableButton {
     id: root
     objectName: "categoryCard"
 
     property var genre
     property var colours: ({})
-    signal clicked()
+
+    radius: 8.5
+    accessibleName: root.genre ? root.genre.name : ""
 
     readonly property bool hasImage: root.genre && root.genre.backgroundUrl !== ""
 
-    scale: hover.hovered ? 1.04 : 1
+    scale: root.hovered ? 1.04 : 1
     Behavior on scale { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
 
     Rectangle {
@@ -65,7 +69,7 @@ Item {
             anchors.fill: parent
             anchors.rightMargin: 12
             anchors.leftMargin: 12
-            text: root.genre ? root.genre.name : ""
+            text: root.accessibleName
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -86,15 +90,7 @@ Item {
         color: "transparent"
         border.width: 1.5
         border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.9)
-        opacity: hover.hovered ? 1 : 0
+        opacity: root.hovered ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
-    }
-
-    HoverHandler {
-        id: hover
-        cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
-        onTapped: root.clicked()
     }
 }

@@ -43,6 +43,8 @@ GridView {
                 cornerColor: Theme.desktopBgColor
                 removable: grid.removable && !parent.deleting
                 onRemoveClicked: post => grid.removeRequested(post)
+                // A card reached with Tab is scrolled into the grid's view.
+                onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(parent.model.index, GridView.Contain)
             }
         }
     }

@@ -56,12 +56,16 @@ Column {
         model: root.section.posts || []
         delegate: PostWidget {
             required property var modelData
+            required property int index
+            objectName: "homeCard"
             post: modelData
             posterWidth: 148
             posterHeight: 222
             showGenres: true
             showHoverDetails: true
             cornerColor: Theme.desktopBgColor
+            // A card reached with Tab is scrolled into the row's view.
+            onActiveFocusChanged: if (activeFocus) cards.positionViewAtIndex(index, ListView.Contain)
         }
     }
 }

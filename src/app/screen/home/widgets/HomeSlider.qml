@@ -83,27 +83,23 @@ Item {
 
         Repeater {
             model: [{"image": "slider_arrow_left.svg", "forward": true}, {"image": "slider_arrow_right.svg", "forward": false}]
-            delegate: Rectangle {
+            delegate: FocusableButton {
+                id: arrow
                 required property var modelData
                 objectName: modelData.forward ? "sliderNext" : "sliderPrevious"
                 width: 44
                 height: 44
                 radius: 22
-                color: arrowMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(1, 1, 1, 0.12)
+                color: arrow.hovered ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(1, 1, 1, 0.12)
                 border.color: Qt.rgba(1, 1, 1, 0.25)
+                accessibleName: modelData.forward ? "اسلاید بعدی" : "اسلاید قبلی"
+                onClicked: modelData.forward ? ctl.next() : ctl.previous()
                 Image {
                     anchors.centerIn: parent
                     width: 20
                     height: 20
                     sourceSize: Qt.size(40, 40)
                     source: ZelmoraAssets.image(parent.modelData.image)
-                }
-                MouseArea {
-                    id: arrowMouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: parent.modelData.forward ? ctl.next() : ctl.previous()
                 }
             }
         }

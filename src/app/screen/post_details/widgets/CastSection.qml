@@ -38,12 +38,23 @@ Column {
             cacheBuffer: 2000
             boundsBehavior: Flickable.StopAtBounds
             model: root.loading ? [] : root.agents
-            delegate: Item {
+            delegate: FocusableButton {
                 id: member
                 required property var modelData
+                required property int index
                 objectName: "castItem"
                 width: 120
                 height: 180
+                radius: 8
+                accessibleName: member.modelData.name
+                onClicked: {
+                    const archive = PostDetailsFormat.agentArchive(member.modelData.id, member.modelData.type,
+                                                                   member.modelData.name)
+                    if (archive !== undefined && archive !== null)
+                        Router.push(RoutePaths.taxonomyPosts, archive)
+                }
+                // A member reached with Tab is scrolled into the row's view.
+                onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
 
                 Rectangle {
                     id: avatarDisc
@@ -99,16 +110,6 @@ Column {
                     color: Theme.desktopMutedColor
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        const archive = PostDetailsFormat.agentArchive(member.modelData.id, member.modelData.type,
-                                                                       member.modelData.name)
-                        if (archive !== undefined && archive !== null)
-                            Router.push(RoutePaths.taxonomyPosts, archive)
-                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.post_details
 
 // One top-level comment: header, body (behind a spoiler cover until clicked), vote counts and the
@@ -46,7 +47,7 @@ Rectangle {
             font.pixelSize: 14
         }
 
-        Rectangle {
+        FocusableButton {
             objectName: "spoilerCover"
             width: parent.width
             height: 96
@@ -55,6 +56,8 @@ Rectangle {
             color: "#0DFFFFFF"
             border.width: 1
             border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.3)
+            accessibleName: "این نظر شامل اسپویلر است"
+            onClicked: root.revealed = true
 
             Column {
                 anchors.centerIn: parent
@@ -82,12 +85,6 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                 }
-            }
-            MouseArea {
-                objectName: "spoilerCoverArea"
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.revealed = true
             }
         }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The row for a new comment: the avatar, the field and the send button. The text is handed on
 // trimmed; the field lets go of it only once the service took the comment (`posted()`), so a refused
@@ -58,7 +59,7 @@ Item {
         onAccepted: root.submit()
     }
 
-    Rectangle {
+    FocusableButton {
         id: sendButton
         objectName: "commentSend"
         anchors.right: parent.right
@@ -66,7 +67,10 @@ Item {
         width: Math.max(120, sendLabel.implicitWidth + 32)
         height: 48
         radius: 12
-        color: sendArea.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
+        color: sendButton.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
+        cursorShape: root.isSubmitting ? Qt.ArrowCursor : Qt.PointingHandCursor
+        accessibleName: "ارسال دیدگاه"
+        onClicked: root.submit()
 
         Text {
             id: sendLabel
@@ -83,12 +87,6 @@ Item {
             objectName: "commentSendSpinner"
             anchors.centerIn: parent
             visible: root.isSubmitting
-        }
-        MouseArea {
-            id: sendArea
-            anchors.fill: parent
-            cursorShape: root.isSubmitting ? Qt.ArrowCursor : Qt.PointingHandCursor
-            onClicked: root.submit()
         }
     }
 }

@@ -32,15 +32,19 @@ Column {
         font.pixelSize: 14
     }
 
-    Item {
+    FocusableButton {
         objectName: "summaryToggle"
         visible: root.overflows || root.expanded
         width: toggleRow.width
         height: toggleRow.height
+        radius: 4
+        accessibleName: toggleText.text
+        onClicked: root.expanded = !root.expanded
         Row {
             id: toggleRow
             spacing: 4
             Text {
+                id: toggleText
                 text: root.expanded ? "کمتر" : "ادامه"
                 color: Theme.accentColor
                 font.family: Theme.fontFamily
@@ -51,11 +55,6 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 source: ZelmoraAssets.image(root.expanded ? "ic_arrow_up.svg" : "ic_arrow_down.svg")
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.expanded = !root.expanded
         }
     }
 }

@@ -42,6 +42,7 @@ Row {
         objectName: "likeChip"
         visible: !root.placeholder
         icon: "hero_like.svg"
+        accessibleName: "پسند"
         count: root.likes ? root.likes.likes : 0
         selected: root.hero && root.hero.userRate === "like"
         busy: root.hero && root.hero.voteInFlight === "like"
@@ -52,6 +53,7 @@ Row {
         objectName: "dislikeChip"
         visible: !root.placeholder
         icon: "hero_dislike.svg"
+        accessibleName: "نپسند"
         count: root.likes ? root.likes.dislikes : 0
         selected: root.hero && root.hero.userRate === "dislike"
         busy: root.hero && root.hero.voteInFlight === "dislike"
@@ -69,7 +71,7 @@ Row {
         font.pixelSize: 14
     }
 
-    component VoteChip: Rectangle {
+    component VoteChip: FocusableButton {
         id: chip
         property string icon
         property int count: 0
@@ -81,6 +83,9 @@ Row {
         radius: 10
         color: selected ? "#2629B6F6" : "#14FFFFFF"
         border.color: selected ? Theme.blueColor : "transparent"
+        cursorShape: chip.busy ? Qt.ArrowCursor : Qt.PointingHandCursor
+        Accessible.description: String(chip.count)
+        onClicked: if (!chip.busy) chip.tapped()
         Row {
             id: chipRow
             anchors.centerIn: parent
@@ -103,12 +108,6 @@ Row {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
             }
-        }
-        MouseArea {
-            anchors.fill: parent
-            enabled: chip.enabled && !chip.busy
-            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: chip.tapped()
         }
     }
 }

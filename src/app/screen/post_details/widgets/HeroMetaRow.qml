@@ -67,11 +67,15 @@ Flow {
         }
     }
 
-    component MetaTag: Rectangle {
+    component MetaTag: FocusableButton {
         id: tag
         property string text
         property bool tappable: false
         signal tapped()
+        // Only a tag that leads somewhere is a button.
+        enabled: tag.tappable
+        accessibleName: tag.text
+        onClicked: tag.tapped()
         width: label.implicitWidth + 20
         height: 28
         radius: 8
@@ -84,12 +88,6 @@ Flow {
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
             font.pixelSize: 13
-        }
-        MouseArea {
-            anchors.fill: parent
-            enabled: tag.tappable
-            cursorShape: tag.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: tag.tapped()
         }
     }
 

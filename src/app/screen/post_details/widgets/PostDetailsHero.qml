@@ -121,7 +121,7 @@ Item {
                 border.width: 1
             }
 
-            Rectangle {
+            FocusableButton {
                 objectName: "reportButton"
                 anchors.top: parent.top
                 anchors.topMargin: 10
@@ -132,6 +132,8 @@ Item {
                 height: 32
                 radius: 8
                 color: Theme.redColor
+                accessibleName: "گزارش"
+                onClicked: root.reportRequested()
                 Row {
                     id: reportRow
                     anchors.centerIn: parent
@@ -144,11 +146,6 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                     }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.reportRequested()
                 }
             }
 
@@ -199,9 +196,11 @@ Item {
                 Repeater {
                     id: genreRepeater
                     model: root.view ? root.view.genres : []
-                    delegate: Rectangle {
+                    delegate: FocusableButton {
                         required property var modelData
                         objectName: "genreChip"
+                        accessibleName: modelData.name
+                        onClicked: Router.push(RoutePaths.taxonomyPosts, {"taxonomy": "genres", "id": modelData.id, "title": modelData.name})
                         width: genreText.implicitWidth + 24
                         height: 30
                         radius: 15
@@ -214,11 +213,6 @@ Item {
                             color: Theme.blueColor
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: Router.push(RoutePaths.taxonomyPosts, {"taxonomy": "genres", "id": modelData.id, "title": modelData.name})
                         }
                     }
                 }

@@ -17,6 +17,10 @@ Rectangle {
 
     Keys.onEscapePressed: root.dismissed()
 
+    // The keyboard goes to the first control: Tab walks on from the control that has it, and the panel
+    // itself is no stop of its own.
+    function takeKeys() { genre.forceActiveFocus(Qt.TabFocusReason) }
+
     property int typeKey: SearchOptions.typeKeyOf(filters.type)
     property int genreId: filters.genreId
     property int imdb: filters.imdb
@@ -66,6 +70,7 @@ Rectangle {
             readonly property real cell: (width - 2 * columnSpacing) / 3
 
             SearchFilterSelect {
+                id: genre
                 objectName: "selectGenre"
                 width: grid.cell
                 label: "ژانر فیلم ها"
@@ -179,6 +184,8 @@ Rectangle {
                     font.pixelSize: 15
                 }
                 Switch {
+                    objectName: "dubbedSwitch"
+                    Accessible.name: "فقط دوبله"
                     anchors.right: parent.right
                     anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter

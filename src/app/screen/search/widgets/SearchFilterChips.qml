@@ -1,7 +1,8 @@
 import QtQuick
 import Zelmora.core.widgets
 
-// The active filters as pills, each with a close mark; a tap removes that filter.
+// The active filters as pills, each with a close mark; a tap (or Enter or Space while it has the
+// keyboard) removes that filter.
 Flow {
     id: root
 
@@ -13,9 +14,11 @@ Flow {
 
     Repeater {
         model: root.chips
-        delegate: Rectangle {
+        delegate: FocusableButton {
             required property var modelData
             objectName: "searchChip:" + modelData.key
+            accessibleName: modelData.label
+            onClicked: root.removed(modelData.key)
             width: chipRow.implicitWidth + 24
             height: 34
             radius: 17
@@ -40,11 +43,6 @@ Flow {
                     color: "white"
                     font.pixelSize: 13
                 }
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.removed(parent.modelData.key)
             }
         }
     }

@@ -16,6 +16,7 @@ Rectangle {
 
     TextField {
         id: input
+        objectName: root.objectName + "Input"
         anchors.fill: parent
         anchors.rightMargin: 8
         anchors.leftMargin: 8

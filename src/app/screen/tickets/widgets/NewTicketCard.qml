@@ -153,6 +153,9 @@ Rectangle {
                 rightPadding: 14
                 topPadding: 14
                 bottomPadding: 14
+                Accessible.name: "توضیحات تیکت"
+                // Tab leaves the field (Enter starts a new line in it).
+                KeyNavigation.priority: KeyNavigation.BeforeItem
                 KeyNavigation.tab: submitButton
                 KeyNavigation.backtab: titleField
                 background: Rectangle {

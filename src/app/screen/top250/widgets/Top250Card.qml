@@ -5,7 +5,8 @@ import Zelmora.screen.top250
 
 // A ranked title: backdrop under a dark gradient, the poster with its rank badge at the start, then
 // genres, name and the year and rating. Titles the catalogue lacks (id 0) are shown but do not open.
-Item {
+// A tap, or Enter or Space while it has the keyboard, opens the title.
+FocusableButton {
     id: root
     objectName: "top250Card"
 
@@ -13,10 +14,15 @@ Item {
     property int rank: 1
 
     readonly property bool available: root.post && root.post.id !== 0
-    readonly property bool emphasised: available && hover.hovered
+    readonly property bool emphasised: available && root.hovered
     readonly property var badge: Top250Layout.badge(rank)
     readonly property string year: root.post ? Top250Layout.yearLabel(root.post) : ""
     readonly property string rating: root.post ? root.post.imdbRate : ""
+
+    radius: 24
+    enabled: root.available
+    accessibleName: root.post ? Top250Layout.name(root.post) : ""
+    onClicked: Top250Layout.open(root.post)
 
     // The glow while pointed at.
     Rectangle {
@@ -131,7 +137,7 @@ Item {
                 Text {
                     objectName: "top250Name"
                     width: parent.width
-                    text: root.post ? Top250Layout.name(root.post) : ""
+                    text: root.accessibleName
                     textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 20
@@ -206,15 +212,5 @@ Item {
         color: "transparent"
         border.width: 2
         border.color: root.emphasised ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.6)
-    }
-
-    HoverHandler {
-        id: hover
-        enabled: root.available
-        cursorShape: Qt.PointingHandCursor
-    }
-    TapHandler {
-        enabled: root.available
-        onTapped: Top250Layout.open(root.post)
     }
 }
