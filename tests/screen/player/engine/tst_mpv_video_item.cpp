@@ -328,11 +328,16 @@ void TestMpvVideoItem::openedBeforeItsPicture()
     auto *item = new MpvVideoItem(window.contentItem());
     item->setSize(QSizeF(160, 90));
     QSignalSpy firstFrame(item, &MpvVideoItem::firstFrameRendered);
+    QSignalSpy contextReady(item, &MpvVideoItem::renderContextReady);
     item->setEngine(&engine);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!firstFrame.isEmpty(), 10000);
+    // A grab before the window draws would draw the item in a context of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(!contextReady.isEmpty(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(litShare(window.grabWindow(), QRect(0, 0, 160, 90)) > 0.5, 10000);
     if (play) {
+        // Paused, the picture is all there is to wait for: mpv hands over a frame the window did not
+        // draw in time as one already shown, and sends no other until something changes.
+        QTRY_VERIFY_WITH_TIMEOUT(!firstFrame.isEmpty(), 10000);
         const QImage frame = window.grabWindow();
         QTRY_VERIFY_WITH_TIMEOUT(window.grabWindow() != frame, 10000);
     }

@@ -34,7 +34,8 @@ public:
 Q_SIGNALS:
     void engineChanged();
     void renderContextReady();
-    // The first video frame of the render context has been drawn.
+    // The first video frame of the render context has been drawn. Not told for a paused video whose
+    // first frame the window drew too late: mpv then hands it over as one already shown.
     void firstFrameRendered();
 
 protected:
