@@ -8,6 +8,8 @@ Q_LOGGING_CATEGORY(lcReport, "zelmora.report")
 ReportCubit::ReportCubit(std::shared_ptr<AppRepository> repository, qint64 postId, QObject *parent)
     : Bloc(ReportState{}, lcReport(), parent), m_repository(std::move(repository)), m_postId(postId)
 {
+    // A second submit while one is being sent is ignored.
+    setPolicy<ReportSubmitEvent>(HandlerPolicy::Droppable);
     loadDepartments();
 }
 
@@ -45,8 +47,6 @@ void ReportCubit::on(ReportSelectDepartmentEvent event)
 
 BlocTask<> ReportCubit::on(ReportSubmitEvent event)
 {
-    if (state().isSubmitting)
-        co_return;
     const QString text = event.text.trimmed();
     if (!state().selectedDepartmentId) {
         publish(state().copyWith({.feedbackMessage = QStringLiteral("موضوع گزارش را انتخاب کنید"), .feedbackIsError = true}));

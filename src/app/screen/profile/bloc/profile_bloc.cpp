@@ -102,6 +102,8 @@ ProfileBloc::ProfileBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<
     : Bloc(ProfileState{}, lcProfile(), parent), m_users(std::move(users)), m_app(std::move(app)),
       m_downloads(std::move(downloads)), m_playStatus(this), m_devices(this)
 {
+    // A newer load ends the older one: its answers are not shown.
+    setPolicy<ProfileLoadEvent>(HandlerPolicy::Restartable);
 }
 
 void ProfileBloc::updatePlaybackSetting(int setting, int value)
@@ -204,7 +206,6 @@ BlocTask<ProfileState> ProfileBloc::baseProfile()
 
 BlocTask<> ProfileBloc::on(ProfileLoadEvent)
 {
-    const int generation = ++m_loadGeneration;
     std::optional<ProfileState> base;
     try {
         ProfileState read = co_await baseProfile();
@@ -212,8 +213,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     } catch (const std::exception &e) {
         qCWarning(lcProfile).noquote() << "stored values unreadable:" << QString::fromUtf8(e.what());
     }
-    if (generation != m_loadGeneration)
-        co_return;
     if (!base) {
         // Without the stored values there is no page: the retry view, with the reason.
         ProfileState next = state();
@@ -229,8 +228,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
 
     // Each step lands on the state as it then is, so an action that finished meanwhile keeps its result.
     const DataState<Dashboard> summary = co_await m_users->getDashboard();
-    if (generation != m_loadGeneration)
-        co_return;
     if (summary.isError() || !summary.data) {
         // An answer without its record is no summary either: an empty one would invent a signed-out
         // account (no subscription, every count 0). The page says what failed and offers a retry; the
@@ -251,8 +248,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     }
 
     const DataState<QList<PlayStatus>> watching = co_await m_users->getPlayStatus();
-    if (generation != m_loadGeneration)
-        co_return;
     if (watching.isSuccess())
         m_playStatus.replace(watching.data.value_or(QList<PlayStatus>{}));
     {
@@ -262,8 +257,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     }
 
     const DataState<QList<Device>> devices = co_await m_users->getDevices();
-    if (generation != m_loadGeneration)
-        co_return;
     if (devices.isSuccess()) {
         m_devices.replace(devices.data.value_or(QList<Device>{}));
         ++m_devicesVersion;

@@ -132,6 +132,5 @@ private:
     ItemListModel<PlayStatus> m_playStatus;
     ItemListModel<Device> m_devices;
     int m_busy = 0;           // actions waiting for the service
-    int m_loadGeneration = 0; // a newer load drops the older one's answers
     int m_devicesVersion = 0; // moves whenever the device list is replaced
 };

@@ -62,6 +62,11 @@ SubscriptionState SubscriptionState::copyWith(const Changes &changes) const
 SubscriptionBloc::SubscriptionBloc(std::shared_ptr<AppRepository> app, QObject *parent)
     : Bloc(SubscriptionState{}, lcSubscription(), parent), m_app(std::move(app)), m_plans(this), m_gateways(this)
 {
+    // A newer load ends the older one, and the requests made under the page it replaces: their
+    // answers are not shown.
+    setPolicy<SubscriptionLoadEvent>(HandlerPolicy::Restartable);
+    alsoEnds<SubscriptionLoadEvent, SubscriptionApplyDiscountEvent, SubscriptionLoadGatewaysEvent,
+             SubscriptionBuyEvent>();
     m_vipListener = TempDb::vipInfo.listen([this](const VipInfo &) { add(SubscriptionVipUpdatedEvent{}); });
     m_following = true;
 }
@@ -150,11 +155,8 @@ QList<Gateway> SubscriptionBloc::gatewaysOfType(const QString &type) const
 
 BlocTask<> SubscriptionBloc::on(SubscriptionLoadEvent)
 {
-    const int generation = ++m_generation;
     publish(SubscriptionState::loading());
     const DataState<QList<Plan>> answer = co_await m_app->getPlans();
-    if (generation != m_generation)
-        co_return; // a newer load runs
     if (answer.isError()) {
         publish(SubscriptionState::error(answer.message));
         co_return;
@@ -189,12 +191,9 @@ BlocTask<> SubscriptionBloc::on(SubscriptionApplyDiscountEvent event)
         publish(state().copyWith({.feedbackMessage = text("کد تخفیف را وارد کنید"), .feedbackIsError = true}));
         co_return;
     }
-    const int generation = m_generation;
     publish(state().copyWith({.isVerifyingDiscount = true, .clearFeedback = true}));
 
     const DataState<QList<PlanDiscountPrice>> answer = co_await m_app->verifyDiscountForAllPlans(code);
-    if (!current(generation))
-        co_return;
     const QList<PlanDiscountPrice> entries = answer.data.value_or(QList<PlanDiscountPrice>{});
     if (answer.isError() || entries.isEmpty()) {
         const QString message = answer.isError() ? answer.message : text("کد تخفیف صحیح نیست");
@@ -238,12 +237,9 @@ BlocTask<> SubscriptionBloc::on(SubscriptionLoadGatewaysEvent)
         publish(state().copyWith({.isLoadingGateways = false}));
         co_return;
     }
-    const int generation = m_generation;
     publish(state().copyWith({.clearFeedback = true, .isLoadingGateways = true}));
 
     const DataState<QList<Gateway>> answer = co_await m_app->getGateways();
-    if (!current(generation))
-        co_return;
     if (answer.isError()) {
         publish(state().copyWith({.feedbackMessage = answer.message, .feedbackIsError = true, .isLoadingGateways = false}));
         co_return;
@@ -262,12 +258,9 @@ BlocTask<> SubscriptionBloc::on(SubscriptionBuyEvent event)
     }
     // Only an applied code is sent; one typed into the field but not applied is not.
     const QString code = state().discountCode;
-    const int generation = m_generation;
     publish(state().copyWith({.clearFeedback = true, .isBuyLoading = true}));
 
     const DataState<QString> answer = co_await m_app->buy(plan->id, event.slug, code);
-    if (!current(generation))
-        co_return;
     if (answer.isError()) {
         publish(state().copyWith({.feedbackMessage = answer.message, .feedbackIsError = true, .isBuyLoading = false}));
         co_return;

@@ -197,15 +197,12 @@ private:
     void on(SubscriptionVipUpdatedEvent);
     void on(SubscriptionOpenPaymentEvent event);
 
-    // Whether an answer to a request made under load `generation` still belongs on the page.
-    bool current(int generation) const { return state().isLoaded() && generation == m_generation; }
     void publish(SubscriptionState next);
     void stopFollowingVip();
 
     std::shared_ptr<AppRepository> m_app;
     ItemListModel<Plan> m_plans;
     ItemListModel<Gateway> m_gateways;
-    int m_generation = 0; // one more with every load
     int m_vipListener = 0;
     bool m_following = false;
 };

@@ -42,6 +42,8 @@ TicketsState TicketsState::copyWith(const Changes &changes) const
 TicketsBloc::TicketsBloc(std::shared_ptr<TicketRepository> tickets, QObject *parent)
     : Bloc(TicketsState{}, lcTickets(), parent), m_repository(std::move(tickets)), m_tickets(this), m_departments(this)
 {
+    // A newer load ends the older one: its answers are not shown.
+    setPolicy<TicketsLoadEvent>(HandlerPolicy::Restartable);
 }
 
 void TicketsBloc::selectListType(int type)
@@ -93,18 +95,13 @@ void TicketsBloc::showRows(QList<Ticket> rows, TicketsListType kind)
 
 BlocTask<> TicketsBloc::on(TicketsLoadEvent)
 {
-    const int generation = ++m_generation;
     publish(TicketsState::loading());
     const DataState<QList<Department>> departments = co_await m_repository->getDepartments();
-    if (generation != m_generation)
-        co_return;
     if (departments.isError()) {
         publish(TicketsState::error(departments.message));
         co_return;
     }
     const DataState<QList<Ticket>> tickets = co_await m_repository->getTickets(name(TicketsListType::ticket));
-    if (generation != m_generation)
-        co_return;
     if (tickets.isError()) {
         publish(TicketsState::error(tickets.message));
         co_return;

@@ -155,5 +155,4 @@ private:
     ItemListModel<Ticket> m_tickets;
     ItemListModel<Department> m_departments;
     TicketsListType m_rowsKind = TicketsListType::ticket; // the kind the rows shown belong to
-    int m_generation = 0;                                  // one more with every load
 };

@@ -19,6 +19,8 @@ UserListEditorBloc::UserListEditorBloc(std::shared_ptr<UserRepository> users, st
     : Bloc(UserListEditorState::initial(args), lcUserListEditor(), parent), m_users(std::move(users)),
       m_videos(std::move(videos)), m_selected(this), m_results(this)
 {
+    // A second submit while one is being sent is ignored.
+    setPolicy<UserListEditorSubmit>(HandlerPolicy::Droppable);
     m_pause = UiTimerSource::current().createTimer(this);
     connect(m_pause, &UiTimer::timeout, this, [this] { add(UserListEditorSearchRequested{m_pendingQuery}); });
 }
@@ -228,8 +230,6 @@ void UserListEditorBloc::on(UserListEditorRemovePost event)
 
 BlocTask<> UserListEditorBloc::on(UserListEditorSubmit)
 {
-    if (state().isSubmitting)
-        co_return;
     const QString title = state().title.trimmed();
     if (title.isEmpty()) {
         publish(state().withFeedback(nameMissingText(), true));
