@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bloc_effect.h"
+
 #include <QLoggingCategory>
 #include <QObject>
 
@@ -289,8 +291,18 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void closed();
+    // The bloc's one channel of one-off effects (a message, a page to open, an action done): views act
+    // on it in `Connections { function onEffect(effect) }`, tests record it.
+    void effect(const BlocEffect &effect);
 
 protected:
+    // Emits a one-off effect; nothing once the bloc is closed.
+    void emitEffect(const BlocEffect &effect)
+    {
+        if (!isClosed())
+            Q_EMIT this->effect(effect);
+    }
+
     // Logs an exception that escaped a handler.
     void logEscaped(std::exception_ptr error) const;
 
@@ -326,7 +338,8 @@ private:
 // Handlers run concurrently: each runs without interruption until its first wait, and one that
 // waited builds its new state from state() as it is then, unless its event kind has a policy
 // (setPolicy: latest wins, or drop while busy). One-off effects (navigation, a snack bar,
-// a dialog) are signals of the bloc, emitted by the handler; never something QML infers from state.
+// a dialog) go out through emitEffect(), once, from the handler that decides them; the state never
+// keeps them for the view to compare or clear.
 //
 // Base is the QObject class the bloc derives from: BlocBase, or a shared QML-facing base such as
 // PagedListBlocBase.
