@@ -1,5 +1,6 @@
 #include "screen/profile/bloc/profile_bloc.h"
 
+#include "core/route_paths.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
@@ -218,7 +219,7 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
         ProfileState next = state();
         next.kind = ProfileState::Kind::Failed;
         publish(std::move(next));
-        Q_EMIT failed(failureText());
+        emitEffect(BlocEffect::message(failureText(), true));
         co_return;
     }
     m_playStatus.clear();
@@ -239,7 +240,7 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
             next.summaryError = why;
         }
         publish(std::move(next));
-        Q_EMIT failed(why);
+        emitEffect(BlocEffect::message(why, true));
     } else {
         ProfileState next = state();
         next.dashboard = *summary.data;
@@ -278,13 +279,13 @@ BlocTask<> ProfileBloc::on(ProfileLogoutEvent)
         ProfileState next = state();
         next.kind = ProfileState::Kind::Failed;
         publish(std::move(next));
-        Q_EMIT failed(failureText());
+        emitEffect(BlocEffect::message(failureText(), true));
         co_return;
     }
     ProfileState next = state();
     next.kind = ProfileState::Kind::LoggedOut;
     publish(std::move(next));
-    Q_EMIT loggedOut();
+    emitEffect(BlocEffect::navigate(RoutePath::kMain));
 }
 
 BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
@@ -297,7 +298,7 @@ BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
     if (result.isError()) {
         busy.end();
         publish(state());
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
         co_return;
     }
     if (event.position == -1) {
@@ -305,7 +306,7 @@ BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
         next.kind = ProfileState::Kind::LoggedOut;
         busy.end();
         publish(std::move(next));
-        Q_EMIT loggedOut();
+        emitEffect(BlocEffect::navigate(RoutePath::kMain));
         co_return;
     }
     // Positions count in the list the removal was asked from: a list loaded since stays as it came.
@@ -317,7 +318,7 @@ BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
     }
     busy.end();
     publish(state());
-    Q_EMIT succeeded(deviceRemovedText());
+    emitEffect(BlocEffect::message(deviceRemovedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileEditEvent event)
@@ -331,7 +332,7 @@ BlocTask<> ProfileBloc::on(ProfileEditEvent event)
     if (result.isError()) {
         busy.end();
         publish(state());
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
         co_return;
     }
     ProfileState next = state();
@@ -344,7 +345,7 @@ BlocTask<> ProfileBloc::on(ProfileEditEvent event)
     next.description = event.description;
     busy.end();
     publish(std::move(next));
-    Q_EMIT succeeded(profileSavedText());
+    emitEffect(BlocEffect::message(profileSavedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdateAvatarEvent event)
@@ -356,7 +357,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdateAvatarEvent event)
     if (result.isError()) {
         busy.end();
         publish(state());
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
         co_return;
     }
     const QString stored = m_users->getAvatar();
@@ -365,7 +366,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdateAvatarEvent event)
         next.dashboard->avatar = stored;
     busy.end();
     publish(std::move(next));
-    Q_EMIT succeeded(avatarUpdatedText());
+    emitEffect(BlocEffect::message(avatarUpdatedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
@@ -377,11 +378,11 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
     const QString password = event.password.trimmed();
     const QString confirmation = event.confirmation.trimmed();
     if (current.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
-        Q_EMIT failed(passwordFieldsMissingText());
+        emitEffect(BlocEffect::message(passwordFieldsMissingText(), true));
         co_return;
     }
     if (password != confirmation) {
-        Q_EMIT failed(passwordMismatchText());
+        emitEffect(BlocEffect::message(passwordMismatchText(), true));
         co_return;
     }
     BusyScope busy(this);
@@ -389,9 +390,9 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
     busy.end();
     publish(state());
     if (result.isError())
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
     else
-        Q_EMIT succeeded(passwordUpdatedText());
+        emitEffect(BlocEffect::message(passwordUpdatedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdatePlaybackSettingEvent event)
@@ -402,7 +403,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePlaybackSettingEvent event)
         co_await writePlayback(*m_app, event.setting, event.value);
     } catch (const std::exception &e) {
         qCWarning(lcProfile).noquote() << "playback setting not stored:" << QString::fromUtf8(e.what());
-        Q_EMIT failed(failureText());
+        emitEffect(BlocEffect::message(failureText(), true));
         co_return;
     }
     ProfileState next = state();
@@ -416,12 +417,12 @@ BlocTask<> ProfileBloc::on(ProfileUpdateDownloadDirectoryEvent event)
         co_return;
     const QString path = event.path.trimmed();
     if (path.isEmpty()) {
-        Q_EMIT failed(invalidFolderText());
+        emitEffect(BlocEffect::message(invalidFolderText(), true));
         co_return;
     }
     // A folder that cannot hold files is neither stored nor handed to the engine.
     if (const std::optional<QString> problem = downloadFolderProblem(path)) {
-        Q_EMIT failed(*problem);
+        emitEffect(BlocEffect::message(*problem, true));
         co_return;
     }
     QString resolved;
@@ -432,13 +433,13 @@ BlocTask<> ProfileBloc::on(ProfileUpdateDownloadDirectoryEvent event)
     } catch (const std::exception &e) {
         // The folder could not be made; the engine kept its folder.
         qCWarning(lcProfile).noquote() << "download folder not changed:" << QString::fromUtf8(e.what());
-        Q_EMIT failed(folderNotCreatedText());
+        emitEffect(BlocEffect::message(folderNotCreatedText(), true));
         co_return;
     }
     ProfileState next = state();
     next.downloadDirectory = resolved;
     publish(std::move(next));
-    Q_EMIT succeeded(folderUpdatedText());
+    emitEffect(BlocEffect::message(folderUpdatedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdateMaxConcurrentDownloadsEvent event)
@@ -457,15 +458,17 @@ BlocTask<> ProfileBloc::on(ProfileTvRemoteLoginEvent event)
         co_return;
     const QString code = event.code.trimmed();
     if (code.isEmpty()) {
-        Q_EMIT failed(tvCodeMissingText());
+        emitEffect(BlocEffect::message(tvCodeMissingText(), true));
         co_return;
     }
     BusyScope busy(this);
     const DataState<AuthResponse> result = co_await guarded(m_users->tvRemoteLogin(code));
     busy.end();
     publish(state());
-    if (result.isError())
-        Q_EMIT failed(result.message == UserRepository::deviceLimitCode() ? tvDeviceLimitText() : result.message);
-    else
-        Q_EMIT succeeded(tvSignedInText());
+    if (result.isError()) {
+        const bool full = result.message == UserRepository::deviceLimitCode();
+        emitEffect(BlocEffect::message(full ? tvDeviceLimitText() : result.message, true));
+    } else {
+        emitEffect(BlocEffect::message(tvSignedInText(), false));
+    }
 }
