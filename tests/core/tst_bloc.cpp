@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <variant>
 
@@ -160,6 +161,69 @@ private:
         const int value = co_await failingHelper(e.gate);
         emitState({value, {}});
     }
+};
+
+// --- a bloc whose Job events run under a policy ------------------------------------------------
+
+// What the Job handlers did.
+struct JobTrace
+{
+    QString started;  // the labels of the handlers that started, in order
+    QString finished; // the labels of the handlers that ran past their wait, in order
+    int helperResumes = 0;
+    int unwound = 0; // handler frames ended without finishing
+};
+
+struct Job { Gate *gate; QChar label; bool inHelper = false; JobTrace *trace; };
+struct Reset {};
+using JobEvent = std::variant<Job, Reset>;
+
+class JobBloc : public Bloc<CounterState, JobEvent>
+{
+    Q_OBJECT
+
+public:
+    JobBloc(HandlerPolicy policy, bool resetEndsJobs) : Bloc(CounterState{}, lcCounter())
+    {
+        setPolicy<Job>(policy);
+        if (resetEndsJobs)
+            alsoEnds<Reset, Job>();
+    }
+
+private:
+    void dispatch(JobEvent event) override
+    {
+        std::visit([this](auto &e) { on(std::move(e)); }, event);
+    }
+
+    BlocTask<int> helperWait(Gate *gate, JobTrace *trace)
+    {
+        const int value = co_await gate->wait();
+        ++trace->helperResumes;
+        co_return value;
+    }
+
+    BlocTask<> on(Job e)
+    {
+        struct Frame
+        {
+            JobTrace *trace;
+            bool done = false;
+            ~Frame() { trace->unwound += done ? 0 : 1; }
+        } frame{e.trace};
+        e.trace->started += e.label;
+        if (e.inHelper) {
+            const int value = co_await helperWait(e.gate, e.trace);
+            Q_UNUSED(value)
+        } else {
+            co_await e.gate->wait();
+        }
+        e.trace->finished += e.label;
+        frame.done = true;
+        emitState({state().value + 1, state().label + e.label});
+    }
+
+    void on(Reset) { emitState({}); }
 };
 
 // Collects the warnings of one logging category.
@@ -325,6 +389,80 @@ private Q_SLOTS:
         bloc.close();
         gate.open(1);
         QVERIFY(log.lines().isEmpty());
+    }
+
+    // The policies of an event kind, driven by a script: a letter adds the Job of that label (its
+    // handler waits on the letter's gate), "r" adds a Reset, ">x" opens gate x.
+    void handlerPolicies_data()
+    {
+        QTest::addColumn<HandlerPolicy>("policy");
+        QTest::addColumn<bool>("resetEndsJobs");
+        QTest::addColumn<bool>("inHelper");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("started");
+        QTest::addColumn<QString>("finished");
+        QTest::addColumn<int>("unwound");
+
+        const auto row = [](const char *name, HandlerPolicy policy, bool resetEndsJobs, bool inHelper,
+                            const char *script, const char *started, const char *finished, int unwound) {
+            QTest::newRow(name) << policy << resetEndsJobs << inHelper << QString::fromLatin1(script)
+                                << QString::fromLatin1(started) << QString::fromLatin1(finished) << unwound;
+        };
+        const auto C = HandlerPolicy::Concurrent;
+        const auto R = HandlerPolicy::Restartable;
+        const auto D = HandlerPolicy::Droppable;
+        // name, policy, a Reset ends the Jobs, waits in a helper, script, started, finished, unwound
+        row("concurrent: both finish", C, false, false, "a b >b >a", "ab", "ba", 0);
+        row("latest wins, newer answers first", R, false, false, "a b >b >a", "ab", "b", 1);
+        row("latest wins, older answers first", R, false, false, "a b >a >b", "ab", "b", 1);
+        row("latest wins, three in a row", R, false, false, "a b c >a >c >b", "abc", "c", 2);
+        row("latest wins, no overlap", R, false, false, "a >a b >b", "ab", "ab", 0);
+        row("latest wins, ended in a helper", R, false, true, "a b >a >b", "ab", "b", 1);
+        row("drop while busy", D, false, false, "a b >b >a", "a", "a", 0);
+        row("drop while busy, in a helper", D, false, true, "a b >a", "a", "a", 0);
+        row("drop while busy, taken again once done", D, false, false, "a b >a c >c", "ac", "ac", 0);
+        row("drop while busy, ended by another kind", D, true, false, "a r b >b >a", "ab", "b", 1);
+        row("another kind ends the running", C, true, false, "a b r c >a >b >c", "abc", "c", 2);
+        row("another kind ends only the running", C, true, false, "a >a r b >b", "ab", "ab", 0);
+        row("another kind without the rule", C, false, false, "a r >a", "a", "a", 0);
+    }
+    void handlerPolicies()
+    {
+        QFETCH(HandlerPolicy, policy);
+        QFETCH(bool, resetEndsJobs);
+        QFETCH(bool, inHelper);
+        QFETCH(QString, script);
+        QFETCH(QString, started);
+        QFETCH(QString, finished);
+        QFETCH(int, unwound);
+
+        CategoryLog log("zelmora.test.counter");
+        JobTrace trace;
+        std::map<QChar, Gate> gates;
+        {
+            JobBloc bloc(policy, resetEndsJobs);
+            QSignalSpy changed(&bloc, &BlocBase::stateChanged);
+            int resets = 0;
+            for (const QString &step : script.split(QLatin1Char(' '))) {
+                if (step.startsWith(QLatin1Char('>'))) {
+                    gates[step.at(1)].open(0);
+                } else if (step == QLatin1String("r")) {
+                    bloc.add(Reset{});
+                    ++resets;
+                } else {
+                    bloc.add(Job{&gates[step.at(0)], step.at(0), inHelper, &trace});
+                }
+            }
+            QCOMPARE(trace.started, started);
+            QCOMPARE(trace.finished, finished);
+            QCOMPARE(trace.unwound, unwound);
+            if (inHelper)
+                QCOMPARE(trace.helperResumes, int(finished.size()));
+            // Only what finished reached the state.
+            QCOMPARE(changed.count(), int(finished.size()) + resets);
+        }
+        // An ended handler is no failure.
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(u'\n')));
     }
 
     // QML reads the state as one property and follows its changes.

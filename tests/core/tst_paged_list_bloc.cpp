@@ -5,6 +5,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "support/bloc_wait.h"
+#include "support/effect_log.h"
 #include "support/test_app.h"
 #include "utils/cancel_token.h"
 
@@ -538,7 +539,7 @@ private Q_SLOTS:
         const QString operation = wiringOf(List::RecentlyViewed).operation;
         auto bloc = recentlyViewed();
         QAbstractItemModelTester tester(bloc->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QSignalSpy feedback(bloc.get(), &PagedListBlocBase::feedback);
+        EffectLog effects(bloc.get());
 
         m_service->refuseNext(operation, QStringLiteral("سرور پاسخ نداد"));
         bloc->load();
@@ -554,7 +555,6 @@ private Q_SLOTS:
         QVERIFY(waitUntil(*bloc, [&] { return loaded(*bloc); }));
         QCOMPARE(keysOf(*bloc), range(1, 20));
         QVERIFY(bloc->state().hasMore);
-        QVERIFY(!bloc->state().feedbackMessage);
 
         m_service->answerNext(operation, page(List::RecentlyViewed, range(21, 25)));
         bloc->loadMore();
@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(keysOf(*bloc), range(1, 25));
         QCOMPARE(pagesAsked(path), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2"),
                                                 QStringLiteral("2")}));
-        QCOMPARE(feedback.count(), 0);
+        QVERIFY(effects.all().isEmpty());
     }
 
     // LoadMore is refused while it is not due: a page in flight, the first page loading, at the end,
@@ -677,7 +677,7 @@ private Q_SLOTS:
     }
 
     // The deletion add-on: a mark while the request runs, the entry gone or a message, one deletion
-    // at a time, and a one-shot message that the view is told about once and then clears.
+    // at a time, and a one-shot message effect, told once.
     void deletion_data()
     {
         QTest::addColumn<bool>("refused");
@@ -708,10 +708,13 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(bloc->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         if (!deletedText.isEmpty())
             bloc->deletedText = deletedText;
-        QStringList told;
-        connect(bloc.get(), &PagedListBlocBase::feedback, this, [&](const QString &message, bool isError) {
-            told.append(message + (isError ? QStringLiteral(" / error") : QStringLiteral(" / ok")));
-        });
+        EffectLog effects(bloc.get());
+        const auto told = [&] {
+            QStringList lines;
+            for (const BlocEffect &effect : effects.all())
+                lines.append(effect.text + (effect.isError ? QStringLiteral(" / error") : QStringLiteral(" / ok")));
+            return lines;
+        };
 
         if (refused)
             m_service->refuseNext(QStringLiteral("deleteRecentlyViewed"), refusal, QStringLiteral("answer"));
@@ -731,13 +734,8 @@ private Q_SLOTS:
         QCOMPARE(keysOf(*bloc), after);
         QCOMPARE(bloc->state().status, Status::Success);
         QVERIFY(bloc->state().hasMore == false);
-        QCOMPARE(told, feedback);
-        QCOMPARE(bloc->state().feedbackIsError, refused);
-        QCOMPARE(bloc->state().feedbackMessage.has_value(), !feedback.isEmpty());
-
-        bloc->clearFeedback();
-        QVERIFY(!bloc->state().feedbackMessage);
-        QCOMPARE(told, feedback);
+        QCOMPARE(told(), feedback);
+        QCOMPARE(effects.count(BlocEffectKinds::Message), effects.all().size());
         QVERIFY(requestsTo(QStringLiteral("/api/recently_viewed/4/delete")).isEmpty());
     }
 
@@ -753,7 +751,7 @@ private Q_SLOTS:
         auto bloc = loadedRecentlyViewed(range(1, 20));
         QVERIFY(bloc);
         QAbstractItemModelTester tester(bloc->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QSignalSpy feedback(bloc.get(), &PagedListBlocBase::feedback);
+        EffectLog effects(bloc.get());
         if (refused)
             m_service->refuseNext(QStringLiteral("deleteRecentlyViewed"), QStringLiteral("پاک نشد"));
         else
@@ -761,17 +759,14 @@ private Q_SLOTS:
         bloc->clearAll();
         QVERIFY(bloc->state().isClearingAll);
         QVERIFY(waitUntil(*bloc, [&] { return !bloc->state().isClearingAll; }));
-        QCOMPARE(feedback.count(), 1);
         if (refused) {
             QCOMPARE(keysOf(*bloc), range(1, 20));
             QVERIFY(bloc->state().hasMore);
-            QCOMPARE(feedback.at(0).at(0).toString(), QStringLiteral("پاک نشد"));
-            QCOMPARE(feedback.at(0).at(1).toBool(), true);
+            QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(QStringLiteral("پاک نشد"), true)});
         } else {
             QCOMPARE(keysOf(*bloc), Keys{});
             QVERIFY(!bloc->state().hasMore);
-            QCOMPARE(feedback.at(0).at(0).toString(), QStringLiteral("همه رفتند"));
-            QCOMPARE(feedback.at(0).at(1).toBool(), false);
+            QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(QStringLiteral("همه رفتند"), false)});
             bloc->loadMore(); // the end flag is set
             QCOMPARE(bloc->state().status, Status::Success);
         }
@@ -793,13 +788,15 @@ private Q_SLOTS:
         };
         QList<Status> seen;
         connect(bloc.get(), &BlocBase::stateChanged, this, [&] { seen.append(bloc->state().status); });
+        EffectLog effects(bloc.get());
         m_service->answerNext(QStringLiteral("deleteRecentlyViewed"), QJsonValue());
         m_service->answerNext(wiringOf(List::RecentlyViewed).operation, page(List::RecentlyViewed, range(2, 20)));
         bloc->clearAll();
         QVERIFY(waitUntil(*bloc, [&] { return keysOf(*bloc) == range(2, 20); }));
         QCOMPARE(seen, (QList<Status>{Status::Success, Status::Success, Status::Success}));
         QCOMPARE(keysOf(*bloc), range(2, 20));
-        QVERIFY(!bloc->state().feedbackMessage);
+        // The message once; the page that followed tells nothing.
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(QStringLiteral("نیمه‌کاره"), true)});
     }
 
     // Closed while a page is on its way: the answer changes nothing, and no event is taken.

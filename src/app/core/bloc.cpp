@@ -1,5 +1,7 @@
 #include "core/bloc.h"
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcBloc, "zelmora.bloc", QtWarningMsg)
 
 namespace bloc_detail {
@@ -50,4 +52,50 @@ void BlocBase::close()
 void BlocBase::logEscaped(std::exception_ptr error) const
 {
     bloc_detail::logEscaped(*m_life, std::move(error));
+}
+
+BlocBase::KindRules &BlocBase::rulesOf(std::size_t kind)
+{
+    if (m_kinds.size() <= kind)
+        m_kinds.resize(kind + 1);
+    return m_kinds[kind];
+}
+
+void BlocBase::setKindPolicy(std::size_t kind, HandlerPolicy policy)
+{
+    KindRules &rules = rulesOf(kind);
+    rules.policy = policy;
+    if (policy == HandlerPolicy::Restartable)
+        addEndedKind(kind, kind);
+}
+
+void BlocBase::addEndedKind(std::size_t kind, std::size_t ended)
+{
+    rulesOf(ended); // so that beginRun finds every ended kind in place
+    std::vector<std::size_t> &ends = rulesOf(kind).ends;
+    if (std::find(ends.begin(), ends.end(), ended) == ends.end())
+        ends.push_back(ended);
+}
+
+std::shared_ptr<bloc_detail::Run> BlocBase::beginRun(std::size_t kind)
+{
+    KindRules &rules = rulesOf(kind);
+    // A run lives as long as its handler's coroutine (or a helper it started) does; an ended one
+    // only waits to unwind.
+    const auto over = [](const std::weak_ptr<bloc_detail::Run> &weak) {
+        const std::shared_ptr<bloc_detail::Run> run = weak.lock();
+        return !run || run->ended;
+    };
+    if (rules.policy == HandlerPolicy::Droppable && !std::all_of(rules.running.begin(), rules.running.end(), over))
+        return nullptr;
+    for (const std::size_t ended : rules.ends) {
+        for (const std::weak_ptr<bloc_detail::Run> &weak : m_kinds[ended].running) {
+            if (const std::shared_ptr<bloc_detail::Run> run = weak.lock())
+                run->ended = true;
+        }
+    }
+    std::erase_if(rules.running, over);
+    auto run = std::make_shared<bloc_detail::Run>();
+    rules.running.push_back(run);
+    return run;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/bloc_effect.h"
+
 #include <QLoggingCategory>
 #include <QObject>
 
@@ -10,6 +12,8 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBloc)
 
@@ -22,7 +26,21 @@ struct BlocClosed
 {
 };
 
+// How the handlers of one kind of event run against each other.
+enum class HandlerPolicy {
+    Concurrent,  // every event starts its handler, side by side with those still running (the default)
+    Restartable, // latest wins: a new event ends the handler of the older one at its next wait
+    Droppable,   // an event that comes while a handler of its kind still runs is ignored
+};
+
 namespace bloc_detail {
+
+// One handler's run, shared by the handler and the helpers it waits for. Once ended, every wait of
+// theirs unwinds as it does when the bloc closes.
+struct Run
+{
+    bool ended = false;
+};
 
 // What a bloc's coroutines share with it; outlives the bloc, so a coroutine never reads the bloc to
 // learn that it is gone.
@@ -30,6 +48,21 @@ struct Life
 {
     bool closed = false;
     const QLoggingCategory *category = nullptr;
+    std::shared_ptr<Run> starting; // the run of the handler being dispatched, taken by its coroutine
+};
+
+// The index of T among the event variant's alternatives.
+template <typename T, typename Variant>
+struct KindOf;
+template <typename T, typename... Ts>
+struct KindOf<T, std::variant<Ts...>>
+{
+    static_assert((std::is_same_v<T, Ts> + ...) == 1, "not one of the bloc's events");
+    static constexpr std::size_t value = [] {
+        std::size_t index = 0;
+        (void)((std::is_same_v<T, Ts> ? false : (++index, true)) && ...);
+        return index;
+    }();
 };
 
 std::shared_ptr<Life> lifeOf(const BlocBase &bloc);
@@ -54,7 +87,10 @@ template <typename Awaiter>
 class GuardedAwaiter
 {
 public:
-    GuardedAwaiter(Awaiter awaiter, const Life *life) : m_awaiter(std::forward<Awaiter>(awaiter)), m_life(life) {}
+    GuardedAwaiter(Awaiter awaiter, const Life *life, const Run *run)
+        : m_awaiter(std::forward<Awaiter>(awaiter)), m_life(life), m_run(run)
+    {
+    }
 
     bool await_ready() { return m_awaiter.await_ready(); }
     template <typename Promise>
@@ -64,7 +100,7 @@ public:
     }
     decltype(auto) await_resume()
     {
-        if (m_life->closed)
+        if (m_life->closed || (m_run && m_run->ended))
             throw BlocClosed{};
         return m_awaiter.await_resume();
     }
@@ -72,6 +108,7 @@ public:
 private:
     Awaiter m_awaiter; // a value, or a reference to an awaiter that outlives the wait
     const Life *m_life;
+    const Run *m_run; // kept by the waiting coroutine's promise
 };
 
 class PromiseBase
@@ -81,7 +118,7 @@ public:
     // promise the object the coroutine was called on.
     template <typename Self, typename... Args>
         requires std::is_base_of_v<BlocBase, std::remove_cvref_t<Self>>
-    explicit PromiseBase(Self &self, Args &&...) : m_life(lifeOf(self))
+    explicit PromiseBase(Self &self, Args &&...) : m_life(lifeOf(self)), m_run(m_life->starting)
     {
     }
 
@@ -111,9 +148,12 @@ public:
     template <typename A>
     auto await_transform(A &&awaitable)
     {
+        // A helper of the bloc that this coroutine waits for ends with this coroutine's run.
+        if constexpr (requires { awaitable.joinRun(m_run); })
+            awaitable.joinRun(m_run);
         using Got = decltype(awaiterOf(std::forward<A>(awaitable)));
         using Stored = std::conditional_t<std::is_lvalue_reference_v<Got>, Got, std::remove_cvref_t<Got>>;
-        return GuardedAwaiter<Stored>(awaiterOf(std::forward<A>(awaitable)), m_life.get());
+        return GuardedAwaiter<Stored>(awaiterOf(std::forward<A>(awaitable)), m_life.get(), m_run.get());
     }
 
     void reportUnreceived()
@@ -124,6 +164,7 @@ public:
     }
 
     std::shared_ptr<Life> m_life;
+    std::shared_ptr<Run> m_run; // the handler's run this coroutine belongs to; none outside handlers
     std::coroutine_handle<> m_continuation; // the coroutine waiting for this one, if any
     std::exception_ptr m_error;
     bool m_detached = false; // nobody holds the task: the coroutine frees itself when it ends
@@ -193,6 +234,13 @@ public:
 
     bool isDone() const { return !m_handle || m_handle.done(); }
 
+    // The coroutine awaiting this task hands it its run (see HandlerPolicy).
+    void joinRun(const std::shared_ptr<bloc_detail::Run> &run) const
+    {
+        if (m_handle && !m_handle.done())
+            m_handle.promise().m_run = run;
+    }
+
     auto operator co_await() const noexcept
     {
         struct Awaiter
@@ -243,15 +291,41 @@ public:
 Q_SIGNALS:
     void stateChanged();
     void closed();
+    // The bloc's one channel of one-off effects (a message, a page to open, an action done): views act
+    // on it in `Connections { function onEffect(effect) }`, tests record it.
+    void effect(const BlocEffect &effect);
 
 protected:
+    // Emits a one-off effect; nothing once the bloc is closed.
+    void emitEffect(const BlocEffect &effect)
+    {
+        if (!isClosed())
+            Q_EMIT this->effect(effect);
+    }
+
     // Logs an exception that escaped a handler.
     void logEscaped(std::exception_ptr error) const;
+
+    // Event kinds are the indices of the bloc's event variant.
+    void setKindPolicy(std::size_t kind, HandlerPolicy policy);
+    void addEndedKind(std::size_t kind, std::size_t ended);
+    // Applies the kinds' policies to a new event of `kind`: null when the event is dropped, else the
+    // run its handler starts with, after the runs it ends were ended.
+    std::shared_ptr<bloc_detail::Run> beginRun(std::size_t kind);
 
 private:
     friend std::shared_ptr<bloc_detail::Life> bloc_detail::lifeOf(const BlocBase &bloc);
 
+    struct KindRules
+    {
+        HandlerPolicy policy = HandlerPolicy::Concurrent;
+        std::vector<std::size_t> ends; // kinds whose running handlers a new event of this kind ends
+        std::vector<std::weak_ptr<bloc_detail::Run>> running;
+    };
+    KindRules &rulesOf(std::size_t kind);
+
     std::shared_ptr<bloc_detail::Life> m_life;
+    std::vector<KindRules> m_kinds;
 };
 
 // A screen's state holder: views send it events, it emits states.
@@ -262,8 +336,10 @@ private:
 //     std::visit([this](auto &e) { on(std::move(e)); }, event);
 // with one on() overload per event, returning void (no wait) or BlocTask<> (a handler that waits).
 // Handlers run concurrently: each runs without interruption until its first wait, and one that
-// waited builds its new state from state() as it is then. One-off effects (navigation, a snack bar,
-// a dialog) are signals of the bloc, emitted by the handler; never something QML infers from state.
+// waited builds its new state from state() as it is then, unless its event kind has a policy
+// (setPolicy: latest wins, or drop while busy). One-off effects (navigation, a snack bar,
+// a dialog) go out through emitEffect(), once, from the handler that decides them; the state never
+// keeps them for the view to compare or clear.
 //
 // Base is the QObject class the bloc derives from: BlocBase, or a shared QML-facing base such as
 // PagedListBlocBase.
@@ -278,11 +354,19 @@ public:
     {
         if (this->isClosed())
             return;
+        std::shared_ptr<bloc_detail::Run> run = this->beginRun(event.index());
+        if (!run)
+            return;
+        // The handler's coroutine takes its run as it starts; an event added from inside a handler
+        // leaves the outer run in place afterwards.
+        const std::shared_ptr<bloc_detail::Life> life = bloc_detail::lifeOf(*this);
+        std::shared_ptr<bloc_detail::Run> outer = std::exchange(life->starting, std::move(run));
         try {
             dispatch(std::move(event));
         } catch (...) {
             this->logEscaped(std::current_exception());
         }
+        life->starting = std::move(outer);
     }
 
 protected:
@@ -293,6 +377,21 @@ protected:
     }
 
     virtual void dispatch(Event event) = 0;
+
+    // E's handlers run under `policy`; Restartable ends an older handler at its next wait by the
+    // unwinding a close uses, so the handler checks nothing by hand. Set in the constructor.
+    template <typename E>
+    void setPolicy(HandlerPolicy policy)
+    {
+        this->setKindPolicy(bloc_detail::KindOf<E, Event>::value, policy);
+    }
+    // A new E also ends the running handlers of Ended at their next wait: the answers they wait for
+    // belong to what E replaces.
+    template <typename E, typename... Ended>
+    void alsoEnds()
+    {
+        (this->addEndedKind(bloc_detail::KindOf<E, Event>::value, bloc_detail::KindOf<Ended, Event>::value), ...);
+    }
 
     // Replaces the state and tells the views. Does nothing once the bloc is closed.
     void emitState(State next)

@@ -29,8 +29,6 @@ class PagedListState
     Q_PROPERTY(qint64 deletingId READ deletingIdOrNone)
     Q_PROPERTY(bool isClearingAll MEMBER isClearingAll)
     Q_PROPERTY(bool isBusy READ isBusy)
-    Q_PROPERTY(QString feedbackMessage READ feedbackText)
-    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
     Q_PROPERTY(QString message MEMBER message)
 
 public:
@@ -40,8 +38,6 @@ public:
     bool hasMore = false;               // Success: the end of the list has not been reached
     std::optional<qint64> deletingId;   // Success: the entry being deleted (deletingPostId; deletingListId)
     bool isClearingAll = false;         // Success
-    std::optional<QString> feedbackMessage; // Success: a one-shot message, none when there is none
-    bool feedbackIsError = false;       // Success: the message reports a failure
     QString message;                    // Error: why the first page failed
 
     static PagedListState loading() { return {Status::Loading}; }
@@ -63,38 +59,6 @@ public:
     qint64 deletingIdOrNone() const { return deletingId.value_or(-1); }
     // A deletion or a clear-all is under way.
     bool isBusy() const { return deletingId.has_value() || isClearingAll; }
-    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
-
-    // copyWith's named arguments: deletingId is none with clearDeletingId, else the one given, else
-    // the old one; isClearingAll and feedbackIsError are the ones given, else the old ones; the
-    // message is the one given (none with clearFeedback): a message is never carried over.
-    struct Changes
-    {
-        std::optional<qint64> deletingId;
-        bool clearDeletingId = false;
-        std::optional<bool> isClearingAll;
-        std::optional<QString> feedbackMessage;
-        std::optional<bool> feedbackIsError;
-        bool clearFeedback = false;
-    };
-    void apply(const Changes &changes)
-    {
-        if (changes.clearDeletingId)
-            deletingId.reset();
-        else if (changes.deletingId)
-            deletingId = changes.deletingId;
-        if (changes.isClearingAll)
-            isClearingAll = *changes.isClearingAll;
-        if (changes.feedbackIsError)
-            feedbackIsError = *changes.feedbackIsError;
-        feedbackMessage = changes.clearFeedback ? std::nullopt : changes.feedbackMessage;
-    }
-    PagedListState copyWith(const Changes &changes) const
-    {
-        PagedListState copy = *this;
-        copy.apply(changes);
-        return copy;
-    }
 };
 
 // The events of every paged collection. A collection names them after itself
@@ -103,9 +67,7 @@ struct PagedListLoad {};
 struct PagedListLoadMore {};
 struct PagedListDelete { qint64 id = 0; };
 struct PagedListClearAll {};
-struct PagedListClearFeedback {};
-using PagedListEvent =
-    std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll, PagedListClearFeedback>;
+using PagedListEvent = std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll>;
 
 // What makes the view ask for the next page (LoadMoreTrigger).
 enum class PagedTrigger {
@@ -121,7 +83,7 @@ struct PagedListRules
 {
     int shortPage = 0; // a page with fewer entries is the last; 0: no such rule (an empty page always is)
     PagedTrigger trigger = PagedTrigger::NearEnd;
-    bool deletes = false;   // Delete and its feedback
+    bool deletes = false;   // Delete and its messages
     bool clearsAll = false; // ClearAll
 };
 
@@ -145,8 +107,8 @@ struct PagedClearOutcome
     bool partly = false;  // some entries went before the failure: the first page is fetched again
 };
 
-// What the views of every paged collection see: the state, the entries, the events, and the
-// one-shot messages.
+// What the views of every paged collection see: the state, the entries and the events. The one-shot
+// messages of a deletion or a clear-all come as Message effects.
 class PagedListBlocBase : public BlocBase
 {
     Q_OBJECT
@@ -161,21 +123,15 @@ public:
     Q_INVOKABLE virtual void loadMore() = 0;
     Q_INVOKABLE virtual void remove(qint64 id) = 0;
     Q_INVOKABLE virtual void clearAll() = 0;
-    Q_INVOKABLE virtual void clearFeedback() = 0;
 
     virtual const PagedListState &pagedState() const = 0;
     virtual ListModelBase *itemModel() = 0;
-
-Q_SIGNALS:
-    // A state with a new one-shot message was emitted. The view shows a message that is not empty
-    // in the snack bar, then calls clearFeedback().
-    void feedback(const QString &message, bool isError);
 };
 
 // The paging behaviour the collection screens share: a first page on demand, later pages when the
 // view nears the end, each collection's end and append rules, silent recovery when a later page
 // fails, and for the collections that delete entries a deletion mark, a busy guard and one-shot
-// feedback.
+// messages (Message effects).
 //
 // A collection derives from it, supplies fetchPage() (and deleteEntry() or clearEntries() when its
 // rules say it deletes), and gets its bloc:
@@ -212,7 +168,6 @@ public:
     void loadMore() override { this->add(Event{PagedListLoadMore{}}); }
     void remove(qint64 id) override { this->add(Event{PagedListDelete{id}}); }
     void clearAll() override { this->add(Event{PagedListClearAll{}}); }
-    void clearFeedback() override { this->add(Event{PagedListClearFeedback{}}); }
 
     const PagedListState &pagedState() const override { return this->state(); }
     ListModelBase *itemModel() override { return &m_items; }
@@ -287,7 +242,7 @@ protected:
             co_return;
         const int generation = m_generation;
         State marked = before;
-        marked.apply({.deletingId = event.id, .clearFeedback = true});
+        marked.deletingId = event.id;
         publish(std::move(marked));
 
         const DataState<> answer = co_await deleteEntry(event.id);
@@ -295,15 +250,16 @@ protected:
             co_return;
         if (answer.isError()) {
             State failed = before;
-            failed.apply({.clearDeletingId = true, .feedbackMessage = answer.message, .feedbackIsError = true});
+            failed.deletingId.reset();
             publish(std::move(failed));
+            this->emitEffect(BlocEffect::message(answer.message, true));
             co_return;
         }
         if constexpr (HasRecordId<Item>)
             m_removed += m_items.removeIf([&](const Item &item) { return recordId(item) == event.id; });
-        PagedListState done = PagedListState::success(!m_end);
-        done.feedbackMessage = deletedMessage();
-        publish(withCommon(std::move(done)));
+        publish(withCommon(PagedListState::success(!m_end)));
+        if (const std::optional<QString> told = deletedMessage())
+            this->emitEffect(BlocEffect::message(*told, false));
     }
 
     BlocTask<> on(PagedListClearAll)
@@ -313,7 +269,7 @@ protected:
             co_return;
         const int generation = m_generation;
         State clearing = before;
-        clearing.apply({.isClearingAll = true, .clearFeedback = true});
+        clearing.isClearingAll = true;
         publish(std::move(clearing));
 
         const PagedClearOutcome outcome = co_await clearEntries();
@@ -321,8 +277,9 @@ protected:
             co_return;
         if (!outcome.cleared) {
             State failed = before;
-            failed.apply({.isClearingAll = false, .feedbackMessage = outcome.message, .feedbackIsError = true});
+            failed.isClearingAll = false;
             publish(std::move(failed));
+            this->emitEffect(BlocEffect::message(outcome.message, true));
             if (outcome.partly) {
                 // What is left, from the first page; the list shown stays until that page replaces it.
                 restart(true);
@@ -334,18 +291,8 @@ protected:
         m_removed = 0;
         m_end = true;
         m_items.clear();
-        PagedListState done = PagedListState::success(false);
-        done.feedbackMessage = outcome.message;
-        publish(withCommon(std::move(done)));
-    }
-
-    void on(PagedListClearFeedback)
-    {
-        if (this->state().status != Status::Success)
-            return;
-        State next = this->state();
-        next.apply({.clearFeedback = true});
-        publish(std::move(next));
+        publish(withCommon(PagedListState::success(false)));
+        this->emitEffect(BlocEffect::message(outcome.message, false));
     }
 
     // --- building blocks for a collection's own handlers ---------------------------------------
@@ -405,18 +352,7 @@ protected:
         publish(withCommon(PagedListState::success(!m_end)));
     }
 
-    // Emits a state, and tells the view when it brings a new one-shot message.
-    void publish(State next)
-    {
-        const PagedListState &before = this->state();
-        const bool tell = next.status == Status::Success && next.feedbackMessage.has_value()
-                          && (before.status != Status::Success || before.feedbackMessage != next.feedbackMessage);
-        const QString message = next.feedbackText();
-        const bool isError = next.feedbackIsError;
-        this->emitState(std::move(next));
-        if (tell && !this->isClosed())
-            Q_EMIT this->feedback(message, isError);
-    }
+    void publish(State next) { this->emitState(std::move(next)); }
 
     // The current state with its common part replaced; what a collection adds stays.
     State withCommon(PagedListState common) const

@@ -5,6 +5,7 @@
 #include "screen/main/bloc/main_layout_bloc.h"
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
+#include "support/effect_log.h"
 #include "support/gate.h"
 #include "support/manual_animation_clock.h"
 #include "support/test_home.h"
@@ -334,16 +335,16 @@ private Q_SLOTS:
         QFETCH(QStringList, went);
         Router router(testRoutes());
         MainLayoutBloc bloc(router, MainScreenServices{});
-        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
+        EffectLog effects(&bloc);
         router.go(RoutePath::kMain);
         if (sidebar)
             bloc.openItem(route);
         else
             bloc.go(route);
-        QStringList routes;
-        for (const auto &args : std::as_const(navigate))
-            routes << args.at(0).toString();
-        QCOMPARE(routes, went);
+        QList<BlocEffect> expected;
+        for (const QString &to : std::as_const(went))
+            expected << BlocEffect::navigate(to);
+        QCOMPARE(effects.all(), expected);
         // The bloc only asks; the router is moved by the frame.
         QCOMPARE(router.path(), RoutePath::kMain);
     }
@@ -407,13 +408,14 @@ private Q_SLOTS:
         TempDb::isLoggedIn.set(true);
         TempDb::username.set(QStringLiteral("sara"));
         router.go(RoutePath::kSearch);
+        // The loading dialog follows signingOut; the page to open comes after it closed.
         QStringList effects;
-        connect(&bloc, &MainLayoutBloc::signOutStarted, this, [&] {
-            effects << QStringLiteral("started");
-            QVERIFY(bloc.state().signingOut);
+        connect(&bloc, &BlocBase::stateChanged, this, [&] {
+            const QString dialog = bloc.state().signingOut ? QStringLiteral("started") : QStringLiteral("ended");
+            if (effects.isEmpty() || effects.last() != dialog)
+                effects << dialog;
         });
-        connect(&bloc, &MainLayoutBloc::signOutEnded, this, [&] { effects << QStringLiteral("ended"); });
-        connect(&bloc, &MainLayoutBloc::navigateTo, this, [&](const QString &route) { effects << route; });
+        connect(&bloc, &BlocBase::effect, this, [&](const BlocEffect &effect) { effects << effect.route; });
         runHandler(bloc, MainLayoutSignOutRequested{});
         QVERIFY(told);
         QVERIFY(!TempDb::isLoggedIn.value());
@@ -432,13 +434,11 @@ private Q_SLOTS:
         };
         MainLayoutBloc bloc(router, services);
         router.go(RoutePath::kSearch);
-        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
-        QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
+        EffectLog effects(&bloc);
         QTest::ignoreMessage(QtWarningMsg, "sign-out failed: storage failed");
         runHandler(bloc, MainLayoutSignOutRequested{});
-        QCOMPARE(ended.size(), 1); // the dialog closes
-        QCOMPARE(navigate.size(), 0);
-        QVERIFY(!bloc.state().signingOut);
+        QVERIFY(!bloc.state().signingOut); // the dialog closes
+        QVERIFY(effects.all().isEmpty());
     }
 
     void signOutOverByCloseEmitsNothing()
@@ -448,8 +448,7 @@ private Q_SLOTS:
         Gate release;
         services.logout = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &Gate::opened); };
         MainLayoutBloc bloc(router, services);
-        QSignalSpy navigate(&bloc, &MainLayoutBloc::navigateTo);
-        QSignalSpy ended(&bloc, &MainLayoutBloc::signOutEnded);
+        EffectLog effects(&bloc);
         QSignalSpy changed(&bloc, &BlocBase::stateChanged);
         bloc.signOut();
         QCOMPARE(changed.size(), 1);
@@ -458,9 +457,9 @@ private Q_SLOTS:
         bloc.close();
         release.open();
         runQueuedEvents();
-        QCOMPARE(ended.size(), 0);
-        QCOMPARE(navigate.size(), 0);
+        QVERIFY(effects.all().isEmpty());
         QCOMPARE(changed.size(), 1);
+        QVERIFY(bloc.state().signingOut); // nothing ran after the close
     }
 };
 

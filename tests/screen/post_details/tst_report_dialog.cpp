@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "screen/post_details/bloc/report_cubit.h"
+#include "support/effect_log.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -145,16 +146,13 @@ private Q_SLOTS:
         TempDb::departments = {department(2, u"زیرنویس"_s)};
         ReportCubit cubit(m_appRepository, 123);
         QTRY_VERIFY(settled(cubit));
-        QSignalSpy told(&cubit, &ReportCubit::feedback);
+        EffectLog effects(&cubit);
 
         const auto attempt = [&](const QString &text, const QString &expected) {
-            const int before = int(told.count());
+            const qsizetype before = effects.all().size();
             cubit.submit(text);
-            QTRY_COMPARE(told.count(), before + 1);
-            QCOMPARE(told.last().at(0).toString(), expected);
-            QCOMPARE(told.last().at(1).toBool(), false);
-            QVERIFY(cubit.state().feedbackIsError);
-            cubit.clearFeedback();
+            QTRY_COMPARE(effects.all().size(), before + 1);
+            QCOMPARE(effects.all().last(), BlocEffect::message(expected, true));
         };
         attempt(QString(), u"موضوع گزارش را انتخاب کنید"_s);
         attempt(QString(), u"موضوع گزارش را انتخاب کنید"_s);
@@ -168,17 +166,16 @@ private Q_SLOTS:
         attempt(u" x "_s, u"گزارش ثبت نشد"_s);
         QCOMPARE(cubit.state().selectedDepartmentIdOrNone(), 2);
         QVERIFY(!cubit.state().isSubmitting);
-        QVERIFY(!cubit.state().submitted);
 
         m_service->holdNext(u"report_create"_s, u"send"_s);
         cubit.submit(u"  نیمه‌ی دوم صدا ندارد\n"_s);
         QVERIFY(cubit.state().isSubmitting);
-        QVERIFY(!cubit.state().feedbackMessage);
+        // A second send while the first is on the way is ignored.
+        cubit.submit(u"x"_s);
+        const qsizetype before = effects.all().size();
         m_service->release(u"send"_s);
-        QTRY_VERIFY(cubit.state().submitted);
-        QCOMPARE(told.last().at(0).toString(), u"گزارش با موفقیت ارسال شد"_s);
-        QCOMPARE(told.last().at(1).toBool(), true);
-        QVERIFY(!cubit.state().feedbackIsError);
+        QTRY_COMPARE(effects.all().size(), before + 1);
+        QCOMPARE(effects.all().last(), BlocEffect::done(u"گزارش با موفقیت ارسال شد"_s));
         QVERIFY(!cubit.state().isSubmitting);
         const QStringList forms = FakeService::sentForms(m_service->requests(), kCreate);
         QCOMPARE(forms.size(), 2);
@@ -196,14 +193,14 @@ private Q_SLOTS:
         cubit.submit(u"x"_s);
         QTRY_COMPARE(requestsTo(kCreate), 1);
         QSignalSpy changed(&cubit, &BlocBase::stateChanged);
-        QSignalSpy told(&cubit, &ReportCubit::feedback);
+        EffectLog told(&cubit);
         cubit.close();
         m_service->release(u"send"_s);
         // A whole call after the held answer went out: by its end the answer has reached the client.
         QVERIFY(waitOrThrow(m_appRepository->getDepartments()).isSuccess());
         runQueuedEvents();
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(told.count(), 0);
+        QVERIFY(told.all().isEmpty());
         QVERIFY(cubit.state().isSubmitting);
     }
 

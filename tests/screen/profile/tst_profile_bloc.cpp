@@ -1,6 +1,7 @@
 // The account page's state holder against the fake service: the load in its steps, actions that
 // overlap it, each action's success and failure, the playback presets, and the download folder and
 // concurrency reaching the running download engine.
+#include "core/route_paths.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
@@ -38,8 +39,9 @@ struct Outcome
 {
     QStringList succeeded;
     QStringList failed;
-    int loggedOut = 0;
-    QList<bool> busy; // isBusy of every state emitted
+    int loggedOut = 0;  // the home page to open
+    int unexpected = 0; // any other effect
+    QList<bool> busy;   // isBusy of every state emitted
 };
 
 class Watcher
@@ -47,13 +49,21 @@ class Watcher
 public:
     explicit Watcher(ProfileBloc &bloc)
     {
-        QObject::connect(&bloc, &ProfileBloc::succeeded, &m_context, [this](const QString &m) { outcome.succeeded << m; });
-        QObject::connect(&bloc, &ProfileBloc::failed, &m_context, [this](const QString &m) { outcome.failed << m; });
-        QObject::connect(&bloc, &ProfileBloc::loggedOut, &m_context, [this] { ++outcome.loggedOut; });
+        QObject::connect(&bloc, &BlocBase::effect, &m_context, [this](const BlocEffect &effect) {
+            if (effect.kind == BlocEffectKinds::Message)
+                (effect.isError ? outcome.failed : outcome.succeeded) << effect.text;
+            else if (effect.kind == BlocEffectKinds::Navigate && effect.route == RoutePath::kMain)
+                ++outcome.loggedOut;
+            else
+                ++outcome.unexpected;
+        });
         QObject::connect(&bloc, &ProfileBloc::stateChanged, &m_context,
                          [this, &bloc] { outcome.busy << bloc.state().isBusy(); });
     }
-    int told() const { return int(outcome.succeeded.size() + outcome.failed.size()) + outcome.loggedOut; }
+    int told() const
+    {
+        return int(outcome.succeeded.size() + outcome.failed.size()) + outcome.loggedOut + outcome.unexpected;
+    }
 
     Outcome outcome;
 

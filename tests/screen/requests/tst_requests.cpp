@@ -4,6 +4,7 @@
 #include "data/local/temp_db.h"
 #include "repository/user_repository.h"
 #include "screen/requests/bloc/requests_bloc.h"
+#include "support/effect_log.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -169,15 +170,12 @@ private Q_SLOTS:
         auto bloc = loadedBloc();
         QVERIFY(bloc);
         bloc->chooseType(type);
-        QSignalSpy told(bloc.get(), &RequestsBloc::feedback);
+        EffectLog effects(bloc.get());
         for (int round = 1; round <= 2; ++round) {
             bloc->submit(title, year);
-            QTRY_COMPARE(told.size(), round);
-            QCOMPARE(told.last().at(0).toString(), message);
-            QVERIFY(told.last().at(1).toBool());
+            QTRY_COMPARE(effects.all().size(), round);
+            QCOMPARE(effects.all().last(), BlocEffect::message(message, true));
             QCOMPARE(bloc->state().selectedType, type < 0 ? std::nullopt : std::optional(static_cast<RequestType>(type)));
-            bloc->clearFeedback();
-            QVERIFY(!bloc->state().feedbackMessage);
         }
         QVERIFY(sentRequests().isEmpty());
     }
@@ -188,14 +186,13 @@ private Q_SLOTS:
         QVERIFY(bloc);
         const int before = bloc->model().count();
         bloc->chooseType(static_cast<int>(RequestType::series));
-        QSignalSpy told(bloc.get(), &RequestsBloc::feedback);
+        EffectLog effects(bloc.get());
         m_service->clearRequests();
         // A year of letters goes as typed.
         bloc->submit(u("  Dark  "), u(" dvd "));
         QVERIFY(bloc->state().isSubmitting);
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), u("درخواست با موفقیت ثبت شد"));
-        QVERIFY(!told.first().at(1).toBool());
+        QTRY_COMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().first(), BlocEffect::message(u("درخواست با موفقیت ثبت شد"), false));
         QVERIFY(!bloc->state().isSubmitting);
         QVERIFY(!bloc->state().selectedType);
         QCOMPARE(bloc->model().count(), before + 1);
@@ -214,20 +211,19 @@ private Q_SLOTS:
         auto bloc = loadedBloc();
         QVERIFY(bloc);
         bloc->chooseType(static_cast<int>(RequestType::film));
-        QSignalSpy told(bloc.get(), &RequestsBloc::feedback);
+        EffectLog effects(bloc.get());
         m_service->refuseNext(QStringLiteral("user_request_send"), u("سقف درخواست‌ها پر شده است"));
         bloc->submit(u("Dune"), u("2021"));
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.last().at(0).toString(), u("سقف درخواست‌ها پر شده است"));
-        QVERIFY(told.last().at(1).toBool());
+        QTRY_COMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().last(), BlocEffect::message(u("سقف درخواست‌ها پر شده است"), true));
         QCOMPARE(bloc->state().selectedType, std::optional(RequestType::film));
         QVERIFY(!bloc->state().isSubmitting);
 
         const QList<Request> earlier = bloc->model().items();
         m_service->refuseNext(QStringLiteral("user_requests"), u("خطا"));
         bloc->submit(u("Dune"), u("2021"));
-        QTRY_COMPARE(told.size(), 2);
-        QCOMPARE(told.last().at(0).toString(), u("درخواست با موفقیت ثبت شد"));
+        QTRY_COMPARE(effects.all().size(), 2);
+        QCOMPARE(effects.all().last(), BlocEffect::message(u("درخواست با موفقیت ثبت شد"), false));
         QCOMPARE(bloc->model().items(), earlier);
         QVERIFY(!bloc->state().selectedType);
     }

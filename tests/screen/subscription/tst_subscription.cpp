@@ -6,6 +6,7 @@
 #include "repository/app_repository.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "core/widgets/widget_helpers.h"
+#include "support/effect_log.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -213,14 +214,12 @@ private Q_SLOTS:
         QCOMPARE(bloc->state().selectedIndex, selected);
         if (selected >= 0)
             return;
-        QSignalSpy told(bloc.get(), &SubscriptionBloc::feedback);
+        EffectLog effects(bloc.get());
         bloc->loadGateways();
         bloc->buy(QStringLiteral("zarinpal"));
-        QCOMPARE(told.size(), 1); // the same message twice in a row is one message
-        QCOMPARE(told.first().at(0).toString(), u("ابتدا یک پلن را انتخاب کنید"));
-        bloc->clearFeedback();
-        bloc->buy(QStringLiteral("zarinpal"));
-        QCOMPARE(told.size(), 2);
+        // Each refusal is its own message.
+        const BlocEffect noPlan = BlocEffect::message(u("ابتدا یک پلن را انتخاب کنید"), true);
+        QCOMPARE(effects.all(), (QList<BlocEffect>{noPlan, noPlan}));
         QCOMPARE(requestsTo(QStringLiteral("/api/subscription/gateways")), 0);
         QCOMPARE(requestsTo(QStringLiteral("/api/subscription/create_payment")), 0);
     }
@@ -266,13 +265,12 @@ private Q_SLOTS:
         QFETCH(QString, prices);
         auto bloc = loadedBloc();
         QVERIFY(bloc);
-        QSignalSpy told(bloc.get(), &SubscriptionBloc::feedback);
+        EffectLog effects(bloc.get());
         m_service->answerNext(QStringLiteral("subscription_discount"), answer);
         bloc->applyDiscount(QStringLiteral("  OFF "));
         QVERIFY(bloc->state().isVerifyingDiscount);
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), message);
-        QCOMPARE(told.first().at(1).toBool(), isError);
+        QTRY_COMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().first(), BlocEffect::message(message, isError));
         QVERIFY(!bloc->state().isVerifyingDiscount);
         QCOMPARE(bloc->state().discountCode, code);
         QStringList got;
@@ -288,26 +286,22 @@ private Q_SLOTS:
     {
         auto bloc = loadedBloc();
         QVERIFY(bloc);
-        QSignalSpy told(bloc.get(), &SubscriptionBloc::feedback);
+        EffectLog effects(bloc.get());
         bloc->applyDiscount(QStringLiteral("   "));
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.last().at(0).toString(), u("کد تخفیف را وارد کنید"));
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(u("کد تخفیف را وارد کنید"), true)});
         QCOMPARE(requestsTo(QStringLiteral("/api/subscription/discount_for_all_plans")), 0);
-        bloc->clearFeedback();
 
         bloc->applyDiscount(QStringLiteral("ZELMORA20"));
-        QTRY_COMPARE(told.size(), 2);
+        QTRY_COMPARE(effects.all().size(), 2);
         QCOMPARE(bloc->state().discountCode, QStringLiteral("ZELMORA20"));
-        bloc->clearFeedback();
         bloc->applyDiscount(QStringLiteral("WRONG"));
-        QTRY_COMPARE(told.size(), 3);
-        QCOMPARE(told.last().at(0).toString(), u("کد تخفیف معتبر نیست")); // the service's words
+        QTRY_COMPARE(effects.all().size(), 3);
+        QCOMPARE(effects.all().last(), BlocEffect::message(u("کد تخفیف معتبر نیست"), true)); // the service's words
         QVERIFY(bloc->state().discountCode.isEmpty());
         QVERIFY(!bloc->state().hasDiscount());
 
-        QSignalSpy paid(bloc.get(), &SubscriptionBloc::paymentUrlReady);
         bloc->buy(QStringLiteral("zarinpal"));
-        QTRY_COMPARE(paid.size(), 1);
+        QTRY_COMPARE(effects.count(BlocEffectKinds::OpenAddress), 1);
         QCOMPARE(payments(), QStringList{QStringLiteral("plan_id=2|discount_code=|gateway=zarinpal")});
     }
 
@@ -349,9 +343,9 @@ private Q_SLOTS:
         QCOMPARE(bloc->gatewayItems().count(), 2);
 
         // The purchase sends the chosen plan with the applied code.
-        QSignalSpy paid(bloc.get(), &SubscriptionBloc::paymentUrlReady);
+        EffectLog effects(bloc.get());
         bloc->buy(QStringLiteral("zarinpal"));
-        QTRY_COMPARE(paid.size(), 1);
+        QTRY_COMPARE(effects.count(BlocEffectKinds::OpenAddress), 1);
         QCOMPARE(payments(), QStringList{QStringLiteral("plan_id=1|discount_code=ZELMORA20|gateway=zarinpal")});
         QCOMPARE(bloc->state().discountCode, QStringLiteral("ZELMORA20"));
     }
@@ -365,7 +359,7 @@ private Q_SLOTS:
         m_service->holdNext(QStringLiteral("subscription_discount"), QStringLiteral("code"));
         m_service->holdNext(QStringLiteral("subscription_payment"), QStringLiteral("pay"));
         bloc->applyDiscount(QStringLiteral("ZELMORA20"));
-        QSignalSpy paid(bloc.get(), &SubscriptionBloc::paymentUrlReady);
+        EffectLog effects(bloc.get());
         bloc->buy(QStringLiteral("zarinpal"));
         QVERIFY(bloc->state().isBuyLoading && bloc->state().isVerifyingDiscount);
         QTRY_COMPARE(requestsTo(QStringLiteral("/api/subscription/create_payment")), 1);
@@ -373,7 +367,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!bloc->state().isVerifyingDiscount);
         QVERIFY(bloc->state().isBuyLoading);
         m_service->release(QStringLiteral("pay"));
-        QTRY_COMPARE(paid.size(), 1);
+        QTRY_COMPARE(effects.count(BlocEffectKinds::OpenAddress), 1);
         QVERIFY(!bloc->state().isBuyLoading);
         QCOMPARE(bloc->state().discountCode, QStringLiteral("ZELMORA20"));
         QCOMPARE(payments(), QStringList{QStringLiteral("plan_id=2|discount_code=|gateway=zarinpal")});
@@ -401,11 +395,11 @@ private Q_SLOTS:
         // A refused request: the service's words, the list stays empty for the next opening.
         auto other = loadedBloc();
         QVERIFY(other);
-        QSignalSpy told(other.get(), &SubscriptionBloc::feedback);
+        EffectLog effects(other.get());
         m_service->refuseNext(QStringLiteral("subscription_gateways"), u("درگاه‌ها در دسترس نیستند"));
         other->loadGateways();
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), u("درگاه‌ها در دسترس نیستند"));
+        QTRY_COMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().first(), BlocEffect::message(u("درگاه‌ها در دسترس نیستند"), true));
         QCOMPARE(other->state().gatewayCount(), 0);
     }
 
@@ -424,20 +418,15 @@ private Q_SLOTS:
         QFETCH(QString, message);
         auto bloc = loadedBloc();
         QVERIFY(bloc);
-        QSignalSpy paid(bloc.get(), &SubscriptionBloc::paymentUrlReady);
-        QSignalSpy told(bloc.get(), &SubscriptionBloc::feedback);
+        EffectLog effects(bloc.get());
         m_service->answerNext(QStringLiteral("subscription_payment"), QJsonObject{{QStringLiteral("url"), url}});
         bloc->buy(QStringLiteral("zarinpal"));
-        QTRY_COMPARE(paid.size() + told.size(), 1);
+        QTRY_COMPARE(effects.all().size(), 1);
         QVERIFY(!bloc->state().isBuyLoading);
-        if (address.isEmpty()) {
-            QCOMPARE(told.first().at(0).toString(), message);
-            return;
-        }
-        QCOMPARE(paid.first().at(0).toString(), address);
-        QCOMPARE(bloc->state().paymentUrl, std::optional<QString>(address));
-        bloc->clearPaymentUrl();
-        QVERIFY(!bloc->state().paymentUrl);
+        if (address.isEmpty())
+            QCOMPARE(effects.all().first(), BlocEffect::message(message, true));
+        else
+            QCOMPARE(effects.all().first(), BlocEffect::address(BlocEffectKinds::OpenAddress, address));
     }
 
     // Only web addresses reach the browser; an address that is not one is said so, and a page the
@@ -462,21 +451,18 @@ private Q_SLOTS:
         auto bloc = loadedBloc();
         QVERIFY(bloc);
         m_openSucceeds = launches;
-        QSignalSpy told(bloc.get(), &SubscriptionBloc::feedback);
-        QSignalSpy notOpened(bloc.get(), &SubscriptionBloc::paymentPageNotOpened);
+        EffectLog effects(bloc.get());
         bloc->openPayment(url);
         const bool web = message.isEmpty();
         QCOMPARE(m_opened.size(), web ? 1 : 0);
         if (web)
             QCOMPARE(m_opened.first(), QUrl(url));
-        QCOMPARE(notOpened.size(), web && !launches ? 1 : 0);
-        if (!notOpened.isEmpty())
-            QCOMPARE(notOpened.first().at(0).toString(), url);
-        QCOMPARE(told.size(), message.isEmpty() ? 0 : 1);
-        if (!message.isEmpty()) {
-            QCOMPARE(told.first().at(0).toString(), message);
-            QVERIFY(told.first().at(1).toBool());
-        }
+        QList<BlocEffect> expected;
+        if (web && !launches)
+            expected << BlocEffect::address(BlocEffectKinds::AddressNotOpened, url);
+        if (!web)
+            expected << BlocEffect::message(message, true);
+        QCOMPARE(effects.all(), expected);
     }
 
     // The desktop's opener (xdg-open) starts, but ends with a failure, as on a desktop without a
@@ -509,7 +495,7 @@ private Q_SLOTS:
         qputenv("PATH", bin.path().toUtf8() + ':' + path);
         UrlLauncher::setOpener({});
 
-        QSignalSpy notOpened(bloc.get(), &SubscriptionBloc::paymentPageNotOpened);
+        EffectLog effects(bloc.get());
         const QString url = QStringLiteral("https://pay.example/checkout/7?plan=2");
         bloc->openPayment(url);
         // The opener's process belongs to the application and goes once it has ended.
@@ -519,9 +505,8 @@ private Q_SLOTS:
         QFile handed(opener.fileName() + QStringLiteral(".url"));
         QVERIFY(handed.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(handed.readAll()), url);
-        QCOMPARE(notOpened.size(), status == 0 ? 0 : 1);
-        if (status != 0)
-            QCOMPARE(notOpened.first().at(0).toString(), url);
+        QCOMPARE(effects.all(), status == 0 ? QList<BlocEffect>{}
+                                            : QList<BlocEffect>{BlocEffect::address(BlocEffectKinds::AddressNotOpened, url)});
     }
 
     // The page draws the status again when the account's subscription changes, and only then.

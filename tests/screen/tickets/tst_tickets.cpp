@@ -3,11 +3,13 @@
 // reply and its reload), the status pills, and both pages as they show.
 #include "config/theme.h"
 #include "core/route_extras.h"
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "repository/ticket_repository.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
+#include "support/effect_log.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -200,11 +202,10 @@ private Q_SLOTS:
         auto bloc = loadedBloc();
         QVERIFY(bloc && bloc->state().isLoaded());
         bloc->selectDepartment(department);
-        QSignalSpy told(bloc.get(), &TicketsBloc::feedback);
+        EffectLog effects(bloc.get());
         bloc->create(title, content);
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), message);
-        QVERIFY(told.first().at(1).toBool());
+        QCOMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().first(), BlocEffect::message(message, true));
         QCOMPARE(bloc->state().selectedDepartmentOrNone(), department);
         QCOMPARE(requestsTo(QStringLiteral("/api/ticket/create")), 0);
     }
@@ -242,23 +243,18 @@ private Q_SLOTS:
             m_service->refuseNext(QStringLiteral("ticket_list"), u("خطا"));
         else if (reloaded != QJsonValue(QStringLiteral("real")))
             m_service->answerNext(QStringLiteral("ticket_list"), reloaded);
-        QSignalSpy told(bloc.get(), &TicketsBloc::feedback);
-        QSignalSpy open(bloc.get(), &TicketsBloc::openTicket);
+        EffectLog effects(bloc.get());
         bloc->create(title, u("جزئیات"));
         QVERIFY(bloc->state().isSubmitting);
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), u("تیکت با موفقیت ارسال شد"));
-        QVERIFY(!told.first().at(1).toBool());
+        QTRY_COMPARE(effects.messages().size(), 1);
+        // The message, then the conversation to open.
+        QList<BlocEffect> expected{BlocEffect::message(u("تیکت با موفقیت ارسال شد"), false)};
+        if (opens)
+            expected << BlocEffect::navigate(RoutePath::kTicketDetails, opens, QStringLiteral("ticket"));
+        QCOMPARE(effects.all(), expected);
         QVERIFY(!bloc->state().isSubmitting);
         QVERIFY(!bloc->state().selectedDepartmentId);
         QCOMPARE(bloc->state().listType, TicketsListType::ticket);
-        QCOMPARE(open.size(), opens ? 1 : 0);
-        if (opens) {
-            QCOMPARE(open.first().at(0).toLongLong(), opens);
-            QCOMPARE(open.first().at(1).toString(), QStringLiteral("ticket"));
-            bloc->clearNavigation();
-            QVERIFY(!bloc->state().navigateToTicketId);
-        }
         const QStringList forms = FakeService::sentForms(m_service->requests(), QStringLiteral("/api/ticket/create"));
         QCOMPARE(forms.size(), 1);
         QCOMPARE(forms.first(), QStringLiteral("title=") + title.trimmed() + QStringLiteral("&department=2&content=") + u("جزئیات"));
@@ -270,11 +266,10 @@ private Q_SLOTS:
         QVERIFY(bloc);
         bloc->selectDepartment(1);
         m_service->refuseNext(QStringLiteral("ticket_create"), u("سقف تیکت‌ها پر است"));
-        QSignalSpy told(bloc.get(), &TicketsBloc::feedback);
+        EffectLog effects(bloc.get());
         bloc->create(u("t"), u("c"));
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), u("سقف تیکت‌ها پر است"));
-        QVERIFY(told.first().at(1).toBool());
+        QTRY_COMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().first(), BlocEffect::message(u("سقف تیکت‌ها پر است"), true));
         QCOMPARE(bloc->state().selectedDepartmentOrNone(), 1);
     }
 
@@ -322,11 +317,11 @@ private Q_SLOTS:
     {
         auto bloc = loadedBloc();
         QVERIFY(bloc);
-        QSignalSpy told(bloc.get(), &TicketsBloc::feedback);
+        EffectLog effects(bloc.get());
         m_service->refuseNext(QStringLiteral("report_list"), u("گزارش‌ها در دسترس نیستند"));
         bloc->selectListType(1);
-        QTRY_COMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(0).toString(), u("گزارش‌ها در دسترس نیستند"));
+        QTRY_COMPARE(effects.all().size(), 1);
+        QCOMPARE(effects.all().first(), BlocEffect::message(u("گزارش‌ها در دسترس نیستند"), true));
         QCOMPARE(bloc->state().listType, TicketsListType::ticket);
         QVERIFY(!bloc->state().isListLoading);
     }
@@ -421,34 +416,31 @@ private Q_SLOTS:
     {
         auto bloc = detailsBloc(7002, QStringLiteral("ticket"));
         QVERIFY(bloc && bloc->state().isLoaded());
-        QSignalSpy told(bloc.get(), &TicketDetailsBloc::feedback);
-        QSignalSpy sent(bloc.get(), &TicketDetailsBloc::replySent);
+        EffectLog effects(bloc.get());
+        const auto sent = [&] { return effects.count(BlocEffectKinds::Done); };
         bloc->reply(QStringLiteral("   "));
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.last().at(0).toString(), u("متن پیام را وارد کنید"));
-        bloc->clearFeedback();
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(u("متن پیام را وارد کنید"), true)});
 
         const int before = bloc->replyItems().count();
         bloc->reply(u("  هنوز درست نشده  "));
         QVERIFY(bloc->state().isSending);
-        QTRY_COMPARE(sent.size(), 1);
+        QTRY_COMPARE(sent(), 1);
         QVERIFY(!bloc->state().isSending);
         QCOMPARE(bloc->replyItems().count(), before + 1);
         QCOMPARE(bloc->replyItems().items().last().content, u("هنوز درست نشده"));
 
         m_service->refuseNext(QStringLiteral("ticket_reply"), u("پاسخ ثبت نشد"));
         bloc->reply(u("دوباره"));
-        QTRY_COMPARE(told.size(), 2);
-        QCOMPARE(told.last().at(0).toString(), u("پاسخ ثبت نشد"));
-        QCOMPARE(sent.size(), 1);
+        QTRY_COMPARE(effects.messages().size(), 2);
+        QCOMPARE(effects.messages().last(), BlocEffect::message(u("پاسخ ثبت نشد"), true));
+        QCOMPARE(sent(), 1);
         QVERIFY(!bloc->state().isSending);
-        bloc->clearFeedback();
 
         m_service->refuseNext(QStringLiteral("ticket_details"), u("خطا"));
         bloc->reply(u("سوم"));
-        QTRY_COMPARE(sent.size(), 2);
+        QTRY_COMPARE(sent(), 2);
         QVERIFY(!bloc->state().isSending);
-        QCOMPARE(told.size(), 2);
+        QCOMPARE(effects.messages().size(), 2);
         QCOMPARE(bloc->replyItems().count(), before + 1); // the conversation as it was
         QCOMPARE(FakeService::sentForms(m_service->requests(), QStringLiteral("/api/ticket/7002/reply")).size(), 3);
     }

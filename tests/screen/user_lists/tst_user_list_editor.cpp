@@ -7,6 +7,7 @@
 #include "screen/user_lists/bloc/user_list_editor_bloc.h"
 #include "support/manual_ui_timers.h"
 #include "repository/user_repository.h"
+#include "support/effect_log.h"
 #include "support/test_app.h"
 
 #include <QJsonArray>
@@ -214,7 +215,7 @@ private Q_SLOTS:
     void createWithTitles()
     {
         auto bloc = editor(UserListEditorArgs::create());
-        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("  Weekend  "));
         bloc->changeContent(QStringLiteral(" calm films "));
         bloc->addPost(post(101));
@@ -227,9 +228,9 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         QVERIFY(save(*bloc));
-        QCOMPARE(submitted.size(), 1);
-        QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::createdText());
-        QVERIFY(bloc->state().submittedSuccessfully);
+        QCOMPARE(effects.count(BlocEffectKinds::Done), 1);
+        QCOMPARE(effects.of(BlocEffectKinds::Done).at(0).text, UserListEditorBloc::createdText());
+        QCOMPARE(effects.all().size(), 1);
         QCOMPARE(listCalls(), (QStringList{QStringLiteral("POST /api/lists/create"), QStringLiteral("GET /api/lists"),
                                            QStringLiteral("PUT /api/lists/61/add_post {\"post_id\":101}"),
                                            QStringLiteral("PUT /api/lists/61/add_post {\"post_id\":104}")}));
@@ -241,10 +242,10 @@ private Q_SLOTS:
     void createWithoutTitles()
     {
         auto bloc = editor(UserListEditorArgs::create());
-        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("Empty one"));
         QVERIFY(save(*bloc));
-        QCOMPARE(submitted.size(), 1);
+        QCOMPARE(effects.count(BlocEffectKinds::Done), 1);
         QCOMPARE(listCalls(), QStringList{QStringLiteral("POST /api/lists/create")});
     }
 
@@ -253,34 +254,31 @@ private Q_SLOTS:
     void retryAfterCreateNeverCreatesAgain()
     {
         auto bloc = editor(UserListEditorArgs::create());
-        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
-        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("Late"));
         bloc->addPost(post(101));
         bloc->addPost(post(102));
 
         m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(5, QStringLiteral("Other"))});
         QVERIFY(save(*bloc));
-        QCOMPARE(feedback.size(), 1);
-        QCOMPARE(feedback.at(0).at(0).toString(), UserListEditorBloc::createdWithoutTitlesText());
-        QVERIFY(!bloc->state().submittedSuccessfully);
-        bloc->clearFeedback();
+        QCOMPARE(effects.messages().size(), 1);
+        QCOMPARE(effects.messages().at(0).text, UserListEditorBloc::createdWithoutTitlesText());
+        QCOMPARE(effects.count(BlocEffectKinds::Done), 0);
 
         // Found now; the second addition is refused.
         m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(77, QStringLiteral("Late"))});
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         m_service->refuseNext(QStringLiteral("user_list_add_post"), QString::fromUtf8("افزودن ممکن نشد"));
         QVERIFY(save(*bloc));
-        QCOMPARE(feedback.size(), 2);
-        QCOMPARE(feedback.at(1).at(0).toString(), QString::fromUtf8("افزودن ممکن نشد"));
-        bloc->clearFeedback();
+        QCOMPARE(effects.messages().size(), 2);
+        QCOMPARE(effects.messages().at(1).text, QString::fromUtf8("افزودن ممکن نشد"));
 
         // The retry edits list 77: its name, then (mended) only the title still missing.
         m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
         QVERIFY(save(*bloc));
-        QCOMPARE(submitted.size(), 1);
-        QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::createdText());
+        QCOMPARE(effects.count(BlocEffectKinds::Done), 1);
+        QCOMPARE(effects.of(BlocEffectKinds::Done).at(0).text, UserListEditorBloc::createdText());
         QCOMPARE(listCalls(),
                  (QStringList{QStringLiteral("POST /api/lists/create"), QStringLiteral("GET /api/lists"),
                               QStringLiteral("GET /api/lists"), QStringLiteral("PUT /api/lists/77/add_post {\"post_id\":101}"),
@@ -309,14 +307,12 @@ private Q_SLOTS:
         QFETCH(bool, foundNow);
         QFETCH(QStringList, retryCalls);
         auto bloc = editor(UserListEditorArgs::create());
-        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
-        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
+        EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("Late"));
         bloc->addPost(post(101));
         m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(5, QStringLiteral("Other"))});
         QVERIFY(save(*bloc));
-        QCOMPARE(feedback.size(), 1);
-        bloc->clearFeedback();
+        QCOMPARE(effects.messages().size(), 1);
         const int callsBefore = int(listCalls().size());
 
         bloc->changeTitle(QStringLiteral(" Later "));
@@ -332,12 +328,12 @@ private Q_SLOTS:
         QVERIFY(save(*bloc));
         QCOMPARE(listCalls().mid(callsBefore), retryCalls);
         if (foundNow) {
-            QCOMPARE(submitted.size(), 1);
-            QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::createdText());
+            QCOMPARE(effects.count(BlocEffectKinds::Done), 1);
+            QCOMPARE(effects.of(BlocEffectKinds::Done).at(0).text, UserListEditorBloc::createdText());
         } else {
-            QCOMPARE(submitted.size(), 0);
-            QCOMPARE(feedback.size(), 2);
-            QCOMPARE(feedback.at(1).at(0).toString(), UserListEditorBloc::createdWithoutTitlesText());
+            QCOMPARE(effects.count(BlocEffectKinds::Done), 0);
+            QCOMPARE(effects.messages().size(), 2);
+            QCOMPARE(effects.messages().at(1).text, UserListEditorBloc::createdWithoutTitlesText());
         }
     }
 
@@ -349,7 +345,7 @@ private Q_SLOTS:
         edited.content = QStringLiteral("c");
         auto bloc = editor(UserListEditorArgs::edit(edited));
         QVERIFY(bloc->state().isLoading);
-        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
+        EffectLog effects(bloc.get());
         m_service->answerNext(QStringLiteral("getListPosts"), titlesJson({101, 104, 105}));
         bloc->start();
         QTRY_VERIFY(!bloc->state().isLoading);
@@ -363,17 +359,15 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
         m_service->refuseNext(QStringLiteral("user_list_remove_post"), QString::fromUtf8("حذف ممکن نشد"));
         QVERIFY(save(*bloc));
-        QCOMPARE(feedback.size(), 1);
-        QCOMPARE(feedback.at(0).at(0).toString(), QString::fromUtf8("حذف ممکن نشد"));
-        bloc->clearFeedback();
+        QCOMPARE(effects.messages().size(), 1);
+        QCOMPARE(effects.messages().at(0).text, QString::fromUtf8("حذف ممکن نشد"));
 
         m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_add_post"), QJsonValue());
-        QSignalSpy submitted(bloc.get(), &UserListEditorBloc::submitted);
         QVERIFY(save(*bloc));
-        QCOMPARE(submitted.size(), 1);
-        QCOMPARE(submitted.at(0).at(0).toString(), UserListEditorBloc::editedText());
+        QCOMPARE(effects.count(BlocEffectKinds::Done), 1);
+        QCOMPARE(effects.of(BlocEffectKinds::Done).at(0).text, UserListEditorBloc::editedText());
         QCOMPARE(bloc->state().initialPostIds, (Ids{101, 106}));
         const QString update = QStringLiteral("PUT /api/lists/13/update {\"content\":\"c\",\"title\":\"Crime\"}");
         QCOMPARE(listCalls(), (QStringList{QStringLiteral("GET /api/lists/13/posts"), update,
@@ -387,11 +381,11 @@ private Q_SLOTS:
     void blankNameIsRefused()
     {
         auto bloc = editor(UserListEditorArgs::create());
-        QSignalSpy feedback(bloc.get(), &UserListEditorBloc::feedback);
+        EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("   "));
         bloc->submit();
-        QCOMPARE(feedback.size(), 1);
-        QCOMPARE(feedback.at(0).at(0).toString(), UserListEditorBloc::nameMissingText());
+        QCOMPARE(effects.messages().size(), 1);
+        QCOMPARE(effects.messages().at(0).text, UserListEditorBloc::nameMissingText());
         QVERIFY(!bloc->state().isSubmitting);
         QVERIFY(listCalls().isEmpty());
     }

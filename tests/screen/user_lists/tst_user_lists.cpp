@@ -6,6 +6,7 @@
 #include "screen/user_lists/bloc/user_list_posts_bloc.h"
 #include "screen/user_lists/bloc/user_lists_bloc.h"
 #include "repository/user_repository.h"
+#include "support/effect_log.h"
 #include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
@@ -140,7 +141,7 @@ private Q_SLOTS:
                                          QJsonObject{{QStringLiteral("ID"), 31}, {QStringLiteral("title"), QStringLiteral("b")}}});
         bloc.load();
         QTRY_VERIFY(bloc.state().isSuccess());
-        QSignalSpy feedback(&bloc, &PagedListBlocBase::feedback);
+        EffectLog effects(&bloc);
         if (refused)
             m_service->refuseNext(QStringLiteral("user_list_delete"), QString::fromUtf8("حذف ممکن نشد"));
         else
@@ -149,9 +150,8 @@ private Q_SLOTS:
         QCOMPARE(bloc.state().deletingId.value_or(0), 30);
         QTRY_VERIFY(!bloc.state().isDeleting());
         QCOMPARE(bloc.model().count(), refused ? 2 : 1);
-        QCOMPARE(feedback.size(), 1);
-        QCOMPARE(feedback.at(0).at(0).toString(), refused ? QString::fromUtf8("حذف ممکن نشد") : UserListsBloc::deletedText());
-        QCOMPARE(feedback.at(0).at(1).toBool(), refused);
+        const QString told = refused ? QString::fromUtf8("حذف ممکن نشد") : UserListsBloc::deletedText();
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(told, refused)});
     }
 
     // The lists page from the fake service's own lists, and a list's titles.

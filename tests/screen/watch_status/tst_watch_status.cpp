@@ -5,6 +5,7 @@
 #include "screen/watch_status/bloc/watch_status_bloc.h"
 #include "core/widgets/post_card.h"
 #include "repository/user_repository.h"
+#include "support/effect_log.h"
 #include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         auto bloc = loaded(Shelf::watching, titles(103, 104));
         QVERIFY(bloc);
-        QSignalSpy feedback(bloc.get(), &PagedListBlocBase::feedback);
+        EffectLog effects(bloc.get());
         if (refused)
             m_service->refuseNext(QStringLiteral("user_watch_status_delete"), QString::fromUtf8("حذف ممکن نشد"));
         bloc->remove(103);
@@ -179,9 +180,8 @@ private Q_SLOTS:
         bloc->remove(104); // one at a time
         QTRY_VERIFY(!bloc->state().isDeleting());
         QCOMPARE(ids(*bloc), refused ? (QList<int>{103, 104}) : QList<int>{104});
-        QCOMPARE(feedback.size(), refused ? 1 : 0);
-        if (refused)
-            QCOMPARE(feedback.at(0).at(0).toString(), QString::fromUtf8("حذف ممکن نشد"));
+        QCOMPARE(effects.all(), refused ? QList<BlocEffect>{BlocEffect::message(QString::fromUtf8("حذف ممکن نشد"), true)}
+                                        : QList<BlocEffect>{});
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/watching/")),
                  QStringList{QStringLiteral("/api/watch_status_posts/watching/103/delete")});
     }
@@ -212,6 +212,7 @@ private Q_SLOTS:
         QCOMPARE(ids(*bloc), (QList<int>{3, 4}));
 
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        EffectLog effects(bloc.get());
         QSignalSpy answered(&m_probe, &Probe::answered);
         m_service->release(QStringLiteral("del"));
         // The answer may arrive while release() waits for the service.
@@ -220,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(ids(*bloc), (QList<int>{3, 4}));
         QCOMPARE(bloc->state().filter, Shelf::watched);
         QVERIFY(!bloc->state().isDeleting());
-        QVERIFY(!bloc->state().feedbackMessage);
+        QVERIFY(effects.all().isEmpty());
     }
 
     // The page: the route's shelf selected, the grid right to left, the confirmation with the

@@ -139,8 +139,10 @@ private Q_SLOTS:
         auto bloc = loaded({1, 2, 3, 4, 5});
         QVERIFY(bloc);
         QStringList told;
-        connect(bloc.get(), &PagedListBlocBase::feedback, this,
-                [&](const QString &text, bool error) { told << text + (error ? QStringLiteral(" !") : QString()); });
+        connect(bloc.get(), &BlocBase::effect, this, [&](const BlocEffect &effect) {
+            if (effect.kind == BlocEffectKinds::Message)
+                told << effect.text + (effect.isError ? QStringLiteral(" !") : QString());
+        });
         QList<PagedListState::Status> seen;
         connect(bloc.get(), &BlocBase::stateChanged, this, [&] { seen.append(bloc->state().status); });
 

@@ -21,16 +21,22 @@ Rectangle {
         id: anim
     }
 
-    // The layout's one-off effects: where to go, and the loading dialog of a sign-out.
+    // The layout's one-off effects: where to go. The loading dialog stays while a sign-out runs.
     property var signOutDialog: null
+    readonly property bool signingOut: MainLayout.state.signingOut
+    onSigningOutChanged: {
+        if (signingOut && !signOutDialog) {
+            signOutDialog = ZelmoraDialogs.showLoadingDialog(root)
+        } else if (!signingOut && signOutDialog) {
+            signOutDialog.close()
+            signOutDialog = null
+        }
+    }
     Connections {
         target: MainLayout
-        function onNavigateTo(route) { Router.go(route) }
-        function onSignOutStarted() { root.signOutDialog = ZelmoraDialogs.showLoadingDialog(root) }
-        function onSignOutEnded() {
-            if (root.signOutDialog)
-                root.signOutDialog.close()
-            root.signOutDialog = null
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Navigate)
+                Router.go(effect.route)
         }
     }
 

@@ -73,9 +73,12 @@ Rectangle {
 
     Connections {
         target: root.bloc
-        function onFailed(message) { ZelmoraSnackbar.show(root, message) }
-        function onSucceeded(message) { ZelmoraSnackbar.show(root, message, SnackbarKind.Success) }
-        function onLoggedOut() { Router.go(RoutePaths.main) }
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message)
+                ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
+            else if (effect.kind === EffectKind.Navigate)
+                Router.go(effect.route)
+        }
     }
 
     Component {

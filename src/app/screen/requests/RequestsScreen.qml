@@ -24,13 +24,12 @@ Rectangle {
 
     Connections {
         target: root.bloc
-        function onFeedback(message, isError) {
-            if (message.length > 0) {
-                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
-                if (!isError)
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message && effect.text.length > 0) {
+                ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
+                if (!effect.isError)
                     form.clearFields()
             }
-            root.bloc.clearFeedback()
         }
     }
 

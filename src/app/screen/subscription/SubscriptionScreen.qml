@@ -36,20 +36,17 @@ Rectangle {
 
     Connections {
         target: root.bloc
-        function onFeedback(message, isError) {
-            if (message.length > 0)
-                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
-            root.bloc.clearFeedback()
-        }
-        function onPaymentUrlReady(url) {
-            if (gatewayDialog.opened)
-                gatewayDialog.close()
-            // Taken once: cleared before it is opened.
-            root.bloc.clearPaymentUrl()
-            root.bloc.openPayment(url)
-        }
-        function onPaymentPageNotOpened(url) {
-            paymentNotOpened.show(url)
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message) {
+                if (effect.text.length > 0)
+                    ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
+            } else if (effect.kind === EffectKind.OpenAddress) {
+                if (gatewayDialog.opened)
+                    gatewayDialog.close()
+                root.bloc.openPayment(effect.text)
+            } else if (effect.kind === EffectKind.AddressNotOpened) {
+                paymentNotOpened.show(effect.text)
+            }
         }
     }
 

@@ -25,17 +25,14 @@ Rectangle {
 
     Connections {
         target: root.bloc
-        function onFeedback(message, isError) {
-            if (message.length > 0) {
-                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
-                if (!isError)
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message && effect.text.length > 0) {
+                ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
+                if (!effect.isError)
                     form.clearFields()
+            } else if (effect.kind === EffectKind.Navigate) {
+                Router.push(effect.route, {"id": effect.id, "type": effect.argument})
             }
-            root.bloc.clearFeedback()
-        }
-        function onOpenTicket(id, kind) {
-            root.bloc.clearNavigation()
-            Router.push(RoutePaths.ticketDetails, {"id": id, "type": kind})
         }
     }
 

@@ -45,15 +45,14 @@ Rectangle {
             if (root.editor.searchQuery === "" && searchField.text !== "")
                 searchField.text = ""
         }
-        function onSubmitted(message) {
-            if (message.length > 0)
-                ZelmoraSnackbar.show(root, message, SnackbarKind.Success)
-            root.leave(true)
-        }
-        function onFeedback(message, isError) {
-            if (message.length > 0)
-                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
-            root.bloc.clearFeedback()
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Done) {
+                if (effect.text.length > 0)
+                    ZelmoraSnackbar.show(root, effect.text, SnackbarKind.Success)
+                root.leave(true)
+            } else if (effect.kind === EffectKind.Message && effect.text.length > 0) {
+                ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
+            }
         }
     }
 

@@ -25,10 +25,9 @@ Rectangle {
 
     Connections {
         target: root.bloc
-        function onFeedback(message, isError) {
-            if (message.length > 0)
-                ZelmoraSnackbar.show(root, message, isError ? SnackbarKind.Error : SnackbarKind.Success)
-            root.bloc.clearFeedback()
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message && effect.text.length > 0)
+                ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
         }
     }
 

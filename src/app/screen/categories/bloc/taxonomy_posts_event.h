@@ -19,4 +19,4 @@ struct TaxonomyPostsFiltersChangedEvent
 };
 
 using TaxonomyPostsEvent = std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll,
-                                        PagedListClearFeedback, TaxonomyPostsFiltersChangedEvent>;
+                                        TaxonomyPostsFiltersChangedEvent>;

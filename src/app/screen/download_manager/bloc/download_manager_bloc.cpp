@@ -86,12 +86,18 @@ void DownloadManagerBloc::takeEngineList()
         if (m_tasks.find(id))
             selected.insert(id);
     }
-    emitState(state().copyWith({.selectedIds = selected, .initialized = true}));
+    DownloadManagerState next = state();
+    next.selectedIds = selected;
+    next.initialized = true;
+    emitState(std::move(next));
 }
 
 void DownloadManagerBloc::clearSelection()
 {
-    emitState(state().copyWith({.selectionMode = false, .selectedIds = QSet<QString>()}));
+    DownloadManagerState next = state();
+    next.selectionMode = false;
+    next.selectedIds = QSet<QString>();
+    emitState(std::move(next));
 }
 
 BlocTask<> DownloadManagerBloc::on(DownloadManagerStarted)
@@ -115,9 +121,9 @@ void DownloadManagerBloc::on(DownloadTasksUpdated event)
     }
     m_tasks.apply(change);
     if (change.kind == Kind::removed && state().selectedIds.contains(change.task.id)) {
-        QSet<QString> selected = state().selectedIds;
-        selected.remove(change.task.id);
-        emitState(state().copyWith({.selectedIds = selected}));
+        DownloadManagerState next = state();
+        next.selectedIds.remove(change.task.id);
+        emitState(std::move(next));
     }
     // The notifier learns only what can change its count of completed tasks; the first list it
     // sees primes it, as at start-up.
@@ -142,7 +148,9 @@ BlocTask<> DownloadManagerBloc::on(DownloadEnqueued event)
     const auto task = co_await m_repository->enqueue(std::move(request));
     if (!task)
         co_return;
-    emitState(state().copyWith({.enqueueTick = state().enqueueTick + 1}));
+    DownloadManagerState next = state();
+    ++next.enqueueTick;
+    emitState(std::move(next));
     Q_EMIT taskEnqueued();
 }
 
@@ -168,15 +176,20 @@ BlocTask<> DownloadManagerBloc::on(DownloadDeleted event)
 
 void DownloadManagerBloc::on(DownloadFilterChanged event)
 {
-    emitState(state().copyWith({.filter = event.filter}));
+    DownloadManagerState next = state();
+    next.filter = event.filter;
+    emitState(std::move(next));
 }
 
 void DownloadManagerBloc::on(DownloadSelectionModeToggled)
 {
-    if (state().selectionMode)
+    if (state().selectionMode) {
         clearSelection();
-    else
-        emitState(state().copyWith({.selectionMode = true}));
+        return;
+    }
+    DownloadManagerState next = state();
+    next.selectionMode = true;
+    emitState(std::move(next));
 }
 
 void DownloadManagerBloc::on(DownloadSelectionCleared)
@@ -191,7 +204,10 @@ void DownloadManagerBloc::on(DownloadItemSelectionToggled event)
         selected.remove(event.id);
     else
         selected.insert(event.id);
-    emitState(state().copyWith({.selectionMode = true, .selectedIds = selected}));
+    DownloadManagerState next = state();
+    next.selectionMode = true;
+    next.selectedIds = selected;
+    emitState(std::move(next));
 }
 
 BlocTask<> DownloadManagerBloc::on(DownloadSelectAllAndDelete)

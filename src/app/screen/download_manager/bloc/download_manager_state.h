@@ -53,28 +53,4 @@ public:
     QSet<QString> selectedIds;
     bool initialized = false;
     int enqueueTick = 0;
-
-    struct Changes
-    {
-        std::optional<DownloadFilter> filter;
-        std::optional<bool> selectionMode;
-        std::optional<QSet<QString>> selectedIds;
-        std::optional<bool> initialized;
-        std::optional<int> enqueueTick;
-    };
-    DownloadManagerState copyWith(const Changes &c) const
-    {
-        DownloadManagerState s = *this;
-        if (c.filter)
-            s.filter = *c.filter;
-        if (c.selectionMode)
-            s.selectionMode = *c.selectionMode;
-        if (c.selectedIds)
-            s.selectedIds = *c.selectedIds;
-        if (c.initialized)
-            s.initialized = *c.initialized;
-        if (c.enqueueTick)
-            s.enqueueTick = *c.enqueueTick;
-        return s;
-    }
 };

@@ -64,6 +64,8 @@ MainLayoutBloc::MainLayoutBloc(Router &router, MainScreenServices services, QObj
     m_unreadListener = TempDb::haveUnreadNotif.listen(account);
     m_vipListener = TempDb::vipInfo.listen(account);
     m_routeConnection = connect(&m_router, &Router::locationChanged, this, [this] { add(MainLayoutRouteChanged{}); });
+    // A second confirmation while the sign-out runs does nothing.
+    setPolicy<MainLayoutSignOutRequested>(HandlerPolicy::Droppable);
     on(MainLayoutRouteChanged{});
 }
 
@@ -131,22 +133,20 @@ void MainLayoutBloc::on(MainLayoutRouteChanged)
 void MainLayoutBloc::on(MainLayoutItemOpened event)
 {
     if (MainLayoutLogic::isAllowedRoute(event.route))
-        Q_EMIT navigateTo(event.route);
+        emitEffect(BlocEffect::navigate(event.route));
 }
 
 void MainLayoutBloc::on(MainLayoutNavigated event)
 {
-    Q_EMIT navigateTo(event.route);
+    emitEffect(BlocEffect::navigate(event.route));
 }
 
 BlocTask<> MainLayoutBloc::on(MainLayoutSignOutRequested)
 {
-    if (state().signingOut)
-        co_return;
+    // The view shows its loading dialog while the state says signingOut.
     MainLayoutState busy = state();
     busy.signingOut = true;
     emitState(std::move(busy));
-    Q_EMIT signOutStarted();
     bool failed = false;
     if (m_services.logout) {
         try {
@@ -165,10 +165,9 @@ BlocTask<> MainLayoutBloc::on(MainLayoutSignOutRequested)
     MainLayoutState done = state();
     done.signingOut = false;
     emitState(std::move(done));
-    Q_EMIT signOutEnded();
     // A failing sign-out leaves the user where they were.
     if (!failed)
-        Q_EMIT navigateTo(RoutePath::kMain);
+        emitEffect(BlocEffect::navigate(RoutePath::kMain));
 }
 
 bool MainLayoutBloc::isSelected(const QString &path, const QString &route) const

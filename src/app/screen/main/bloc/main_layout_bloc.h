@@ -13,8 +13,8 @@ class Router;
 
 // The main layout's state holder for the header, the sidebar and the frame (QML: MainLayout). Follows
 // TempDb's account values and the router, starts the push of unsent progress each time the shell is
-// entered, and runs the sign-out. Where to go is an effect (navigateTo) that the frame hands to the
-// router; the loading dialog of the sign-out opens and closes on signOutStarted/signOutEnded.
+// entered, and runs the sign-out. Where to go is a Navigate effect that the frame hands to the
+// router; the loading dialog of the sign-out shows while the state says signingOut.
 class MainLayoutBloc : public Bloc<MainLayoutState, MainLayoutEvent>
 {
     Q_OBJECT
@@ -43,13 +43,6 @@ public:
     Q_INVOKABLE void openItem(const QString &route) { add(MainLayoutItemOpened{route}); }
     Q_INVOKABLE void go(const QString &route) { add(MainLayoutNavigated{route}); }
     Q_INVOKABLE void signOut() { add(MainLayoutSignOutRequested{}); }
-
-Q_SIGNALS:
-    // Replace the main area's page with `route`.
-    void navigateTo(const QString &route);
-    // The sign-out began: show the loading dialog until signOutEnded.
-    void signOutStarted();
-    void signOutEnded();
 
 protected:
     void dispatch(MainLayoutEvent event) override;

@@ -23,13 +23,13 @@ struct ReportSubmitEvent
 {
     QString text;
 };
-struct ReportClearFeedbackEvent {};
-using ReportEvent =
-    std::variant<ReportLoadDepartmentsEvent, ReportSelectDepartmentEvent, ReportSubmitEvent, ReportClearFeedbackEvent>;
+using ReportEvent = std::variant<ReportLoadDepartmentsEvent, ReportSelectDepartmentEvent, ReportSubmitEvent>;
 
 // The report dialog's state holder: the report categories (kept for the run in TempDb once loaded),
 // the chosen one, and the sending of one report about one title. Made and closed by its dialog;
-// starts loading the categories as it is made.
+// starts loading the categories as it is made. Its effects: a message for the dialog (a failed check or
+// sending), and Done with the confirmation once the report is sent (the dialog closes and the page
+// shows it).
 class ReportCubit : public Bloc<ReportState, ReportEvent>
 {
     Q_OBJECT
@@ -46,17 +46,10 @@ public:
     // -1 clears the choice.
     Q_INVOKABLE void selectDepartment(int departmentId);
     Q_INVOKABLE void submit(const QString &text) { add(ReportSubmitEvent{text}); }
-    Q_INVOKABLE void clearFeedback() { add(ReportClearFeedbackEvent{}); }
 
     BlocTask<> on(ReportLoadDepartmentsEvent);
     void on(ReportSelectDepartmentEvent event);
     BlocTask<> on(ReportSubmitEvent event);
-    void on(ReportClearFeedbackEvent);
-
-Q_SIGNALS:
-    // A state arrived whose message is set and differs from the one before: the dialog shows it
-    // once (an empty one not at all); with `submitted` it closes and the page shows it.
-    void feedback(const QString &message, bool submitted);
 
 protected:
     void dispatch(ReportEvent event) override
@@ -65,8 +58,6 @@ protected:
     }
 
 private:
-    void publish(ReportState next);
-
     std::shared_ptr<AppRepository> m_repository;
     qint64 m_postId = 0;
 };

@@ -26,15 +26,14 @@ PostDialogPopup {
 
     Connections {
         target: root.cubit
-        function onFeedback(message, submitted) {
-            if (message === "")
+        function onEffect(effect) {
+            if (effect.text === "")
                 return
-            if (submitted) {
+            if (effect.kind === EffectKind.Done) {
                 root.close()
-                ZelmoraSnackbar.showMessage(message, SnackbarKind.Success)
-            } else {
-                root.snack(message)
-                root.cubit.clearFeedback()
+                ZelmoraSnackbar.showMessage(effect.text, SnackbarKind.Success)
+            } else if (effect.kind === EffectKind.Message) {
+                root.snack(effect.text)
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "screen/profile/bloc/profile_bloc.h"
 
+#include "core/route_paths.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
@@ -102,6 +103,8 @@ ProfileBloc::ProfileBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<
     : Bloc(ProfileState{}, lcProfile(), parent), m_users(std::move(users)), m_app(std::move(app)),
       m_downloads(std::move(downloads)), m_playStatus(this), m_devices(this)
 {
+    // A newer load ends the older one: its answers are not shown.
+    setPolicy<ProfileLoadEvent>(HandlerPolicy::Restartable);
 }
 
 void ProfileBloc::updatePlaybackSetting(int setting, int value)
@@ -204,7 +207,6 @@ BlocTask<ProfileState> ProfileBloc::baseProfile()
 
 BlocTask<> ProfileBloc::on(ProfileLoadEvent)
 {
-    const int generation = ++m_loadGeneration;
     std::optional<ProfileState> base;
     try {
         ProfileState read = co_await baseProfile();
@@ -212,14 +214,12 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     } catch (const std::exception &e) {
         qCWarning(lcProfile).noquote() << "stored values unreadable:" << QString::fromUtf8(e.what());
     }
-    if (generation != m_loadGeneration)
-        co_return;
     if (!base) {
         // Without the stored values there is no page: the retry view, with the reason.
         ProfileState next = state();
         next.kind = ProfileState::Kind::Failed;
         publish(std::move(next));
-        Q_EMIT failed(failureText());
+        emitEffect(BlocEffect::message(failureText(), true));
         co_return;
     }
     m_playStatus.clear();
@@ -229,8 +229,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
 
     // Each step lands on the state as it then is, so an action that finished meanwhile keeps its result.
     const DataState<Dashboard> summary = co_await m_users->getDashboard();
-    if (generation != m_loadGeneration)
-        co_return;
     if (summary.isError() || !summary.data) {
         // An answer without its record is no summary either: an empty one would invent a signed-out
         // account (no subscription, every count 0). The page says what failed and offers a retry; the
@@ -242,7 +240,7 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
             next.summaryError = why;
         }
         publish(std::move(next));
-        Q_EMIT failed(why);
+        emitEffect(BlocEffect::message(why, true));
     } else {
         ProfileState next = state();
         next.dashboard = *summary.data;
@@ -251,8 +249,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     }
 
     const DataState<QList<PlayStatus>> watching = co_await m_users->getPlayStatus();
-    if (generation != m_loadGeneration)
-        co_return;
     if (watching.isSuccess())
         m_playStatus.replace(watching.data.value_or(QList<PlayStatus>{}));
     {
@@ -262,8 +258,6 @@ BlocTask<> ProfileBloc::on(ProfileLoadEvent)
     }
 
     const DataState<QList<Device>> devices = co_await m_users->getDevices();
-    if (generation != m_loadGeneration)
-        co_return;
     if (devices.isSuccess()) {
         m_devices.replace(devices.data.value_or(QList<Device>{}));
         ++m_devicesVersion;
@@ -285,13 +279,13 @@ BlocTask<> ProfileBloc::on(ProfileLogoutEvent)
         ProfileState next = state();
         next.kind = ProfileState::Kind::Failed;
         publish(std::move(next));
-        Q_EMIT failed(failureText());
+        emitEffect(BlocEffect::message(failureText(), true));
         co_return;
     }
     ProfileState next = state();
     next.kind = ProfileState::Kind::LoggedOut;
     publish(std::move(next));
-    Q_EMIT loggedOut();
+    emitEffect(BlocEffect::navigate(RoutePath::kMain));
 }
 
 BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
@@ -304,7 +298,7 @@ BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
     if (result.isError()) {
         busy.end();
         publish(state());
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
         co_return;
     }
     if (event.position == -1) {
@@ -312,7 +306,7 @@ BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
         next.kind = ProfileState::Kind::LoggedOut;
         busy.end();
         publish(std::move(next));
-        Q_EMIT loggedOut();
+        emitEffect(BlocEffect::navigate(RoutePath::kMain));
         co_return;
     }
     // Positions count in the list the removal was asked from: a list loaded since stays as it came.
@@ -324,7 +318,7 @@ BlocTask<> ProfileBloc::on(ProfileDeleteDeviceEvent event)
     }
     busy.end();
     publish(state());
-    Q_EMIT succeeded(deviceRemovedText());
+    emitEffect(BlocEffect::message(deviceRemovedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileEditEvent event)
@@ -338,7 +332,7 @@ BlocTask<> ProfileBloc::on(ProfileEditEvent event)
     if (result.isError()) {
         busy.end();
         publish(state());
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
         co_return;
     }
     ProfileState next = state();
@@ -351,7 +345,7 @@ BlocTask<> ProfileBloc::on(ProfileEditEvent event)
     next.description = event.description;
     busy.end();
     publish(std::move(next));
-    Q_EMIT succeeded(profileSavedText());
+    emitEffect(BlocEffect::message(profileSavedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdateAvatarEvent event)
@@ -363,7 +357,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdateAvatarEvent event)
     if (result.isError()) {
         busy.end();
         publish(state());
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
         co_return;
     }
     const QString stored = m_users->getAvatar();
@@ -372,7 +366,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdateAvatarEvent event)
         next.dashboard->avatar = stored;
     busy.end();
     publish(std::move(next));
-    Q_EMIT succeeded(avatarUpdatedText());
+    emitEffect(BlocEffect::message(avatarUpdatedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
@@ -384,11 +378,11 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
     const QString password = event.password.trimmed();
     const QString confirmation = event.confirmation.trimmed();
     if (current.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
-        Q_EMIT failed(passwordFieldsMissingText());
+        emitEffect(BlocEffect::message(passwordFieldsMissingText(), true));
         co_return;
     }
     if (password != confirmation) {
-        Q_EMIT failed(passwordMismatchText());
+        emitEffect(BlocEffect::message(passwordMismatchText(), true));
         co_return;
     }
     BusyScope busy(this);
@@ -396,9 +390,9 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePasswordEvent event)
     busy.end();
     publish(state());
     if (result.isError())
-        Q_EMIT failed(result.message);
+        emitEffect(BlocEffect::message(result.message, true));
     else
-        Q_EMIT succeeded(passwordUpdatedText());
+        emitEffect(BlocEffect::message(passwordUpdatedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdatePlaybackSettingEvent event)
@@ -409,7 +403,7 @@ BlocTask<> ProfileBloc::on(ProfileUpdatePlaybackSettingEvent event)
         co_await writePlayback(*m_app, event.setting, event.value);
     } catch (const std::exception &e) {
         qCWarning(lcProfile).noquote() << "playback setting not stored:" << QString::fromUtf8(e.what());
-        Q_EMIT failed(failureText());
+        emitEffect(BlocEffect::message(failureText(), true));
         co_return;
     }
     ProfileState next = state();
@@ -423,12 +417,12 @@ BlocTask<> ProfileBloc::on(ProfileUpdateDownloadDirectoryEvent event)
         co_return;
     const QString path = event.path.trimmed();
     if (path.isEmpty()) {
-        Q_EMIT failed(invalidFolderText());
+        emitEffect(BlocEffect::message(invalidFolderText(), true));
         co_return;
     }
     // A folder that cannot hold files is neither stored nor handed to the engine.
     if (const std::optional<QString> problem = downloadFolderProblem(path)) {
-        Q_EMIT failed(*problem);
+        emitEffect(BlocEffect::message(*problem, true));
         co_return;
     }
     QString resolved;
@@ -439,13 +433,13 @@ BlocTask<> ProfileBloc::on(ProfileUpdateDownloadDirectoryEvent event)
     } catch (const std::exception &e) {
         // The folder could not be made; the engine kept its folder.
         qCWarning(lcProfile).noquote() << "download folder not changed:" << QString::fromUtf8(e.what());
-        Q_EMIT failed(folderNotCreatedText());
+        emitEffect(BlocEffect::message(folderNotCreatedText(), true));
         co_return;
     }
     ProfileState next = state();
     next.downloadDirectory = resolved;
     publish(std::move(next));
-    Q_EMIT succeeded(folderUpdatedText());
+    emitEffect(BlocEffect::message(folderUpdatedText(), false));
 }
 
 BlocTask<> ProfileBloc::on(ProfileUpdateMaxConcurrentDownloadsEvent event)
@@ -464,15 +458,17 @@ BlocTask<> ProfileBloc::on(ProfileTvRemoteLoginEvent event)
         co_return;
     const QString code = event.code.trimmed();
     if (code.isEmpty()) {
-        Q_EMIT failed(tvCodeMissingText());
+        emitEffect(BlocEffect::message(tvCodeMissingText(), true));
         co_return;
     }
     BusyScope busy(this);
     const DataState<AuthResponse> result = co_await guarded(m_users->tvRemoteLogin(code));
     busy.end();
     publish(state());
-    if (result.isError())
-        Q_EMIT failed(result.message == UserRepository::deviceLimitCode() ? tvDeviceLimitText() : result.message);
-    else
-        Q_EMIT succeeded(tvSignedInText());
+    if (result.isError()) {
+        const bool full = result.message == UserRepository::deviceLimitCode();
+        emitEffect(BlocEffect::message(full ? tvDeviceLimitText() : result.message, true));
+    } else {
+        emitEffect(BlocEffect::message(tvSignedInText(), false));
+    }
 }

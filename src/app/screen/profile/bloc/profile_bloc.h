@@ -25,7 +25,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcProfile)
 // The account page's state holder: loads the summary, the titles being watched and the devices, reads
 // the stored playback and download settings, and carries out every action of the page. Each result
 // lands on the latest state, whatever else finished meanwhile; the loading dialog's busy period ends
-// with every action that opened it, also when the action failed unexpectedly.
+// with every action that opened it, also when the action failed unexpectedly. Its effects: a message
+// for the snack bar right after the state that ends its action, and the home page to open once the
+// account is signed out on this machine.
 class ProfileBloc : public Bloc<ProfileState, ProfileEvent>
 {
     Q_OBJECT
@@ -88,13 +90,6 @@ public:
     static QString tvSignedInText();
     static QString failureText();
 
-Q_SIGNALS:
-    // One-shot messages for the snack bar, each sent right after the state that ends its action.
-    void failed(const QString &message);
-    void succeeded(const QString &message);
-    // The account is signed out on this machine: the page leaves for the home page.
-    void loggedOut();
-
 protected:
     void dispatch(ProfileEvent event) override
     {
@@ -132,6 +127,5 @@ private:
     ItemListModel<PlayStatus> m_playStatus;
     ItemListModel<Device> m_devices;
     int m_busy = 0;           // actions waiting for the service
-    int m_loadGeneration = 0; // a newer load drops the older one's answers
     int m_devicesVersion = 0; // moves whenever the device list is replaced
 };

@@ -176,8 +176,8 @@ Column {
 
             Connections {
                 target: root.bloc
-                function onSucceeded(message) {
-                    if (message.indexOf("رمز عبور") >= 0)
+                function onEffect(effect) {
+                    if (effect.kind === EffectKind.Message && !effect.isError && effect.text.indexOf("رمز عبور") >= 0)
                         passwordForm.clearFields()
                 }
             }

@@ -20,8 +20,8 @@ ProfileSettingsCard {
 
     Connections {
         target: root.bloc
-        function onSucceeded(message) {
-            if (message.indexOf("ورود تلویزیون") >= 0)
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message && !effect.isError && effect.text.indexOf("ورود تلویزیون") >= 0)
                 codeField.text = ""
         }
     }

@@ -13,7 +13,6 @@ using RecentlyViewedLoadEvent = PagedListLoad;
 using RecentlyViewedLoadMoreEvent = PagedListLoadMore;
 using RecentlyViewedDeleteEvent = PagedListDelete;
 using RecentlyViewedClearAllEvent = PagedListClearAll;
-using RecentlyViewedClearFeedbackEvent = PagedListClearFeedback;
 
 // The user's viewing history in the service's order, page by page (a page of fewer than 20 is the
 // last); an entry is removed by its title's id, and the whole history with one request.

@@ -27,34 +27,34 @@ Post RequestsBloc::linkedPost(const Request &request)
 
 BlocTask<> RequestsBloc::on(RequestsLoadEvent)
 {
-    publish(RequestsState::loading());
+    emitState(RequestsState::loading());
     const DataState<QList<Request>> answer = co_await m_users->getRequests();
     if (answer.isError()) {
-        publish(RequestsState::error(answer.message));
+        emitState(RequestsState::error(answer.message));
         co_return;
     }
     m_items.replace(answer.data.value_or(QList<Request>{}));
-    publish(RequestsState::loaded());
+    emitState(RequestsState::loaded());
 }
 
 void RequestsBloc::on(RequestsTypeChanged event)
 {
     if (!state().isLoaded())
         return;
-    publish(state().copyWith({.selectedType = event.type, .clearSelectedType = !event.type}));
+    RequestsState next = state();
+    next.selectedType = event.type;
+    emitState(std::move(next));
 }
 
 BlocTask<> RequestsBloc::on(RequestsSubmitEvent event)
 {
     if (!state().isLoaded())
         co_return;
-    // Every copy below starts from the state as the submission found it.
+    // Every state below starts from the state as the submission found it.
     const RequestsState before = state();
     const QString title = event.title.trimmed();
     const QString release = event.release.trimmed();
-    const auto refuse = [&](const char *message) {
-        publish(before.copyWith({.feedbackMessage = QString::fromUtf8(message), .feedbackIsError = true}));
-    };
+    const auto refuse = [&](const char *message) { emitEffect(BlocEffect::message(QString::fromUtf8(message), true)); };
     if (!before.selectedType) {
         refuse("نوع درخواست را انتخاب کنید");
         co_return;
@@ -67,11 +67,14 @@ BlocTask<> RequestsBloc::on(RequestsSubmitEvent event)
         refuse("سال انتشار را وارد کنید");
         co_return;
     }
-    publish(before.copyWith({.isSubmitting = true}));
+    RequestsState submitting = before;
+    submitting.isSubmitting = true;
+    emitState(std::move(submitting));
 
     const DataState<> sent = co_await m_users->sendRequest(title, release, apiValue(*before.selectedType));
     if (sent.isError()) {
-        publish(before.copyWith({.isSubmitting = false, .feedbackMessage = sent.message, .feedbackIsError = true}));
+        emitState(before);
+        emitEffect(BlocEffect::message(sent.message, true));
         co_return;
     }
     // Accepted: a list that cannot be had again leaves the earlier one, and the request still counts
@@ -79,27 +82,8 @@ BlocTask<> RequestsBloc::on(RequestsSubmitEvent event)
     const DataState<QList<Request>> reloaded = co_await m_users->getRequests();
     if (reloaded.isSuccess() && reloaded.data)
         m_items.replace(*reloaded.data);
-    publish(before.copyWith({.clearSelectedType = true,
-                             .isSubmitting = false,
-                             .feedbackMessage = QString::fromUtf8("درخواست با موفقیت ثبت شد"),
-                             .feedbackIsError = false}));
-}
-
-void RequestsBloc::on(RequestsClearFeedbackEvent)
-{
-    if (!state().isLoaded())
-        return;
-    publish(state().copyWith({}));
-}
-
-void RequestsBloc::publish(RequestsState next)
-{
-    const RequestsState &previous = state();
-    const bool tell = next.isLoaded() && next.feedbackMessage.has_value()
-                      && (!previous.isLoaded() || previous.feedbackMessage != next.feedbackMessage);
-    const QString message = next.feedbackText();
-    const bool isError = next.feedbackIsError;
-    emitState(std::move(next));
-    if (tell && !isClosed())
-        Q_EMIT feedback(message, isError);
+    RequestsState done = before;
+    done.selectedType.reset();
+    emitState(std::move(done));
+    emitEffect(BlocEffect::message(QString::fromUtf8("درخواست با موفقیت ثبت شد"), false));
 }

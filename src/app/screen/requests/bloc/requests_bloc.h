@@ -31,8 +31,6 @@ class RequestsState
     // -1 when no type is chosen, else the RequestType's value.
     Q_PROPERTY(int selectedType READ selectedTypeOrNone)
     Q_PROPERTY(bool isSubmitting MEMBER isSubmitting)
-    Q_PROPERTY(QString feedbackMessage READ feedbackText)
-    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
 
 public:
     enum class Kind { Initial, Loading, Error, Loaded };
@@ -42,8 +40,6 @@ public:
     // Loaded:
     std::optional<RequestType> selectedType;
     bool isSubmitting = false;
-    std::optional<QString> feedbackMessage; // a one-shot message for the snack bar
-    bool feedbackIsError = false;
 
     static RequestsState loading() { return {Kind::Loading}; }
     static RequestsState error(QString message) { return {Kind::Error, std::move(message)}; }
@@ -54,41 +50,15 @@ public:
     bool isError() const { return kind == Kind::Error; }
     bool isLoaded() const { return kind == Kind::Loaded; }
     int selectedTypeOrNone() const { return selectedType ? static_cast<int>(*selectedType) : -1; }
-    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
-
-    // copyWith's named values: selectedType, isSubmitting and feedbackIsError stay unless given;
-    // clearSelectedType empties the type; the message is the one given, none otherwise.
-    struct Changes
-    {
-        std::optional<RequestType> selectedType;
-        bool clearSelectedType = false;
-        std::optional<bool> isSubmitting;
-        std::optional<QString> feedbackMessage;
-        std::optional<bool> feedbackIsError;
-    };
-    RequestsState copyWith(const Changes &changes) const
-    {
-        RequestsState copy = *this;
-        if (changes.clearSelectedType)
-            copy.selectedType.reset();
-        else if (changes.selectedType)
-            copy.selectedType = changes.selectedType;
-        if (changes.isSubmitting)
-            copy.isSubmitting = *changes.isSubmitting;
-        if (changes.feedbackIsError)
-            copy.feedbackIsError = *changes.feedbackIsError;
-        copy.feedbackMessage = changes.feedbackMessage;
-        return copy;
-    }
 };
 
 struct RequestsLoadEvent {};
 struct RequestsTypeChanged { std::optional<RequestType> type; };
 struct RequestsSubmitEvent { QString title; QString release; };
-struct RequestsClearFeedbackEvent {};
-using RequestsEvent = std::variant<RequestsLoadEvent, RequestsTypeChanged, RequestsSubmitEvent, RequestsClearFeedbackEvent>;
+using RequestsEvent = std::variant<RequestsLoadEvent, RequestsTypeChanged, RequestsSubmitEvent>;
 
-// The user's title requests: the list, and a form for a new one.
+// The user's title requests: the list, and a form for a new one. Its effects are messages; a sent
+// request's is no error, and the view empties the form.
 class RequestsBloc : public Bloc<RequestsState, RequestsEvent>
 {
     Q_OBJECT
@@ -107,16 +77,10 @@ public:
     // -1 clears the choice.
     Q_INVOKABLE void chooseType(int type);
     Q_INVOKABLE void submit(const QString &title, const QString &release) { add(RequestsSubmitEvent{title, release}); }
-    Q_INVOKABLE void clearFeedback() { add(RequestsClearFeedbackEvent{}); }
 
     Q_INVOKABLE static RequestStatusStyle statusStyle(const QString &status) { return RequestStatusStyle::fromStatus(status); }
     // The title page's argument for an approved request's title: its id and the request's title alone.
     Q_INVOKABLE static Post linkedPost(const Request &request);
-
-Q_SIGNALS:
-    // A state with a new one-shot message was emitted. The view shows a message that is not empty,
-    // empties the form when it is not an error, then calls clearFeedback().
-    void feedback(const QString &message, bool isError);
 
 protected:
     void dispatch(RequestsEvent event) override
@@ -128,9 +92,6 @@ private:
     BlocTask<> on(RequestsLoadEvent);
     void on(RequestsTypeChanged event);
     BlocTask<> on(RequestsSubmitEvent event);
-    void on(RequestsClearFeedbackEvent);
-
-    void publish(RequestsState next);
 
     std::shared_ptr<UserRepository> m_users;
     ItemListModel<Request> m_items;

@@ -18,5 +18,5 @@ struct SearchOrderChangedEvent { QString orderBy; };
 using SearchLoadMoreEvent = PagedListLoadMore;
 
 using SearchEvent = std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll,
-                                 PagedListClearFeedback, SearchResetEvent, SearchQueryEvent, SearchFiltersSubmitEvent,
+                                 SearchResetEvent, SearchQueryEvent, SearchFiltersSubmitEvent,
                                  SearchOrderChangedEvent>;

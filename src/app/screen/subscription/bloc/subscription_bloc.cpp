@@ -27,41 +27,14 @@ QVariantMap SubscriptionState::discountedPriceMap() const
     return map;
 }
 
-SubscriptionState SubscriptionState::copyWith(const Changes &changes) const
-{
-    SubscriptionState copy = *this;
-    if (changes.selectedIndex)
-        copy.selectedIndex = *changes.selectedIndex;
-    if (changes.discountCode)
-        copy.discountCode = *changes.discountCode;
-    if (changes.discountedPrices)
-        copy.discountedPrices = *changes.discountedPrices;
-    if (changes.clearDiscountedPrices)
-        copy.discountedPrices.clear();
-    if (changes.isVerifyingDiscount)
-        copy.isVerifyingDiscount = *changes.isVerifyingDiscount;
-    if (changes.feedbackMessage)
-        copy.feedbackMessage = changes.feedbackMessage;
-    if (changes.clearFeedback)
-        copy.feedbackMessage.reset();
-    if (changes.feedbackIsError)
-        copy.feedbackIsError = *changes.feedbackIsError;
-    if (changes.gateways)
-        copy.gateways = *changes.gateways;
-    if (changes.isLoadingGateways)
-        copy.isLoadingGateways = *changes.isLoadingGateways;
-    if (changes.isBuyLoading)
-        copy.isBuyLoading = *changes.isBuyLoading;
-    if (changes.paymentUrl)
-        copy.paymentUrl = changes.paymentUrl;
-    if (changes.clearPaymentUrl)
-        copy.paymentUrl.reset();
-    return copy;
-}
-
 SubscriptionBloc::SubscriptionBloc(std::shared_ptr<AppRepository> app, QObject *parent)
     : Bloc(SubscriptionState{}, lcSubscription(), parent), m_app(std::move(app)), m_plans(this), m_gateways(this)
 {
+    // A newer load ends the older one, and the requests made under the page it replaces: their
+    // answers are not shown.
+    setPolicy<SubscriptionLoadEvent>(HandlerPolicy::Restartable);
+    alsoEnds<SubscriptionLoadEvent, SubscriptionApplyDiscountEvent, SubscriptionLoadGatewaysEvent,
+             SubscriptionBuyEvent>();
     m_vipListener = TempDb::vipInfo.listen([this](const VipInfo &) { add(SubscriptionVipUpdatedEvent{}); });
     m_following = true;
 }
@@ -150,11 +123,8 @@ QList<Gateway> SubscriptionBloc::gatewaysOfType(const QString &type) const
 
 BlocTask<> SubscriptionBloc::on(SubscriptionLoadEvent)
 {
-    const int generation = ++m_generation;
     publish(SubscriptionState::loading());
     const DataState<QList<Plan>> answer = co_await m_app->getPlans();
-    if (generation != m_generation)
-        co_return; // a newer load runs
     if (answer.isError()) {
         publish(SubscriptionState::error(answer.message));
         co_return;
@@ -174,7 +144,9 @@ void SubscriptionBloc::on(SubscriptionSelectPlanEvent event)
 {
     if (!state().isLoaded() || event.index < 0 || event.index >= state().plans.size())
         return;
-    publish(state().copyWith({.selectedIndex = event.index, .clearFeedback = true}));
+    SubscriptionState next = state();
+    next.selectedIndex = event.index;
+    publish(std::move(next));
 }
 
 // Each waiting handler below applies only its own result, to the state as it is when the answer
@@ -186,23 +158,23 @@ BlocTask<> SubscriptionBloc::on(SubscriptionApplyDiscountEvent event)
         co_return;
     const QString code = event.code.trimmed();
     if (code.isEmpty()) {
-        publish(state().copyWith({.feedbackMessage = text("کد تخفیف را وارد کنید"), .feedbackIsError = true}));
+        refuse(text("کد تخفیف را وارد کنید"));
         co_return;
     }
-    const int generation = m_generation;
-    publish(state().copyWith({.isVerifyingDiscount = true, .clearFeedback = true}));
+    SubscriptionState verifying = state();
+    verifying.isVerifyingDiscount = true;
+    publish(std::move(verifying));
 
     const DataState<QList<PlanDiscountPrice>> answer = co_await m_app->verifyDiscountForAllPlans(code);
-    if (!current(generation))
-        co_return;
     const QList<PlanDiscountPrice> entries = answer.data.value_or(QList<PlanDiscountPrice>{});
     if (answer.isError() || entries.isEmpty()) {
         const QString message = answer.isError() ? answer.message : text("کد تخفیف صحیح نیست");
-        publish(state().copyWith({.discountCode = QString(),
-                                  .clearDiscountedPrices = true,
-                                  .isVerifyingDiscount = false,
-                                  .feedbackMessage = message,
-                                  .feedbackIsError = true}));
+        SubscriptionState refused = state();
+        refused.discountCode.clear();
+        refused.discountedPrices.clear();
+        refused.isVerifyingDiscount = false;
+        publish(std::move(refused));
+        refuse(message);
         co_return;
     }
     QMap<int, int> prices;
@@ -210,19 +182,12 @@ BlocTask<> SubscriptionBloc::on(SubscriptionApplyDiscountEvent event)
         if (entry.id >= 1)
             prices.insert(entry.id, entry.price); // a later entry for the same plan wins
     }
-    publish(state().copyWith({.discountCode = code,
-                              .discountedPrices = prices,
-                              .clearDiscountedPrices = prices.isEmpty(),
-                              .isVerifyingDiscount = false,
-                              .feedbackMessage = text("کد تخفیف با موفقیت اعمال شد"),
-                              .feedbackIsError = false}));
-}
-
-void SubscriptionBloc::on(SubscriptionClearFeedbackEvent)
-{
-    if (!state().isLoaded())
-        return;
-    publish(state().copyWith({.clearFeedback = true}));
+    SubscriptionState applied = state();
+    applied.discountCode = code;
+    applied.discountedPrices = prices;
+    applied.isVerifyingDiscount = false;
+    publish(std::move(applied));
+    emitEffect(BlocEffect::message(text("کد تخفیف با موفقیت اعمال شد"), false));
 }
 
 BlocTask<> SubscriptionBloc::on(SubscriptionLoadGatewaysEvent)
@@ -230,25 +195,30 @@ BlocTask<> SubscriptionBloc::on(SubscriptionLoadGatewaysEvent)
     if (!state().isLoaded())
         co_return;
     if (!state().selectedPlan()) {
-        publish(state().copyWith({.feedbackMessage = text(kNoPlan), .feedbackIsError = true}));
+        refuse(text(kNoPlan));
         co_return;
     }
     if (!state().gateways.isEmpty()) {
         // Once a list with gateways has come, it serves for the rest of the visit.
-        publish(state().copyWith({.isLoadingGateways = false}));
+        SubscriptionState kept = state();
+        kept.isLoadingGateways = false;
+        publish(std::move(kept));
         co_return;
     }
-    const int generation = m_generation;
-    publish(state().copyWith({.clearFeedback = true, .isLoadingGateways = true}));
+    SubscriptionState asking = state();
+    asking.isLoadingGateways = true;
+    publish(std::move(asking));
 
     const DataState<QList<Gateway>> answer = co_await m_app->getGateways();
-    if (!current(generation))
-        co_return;
+    SubscriptionState next = state();
+    next.isLoadingGateways = false;
     if (answer.isError()) {
-        publish(state().copyWith({.feedbackMessage = answer.message, .feedbackIsError = true, .isLoadingGateways = false}));
+        publish(std::move(next));
+        refuse(answer.message);
         co_return;
     }
-    publish(state().copyWith({.gateways = answer.data.value_or(QList<Gateway>{}), .isLoadingGateways = false}));
+    next.gateways = answer.data.value_or(QList<Gateway>{});
+    publish(std::move(next));
 }
 
 BlocTask<> SubscriptionBloc::on(SubscriptionBuyEvent event)
@@ -257,35 +227,29 @@ BlocTask<> SubscriptionBloc::on(SubscriptionBuyEvent event)
         co_return;
     const std::optional<Plan> plan = state().selectedPlan();
     if (!plan) {
-        publish(state().copyWith({.feedbackMessage = text(kNoPlan), .feedbackIsError = true}));
+        refuse(text(kNoPlan));
         co_return;
     }
     // Only an applied code is sent; one typed into the field but not applied is not.
     const QString code = state().discountCode;
-    const int generation = m_generation;
-    publish(state().copyWith({.clearFeedback = true, .isBuyLoading = true}));
+    SubscriptionState buying = state();
+    buying.isBuyLoading = true;
+    publish(std::move(buying));
 
     const DataState<QString> answer = co_await m_app->buy(plan->id, event.slug, code);
-    if (!current(generation))
-        co_return;
+    SubscriptionState next = state();
+    next.isBuyLoading = false;
+    publish(std::move(next));
     if (answer.isError()) {
-        publish(state().copyWith({.feedbackMessage = answer.message, .feedbackIsError = true, .isBuyLoading = false}));
+        refuse(answer.message);
         co_return;
     }
     const QString url = answer.data.value_or(QString()).trimmed();
     if (url.isEmpty()) {
-        publish(state().copyWith(
-            {.feedbackMessage = text("لینک پرداخت دریافت نشد"), .feedbackIsError = true, .isBuyLoading = false}));
+        refuse(text("لینک پرداخت دریافت نشد"));
         co_return;
     }
-    publish(state().copyWith({.isBuyLoading = false, .paymentUrl = url}));
-}
-
-void SubscriptionBloc::on(SubscriptionClearPaymentUrlEvent)
-{
-    if (!state().isLoaded())
-        return;
-    publish(state().copyWith({.clearPaymentUrl = true}));
+    emitEffect(BlocEffect::address(BlocEffectKinds::OpenAddress, url));
 }
 
 void SubscriptionBloc::on(SubscriptionVipUpdatedEvent)
@@ -304,38 +268,22 @@ void SubscriptionBloc::on(SubscriptionOpenPaymentEvent event)
     // that cannot be opened is said so rather than passed over in silence.
     const QUrl url(event.url.trimmed(), QUrl::StrictMode);
     if (!UrlLauncher::isWebAddress(url)) {
-        publish(state().copyWith({.feedbackMessage = text("لینک پرداخت معتبر نیست"), .feedbackIsError = true}));
+        refuse(text("لینک پرداخت معتبر نیست"));
         return;
     }
     // Starting the desktop's opener is not opening the page: a desktop without a browser says so
     // only when its opener ends. The page then offers the address to copy.
     const QString address = url.toString();
-    UrlLauncher::openExternal(url, this, [this, address] { Q_EMIT paymentPageNotOpened(address); });
+    UrlLauncher::openExternal(url, this, [this, address] {
+        emitEffect(BlocEffect::address(BlocEffectKinds::AddressNotOpened, address));
+    });
 }
 
 void SubscriptionBloc::publish(SubscriptionState next)
 {
-    const SubscriptionState &previous = state();
-    const bool wasLoaded = previous.isLoaded();
-    bool tellMessage = false;
-    bool tellUrl = false;
-    if (next.isLoaded()) {
-        tellUrl = next.paymentUrl && !next.paymentUrl->isEmpty() && (!wasLoaded || previous.paymentUrl != next.paymentUrl);
-        tellMessage = !tellUrl && next.feedbackMessage
-                      && (!wasLoaded || previous.feedbackMessage != next.feedbackMessage);
-    }
-    const QString message = next.feedbackText();
-    const bool isError = next.feedbackIsError;
-    const QString url = next.paymentUrl.value_or(QString());
     if (m_plans.items() != next.plans)
         m_plans.replace(next.plans);
     if (m_gateways.items() != next.gateways)
         m_gateways.replace(next.gateways);
     emitState(std::move(next));
-    if (isClosed())
-        return;
-    if (tellUrl)
-        Q_EMIT paymentUrlReady(url);
-    else if (tellMessage)
-        Q_EMIT feedback(message, isError);
 }

@@ -35,8 +35,6 @@ class SubscriptionState
     Q_PROPERTY(QVariantMap discountedPrices READ discountedPriceMap)
     Q_PROPERTY(bool hasDiscount READ hasDiscount)
     Q_PROPERTY(bool isVerifyingDiscount MEMBER isVerifyingDiscount)
-    Q_PROPERTY(QString feedbackMessage READ feedbackText)
-    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
     Q_PROPERTY(int gatewayCount READ gatewayCount)
     Q_PROPERTY(bool isLoadingGateways MEMBER isLoadingGateways)
     Q_PROPERTY(bool isBuyLoading MEMBER isBuyLoading)
@@ -52,12 +50,9 @@ public:
     QString discountCode;
     QMap<int, int> discountedPrices;
     bool isVerifyingDiscount = false;
-    std::optional<QString> feedbackMessage;
-    bool feedbackIsError = false;
     QList<Gateway> gateways;
     bool isLoadingGateways = false;
     bool isBuyLoading = false;
-    std::optional<QString> paymentUrl;
 
     static SubscriptionState loading() { return {Kind::Loading}; }
     static SubscriptionState error(QString message) { return {Kind::Error, std::move(message)}; }
@@ -82,48 +77,28 @@ public:
     bool hasSelectedPlan() const { return selectedPlan().has_value(); }
     bool hasDiscount() const { return !discountedPrices.isEmpty(); }
     QVariantMap discountedPriceMap() const;
-    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
     int gatewayCount() const { return int(gateways.size()); }
-
-    // copyWith: what is not given stays; the three clear flags win over their fields.
-    struct Changes
-    {
-        std::optional<int> selectedIndex;
-        std::optional<QString> discountCode;
-        std::optional<QMap<int, int>> discountedPrices;
-        bool clearDiscountedPrices = false;
-        std::optional<bool> isVerifyingDiscount;
-        std::optional<QString> feedbackMessage;
-        bool clearFeedback = false;
-        std::optional<bool> feedbackIsError;
-        std::optional<QList<Gateway>> gateways;
-        std::optional<bool> isLoadingGateways;
-        std::optional<bool> isBuyLoading;
-        std::optional<QString> paymentUrl;
-        bool clearPaymentUrl = false;
-    };
-    SubscriptionState copyWith(const Changes &changes) const;
 };
 
 struct SubscriptionLoadEvent {};
 struct SubscriptionSelectPlanEvent { int index = -1; };
 struct SubscriptionApplyDiscountEvent { QString code; };
-struct SubscriptionClearFeedbackEvent {};
 struct SubscriptionLoadGatewaysEvent {};
 struct SubscriptionBuyEvent { QString slug; };
-struct SubscriptionClearPaymentUrlEvent {};
 struct SubscriptionVipUpdatedEvent {};
 // The page took a payment address: open it in the browser.
 struct SubscriptionOpenPaymentEvent { QString url; };
 using SubscriptionEvent =
     std::variant<SubscriptionLoadEvent, SubscriptionSelectPlanEvent, SubscriptionApplyDiscountEvent,
-                 SubscriptionClearFeedbackEvent, SubscriptionLoadGatewaysEvent, SubscriptionBuyEvent,
-                 SubscriptionClearPaymentUrlEvent, SubscriptionVipUpdatedEvent, SubscriptionOpenPaymentEvent>;
+                 SubscriptionLoadGatewaysEvent, SubscriptionBuyEvent, SubscriptionVipUpdatedEvent,
+                 SubscriptionOpenPaymentEvent>;
 
 // The subscription purchase: plans, a discount code checked against every plan, the gateways, and
 // the payment page's address, which the page opens in the browser. The outcome of the payment comes
 // back through the payment link, which refreshes TempDb::vipInfo; the bloc follows it so that an
-// open page draws the new status.
+// open page draws the new status. Its effects: messages; the payment page's address (OpenAddress:
+// the view closes the gateway dialog and hands it back to openPayment()); and a payment page the
+// desktop did not open (AddressNotOpened: the view says so and offers the address to copy).
 class SubscriptionBloc : public Bloc<SubscriptionState, SubscriptionEvent>
 {
     Q_OBJECT
@@ -150,10 +125,8 @@ public:
     Q_INVOKABLE void load() { add(SubscriptionLoadEvent{}); }
     Q_INVOKABLE void selectPlan(int index) { add(SubscriptionSelectPlanEvent{index}); }
     Q_INVOKABLE void applyDiscount(const QString &code) { add(SubscriptionApplyDiscountEvent{code}); }
-    Q_INVOKABLE void clearFeedback() { add(SubscriptionClearFeedbackEvent{}); }
     Q_INVOKABLE void loadGateways() { add(SubscriptionLoadGatewaysEvent{}); }
     Q_INVOKABLE void buy(const QString &slug) { add(SubscriptionBuyEvent{slug}); }
-    Q_INVOKABLE void clearPaymentUrl() { add(SubscriptionClearPaymentUrlEvent{}); }
     Q_INVOKABLE void openPayment(const QString &url) { add(SubscriptionOpenPaymentEvent{url}); }
 
     // The price a plan card shows: the applied code's price for it when there is one, else its
@@ -170,16 +143,6 @@ public:
     // Puts the payment page's address on the clipboard.
     Q_INVOKABLE static void copyAddress(const QString &url);
 
-Q_SIGNALS:
-    // A state with a new one-shot message: the view shows a message that is not empty, then calls
-    // clearFeedback().
-    void feedback(const QString &message, bool isError);
-    // A new payment address: the view closes the gateway dialog, calls clearPaymentUrl() and then
-    // openPayment().
-    void paymentUrlReady(const QString &url);
-    // The payment page did not open in the browser: the view says so and offers `url` to copy.
-    void paymentPageNotOpened(const QString &url);
-
 protected:
     void dispatch(SubscriptionEvent event) override
     {
@@ -190,22 +153,19 @@ private:
     BlocTask<> on(SubscriptionLoadEvent);
     void on(SubscriptionSelectPlanEvent event);
     BlocTask<> on(SubscriptionApplyDiscountEvent event);
-    void on(SubscriptionClearFeedbackEvent);
     BlocTask<> on(SubscriptionLoadGatewaysEvent);
     BlocTask<> on(SubscriptionBuyEvent event);
-    void on(SubscriptionClearPaymentUrlEvent);
     void on(SubscriptionVipUpdatedEvent);
     void on(SubscriptionOpenPaymentEvent event);
 
-    // Whether an answer to a request made under load `generation` still belongs on the page.
-    bool current(int generation) const { return state().isLoaded() && generation == m_generation; }
+    // Emits the state with the plan and gateway models brought in line with it.
     void publish(SubscriptionState next);
+    void refuse(const QString &message) { emitEffect(BlocEffect::message(message, true)); }
     void stopFollowingVip();
 
     std::shared_ptr<AppRepository> m_app;
     ItemListModel<Plan> m_plans;
     ItemListModel<Gateway> m_gateways;
-    int m_generation = 0; // one more with every load
     int m_vipListener = 0;
     bool m_following = false;
 };

@@ -28,8 +28,6 @@ class TicketDetailsState
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(Ticket ticket MEMBER ticket)
     Q_PROPERTY(bool isSending MEMBER isSending)
-    Q_PROPERTY(QString feedbackMessage READ feedbackText)
-    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
     Q_PROPERTY(bool isClosed READ isClosed)
 
 public:
@@ -40,9 +38,6 @@ public:
     // Loaded:
     Ticket ticket;
     bool isSending = false;
-    std::optional<QString> feedbackMessage;
-    bool feedbackIsError = false;
-    bool replySent = false; // this state follows an accepted reply: the composer empties
 
     static TicketDetailsState loading() { return {Kind::Loading}; }
     static TicketDetailsState error(QString message) { return {Kind::Error, std::move(message)}; }
@@ -57,27 +52,16 @@ public:
     bool isLoading() const { return kind == Kind::Loading; }
     bool isError() const { return kind == Kind::Error; }
     bool isLoaded() const { return kind == Kind::Loaded; }
-    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
     // Closed tickets take no reply.
     bool isClosed() const;
-
-    struct Changes
-    {
-        std::optional<bool> isSending;
-        std::optional<QString> feedbackMessage;
-        std::optional<bool> feedbackIsError;
-        bool clearFeedback = false;
-    };
-    // `replySent` is never carried into a copy.
-    TicketDetailsState copyWith(const Changes &changes) const;
 };
 
 struct TicketDetailsLoadEvent { qint64 id = 0; QString kind; };
 struct TicketDetailsReplyEvent { QString text; };
-struct TicketDetailsClearFeedbackEvent {};
-using TicketDetailsEvent = std::variant<TicketDetailsLoadEvent, TicketDetailsReplyEvent, TicketDetailsClearFeedbackEvent>;
+using TicketDetailsEvent = std::variant<TicketDetailsLoadEvent, TicketDetailsReplyEvent>;
 
-// One ticket or report with its conversation, and the customer's replies while it is open.
+// One ticket or report with its conversation, and the customer's replies while it is open. Its
+// effects: a message, and Done when a reply was accepted (the view empties its composer).
 class TicketDetailsBloc : public Bloc<TicketDetailsState, TicketDetailsEvent>
 {
     Q_OBJECT
@@ -94,19 +78,11 @@ public:
     QString kind() const { return m_kind; }
 
     Q_INVOKABLE void reply(const QString &text) { add(TicketDetailsReplyEvent{text}); }
-    Q_INVOKABLE void clearFeedback() { add(TicketDetailsClearFeedbackEvent{}); }
 
     // The chip beside the title: the list's pill, with the theme's blue for other statuses.
     Q_INVOKABLE static TicketStatusStyle statusChip(const QString &statusName);
     // The name over a bubble: support's, the reply's author, the signed-in user's, else "شما".
     Q_INVOKABLE static QString authorLine(const TicketReply &reply);
-
-Q_SIGNALS:
-    // A state with a new one-shot message: the view shows a message that is not empty, then calls
-    // clearFeedback().
-    void feedback(const QString &message, bool isError);
-    // The reply was accepted: the view empties its composer.
-    void replySent();
 
 protected:
     void dispatch(TicketDetailsEvent event) override
@@ -117,9 +93,6 @@ protected:
 private:
     BlocTask<> on(TicketDetailsLoadEvent event);
     BlocTask<> on(TicketDetailsReplyEvent event);
-    void on(TicketDetailsClearFeedbackEvent);
-
-    void publish(TicketDetailsState next);
 
     std::shared_ptr<TicketRepository> m_repository;
     ItemListModel<TicketReply> m_replies;

@@ -1,5 +1,6 @@
 #include "screen/tickets/bloc/tickets_bloc.h"
 
+#include "core/route_paths.h"
 #include "repository/ticket_repository.h"
 #include "screen/tickets/support_channels.h"
 #include "utils/url_launcher.h"
@@ -13,35 +14,11 @@ QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 
-TicketsState TicketsState::copyWith(const Changes &changes) const
-{
-    TicketsState copy = *this;
-    if (changes.listType)
-        copy.listType = *changes.listType;
-    if (changes.isListLoading)
-        copy.isListLoading = *changes.isListLoading;
-    if (changes.selectedDepartmentId)
-        copy.selectedDepartmentId = changes.selectedDepartmentId;
-    if (changes.clearSelectedDepartment)
-        copy.selectedDepartmentId.reset();
-    if (changes.isSubmitting)
-        copy.isSubmitting = *changes.isSubmitting;
-    if (changes.feedbackMessage)
-        copy.feedbackMessage = changes.feedbackMessage;
-    if (changes.clearFeedback)
-        copy.feedbackMessage.reset();
-    if (changes.feedbackIsError)
-        copy.feedbackIsError = *changes.feedbackIsError;
-    if (changes.navigateToTicketId)
-        copy.navigateToTicketId = changes.navigateToTicketId;
-    if (changes.clearNavigation)
-        copy.navigateToTicketId.reset();
-    return copy;
-}
-
 TicketsBloc::TicketsBloc(std::shared_ptr<TicketRepository> tickets, QObject *parent)
     : Bloc(TicketsState{}, lcTickets(), parent), m_repository(std::move(tickets)), m_tickets(this), m_departments(this)
 {
+    // A newer load ends the older one: its answers are not shown.
+    setPolicy<TicketsLoadEvent>(HandlerPolicy::Restartable);
 }
 
 void TicketsBloc::selectListType(int type)
@@ -93,25 +70,20 @@ void TicketsBloc::showRows(QList<Ticket> rows, TicketsListType kind)
 
 BlocTask<> TicketsBloc::on(TicketsLoadEvent)
 {
-    const int generation = ++m_generation;
-    publish(TicketsState::loading());
+    emitState(TicketsState::loading());
     const DataState<QList<Department>> departments = co_await m_repository->getDepartments();
-    if (generation != m_generation)
-        co_return;
     if (departments.isError()) {
-        publish(TicketsState::error(departments.message));
+        emitState(TicketsState::error(departments.message));
         co_return;
     }
     const DataState<QList<Ticket>> tickets = co_await m_repository->getTickets(name(TicketsListType::ticket));
-    if (generation != m_generation)
-        co_return;
     if (tickets.isError()) {
-        publish(TicketsState::error(tickets.message));
+        emitState(TicketsState::error(tickets.message));
         co_return;
     }
     m_departments.replace(departments.data.value_or(QList<Department>{}));
     showRows(tickets.data.value_or(QList<Ticket>{}), TicketsListType::ticket);
-    publish(TicketsState::loaded());
+    emitState(TicketsState::loaded());
 }
 
 BlocTask<> TicketsBloc::on(TicketsSelectListTypeEvent event)
@@ -120,7 +92,10 @@ BlocTask<> TicketsBloc::on(TicketsSelectListTypeEvent event)
         co_return;
     if (event.type == state().listType && !state().isListLoading)
         co_return;
-    publish(state().copyWith({.listType = event.type, .isListLoading = true, .clearFeedback = true}));
+    TicketsState asking = state();
+    asking.listType = event.type;
+    asking.isListLoading = true;
+    emitState(std::move(asking));
 
     const DataState<QList<Ticket>> answer = co_await m_repository->getTickets(name(event.type));
     // An answer for a kind that is no longer chosen (a quick switch back, or a ticket created
@@ -131,23 +106,26 @@ BlocTask<> TicketsBloc::on(TicketsSelectListTypeEvent event)
     }
     if (answer.isError()) {
         // The rows shown are still those of the other kind: their tab comes back with them.
-        publish(state().copyWith({.listType = m_rowsKind,
-                                  .isListLoading = false,
-                                  .feedbackMessage = answer.message,
-                                  .feedbackIsError = true}));
+        TicketsState failed = state();
+        failed.listType = m_rowsKind;
+        failed.isListLoading = false;
+        emitState(std::move(failed));
+        emitEffect(BlocEffect::message(answer.message, true));
         co_return;
     }
     showRows(answer.data.value_or(QList<Ticket>{}), event.type);
-    publish(state().copyWith({.isListLoading = false}));
+    TicketsState shown = state();
+    shown.isListLoading = false;
+    emitState(std::move(shown));
 }
 
 void TicketsBloc::on(TicketsSelectDepartmentEvent event)
 {
     if (!state().isLoaded())
         return;
-    publish(state().copyWith({.selectedDepartmentId = event.departmentId,
-                              .clearSelectedDepartment = !event.departmentId,
-                              .clearFeedback = true}));
+    TicketsState next = state();
+    next.selectedDepartmentId = event.departmentId;
+    emitState(std::move(next));
 }
 
 void TicketsBloc::dispatch(TicketsEvent event)
@@ -170,9 +148,7 @@ BlocTask<> TicketsBloc::on(TicketsCreateEvent event)
     const TicketsState start = state();
     const QString title = event.title.trimmed();
     const QString content = event.content.trimmed();
-    const auto refuse = [&](const char *message) {
-        publish(start.copyWith({.feedbackMessage = text(message), .feedbackIsError = true}));
-    };
+    const auto refuse = [&](const char *message) { emitEffect(BlocEffect::message(text(message), true)); };
     if (!start.selectedDepartmentId) {
         refuse("موضوع تیکت را انتخاب کنید");
         co_return;
@@ -187,11 +163,14 @@ BlocTask<> TicketsBloc::on(TicketsCreateEvent event)
     }
     const QList<Ticket> heldRows = m_tickets.items();
     const TicketsListType heldKind = m_rowsKind;
-    publish(start.copyWith({.isSubmitting = true, .clearFeedback = true, .clearNavigation = true}));
+    TicketsState submitting = start;
+    submitting.isSubmitting = true;
+    emitState(std::move(submitting));
 
     const DataState<qint64> created = co_await m_repository->createTicket(title, *start.selectedDepartmentId, content);
     if (created.isError()) {
-        publish(start.copyWith({.isSubmitting = false, .feedbackMessage = created.message, .feedbackIsError = true}));
+        emitState(start);
+        emitEffect(BlocEffect::message(created.message, true));
         co_return;
     }
     const DataState<QList<Ticket>> reloaded = co_await m_repository->getTickets(name(TicketsListType::ticket));
@@ -207,46 +186,12 @@ BlocTask<> TicketsBloc::on(TicketsCreateEvent event)
     if (!id && rowsKind == TicketsListType::ticket)
         id = findCreatedTicketId(rows, title);
     showRows(std::move(rows), rowsKind);
-    TicketsState next = start.copyWith({.listType = rowsKind,
-                                        .isListLoading = false,
-                                        .clearSelectedDepartment = true,
-                                        .isSubmitting = false,
-                                        .feedbackMessage = text("تیکت با موفقیت ارسال شد"),
-                                        .feedbackIsError = false});
-    next.navigateToTicketId = id;
-    publish(std::move(next));
-}
-
-void TicketsBloc::on(TicketsClearFeedbackEvent)
-{
-    if (!state().isLoaded())
-        return;
-    publish(state().copyWith({.clearFeedback = true}));
-}
-
-void TicketsBloc::on(TicketsClearNavigationEvent)
-{
-    if (!state().isLoaded())
-        return;
-    publish(state().copyWith({.clearNavigation = true}));
-}
-
-void TicketsBloc::publish(TicketsState next)
-{
-    const TicketsState &previous = state();
-    const bool wasLoaded = previous.isLoaded();
-    const bool tellMessage = next.isLoaded() && next.feedbackMessage
-                             && (!wasLoaded || previous.feedbackMessage != next.feedbackMessage);
-    const bool tellTicket = next.isLoaded() && next.navigateToTicketId
-                            && (!wasLoaded || previous.navigateToTicketId != next.navigateToTicketId);
-    const QString message = next.feedbackText();
-    const bool isError = next.feedbackIsError;
-    const qint64 ticketId = next.navigateToTicketId.value_or(0);
+    TicketsState next = start;
+    next.listType = rowsKind;
+    next.isListLoading = false;
+    next.selectedDepartmentId.reset();
     emitState(std::move(next));
-    if (isClosed())
-        return;
-    if (tellMessage)
-        Q_EMIT feedback(message, isError);
-    if (tellTicket && !isClosed())
-        Q_EMIT openTicket(ticketId, name(TicketsListType::ticket));
+    emitEffect(BlocEffect::message(text("تیکت با موفقیت ارسال شد"), false));
+    if (id)
+        emitEffect(BlocEffect::navigate(RoutePath::kTicketDetails, *id, name(TicketsListType::ticket)));
 }

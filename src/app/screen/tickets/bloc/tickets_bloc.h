@@ -35,8 +35,6 @@ class TicketsState
     // -1 when no department is chosen.
     Q_PROPERTY(int selectedDepartmentId READ selectedDepartmentOrNone)
     Q_PROPERTY(bool isSubmitting MEMBER isSubmitting)
-    Q_PROPERTY(QString feedbackMessage READ feedbackText)
-    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
 
 public:
     enum class Kind { Initial, Loading, Loaded, Error };
@@ -48,9 +46,6 @@ public:
     bool isListLoading = false;
     std::optional<int> selectedDepartmentId;
     bool isSubmitting = false;
-    std::optional<QString> feedbackMessage;
-    bool feedbackIsError = false;
-    std::optional<qint64> navigateToTicketId;
 
     static TicketsState loading() { return {Kind::Loading}; }
     static TicketsState error(QString message) { return {Kind::Error, std::move(message)}; }
@@ -62,34 +57,18 @@ public:
     bool isLoaded() const { return kind == Kind::Loaded; }
     int listTypeValue() const { return static_cast<int>(listType); }
     int selectedDepartmentOrNone() const { return selectedDepartmentId.value_or(-1); }
-    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
-
-    struct Changes
-    {
-        std::optional<TicketsListType> listType;
-        std::optional<bool> isListLoading;
-        std::optional<int> selectedDepartmentId;
-        bool clearSelectedDepartment = false;
-        std::optional<bool> isSubmitting;
-        std::optional<QString> feedbackMessage;
-        bool clearFeedback = false;
-        std::optional<bool> feedbackIsError;
-        std::optional<qint64> navigateToTicketId;
-        bool clearNavigation = false;
-    };
-    TicketsState copyWith(const Changes &changes) const;
 };
 
 struct TicketsLoadEvent {};
 struct TicketsSelectListTypeEvent { TicketsListType type = TicketsListType::ticket; };
 struct TicketsSelectDepartmentEvent { std::optional<int> departmentId; };
 struct TicketsCreateEvent { QString title; QString content; };
-struct TicketsClearFeedbackEvent {};
-struct TicketsClearNavigationEvent {};
-using TicketsEvent = std::variant<TicketsLoadEvent, TicketsSelectListTypeEvent, TicketsSelectDepartmentEvent,
-                                  TicketsCreateEvent, TicketsClearFeedbackEvent, TicketsClearNavigationEvent>;
+using TicketsEvent =
+    std::variant<TicketsLoadEvent, TicketsSelectListTypeEvent, TicketsSelectDepartmentEvent, TicketsCreateEvent>;
 
-// The support page: the customer's tickets or reports, and a form for a new ticket.
+// The support page: the customer's tickets or reports, and a form for a new ticket. Its effects: a
+// message (a sent ticket's is no error: the view empties the form), and the new ticket's
+// conversation to open (route ticketDetails, the ticket's id, the argument "ticket").
 class TicketsBloc : public Bloc<TicketsState, TicketsEvent>
 {
     Q_OBJECT
@@ -115,8 +94,6 @@ public:
     // A negative id clears the choice.
     Q_INVOKABLE void selectDepartment(int departmentId);
     Q_INVOKABLE void create(const QString &title, const QString &content) { add(TicketsCreateEvent{title, content}); }
-    Q_INVOKABLE void clearFeedback() { add(TicketsClearFeedbackEvent{}); }
-    Q_INVOKABLE void clearNavigation() { add(TicketsClearNavigationEvent{}); }
 
     Q_INVOKABLE static TicketStatusStyle statusStyle(const QString &statusName) { return TicketStatusStyle::fromName(statusName); }
     Q_INVOKABLE static QString listTypeName(int type) { return name(static_cast<TicketsListType>(type)); }
@@ -130,13 +107,6 @@ public:
     // Among the tickets titled `title` (trimmed), the one with the largest id; the first of equals.
     static std::optional<qint64> findCreatedTicketId(const QList<Ticket> &tickets, const QString &title);
 
-Q_SIGNALS:
-    // A state with a new one-shot message: the view shows a message that is not empty, empties the
-    // form when it is not an error, then calls clearFeedback().
-    void feedback(const QString &message, bool isError);
-    // A new ticket to open: the view calls clearNavigation() and opens its conversation.
-    void openTicket(qint64 id, const QString &kind);
-
 protected:
     void dispatch(TicketsEvent event) override;
 
@@ -145,15 +115,11 @@ private:
     BlocTask<> on(TicketsSelectListTypeEvent event);
     void on(TicketsSelectDepartmentEvent event);
     BlocTask<> on(TicketsCreateEvent event);
-    void on(TicketsClearFeedbackEvent);
-    void on(TicketsClearNavigationEvent);
 
     void showRows(QList<Ticket> rows, TicketsListType kind);
-    void publish(TicketsState next);
 
     std::shared_ptr<TicketRepository> m_repository;
     ItemListModel<Ticket> m_tickets;
     ItemListModel<Department> m_departments;
     TicketsListType m_rowsKind = TicketsListType::ticket; // the kind the rows shown belong to
-    int m_generation = 0;                                  // one more with every load
 };

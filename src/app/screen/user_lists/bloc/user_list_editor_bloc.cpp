@@ -19,6 +19,8 @@ UserListEditorBloc::UserListEditorBloc(std::shared_ptr<UserRepository> users, st
     : Bloc(UserListEditorState::initial(args), lcUserListEditor(), parent), m_users(std::move(users)),
       m_videos(std::move(videos)), m_selected(this), m_results(this)
 {
+    // A second submit while one is being sent is ignored.
+    setPolicy<UserListEditorSubmit>(HandlerPolicy::Droppable);
     m_pause = UiTimerSource::current().createTimer(this);
     connect(m_pause, &UiTimer::timeout, this, [this] { add(UserListEditorSearchRequested{m_pendingQuery}); });
 }
@@ -97,24 +99,23 @@ void UserListEditorBloc::publish(UserListEditorState next)
         m_selected.replace(next.selectedPosts);
     if (next.searchResults != before.searchResults)
         m_results.replace(next.searchResults);
-    const bool done = next.submittedSuccessfully && !before.submittedSuccessfully;
-    const bool tell = !done && next.feedbackMessage && next.feedbackMessage != before.feedbackMessage;
-    const QString message = next.feedbackText();
-    const bool isError = next.feedbackIsError;
     emitState(std::move(next));
-    if (isClosed())
-        return;
-    if (done)
-        Q_EMIT submitted(message);
-    else if (tell)
-        Q_EMIT feedback(message, isError);
 }
 
 void UserListEditorBloc::fail(const QString &message)
 {
-    UserListEditorState next = state().withFeedback(message, true);
+    UserListEditorState next = state();
     next.isSubmitting = false;
     publish(std::move(next));
+    emitEffect(BlocEffect::message(message, true));
+}
+
+void UserListEditorBloc::succeed(const QString &message)
+{
+    UserListEditorState next = state();
+    next.isSubmitting = false;
+    publish(std::move(next));
+    emitEffect(BlocEffect::done(message));
 }
 
 void UserListEditorBloc::cancelSearch()
@@ -137,7 +138,8 @@ BlocTask<> UserListEditorBloc::on(UserListEditorStarted)
     UserListEditorState next = state();
     next.isLoading = false;
     if (answer.isError()) {
-        publish(next.withFeedback(answer.message, true));
+        publish(std::move(next));
+        emitEffect(BlocEffect::message(answer.message, true));
         co_return;
     }
     next.selectedPosts = answer.data.value_or(QList<Post>{});
@@ -201,7 +203,8 @@ BlocTask<> UserListEditorBloc::on(UserListEditorSearchRequested event)
     next.isSearching = false;
     if (answer.isError()) {
         next.searchResults.clear();
-        publish(next.withFeedback(answer.message, true));
+        publish(std::move(next));
+        emitEffect(BlocEffect::message(answer.message, true));
         co_return;
     }
     next.searchResults = answer.data.value_or(QList<Post>{});
@@ -228,14 +231,12 @@ void UserListEditorBloc::on(UserListEditorRemovePost event)
 
 BlocTask<> UserListEditorBloc::on(UserListEditorSubmit)
 {
-    if (state().isSubmitting)
-        co_return;
     const QString title = state().title.trimmed();
     if (title.isEmpty()) {
-        publish(state().withFeedback(nameMissingText(), true));
+        emitEffect(BlocEffect::message(nameMissingText(), true));
         co_return;
     }
-    UserListEditorState submitting = state().withoutFeedback();
+    UserListEditorState submitting = state();
     submitting.isSubmitting = true;
     publish(std::move(submitting));
     // An existing list (the edited one, or the one this page already created) is edited.
@@ -288,10 +289,7 @@ BlocTask<> UserListEditorBloc::submitCreate(QString title)
             co_return;
         }
     }
-    UserListEditorState done = state().withFeedback(createdText(), false);
-    done.isSubmitting = false;
-    done.submittedSuccessfully = true;
-    publish(std::move(done));
+    succeed(createdText());
 }
 
 BlocTask<> UserListEditorBloc::submitEdit(qint64 listId, QString title)
@@ -307,10 +305,7 @@ BlocTask<> UserListEditorBloc::submitEdit(qint64 listId, QString title)
         fail(*failure);
         co_return;
     }
-    UserListEditorState done = state().withFeedback(state().isEdit ? editedText() : createdText(), false);
-    done.isSubmitting = false;
-    done.submittedSuccessfully = true;
-    publish(std::move(done));
+    succeed(state().isEdit ? editedText() : createdText());
 }
 
 BlocTask<std::optional<qint64>> UserListEditorBloc::resolveCreatedListId(QString title)
@@ -345,9 +340,4 @@ BlocTask<std::optional<QString>> UserListEditorBloc::syncPosts(qint64 listId, QL
         publish(std::move(next));
     }
     co_return std::nullopt;
-}
-
-void UserListEditorBloc::on(UserListEditorClearFeedback)
-{
-    publish(state().withoutFeedback());
 }

@@ -25,6 +25,9 @@ class VideoRepository;
 // or description changed since). A create without titles and without such a change does not need
 // the id and ends at once. Every title request that went through joins the starting set, so a retry
 // sends only what is still missing.
+//
+// Its effects: messages, and Done with the confirmation when a save went through (the page shows it
+// and leaves with true).
 class UserListEditorBloc : public Bloc<UserListEditorState, UserListEditorEvent>
 {
     Q_OBJECT
@@ -52,7 +55,6 @@ public:
     Q_INVOKABLE void addPost(const Post &post) { add(UserListEditorAddPost{post}); }
     Q_INVOKABLE void removePost(qint64 id) { add(UserListEditorRemovePost{id}); }
     Q_INVOKABLE void submit() { add(UserListEditorSubmit{}); }
-    Q_INVOKABLE void clearFeedback() { add(UserListEditorClearFeedback{}); }
     Q_INVOKABLE bool isSelected(qint64 id) const { return state().isSelected(id); }
     // The card's genre line: up to two names of the catalogue's genres, joined by "، ".
     Q_INVOKABLE static QString genreLabel(const Post &post);
@@ -74,12 +76,6 @@ public:
     // The id of the list just created: among the lists titled exactly `title`, the highest id.
     static std::optional<qint64> pickCreatedId(const QList<UserList> &lists, const QString &title);
 
-Q_SIGNALS:
-    // A save ended well: the page shows the message and leaves with true.
-    void submitted(const QString &message);
-    // A one-shot message for the snack bar; the view then calls clearFeedback().
-    void feedback(const QString &message, bool isError);
-
 protected:
     void dispatch(UserListEditorEvent event) override;
 
@@ -92,7 +88,6 @@ private:
     void on(UserListEditorAddPost event);
     void on(UserListEditorRemovePost event);
     BlocTask<> on(UserListEditorSubmit);
-    void on(UserListEditorClearFeedback);
 
     BlocTask<> submitCreate(QString title);
     BlocTask<> submitEdit(qint64 listId, QString title);
@@ -100,8 +95,12 @@ private:
     // None when every request went through, else the message of the first that failed.
     BlocTask<std::optional<QString>> syncPosts(qint64 listId, QList<Post> selected, QList<qint64> initial);
     // Replaces the state, keeps the models in line and tells the view of a new message.
+    // Emits the state with the two models brought in line with it.
     void publish(UserListEditorState next);
+    // Ends a save that failed with `message`.
     void fail(const QString &message);
+    // Ends a save that went through, confirmed by `message`.
+    void succeed(const QString &message);
     void cancelSearch();
 
     std::shared_ptr<UserRepository> m_users;

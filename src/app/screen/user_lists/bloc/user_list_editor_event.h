@@ -15,9 +15,8 @@ struct UserListEditorSearchRequested { QString query; };
 struct UserListEditorAddPost { Post post; };
 struct UserListEditorRemovePost { qint64 id = 0; };
 struct UserListEditorSubmit {};
-struct UserListEditorClearFeedback {};
 
 using UserListEditorEvent =
     std::variant<UserListEditorStarted, UserListEditorTitleChanged, UserListEditorContentChanged,
                  UserListEditorSearchQueryChanged, UserListEditorSearchRequested, UserListEditorAddPost,
-                 UserListEditorRemovePost, UserListEditorSubmit, UserListEditorClearFeedback>;
+                 UserListEditorRemovePost, UserListEditorSubmit>;

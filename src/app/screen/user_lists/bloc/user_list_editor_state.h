@@ -21,9 +21,6 @@ struct UserListEditorState
     Q_PROPERTY(bool isLoading MEMBER isLoading)
     Q_PROPERTY(bool isSearching MEMBER isSearching)
     Q_PROPERTY(bool isSubmitting MEMBER isSubmitting)
-    Q_PROPERTY(bool submittedSuccessfully MEMBER submittedSuccessfully)
-    Q_PROPERTY(QString feedbackMessage READ feedbackText)
-    Q_PROPERTY(bool feedbackIsError MEMBER feedbackIsError)
     Q_PROPERTY(bool showSearchPanel READ showSearchPanel)
     Q_PROPERTY(int selectedCount READ selectedCount)
 
@@ -39,9 +36,6 @@ public:
     bool isLoading = false;
     bool isSearching = false;
     bool isSubmitting = false;
-    bool submittedSuccessfully = false;
-    std::optional<QString> feedbackMessage;
-    bool feedbackIsError = false;
 
     static UserListEditorState initial(const UserListEditorArgs &args)
     {
@@ -56,27 +50,11 @@ public:
         return s;
     }
 
-    QString feedbackText() const { return feedbackMessage.value_or(QString()); }
     bool showSearchPanel() const { return searchQuery.trimmed().size() >= 2; }
     int selectedCount() const { return int(selectedPosts.size()); }
     bool isSelected(qint64 id) const
     {
         return std::any_of(selectedPosts.cbegin(), selectedPosts.cend(), [id](const Post &p) { return p.id == id; });
-    }
-
-    // The state with the message gone.
-    UserListEditorState withoutFeedback() const
-    {
-        UserListEditorState s = *this;
-        s.feedbackMessage.reset();
-        return s;
-    }
-    UserListEditorState withFeedback(const QString &message, bool isError) const
-    {
-        UserListEditorState s = *this;
-        s.feedbackMessage = message;
-        s.feedbackIsError = isError;
-        return s;
     }
 };
 

@@ -13,7 +13,6 @@ class VideoRepository;
 using UserListsLoadEvent = PagedListLoad;
 using UserListsLoadMoreEvent = PagedListLoadMore;
 using UserListsDeleteEvent = PagedListDelete;
-using UserListsClearFeedbackEvent = PagedListClearFeedback;
 
 // The user's personal lists, page by page (a page of fewer than 20 is the last). Each page is
 // completed with posters before it shows: a list with titles but without pictures gets them from

@@ -18,7 +18,6 @@ struct WatchStatusSelectFilterEvent
 };
 using WatchStatusLoadMoreEvent = PagedListLoadMore;
 using WatchStatusDeleteEvent = PagedListDelete;
-using WatchStatusClearFeedbackEvent = PagedListClearFeedback;
 
 using WatchStatusEvent = std::variant<PagedListLoad, PagedListLoadMore, PagedListDelete, PagedListClearAll,
-                                      PagedListClearFeedback, WatchStatusLoadEvent, WatchStatusSelectFilterEvent>;
+                                      WatchStatusLoadEvent, WatchStatusSelectFilterEvent>;

@@ -13,7 +13,6 @@ using WatchlistLoadEvent = PagedListLoad;
 using WatchlistLoadMoreEvent = PagedListLoadMore;
 using WatchlistDeleteEvent = PagedListDelete;
 using WatchlistClearAllEvent = PagedListClearAll;
-using WatchlistClearFeedbackEvent = PagedListClearFeedback;
 
 // The user's watch list, page by page; a later page adds only titles not shown yet. Titles are
 // removed one at a time; the service has no request that empties the list, so clearing removes the
