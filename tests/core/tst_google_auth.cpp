@@ -1,65 +1,16 @@
 #include "config/google_auth_config.h"
 #include "data/local/secure_store.h"
+#include "support/fake_token_server.h"
 #include "support/wait.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
 namespace {
-
-// A token endpoint that answers every request with fixed tokens and keeps the last form it got.
-class FakeTokenServer : public QObject
-{
-public:
-    FakeTokenServer()
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-            }
-        });
-    }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(m_server.serverPort())); }
-    QUrlQuery lastForm;
-    int requests = 0;
-    // The answer to give: status line, content type and body.
-    QByteArray status = "200 OK";
-    QByteArray contentType = "application/json";
-    QByteArray body = R"({"access_token":"at-1","id_token":"id-1","refresh_token":"rt-1",)"
-                      R"("expires_in":3600,"token_type":"Bearer"})";
-
-private:
-    void onData(QTcpSocket *socket)
-    {
-        m_buffer += socket->readAll();
-        const int end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = m_buffer.left(end).toLower();
-        const int at = head.indexOf("content-length:");
-        const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
-        if (m_buffer.size() < end + 4 + length)
-            return;
-        lastForm = QUrlQuery(QString::fromUtf8(m_buffer.mid(end + 4, length)));
-        m_buffer.clear();
-        ++requests;
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: " + contentType
-                      + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
-                      + body);
-        socket->disconnectFromHost();
-    }
-
-    QTcpServer m_server;
-    QByteArray m_buffer;
-};
 
 GoogleSignInClient::Config testConfig(const QUrl &tokenUrl, std::chrono::milliseconds timeout)
 {
@@ -71,17 +22,6 @@ GoogleSignInClient::Config testConfig(const QUrl &tokenUrl, std::chrono::millise
     config.authorizationUrl = QUrl(QStringLiteral("https://accounts.example.test/auth"));
     config.tokenUrl = tokenUrl;
     return config;
-}
-
-// What the browser does once the user agreed: follows the redirect back to the listener.
-QNetworkReply *callListener(const QUrl &redirect, const QUrlQuery &query)
-{
-    QUrl back = redirect;
-    back.setQuery(query);
-    auto *network = new QNetworkAccessManager;
-    QNetworkReply *reply = network->get(QNetworkRequest(back));
-    QObject::connect(reply, &QNetworkReply::finished, network, &QObject::deleteLater);
-    return reply;
 }
 
 QNetworkReply *redirectBack(const QUrl &redirect, const QString &code, const QString &state)

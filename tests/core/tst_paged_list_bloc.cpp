@@ -6,6 +6,7 @@
 #include "repository/video_repository.h"
 #include "support/bloc_wait.h"
 #include "support/effect_log.h"
+#include "support/keys.h"
 #include "support/test_app.h"
 #include "utils/cancel_token.h"
 
@@ -24,16 +25,7 @@ Q_LOGGING_CATEGORY(lcPagedTest, "zelmora.test.paged")
 
 namespace {
 
-using Keys = QList<int>;
 using Status = PagedListState::Status;
-
-Keys range(int from, int to)
-{
-    Keys out;
-    for (int k = from; k <= to; ++k)
-        out.append(k);
-    return out;
-}
 
 // The collections and how this test reaches each through its repository.
 enum class List { TaxonomyPosts, Watchlist, UserListPosts, Search, RecentlyViewed, WatchStatus, UserLists, Notifications };
@@ -94,10 +86,13 @@ QJsonArray page(List list, const Keys &keys)
     return out;
 }
 
-int keyOf(const Post &post) { return post.id; }
-int keyOf(const PlayStatus &status) { return status.post.id; }
-int keyOf(const UserList &list) { return list.id; }
-int keyOf(const Notification &notification) { return notification.title.mid(1).toInt(); }
+} // namespace
+
+// The keys of the records without an id, beside their types so that keysOf finds them.
+static int keyOf(const PlayStatus &status) { return status.post.id; }
+static int keyOf(const Notification &notification) { return notification.title.mid(1).toInt(); }
+
+namespace {
 
 // Something outside the bloc that sees every answer the bloc gets, so a test can wait for an answer
 // the bloc is meant to drop.
@@ -152,15 +147,6 @@ private:
     Probe *m_probe;
     Fetch m_fetch;
 };
-
-template <typename Item>
-Keys keysOf(const PagedListBloc<Item> &bloc)
-{
-    Keys out;
-    for (const Item &item : bloc.model().items())
-        out.append(keyOf(item));
-    return out;
-}
 
 bool waitForAnswers(Probe &probe, int count)
 {

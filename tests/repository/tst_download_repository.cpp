@@ -2,6 +2,7 @@
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "repository/download_repository.h"
+#include "support/child_output.h"
 #include "support/media_server.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -64,19 +65,6 @@ QJsonObject opts(const char *json)
 }
 
 constexpr char kDownloadChildFlag[] = "--download-child";
-
-// The last whole line of a child's output as a number.
-qint64 lastCount(const QByteArray &output)
-{
-    const QList<QByteArray> lines = output.split('\n');
-    for (qsizetype i = lines.size() - 2; i >= 0; --i) {
-        bool ok = false;
-        const qint64 value = lines[i].toLongLong(&ok);
-        if (ok)
-            return value;
-    }
-    return 0;
-}
 
 // Child mode: downloads `url` with the engine in the standard locations of the environment (the
 // parent's test home) and prints the bytes written at each published change, until killed.
@@ -686,7 +674,7 @@ private Q_SLOTS:
             // The child prints the byte count it has written each time it publishes progress.
             QByteArray output;
             const QDeadlineTimer deadline(20000);
-            while (lastCount(output) < 150000) {
+            while (lastReportedNumber(output) < 150000) {
                 QVERIFY2(!deadline.hasExpired(), "the child made no progress");
                 QVERIFY2(child.state() == QProcess::Running, "the child stopped by itself");
                 child.waitForReadyRead(1000);

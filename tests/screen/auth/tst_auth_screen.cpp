@@ -7,6 +7,7 @@
 #include "data/local/temp_db.h"
 #include "screen/auth/auth_screen_model.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "support/items.h"
 #include "support/screenshots.h"
 #include "support/socket_test_server.h"
 #include "support/test_app.h"
@@ -74,9 +75,7 @@ class TestAuthScreen : public QObject
 
     void click(QQuickItem *item)
     {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(clickCentre(item));
     }
 
     void type(const char *field, const QString &text)

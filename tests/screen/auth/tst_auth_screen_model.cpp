@@ -7,6 +7,7 @@
 #include "screen/auth/auth_harness.h"
 #include "screen/auth/auth_screen_model.h"
 #include "support/fake_service.h"
+#include "support/fake_token_server.h"
 #include "support/socket_test_server.h"
 #include "support/test_home.h"
 #include "utils/connection_checker.h"
@@ -21,8 +22,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -32,55 +31,20 @@ QString u(const char *text) { return QString::fromUtf8(text); }
 
 using Json = nlohmann::json;
 
-// A token endpoint answering every request with the given identity token (none when empty).
-class FakeTokenServer : public QObject
+// The provider's token endpoint answering with the given identity token (none when empty), or
+// refusing the code ("!refuse").
+void answerWithIdToken(FakeTokenServer &tokens, const QByteArray &idToken)
 {
-public:
-    explicit FakeTokenServer(QByteArray idToken) : m_idToken(std::move(idToken))
-    {
-        QVERIFY(m_server.listen(QHostAddress::LocalHost, 0));
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-        });
+    if (idToken == "!refuse") {
+        tokens.status = "400 Bad Request";
+        tokens.body = R"({"error":"invalid_grant"})";
+        return;
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/token").arg(m_server.serverPort())); }
-    int requests = 0;
-
-private:
-    void onData(QTcpSocket *socket)
-    {
-        m_buffer += socket->readAll();
-        const int end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = m_buffer.left(end).toLower();
-        const int at = head.indexOf("content-length:");
-        const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toInt();
-        if (m_buffer.size() < end + 4 + length)
-            return;
-        m_buffer.clear();
-        ++requests;
-        if (m_idToken == "!refuse") {
-            const QByteArray refusal = R"({"error":"invalid_grant"})";
-            socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n"
-                          "Content-Length: " + QByteArray::number(refusal.size()) + "\r\n\r\n" + refusal);
-            socket->disconnectFromHost();
-            return;
-        }
-        QByteArray body = R"({"access_token":"at-1","expires_in":3600,"token_type":"Bearer")";
-        if (!m_idToken.isEmpty())
-            body += R"(,"id_token":")" + m_idToken + '"';
-        body += '}';
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-
-    QByteArray m_idToken;
-    QTcpServer m_server;
-    QByteArray m_buffer;
-};
+    tokens.body = R"({"access_token":"at-1","expires_in":3600,"token_type":"Bearer")";
+    if (!idToken.isEmpty())
+        tokens.body += R"(,"id_token":")" + idToken + '"';
+    tokens.body += '}';
+}
 
 // The browser's part: back to the loopback listener with the sign-in's own state and a code, or
 // with the provider's refusal.
@@ -96,10 +60,7 @@ void answerBrowser(const QUrl &opened, bool agree)
     query.addQueryItem(QStringLiteral("state"),
                        QString::fromLatin1(QUrl::toPercentEncoding(
                            asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded))));
-    back.setQuery(query);
-    auto *network = new QNetworkAccessManager;
-    QNetworkReply *reply = network->get(QNetworkRequest(back));
-    QObject::connect(reply, &QNetworkReply::finished, network, &QObject::deleteLater);
+    callListener(back, query);
 }
 
 } // namespace
@@ -529,7 +490,8 @@ private Q_SLOTS:
         QFETCH(bool, agree);
         QFETCH(QString, message);
         QFETCH(int, signedIn);
-        FakeTokenServer tokens(idToken);
+        FakeTokenServer tokens;
+        answerWithIdToken(tokens, idToken);
         GoogleSignInClient::Config config = GoogleAuthConfig::defaultConfig();
         config.redirectPort = 0; // tests run side by side
         config.clientId = u("client-1");

@@ -5,6 +5,7 @@
 #include "screen/categories/bloc/taxonomy_posts_bloc.h"
 #include "screen/categories/categories_catalogue.h"
 #include "support/bloc_wait.h"
+#include "support/keys.h"
 #include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
@@ -16,26 +17,9 @@
 #include <QUrlQuery>
 
 using RouteExtras::TaxonomyPostsArgs;
-using Keys = QList<int>;
 using Status = PagedListState::Status;
 
 namespace {
-
-Keys range(int from, int to)
-{
-    Keys out;
-    for (int k = from; k <= to; ++k)
-        out.append(k);
-    return out;
-}
-
-Keys keysOf(const TaxonomyPostsBloc &bloc)
-{
-    Keys out;
-    for (const Post &post : bloc.model().items())
-        out.append(post.id);
-    return out;
-}
 
 TaxonomyPostsArgs titleKinds(const QString &postTypes = {})
 {

@@ -7,6 +7,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_format.h"
 #include "screen/player/player_args.h"
+#include "support/items.h"
 #include "support/media_server.h"
 #include "support/test_app.h"
 #include "utils/connection_checker.h"
@@ -110,17 +111,6 @@ class TestDownloadManagerScreen : public QObject
         for (QQuickItem *tile : tiles()) {
             if (tile->property("taskId").toString() == id)
                 return tile;
-        }
-        return nullptr;
-    }
-
-    static QQuickItem *inside(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = inside(child, name))
-                return found;
         }
         return nullptr;
     }
@@ -239,7 +229,7 @@ private Q_SLOTS:
         openPage();
         QTRY_COMPARE(tiles().size(), 4);
         const auto stat = [&](const char *key) {
-            return inside(m_app->ui().find(QStringLiteral("downloadStat_") + QLatin1String(key)), QStringLiteral("statValue"))
+            return findItem(m_app->ui().find(QStringLiteral("downloadStat_") + QLatin1String(key)), QStringLiteral("statValue"))
                 ->property("text").toString();
         };
         QCOMPARE(stat("allCount"), QStringLiteral("4"));
@@ -253,10 +243,10 @@ private Q_SLOTS:
                 > AppWindow::sceneRect(m_app->ui().find(QStringLiteral("downloadFilter4"))).left());
         // The failed task: a full red bar, its status and the retry button.
         QQuickItem *failed = tileOf(QStringLiteral("14"));
-        QCOMPARE(inside(failed, QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("مشکل در دانلود"));
-        QVERIFY(AppWindow::onScreen(inside(failed, QStringLiteral("downloadRetry"))));
-        QVERIFY(!AppWindow::onScreen(inside(failed, QStringLiteral("downloadPause"))));
-        QCOMPARE(inside(failed, QStringLiteral("downloadBarFill"))->width(), inside(failed, QStringLiteral("downloadBar"))->width());
+        QCOMPARE(findItem(failed, QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("مشکل در دانلود"));
+        QVERIFY(AppWindow::onScreen(findItem(failed, QStringLiteral("downloadRetry"))));
+        QVERIFY(!AppWindow::onScreen(findItem(failed, QStringLiteral("downloadPause"))));
+        QCOMPARE(findItem(failed, QStringLiteral("downloadBarFill"))->width(), findItem(failed, QStringLiteral("downloadBar"))->width());
         m_app->ui().grab(QStringLiteral("download_manager.png"));
 
         click(m_app->ui().find(QStringLiteral("downloadFilter2")));
@@ -287,12 +277,12 @@ private Q_SLOTS:
         QTRY_COMPARE(tiles().size(), 4);
         const int before = m_playerOpened;
         // Its file is gone: the tile says so and offers no play.
-        QCOMPARE(inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadStatus"))->property("text").toString(),
+        QCOMPARE(findItem(tileOf(QStringLiteral("12")), QStringLiteral("downloadStatus"))->property("text").toString(),
                  QString::fromUtf8("فایل دانلود شده پیدا نشد"));
-        QVERIFY(!inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadPlay"))->property("visible").toBool());
-        QVERIFY(!inside(tileOf(QStringLiteral("12")), QStringLiteral("downloadReveal"))->property("visible").toBool());
+        QVERIFY(!findItem(tileOf(QStringLiteral("12")), QStringLiteral("downloadPlay"))->property("visible").toBool());
+        QVERIFY(!findItem(tileOf(QStringLiteral("12")), QStringLiteral("downloadReveal"))->property("visible").toBool());
         QCOMPARE(m_playerOpened, before);
-        click(inside(tileOf(QStringLiteral("11")), QStringLiteral("downloadPlay")));
+        click(findItem(tileOf(QStringLiteral("11")), QStringLiteral("downloadPlay")));
         QTRY_COMPARE(m_playerOpened, before + 1);
         const PlayerArgs args = m_playerArgument.value<PlayerArgs>();
         QVERIFY(args.isLocalPlayback());
@@ -314,10 +304,10 @@ private Q_SLOTS:
         click(tileOf(QStringLiteral("13")));
         click(tileOf(QStringLiteral("14")));
         QTRY_COMPARE(m_bloc->state().selectedIds.size(), 2);
-        QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(QStringLiteral("13")), QStringLiteral("downloadCheck"))));
+        QTRY_VERIFY(AppWindow::onScreen(findItem(tileOf(QStringLiteral("13")), QStringLiteral("downloadCheck"))));
         // In selection mode the poster does not open the title page.
         const QString location = Router::instance().location();
-        click(inside(tileOf(QStringLiteral("11")), QStringLiteral("downloadPoster")));
+        click(findItem(tileOf(QStringLiteral("11")), QStringLiteral("downloadPoster")));
         QCOMPARE(m_bloc->state().selectedIds.size(), 3);
         QCOMPARE(Router::instance().location(), location);
         click(tileOf(QStringLiteral("11")));
@@ -356,21 +346,21 @@ private Q_SLOTS:
         QTRY_COMPARE(tiles().size(), 2);
         const QString slow = m_repo->tasks().last().id;
         const QString quick = m_repo->tasks().first().id;
-        QTRY_VERIFY_WITH_TIMEOUT(AppWindow::onScreen(inside(tileOf(slow), QStringLiteral("downloadPause"))), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(inside(tileOf(slow), QStringLiteral("downloadRate"))->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppWindow::onScreen(findItem(tileOf(slow), QStringLiteral("downloadPause"))), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(tileOf(slow), QStringLiteral("downloadRate"))->isVisible(), 10000);
         m_app->ui().grab(QStringLiteral("download_manager_running.png"));
-        click(inside(tileOf(slow), QStringLiteral("downloadPause")));
+        click(findItem(tileOf(slow), QStringLiteral("downloadPause")));
         QTRY_VERIFY_WITH_TIMEOUT(m_repo->tasks().last().status == Status::paused, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(m_repo->tasks().first().status == Status::completed, 10000);
-        QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(slow), QStringLiteral("downloadResume"))));
-        QTRY_VERIFY(AppWindow::onScreen(inside(tileOf(quick), QStringLiteral("downloadPlay"))));
-        QCOMPARE(inside(tileOf(slow), QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("متوقف شده"));
+        QTRY_VERIFY(AppWindow::onScreen(findItem(tileOf(slow), QStringLiteral("downloadResume"))));
+        QTRY_VERIFY(AppWindow::onScreen(findItem(tileOf(quick), QStringLiteral("downloadPlay"))));
+        QCOMPARE(findItem(tileOf(slow), QStringLiteral("downloadStatus"))->property("text").toString(), QString::fromUtf8("متوقف شده"));
         m_app->ui().grab(QStringLiteral("download_manager_paused.png"));
 
         // The finished one plays offline.
         ConnectionChecker::setOfflineOverride(true);
         const int before = m_playerOpened;
-        click(inside(tileOf(quick), QStringLiteral("downloadPlay")));
+        click(findItem(tileOf(quick), QStringLiteral("downloadPlay")));
         QTRY_COMPARE(m_playerOpened, before + 1);
         QCOMPARE(m_playerArgument.value<PlayerArgs>().filePath.value_or(QString()), m_repo->tasks().first().filePath);
         ConnectionChecker::setOfflineOverride(false);

@@ -1,10 +1,9 @@
 #include "screen/download_manager/download_or_copy_action.h"
 
+#include "support/items.h"
+#include "support/popup_view.h"
+
 #include <QMetaEnum>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,29 +30,21 @@ class TestDownloadOrCopyDialog : public QObject
 
     void clickItem(QQuickItem *item)
     {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(clickCentre(item));
     }
 
 private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        m_view = std::make_unique<QQuickView>();
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; Item { width: 800; height: 600 }")));
-        m_view->resize(800, 600);
-        m_view->show();
+        m_view = popupHostView();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_view->engine(),
-                                QUrl::fromLocalFile(QStringLiteral(ZELMORA_SOURCE_DIR
-                                                    "/src/app/screen/download_manager/widgets/DownloadOrCopyDialog.qml")));
-        m_dialog = component.createWithInitialProperties(
-            {{QStringLiteral("parent"), QVariant::fromValue(m_view->contentItem())}});
-        QVERIFY2(m_dialog, qPrintable(component.errorString()));
-        m_dialog->setParent(m_view.get());
+        QString error;
+        m_dialog = createPopup(*m_view,
+                               QUrl::fromLocalFile(QStringLiteral(ZELMORA_SOURCE_DIR
+                                                   "/src/app/screen/download_manager/widgets/DownloadOrCopyDialog.qml")),
+                               error);
+        QVERIFY2(m_dialog, qPrintable(error));
     }
     void cleanup()
     {

@@ -4,6 +4,7 @@
 #include "screen/main/bloc/profile_hover_controller.h"
 #include "screen/main/bloc/sidebar_animation.h"
 #include "support/app_window.h"
+#include "support/items.h"
 #include "support/media_server.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
@@ -69,21 +70,10 @@ class TestMainScreenshot : public QObject
         return image.convertToFormat(QImage::Format_RGB32);
     }
 
-    static QQuickItem *search(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *item : root->childItems()) {
-            if (item->objectName() == name)
-                return item;
-            if (QQuickItem *found = search(item, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     // Searches the visual tree: Repeater rows are not QObject children of their row.
     QQuickItem *find(const char *name) const
     {
-        return search(m_window->contentItem(), QString::fromLatin1(name));
+        return findItem(m_window->contentItem(), QString::fromLatin1(name));
     }
 
     SidebarAnimation *animation() const

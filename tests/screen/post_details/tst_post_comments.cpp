@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/comments/comment_threads.h"
+#include "support/items.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -137,17 +138,6 @@ class TestPostComments : public QObject
             return AppWindow::sceneRect(a).top() < AppWindow::sceneRect(b).top();
         });
         return out;
-    }
-
-    static QQuickItem *inside(QQuickItem *root, const QString &name)
-    {
-        for (QQuickItem *child : root->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = inside(child, name))
-                return found;
-        }
-        return nullptr;
     }
 
     SnackbarMessenger *messenger() const
@@ -282,24 +272,24 @@ private Q_SLOTS:
         QTRY_COMPARE(cards().size(), 2);
         QList<QQuickItem *> shown = cards();
         QQuickItem *spoiler = shown[0];
-        QVERIFY(AppWindow::onScreen(inside(spoiler, u"spoilerCover"_s)));
-        QVERIFY(!AppWindow::onScreen(inside(spoiler, u"commentContent"_s)));
-        QCOMPARE(inside(spoiler, u"replyContent"_s)->property("text").toString(), u"پاسخی که اسپویل دارد ولی دیده می‌شود"_s);
-        QVERIFY(AppWindow::onScreen(inside(spoiler, u"replyContent"_s)));
-        QCOMPARE(inside(spoiler, u"replyCount"_s)->property("text").toString(), u"1 پاسخ"_s);
-        QCOMPARE(inside(shown[1], u"replyCount"_s)->property("text").toString(), u"0 پاسخ"_s);
-        QCOMPARE(inside(spoiler, u"commentLikes"_s)->property("highlighted").toBool(), true);
-        QCOMPARE(inside(shown[1], u"commentLikes"_s)->property("highlighted").toBool(), false);
+        QVERIFY(AppWindow::onScreen(findItem(spoiler, u"spoilerCover"_s)));
+        QVERIFY(!AppWindow::onScreen(findItem(spoiler, u"commentContent"_s)));
+        QCOMPARE(findItem(spoiler, u"replyContent"_s)->property("text").toString(), u"پاسخی که اسپویل دارد ولی دیده می‌شود"_s);
+        QVERIFY(AppWindow::onScreen(findItem(spoiler, u"replyContent"_s)));
+        QCOMPARE(findItem(spoiler, u"replyCount"_s)->property("text").toString(), u"1 پاسخ"_s);
+        QCOMPARE(findItem(shown[1], u"replyCount"_s)->property("text").toString(), u"0 پاسخ"_s);
+        QCOMPARE(findItem(spoiler, u"commentLikes"_s)->property("highlighted").toBool(), true);
+        QCOMPARE(findItem(shown[1], u"commentLikes"_s)->property("highlighted").toBool(), false);
         QCOMPARE(m_ui->findAll(u"commentReply"_s).size(), 1);
         QCOMPARE(find(u"composerInitial"_s)->property("text").toString(), u"س"_s);
 
         bringIntoView(find(u"commentsSection"_s));
         m_ui->grab(u"post_comments_covered.png"_s);
 
-        click(inside(spoiler, u"spoilerCover"_s));
-        QVERIFY(!AppWindow::onScreen(inside(spoiler, u"spoilerCover"_s)));
-        QCOMPARE(inside(spoiler, u"commentContent"_s)->property("text").toString(), u"پایان فیلم را لو می‌دهد"_s);
-        QVERIFY(AppWindow::onScreen(inside(spoiler, u"commentContent"_s)));
+        click(findItem(spoiler, u"spoilerCover"_s));
+        QVERIFY(!AppWindow::onScreen(findItem(spoiler, u"spoilerCover"_s)));
+        QCOMPARE(findItem(spoiler, u"commentContent"_s)->property("text").toString(), u"پایان فیلم را لو می‌دهد"_s);
+        QVERIFY(AppWindow::onScreen(findItem(spoiler, u"commentContent"_s)));
 
         QQuickItem *more = find(u"moreComments"_s);
         QVERIFY(AppWindow::onScreen(more));
@@ -313,7 +303,7 @@ private Q_SLOTS:
         QVERIFY(!bloc->state().view->isLoadingMoreComments);
         // The same card, still uncovered.
         QCOMPARE(cards().first(), spoiler);
-        QVERIFY(AppWindow::onScreen(inside(spoiler, u"commentContent"_s)));
+        QVERIFY(AppWindow::onScreen(findItem(spoiler, u"commentContent"_s)));
         bringIntoView(find(u"commentsSection"_s));
         m_ui->grab(u"post_comments_revealed.png"_s);
 
@@ -417,7 +407,7 @@ private Q_SLOTS:
         const auto hasCard = [this](const QString &text) {
             const QList<QQuickItem *> shownCards = cards();
             return std::any_of(shownCards.cbegin(), shownCards.cend(), [&](QQuickItem *card) {
-                QQuickItem *content = inside(card, u"commentContent"_s);
+                QQuickItem *content = findItem(card, u"commentContent"_s);
                 return content && content->property("text").toString() == text;
             });
         };

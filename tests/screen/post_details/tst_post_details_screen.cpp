@@ -9,6 +9,7 @@
 #include "screen/post_details/post_details_format.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "screen/player/player_args.h"
+#include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -30,29 +31,6 @@
 #include <memory>
 
 namespace {
-
-// The keyboard's ring of an item is drawn.
-bool ringShown(QQuickItem *item)
-{
-    QQuickItem *ring = item ? item->findChild<QQuickItem *>(QStringLiteral("focusRing")) : nullptr;
-    return ring && ring->isVisible();
-}
-
-QQuickItem *search(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem *found = search(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
 
 // Every Image under `root` that has a source has finished loading (or failed).
 bool imagesSettled(QQuickItem *root)
@@ -81,7 +59,7 @@ class TestPostDetailsScreen : public QObject
     std::shared_ptr<VideoRepository> m_videos;
     QQuickWindow *m_window = nullptr;
 
-    QQuickItem *find(const QString &name) const { return search(m_window->contentItem(), name); }
+    QQuickItem *find(const QString &name) const { return findItem(m_window->contentItem(), name); }
 
     // The card's entry of a title, as a list of the fake service hands it out.
     Post entryOf(int id, bool series)
@@ -287,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_failed.png"))));
 
         m_service->reset();
-        QQuickItem *detailsRetry = search(find(QStringLiteral("detailsFailure")), QStringLiteral("collectionRetry"));
+        QQuickItem *detailsRetry = findItem(find(QStringLiteral("detailsFailure")), QStringLiteral("collectionRetry"));
         QVERIFY(detailsRetry);
         QVERIFY(QMetaObject::invokeMethod(detailsRetry, "clicked"));
         QTRY_VERIFY_WITH_TIMEOUT(bloc->state().view->details, 20000);
@@ -295,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(find(QStringLiteral("heroActionRow"))->isEnabled());
         QVERIFY(find(QStringLiteral("heroLikeRow"))->isVisible());
 
-        QVERIFY(QMetaObject::invokeMethod(search(commentsError, QStringLiteral("collectionRetry")), "clicked"));
+        QVERIFY(QMetaObject::invokeMethod(findItem(commentsError, QStringLiteral("collectionRetry")), "clicked"));
         QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().view->isCommentsLoading && !bloc->state().view->commentsError, 20000);
         QTRY_VERIFY(!find(QStringLiteral("commentsError"))->isVisible());
     }
@@ -434,7 +412,7 @@ private Q_SLOTS:
         QQuickItem *poster = find(QStringLiteral("heroPoster"));
         QQuickItem *title = find(QStringLiteral("mainTitle"));
         QVERIFY(poster && title);
-        QVERIFY(sceneRect(poster).left() > sceneRect(title).right());
+        QVERIFY(AppWindow::sceneRect(poster).left() > AppWindow::sceneRect(title).right());
         QCOMPARE(find(QStringLiteral("subTitle"))->property("text").toString(), subTitle);
         QCOMPARE(find(QStringLiteral("episodesButton"))->isVisible(), series);
         QCOMPARE(find(QStringLiteral("primaryButton"))->isVisible(), true);

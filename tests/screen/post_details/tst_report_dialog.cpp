@@ -7,6 +7,7 @@
 #include "repository/app_repository.h"
 #include "screen/post_details/bloc/report_cubit.h"
 #include "support/effect_log.h"
+#include "support/items.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -55,9 +56,7 @@ class TestReportDialog : public QObject
 
     void click(QQuickItem *item)
     {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(clickCentre(item));
         runQueuedEvents();
     }
 

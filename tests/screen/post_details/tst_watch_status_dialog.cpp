@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/watch_status_choice.h"
+#include "support/items.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -67,9 +68,7 @@ class TestWatchStatusDialog : public QObject
 
     void click(QQuickItem *item)
     {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(clickCentre(item));
         runQueuedEvents();
     }
 

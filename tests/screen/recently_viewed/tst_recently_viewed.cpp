@@ -3,6 +3,7 @@
 #include "core/router.h"
 #include "repository/video_repository.h"
 #include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "support/items.h"
 #include "support/test_app.h"
 
 #include <QJsonArray>
@@ -23,8 +24,7 @@ class TestRecentlyViewed : public QObject
 
     void click(QQuickItem *item)
     {
-        QVERIFY(item);
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(item).center().toPoint());
+        QVERIFY(clickCentre(item));
     }
 
 private Q_SLOTS:

@@ -7,6 +7,8 @@
 #include "screen/search/search_options.h"
 #include "screen/search/search_screen_controller.h"
 #include "support/bloc_wait.h"
+#include "support/items.h"
+#include "support/keys.h"
 #include "support/manual_ui_timers.h"
 #include "support/test_app.h"
 
@@ -23,36 +25,12 @@
 
 using RouteExtras::SearchFilters;
 using RouteExtras::SearchLaunchArgs;
-using Keys = QList<int>;
 using Status = PagedListState::Status;
 using ChipKey = SearchFilterChipKey;
 
 Q_DECLARE_METATYPE(QList<SearchFilterChipData>)
 
 namespace {
-
-// The keyboard's ring of an item is drawn.
-bool ringShown(QQuickItem *item)
-{
-    QQuickItem *ring = item ? item->findChild<QQuickItem *>(QStringLiteral("focusRing")) : nullptr;
-    return ring && ring->isVisible();
-}
-
-Keys range(int from, int to)
-{
-    Keys out;
-    for (int k = from; k <= to; ++k)
-        out.append(k);
-    return out;
-}
-
-Keys keysOf(const SearchBloc &bloc)
-{
-    Keys out;
-    for (const Post &post : bloc.model().items())
-        out.append(post.id);
-    return out;
-}
 
 Taxonomy taxonomy(int id, const QString &name)
 {

@@ -5,6 +5,7 @@
 #include "data/remote/url_helper.h"
 #include "screen/splash/splash_harness.h"
 #include "support/app_window.h"
+#include "support/items.h"
 #include "support/screenshots.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
@@ -42,17 +43,6 @@ int differingPixels(const QImage &image, const QRect &rect, QRgb page)
     return ink;
 }
 
-QQuickItem *search(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem *found = search(item, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Visible on screen: itself and every ancestor.
 bool shown(QQuickItem *item)
 {
@@ -80,7 +70,7 @@ class TestSplashScreen : public QObject
     QStringList m_opened;
     QList<int> m_exits;
 
-    QQuickItem *find(const char *name) const { return search(m_window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem *find(const char *name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
 
     QImage grab(const QString &name)
     {
@@ -92,9 +82,7 @@ class TestSplashScreen : public QObject
 
     void click(QQuickItem *item)
     {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(clickCentre(item));
     }
 
     // A fresh bloc in the locator and a new splash page showing it.

@@ -9,6 +9,7 @@
 #include "main/start_steps.h"
 #include "repository/user_repository.h"
 #include "screen/subscription/bloc/subscription_bloc.h"
+#include "support/items.h"
 #include "support/running_program.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -118,8 +119,7 @@ class TestPaymentRoundTrip : public QObject
 
     void click(QQuickItem *item)
     {
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QVERIFY(clickCentre(item));
     }
 
 private Q_SLOTS:

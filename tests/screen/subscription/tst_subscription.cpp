@@ -7,6 +7,7 @@
 #include "screen/subscription/bloc/subscription_bloc.h"
 #include "core/widgets/widget_helpers.h"
 #include "support/effect_log.h"
+#include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -565,15 +566,13 @@ private Q_SLOTS:
         QCOMPARE(m_ui->findAll(QStringLiteral("gatewayTile")).size(), 1);
         m_ui->grab(QStringLiteral("subscription_gateways.png"));
         QQuickItem *usd = find(QStringLiteral("gatewayKindUsd"));
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
-                          usd->mapToScene(QPointF(usd->width() / 2, usd->height() / 2)).toPoint());
+        QVERIFY(clickCentre(usd));
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("gatewayTile")).size(), 1);
 
         // The gateway: the payment page opens in the browser and the dialog closes.
         QQuickItem *tile = m_ui->shown(QStringLiteral("gatewayTile"));
         QVERIFY(tile);
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
-                          tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
+        QVERIFY(clickCentre(tile));
         QTRY_COMPARE(m_opened.size(), 1);
         QVERIFY(m_opened.first().path().startsWith(QStringLiteral("/pay/crypto-usd/checkout/")));
         QTRY_VERIFY(!m_ui->shown(QStringLiteral("gatewayTile")));
@@ -595,8 +594,7 @@ private Q_SLOTS:
         m_ui->grab(QStringLiteral("subscription_default.png"));
         QQuickItem *buy = m_ui->shown(QStringLiteral("subscriptionBuy"));
         QVERIFY(buy);
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
-                          buy->mapToScene(QPointF(buy->width() / 2, buy->height() / 2)).toPoint());
+        QVERIFY(clickCentre(buy));
         QTRY_VERIFY(m_ui->shown(QStringLiteral("gatewaysNoneOfKind")));
         m_ui->grab(QStringLiteral("subscription_no_rial.png"));
     }

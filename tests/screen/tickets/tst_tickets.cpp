@@ -10,6 +10,7 @@
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
 #include "support/effect_log.h"
+#include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -97,8 +98,7 @@ class TestTickets : public QObject
 
     void click(QQuickItem *item)
     {
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QVERIFY(clickCentre(item));
     }
 
 private Q_SLOTS:

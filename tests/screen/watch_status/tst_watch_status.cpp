@@ -6,6 +6,7 @@
 #include "core/widgets/post_card.h"
 #include "repository/user_repository.h"
 #include "support/effect_log.h"
+#include "support/items.h"
 #include "support/test_app.h"
 
 #include <QAbstractItemModelTester>
@@ -267,8 +268,7 @@ private Q_SLOTS:
                  QString::fromUtf8("آیا می‌خواهید این مورد را از قفسه حذف کنید؟"));
         m_service->answerNext(QStringLiteral("user_watch_status_delete"), QJsonValue());
         QQuickItem *yes = m_ui->shown(QStringLiteral("shelfDeleteYes"));
-        QVERIFY(yes);
-        QTest::mouseClick(m_ui->window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(yes).center().toPoint());
+        QVERIFY(clickCentre(yes));
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("gridCard")).size(), 2);
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/watched/")),
                  QStringList{QStringLiteral("/api/watch_status_posts/watched/107/delete")});

@@ -4,19 +4,18 @@
 #include "data/local/database/watching_episode_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "db_test_support.h"
+#include "support/keys.h"
 
 #include <QCoro/QCoroTask>
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 
 Q_DECLARE_METATYPE(WatchData)
 
 namespace {
 
-using Keys = QList<qint64>;
 
 WatchData row(std::optional<qint64> pk, qint64 id, qint64 season, qint64 episode, qint64 time,
               qint64 updatedAt, bool saved)
@@ -42,13 +41,9 @@ QList<WatchData> seedRows()
     };
 }
 
-Keys keysOf(const QList<WatchData> &rows)
+Keys pksOf(const QList<WatchData> &rows)
 {
-    Keys keys;
-    for (const WatchData &data : rows)
-        keys.append(data.pk.value_or(-1));
-    std::sort(keys.begin(), keys.end());
-    return keys;
+    return sorted(keysOf(rows, [](const WatchData &data) { return data.pk.value_or(-1); }));
 }
 
 } // namespace
@@ -118,13 +113,13 @@ private Q_SLOTS:
                                    ? QCoro::waitFor(dao->getLatestById(args[0]))
                                    : QCoro::waitFor(dao->getData(args[0], args[1], args[2]));
             QVERIFY2(found.ok(), qPrintable(found.error().message));
-            QCOMPARE(found.value() ? Keys{*found.value()->pk} : Keys{}, result);
+            QCOMPARE(found.value() ? Keys{int(*found.value()->pk)} : Keys{}, result);
             if (found.value())
                 QCOMPARE(*found.value(), seedRows()[int(*found.value()->pk) - 1]);
         } else if (op == QLatin1String("unsent")) {
             const auto rows = QCoro::waitFor(dao->getUnsavedRemotelyData());
             QVERIFY(rows.ok());
-            QCOMPARE(keysOf(rows.value()), result);
+            QCOMPARE(pksOf(rows.value()), result);
         } else {
             DbResult<void> done;
             if (op == QLatin1String("dedupe"))
@@ -137,7 +132,7 @@ private Q_SLOTS:
         }
 
         SqlPeek peek(m_path);
-        QCOMPARE(Keys(peek.watchRows().keys()), remaining);
+        QCOMPARE(keysOf(peek.watchRows().keys(), [](qint64 pk) { return pk; }), remaining);
     }
 
     void watchDaoWrites_data()

@@ -2,6 +2,7 @@
 #include "data/local/database/watched_episode_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "db_test_support.h"
+#include "support/child_output.h"
 
 #include <QCoro/QCoroTask>
 
@@ -61,19 +62,6 @@ int runWriter(const QString &path)
     }
 }
 
-qint64 lastGeneration(const QByteArray &output)
-{
-    const QList<QByteArray> lines = output.split('\n');
-    // The last line may be cut short by the kill; only whole lines count.
-    for (qsizetype i = lines.size() - 2; i >= 0; --i) {
-        bool ok = false;
-        const qint64 value = lines[i].toLongLong(&ok);
-        if (ok)
-            return value;
-    }
-    return 0;
-}
-
 } // namespace
 
 class TestKillMidWrite : public QObject
@@ -102,7 +90,7 @@ private Q_SLOTS:
             QVERIFY(writer.waitForStarted());
             QByteArray output;
             const QDeadlineTimer deadline(60000);
-            while (lastGeneration(output) < killAfter) {
+            while (lastReportedNumber(output) < killAfter) {
                 QVERIFY2(!deadline.hasExpired(), "writer made no progress");
                 QVERIFY2(writer.state() == QProcess::Running,
                          qPrintable(QStringLiteral("writer stopped, code %1").arg(writer.exitCode())));
@@ -113,7 +101,7 @@ private Q_SLOTS:
             QVERIFY(writer.waitForFinished(10000));
             QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
             output += writer.readAllStandardOutput();
-            const qint64 last = lastGeneration(output);
+            const qint64 last = lastReportedNumber(output);
             QVERIFY(last >= killAfter);
 
             {

@@ -3,7 +3,8 @@
 
 #include "../../../../fuzz/records_entry.h"
 
-#include <QDir>
+#include "support/corpus.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -14,12 +15,7 @@ class TestFuzzCorpus : public QObject
 private Q_SLOTS:
     void replay_data()
     {
-        QTest::addColumn<QString>("path");
-        const QDir corpus(QStringLiteral(ZELMORA_SOURCE_DIR "/fuzz/corpus"));
-        const QStringList files = corpus.entryList(QDir::Files, QDir::Name);
-        QVERIFY(files.size() >= 20);
-        for (const QString &name : files)
-            QTest::newRow(qPrintable(name)) << corpus.filePath(name);
+        QVERIFY(addCorpusRows(QStringLiteral(ZELMORA_SOURCE_DIR "/fuzz/corpus")) >= 20);
     }
 
     void replay()

@@ -11,6 +11,7 @@
 #include "screen/player/player_session.h"
 #include "support/fake_player_clock.h"
 #include "support/gl_test_main.h"
+#include "support/items.h"
 #include "support/media_server.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
@@ -146,9 +147,7 @@ private:
     }
     void click(QQuickItem *target)
     {
-        QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        QVERIFY(clickCentre(target));
     }
     // Other windows on a shared X display may hold the activation: the key goes to the screen itself.
     void press(Qt::Key key)

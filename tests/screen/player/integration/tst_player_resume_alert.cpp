@@ -1,12 +1,9 @@
 // The player's resume dialog on its own: its text and buttons, and that every way of closing it
 // answers exactly once.
 #include "screen/player/player_screen_host.h"
+#include "support/popup_view.h"
 
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,20 +33,12 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        m_view = std::make_unique<QQuickView>();
-        m_view->setResizeMode(QQuickView::SizeRootObjectToView);
-        m_view->setSource(QUrl(QStringLiteral("data:text/plain,import QtQuick; Item { width: 800; height: 600 }")));
-        m_view->resize(800, 600);
-        m_view->show();
+        m_view = popupHostView();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(m_view->engine(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/player/widgets/PlayerResumeAlert.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_alert = component.createWithInitialProperties(
-            {{QStringLiteral("parent"), QVariant::fromValue(m_view->contentItem())}});
-        QVERIFY2(m_alert, qPrintable(component.errorString()));
-        m_alert->setParent(m_view->contentItem());
+        QString error;
+        m_alert = createPopup(*m_view, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/player/widgets/PlayerResumeAlert.qml")),
+                              error);
+        QVERIFY2(m_alert, qPrintable(error));
         QMetaObject::invokeMethod(m_alert, "open");
         QTRY_VERIFY(m_alert->property("opened").toBool());
         // A frame lays it out: side by side, the first ("go on") on the right.
