@@ -2,11 +2,17 @@
 
 #include "core/router.h"
 #include "main/setup_locator.h"
+#include "data/local/preferences_store.h"
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "support/wait.h"
 #include "utils/connection_checker.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 TestApp::TestApp() : TestApp(Options{}) {}
@@ -57,6 +63,40 @@ void TestApp::beforeEach()
     m_service->useAsApi();
     ConnectionChecker::setOfflineOverride(false);
     TempDb::apiKey = QStringLiteral("test-token");
+}
+
+void TestApp::forgetLocalData()
+{
+    // Through a connection of its own, as another process would; the counters of the keys go too, so
+    // new rows are numbered from 1 again.
+    const QString connection = QStringLiteral("test-app-forget");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath());
+        if (db.open()) {
+            QSqlQuery query(db);
+            for (const char *table : {"WatchData", "WatchedEpisode", "WatchedMovie", "WatchingEpisode", "sqlite_sequence"}) {
+                if (!query.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)))
+                    qWarning("cannot empty %s", table);
+            }
+        } else {
+            qWarning("cannot open the database to empty it");
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    PreferencesStore &store = locator().get<PreferencesStore>();
+    QFile file(store.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QStringList keys = QJsonDocument::fromJson(file.readAll()).object().keys();
+    for (const QString &key : keys)
+        store.remove(key);
+}
+
+QString TestApp::databasePath() const
+{
+    return waitOrThrow(zelmoraDbPath());
 }
 
 bool TestApp::openWindow(const QString &route)

@@ -58,6 +58,11 @@ public:
     // Before each test function: the service forgets what was scripted and asked, answers as the API,
     // the connection counts as online and the account holds a token.
     void beforeEach();
+    // Empties the watch-progress database and drops every preference, as on a first start; the
+    // program's objects stay.
+    void forgetLocalData();
+    // The watch-progress database's file.
+    QString databasePath() const;
 
     // Opens the window at that page (the splash never runs); false when it did not come up.
     bool openWindow(const QString &route = RoutePath::kMain);

@@ -1,21 +1,10 @@
 #include "screen/player/bloc/player_bloc.h"
 
 #include "data/local/database/db_test_support.h"
-#include "data/local/database/watching_episode_dao.h"
-#include "data/local/database/zelmora_db.h"
 #include "data/local/preferences_store.h"
-#include "data/local/secure_store.h"
-#include "data/local/shared_preference_helper.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
-#include "config/network_helper.h"
-#include "repository/app_repository.h"
-#include "repository/video_repository.h"
-#include "support/test_home.h"
 #include "support/run_handler.h"
-#include "support/wait.h"
+#include "support/test_app.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestPlayerBloc : public QObject
@@ -23,50 +12,37 @@ class TestPlayerBloc : public QObject
     Q_OBJECT
 
 private:
-    TestHome m_home;
-    QTemporaryDir m_dir;
-    int m_run = 0;
+    std::unique_ptr<TestApp> m_app;
     QString m_dbPath;
-    std::shared_ptr<PreferencesStore> m_store;
-    std::shared_ptr<ZelmoraDB> m_db;
-    std::shared_ptr<AppRepository> m_app;
-    std::shared_ptr<VideoRepository> m_video;
     std::unique_ptr<PlayerBloc> m_bloc;
 
     // The preferences as they are on disk.
     std::shared_ptr<PreferencesStore> reread() const
     {
-        auto fresh = std::make_shared<PreferencesStore>(m_store->filePath());
+        auto fresh = std::make_shared<PreferencesStore>(m_app->get<PreferencesStore>()->filePath());
         fresh->load();
         return fresh;
     }
 
 private Q_SLOTS:
-    void init()
+    void initTestCase()
     {
-        ++m_run;
-        m_store = std::make_shared<PreferencesStore>(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_run)));
-        m_store->load();
-        auto prefs = std::make_shared<SharedPreferenceHelper>(m_store, std::make_shared<MemorySecureStore>());
-        waitOrThrow(prefs->init());
-        auto network = std::make_shared<NetworkHelper>();
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), prefs);
-        m_dbPath = m_dir.filePath(QStringLiteral("zelmora-%1.db").arg(m_run));
-        auto built = waitOrThrow(ZelmoraDB::databaseBuilder(m_dbPath).build());
-        QVERIFY2(built.ok(), qPrintable(built.error().message));
-        m_db = built.value();
-        m_video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), m_db->watchDao(),
-                                                    m_db->watchedEpisodeDao(), m_db->watchedMovieDao(),
-                                                    m_db->watchingEpisodeDao());
-        m_bloc = std::make_unique<PlayerBloc>(m_app, m_video);
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_dbPath = m_app->databasePath();
     }
 
-    void cleanup()
+    void cleanupTestCase() { m_app.reset(); }
+
+    // Every test starts from an empty store and database, with the bloc the player's route makes.
+    void init()
     {
-        m_bloc.reset();
-        m_video.reset();
-        m_db.reset();
+        m_app->beforeEach();
+        m_app->forgetLocalData();
+        m_bloc = locator().create<PlayerBloc>();
     }
+
+    void cleanup() { m_bloc.reset(); }
 
     void startsInitial() { QVERIFY(std::holds_alternative<PlayerInitial>(m_bloc->state())); }
 

@@ -1,30 +1,19 @@
 #include "screen/player/player_session.h"
 
-#include "config/network_helper.h"
 #include "data/local/database/db_test_support.h"
-#include "data/local/database/zelmora_db.h"
-#include "data/local/preferences_store.h"
-#include "data/local/secure_store.h"
-#include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
+#include "screen/player/player_choice.h"
 #include "support/fake_media_engine.h"
 #include "support/fake_player_clock.h"
 #include "support/fake_screen_saver.h"
-#include "screen/player/player_choice.h"
-#include "support/fake_service.h"
-#include "support/test_home.h"
 #include "support/run_handler.h"
-#include "support/wait.h"
-#include "utils/connection_checker.h"
+#include "support/test_app.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -135,13 +124,9 @@ class TestPlayerSession : public QObject
     Q_OBJECT
 
 private:
-    TestHome m_home;
-    QTemporaryDir m_dir;
-    int m_run = 0;
+    std::unique_ptr<TestApp> m_testApp;
+    FakeService *m_service = nullptr;
     QString m_dbPath;
-    std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<SharedPreferenceHelper> m_prefs;
-    std::shared_ptr<ZelmoraDB> m_db;
     std::shared_ptr<AppRepository> m_app;
     std::shared_ptr<VideoRepository> m_video;
     std::unique_ptr<PlayerBloc> m_bloc;
@@ -215,38 +200,29 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        ConnectionChecker::setOfflineOverride(false);
+        m_testApp = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_testApp->ready());
+        m_service = &m_testApp->service();
+        m_dbPath = m_testApp->databasePath();
+        m_app = m_testApp->get<AppRepository>();
+        m_video = m_testApp->get<VideoRepository>();
     }
 
     void cleanupTestCase()
     {
-        ConnectionChecker::setOfflineOverride(std::nullopt);
         signIn(false);
+        m_video.reset();
+        m_app.reset();
+        m_testApp.reset();
     }
 
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
+        // Every test starts from an empty store and database, with the bloc the player's route makes.
+        m_testApp->beforeEach();
+        m_testApp->forgetLocalData();
         signIn(true);
-        ++m_run;
-        auto store = std::make_shared<PreferencesStore>(m_dir.filePath(QStringLiteral("prefs-%1.json").arg(m_run)));
-        store->load();
-        m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
-        waitOrThrow(m_prefs->init());
-        auto network = std::make_shared<NetworkHelper>();
-        m_app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), m_prefs);
-        m_dbPath = m_dir.filePath(QStringLiteral("zelmora-%1.db").arg(m_run));
-        auto built = waitOrThrow(ZelmoraDB::databaseBuilder(m_dbPath).build());
-        QVERIFY2(built.ok(), qPrintable(built.error().message));
-        m_db = built.value();
-        m_video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), m_db->watchDao(),
-                                                    m_db->watchedEpisodeDao(), m_db->watchedMovieDao(),
-                                                    m_db->watchingEpisodeDao());
-        m_bloc = std::make_unique<PlayerBloc>(m_app, m_video);
+        m_bloc = locator().create<PlayerBloc>();
         m_engine = std::make_unique<FakeMediaEngine>();
         m_clock = std::make_shared<FakePlayerClock>();
     }
@@ -261,9 +237,6 @@ private Q_SLOTS:
         m_session.reset();
         m_engine.reset();
         m_bloc.reset();
-        m_video.reset();
-        m_app.reset();
-        m_db.reset();
     }
 
     // --- start, link and quality ------------------------------------------------------------------
