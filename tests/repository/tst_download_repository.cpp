@@ -1,6 +1,7 @@
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "repository/download/file_manager_reveal.h"
 #include "repository/download_repository.h"
 #include "support/child_output.h"
 #include "support/media_server.h"
@@ -227,6 +228,7 @@ private:
         DownloadRepository::Options options;
         options.sslConfiguration = m_server.sslConfiguration();
         options.transport = m_transport;
+        options.showInFileManager = [](QString path) { return FileManagerReveal::show(std::move(path)); };
         if (adjust)
             adjust(options);
         m_repo = std::make_unique<DownloadRepository>(m_prefs, options);

@@ -64,6 +64,7 @@ private:
         auto receiver = std::make_unique<FakeReceiver>();
         m_receiver = receiver.get();
         m_handler->setReceiver(std::move(receiver));
+        m_handler->setSignedIn(&TempDb::isLoggedIn);
         m_handler->setRefreshUserData([this]() -> QCoro::Task<bool> {
             ++m_refreshes;
             // The refresh ends on a later turn of the event loop, as a request would.

@@ -141,6 +141,7 @@ private Q_SLOTS:
 
         DeepLinkHandler handler;
         handler.setReceiver(std::make_unique<CommandLineLinkReceiver>(QStringList{QStringLiteral("zelmora")}, &first));
+        handler.setSignedIn(&TempDb::isLoggedIn);
         handler.setRefreshUserData([]() -> QCoro::Task<bool> { co_return true; });
         handler.setVipReader([] { return DeepLinkVipStatus{true, 0}; });
         QStringList messages;

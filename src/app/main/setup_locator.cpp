@@ -17,6 +17,7 @@
 #include "data/remote/api_service/url_api_service.h"
 #include "data/remote/url_helper.h"
 #include "repository/app_repository.h"
+#include "repository/download/file_manager_reveal.h"
 #include "repository/download_repository.h"
 #include "repository/ticket_repository.h"
 #include "repository/user_repository.h"
@@ -162,7 +163,9 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     //     time; what is still pending is written on the way out, while the application object lives
     //     (the locator itself is destroyed only after it).
     DownloadRepository::Options downloadOptions;
-    downloadOptions.dbusConnectionName = options.dbusConnectionName;
+    downloadOptions.showInFileManager = [bus = options.dbusConnectionName](QString path) {
+        return FileManagerReveal::show(std::move(path), bus);
+    };
     auto downloadRepository = std::make_shared<DownloadRepository>(l.getShared<SharedPreferenceHelper>(),
                                                                    std::move(downloadOptions));
     if (QCoreApplication *app = QCoreApplication::instance()) {

@@ -1,6 +1,7 @@
 #include "main/start_steps.h"
 
 #include "core/widgets/zelmora_snackbar.h"
+#include "data/local/temp_db.h"
 #include "main/setup_locator.h"
 #include "repository/user_repository.h"
 #include "screen/player/engine/media_engine_init.h"
@@ -40,12 +41,22 @@ QCoro::Task<bool> refreshUserDataFromLocator()
 QCoro::Task<void> initDeepLinks()
 {
     DeepLinkHandler &handler = DeepLinkHandler::instance();
+    connectDeepLinksToAccount(handler);
     handler.setRefreshUserData(refreshUserDataFromLocator);
     handler.setMessageSink(showDeepLinkMessage);
     co_await handler.init();
 }
 
 } // namespace
+
+void connectDeepLinksToAccount(DeepLinkHandler &handler)
+{
+    handler.setSignedIn(&TempDb::isLoggedIn);
+    handler.setVipReader([] {
+        const VipInfo &vip = TempDb::vipInfo.value();
+        return DeepLinkVipStatus{vip.haveVip, vip.days};
+    });
+}
 
 void showDeepLinkMessage(const QString &message, DeepLinkMessageKind kind)
 {

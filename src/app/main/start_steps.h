@@ -9,5 +9,8 @@
 // the deep-link handler.
 BootstrapSteps defaultStartSteps();
 
+// The account the deep-link handler reads: the run's sign-in state and subscription (TempDb).
+void connectDeepLinksToAccount(DeepLinkHandler &handler);
+
 // Where the deep-link handler's messages go: the application's snack bar, in their own look.
 void showDeepLinkMessage(const QString &message, DeepLinkMessageKind kind);

@@ -7,10 +7,6 @@
 #include "utils/app_paths.h"
 
 #include <QCoro/QCoroSignal>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -692,26 +688,9 @@ QCoro::Task<void> DownloadRepository::deleteMany(QStringList ids)
 
 QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path) || !pathIsSafe(path))
+    if (!m_options.showInFileManager || path.isEmpty() || !QFileInfo::exists(path) || !pathIsSafe(path))
         co_return;
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    QDBusConnection bus = m_options.dbusConnectionName.isEmpty() ? QDBusConnection::sessionBus()
-                                                                  : QDBusConnection(m_options.dbusConnectionName);
-    bool shown = false;
-    if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
-        QDBusPendingCall pending = bus.asyncCall(call, 5000);
-        auto *watcher = new QDBusPendingCallWatcher(pending, this);
-        if (!watcher->isFinished())
-            co_await qCoro(watcher, &QDBusPendingCallWatcher::finished);
-        shown = !watcher->isError();
-        watcher->deleteLater();
-    }
-    if (!shown)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(absolute).absolutePath()));
+    co_await m_options.showInFileManager(QFileInfo(path).absoluteFilePath());
 }
 
 QCoro::Task<void> DownloadRepository::setMaxConcurrentDownloads(int n)

@@ -37,8 +37,9 @@ struct DownloadRepositoryOptions
     qint64 readBufferSize = 64 * 1024;
     // libcurl's receive buffer and the largest single write to a file.
     qint64 writeBufferSize = 512 * 1024;
-    // D-Bus connection the reveal action talks to; the session bus when unset.
-    QString dbusConnectionName;
+    // Shows a file (its absolute path, inside a download folder) in the desktop's file manager; the
+    // reveal action does nothing when unset.
+    std::function<QCoro::Task<void>(QString)> showInFileManager;
     DownloadWorker::Transport transport = DownloadWorker::Transport::automatic;
     // Wall clock in microseconds since the epoch: ids and creation times of new tasks. The system
     // clock when unset.

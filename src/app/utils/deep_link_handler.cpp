@@ -1,6 +1,5 @@
 #include "utils/deep_link_handler.h"
 
-#include "data/local/temp_db.h"
 #include "utils/error_text.h"
 #include "utils/log.h"
 #include "utils/single_instance.h"
@@ -60,12 +59,12 @@ DeepLinkHandler::DeepLinkHandler(QObject *parent) : QObject(parent) {}
 DeepLinkHandler::~DeepLinkHandler()
 {
     if (m_listening)
-        TempDb::isLoggedIn.unlisten(m_loginListener);
+        m_signedIn->unlisten(m_loginListener);
 }
 
 DeepLinkHandler &DeepLinkHandler::instance()
 {
-    // Lives for the whole run; never destroyed, so it never outlives TempDb's listeners.
+    // Lives for the whole run; never destroyed, so it never outlives the sign-in state's listeners.
     static auto *handler = new DeepLinkHandler;
     return *handler;
 }
@@ -80,8 +79,8 @@ void DeepLinkHandler::setReceiver(std::unique_ptr<DeepLinkReceiver> receiver)
 QCoro::Task<void> DeepLinkHandler::init()
 {
     registerScheme();
-    if (!m_listening) {
-        m_loginListener = TempDb::isLoggedIn.listen([this](bool loggedIn) { onLoginChanged(loggedIn); });
+    if (!m_listening && m_signedIn) {
+        m_loginListener = m_signedIn->listen([this](bool loggedIn) { onLoginChanged(loggedIn); });
         m_listening = true;
     }
     if (!m_receiver) {
@@ -145,7 +144,7 @@ void DeepLinkHandler::onLoginChanged(bool loggedIn)
 
 QCoro::Task<void> DeepLinkHandler::processPending()
 {
-    if (!m_pendingPaymentVerify || !m_ready || m_processing || !TempDb::isLoggedIn.value())
+    if (!m_pendingPaymentVerify || !m_ready || m_processing || !m_signedIn || !m_signedIn->value())
         co_return;
     m_processing = true;
     m_pendingPaymentVerify = false;
@@ -172,9 +171,7 @@ QCoro::Task<void> DeepLinkHandler::processPending()
     if (!refreshed) {
         message = kRefreshFailed;
     } else {
-        const DeepLinkVipStatus vip = m_vipReader
-            ? m_vipReader()
-            : DeepLinkVipStatus{TempDb::vipInfo.value().haveVip, TempDb::vipInfo.value().days};
+        const DeepLinkVipStatus vip = m_vipReader ? m_vipReader() : DeepLinkVipStatus{};
         kind = vip.haveVip ? DeepLinkMessageKind::Success : DeepLinkMessageKind::Info;
         if (!vip.haveVip)
             message = kNotYetActive;

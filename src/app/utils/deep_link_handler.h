@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/observable.h"
+
 #include <QCoro/QCoroTask>
 #include <QMetaObject>
 #include <QObject>
@@ -80,9 +82,12 @@ public:
     // The run's one handler, created on first use.
     static DeepLinkHandler &instance();
 
-    // Wiring, before init(): the account refresh (UserRepository::refreshUserData), the reader of
-    // the subscription state, the link source (defaults to the command line and SingleInstance)
-    // and where messages go (the start-up sends them to the application's snack bar).
+    // Wiring, before init(): the sign-in state it waits for (TempDb::isLoggedIn; without one no link
+    // is processed), the account refresh (UserRepository::refreshUserData), the reader of the
+    // subscription state (without one there is none), the link source (defaults to the command line
+    // and SingleInstance) and where messages go (the start-up sends them to the application's snack
+    // bar).
+    void setSignedIn(Observable<bool> *signedIn) { m_signedIn = signedIn; }
     void setRefreshUserData(RefreshUserData refresh) { m_refresh = std::move(refresh); }
     void setVipReader(VipReader reader) { m_vipReader = std::move(reader); }
     void setReceiver(std::unique_ptr<DeepLinkReceiver> receiver);
@@ -111,6 +116,7 @@ private:
     bool m_processing = false;
     bool m_listening = false;
     int m_loginListener = 0;
+    Observable<bool> *m_signedIn = nullptr;
 
     RefreshUserData m_refresh;
     VipReader m_vipReader;

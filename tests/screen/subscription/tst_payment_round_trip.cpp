@@ -138,6 +138,7 @@ private Q_SLOTS:
         QVERIFY(m_single->isListening());
         m_links = std::make_unique<DeepLinkHandler>();
         m_links->setReceiver(std::make_unique<CommandLineLinkReceiver>(QStringList{QStringLiteral("zelmora")}, m_single.get()));
+        connectDeepLinksToAccount(*m_links);
         m_links->setRefreshUserData([user = m_users.get()]() -> QCoro::Task<bool> {
             const bool refreshed = co_await user->refreshUserData();
             co_return refreshed;
