@@ -8,6 +8,8 @@ import Zelmora.core
 Item {
     id: root
     required property Bootstrap bootstrap
+    // A routed page of the application was destroyed.
+    signal pageGone()
 
     anchors.fill: parent
     LayoutMirroring.enabled: true
@@ -26,6 +28,11 @@ Item {
     function showApplication() {
         if (root.bootstrap.ready && !root.bootstrap.failed && application.status === Loader.Null)
             application.setSource("ZelmoraApp.qml", {"bootstrap": root.bootstrap})
+    }
+
+    Connections {
+        target: application.item
+        function onPageGone() { root.pageGone() }
     }
 
     Connections {

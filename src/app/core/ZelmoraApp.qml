@@ -9,6 +9,8 @@ import Zelmora.core
 Item {
     id: app
     property Bootstrap bootstrap
+    // A routed page was destroyed: what its scripts held can be let go.
+    signal pageGone()
     // The messenger that ZelmoraSnackbar.show(item, …) finds above every page.
     readonly property QtObject messenger: messengerHost.item ? messengerHost.item.messenger : null
 
@@ -99,6 +101,7 @@ Item {
             parent: page.inShell && shell.item ? shell.item.contentArea : fullWindow
             anchors.fill: parent
             visible: index === Router.depth - 1
+            Component.onDestruction: app.pageGone()
         }
     }
 

@@ -33,9 +33,9 @@ constexpr int kReleaseDelayMs = 500;
 
 // A page's items and state are deleted once it leaves, but script values that still point at its
 // records live until the script heap is next collected, which a few pages never trigger; and the heap
-// they freed stays with the process. Both are let go once the departure has settled: a while after
-// the last pop, or go() that replaced the stack.
-void releaseLeftPages(AppHost *host)
+// they freed stays with the process. Both are let go a while after the last left page was destroyed
+// (counted from its destruction: a busy machine can delay that well past the departure).
+void releaseLeftPages(AppHost *host, QObject *root)
 {
     auto *release = new QTimer(host);
     release->setSingleShot(true);
@@ -43,19 +43,12 @@ void releaseLeftPages(AppHost *host)
     QObject::connect(release, &QTimer::timeout, host, [host] {
         if (!host->engine())
             return;
-        // The left pages' objects were deleted from the event loop by now.
         host->engine()->collectGarbage();
 #ifdef __GLIBC__
         malloc_trim(0);
 #endif
     });
-    auto depth = std::make_shared<int>(Router::instance().depth());
-    QObject::connect(&Router::instance(), &Router::locationChanged, release, [release, depth] {
-        const int now = Router::instance().depth();
-        if (now <= *depth)
-            release->start();
-        *depth = now;
-    });
+    QObject::connect(root, SIGNAL(pageGone()), release, SLOT(start()));
 }
 
 const QUrl kRootView(QStringLiteral("qrc:/qt/qml/Zelmora/core/AppRoot.qml"));
@@ -122,7 +115,7 @@ QCoro::Task<void> AppHost::start()
     component.completeCreate();
     m_root = root;
     UiProbe::report(QStringLiteral("launch"), QStringLiteral("root view made"));
-    releaseLeftPages(this);
+    releaseLeftPages(this, root);
     if (UiProbe::enabled()) {
         // "drawn X": the first frame presented after X was reached.
         connect(&Router::instance(), &Router::locationChanged, this, [this] {
