@@ -1,6 +1,7 @@
 // The service's texts, wherever a screen shows them, break inside a word that does not fit their
 // line instead of running past the window's edge: each text below is given one word of 5,000
 // letters and must stay within its own width.
+#include "support/items.h"
 #include "support/test_app.h"
 
 #include <QQmlComponent>
@@ -8,23 +9,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The first item of that name in the visual tree under `item` (Repeater rows are not QObject
-// children of their row).
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class TestServiceTextWrap : public QObject
 {
