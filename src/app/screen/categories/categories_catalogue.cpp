@@ -1,6 +1,7 @@
 #include "screen/categories/categories_catalogue.h"
 
 #include "core/route_extras.h"
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 
@@ -42,6 +43,6 @@ QVariantMap Categories::tileColours(int index) const
 
 void Categories::openGenre(int id, const QString &name) const
 {
-    Router::instance().push(QStringLiteral("/taxonomy-posts"),
+    Router::instance().push(RoutePath::kTaxonomyPosts,
                             QVariant::fromValue(RouteExtras::TaxonomyPostsArgs::genre(id, name)));
 }

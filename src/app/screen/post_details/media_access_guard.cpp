@@ -1,5 +1,6 @@
 #include "screen/post_details/media_access_guard.h"
 
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 
@@ -49,9 +50,9 @@ QString mediaAccessRoute(MediaAccess access)
 {
     switch (access) {
     case MediaAccess::NeedsSubscription:
-        return QStringLiteral("/subscription");
+        return RoutePath::kSubscription;
     case MediaAccess::NeedsSignIn:
-        return QStringLiteral("/auth");
+        return RoutePath::kAuth;
     case MediaAccess::Allowed:
         break;
     }

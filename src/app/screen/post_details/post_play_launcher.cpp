@@ -1,5 +1,6 @@
 #include "screen/post_details/post_play_launcher.h"
 
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/continue_watch.h"
@@ -127,7 +128,7 @@ QCoro::Task<void> PostPlayLauncher::play(PlayerArgs args)
 {
     QPointer<PostPlayLauncher> self(this);
     QPointer<PostDetailsBloc> bloc = m_bloc;
-    const QVariant result = co_await Router::instance().pushForResult(QStringLiteral("/player"), QVariant::fromValue(args));
+    const QVariant result = co_await Router::instance().pushForResult(RoutePath::kPlayer, QVariant::fromValue(args));
     Q_UNUSED(result)
     // Left while the player was open: nothing to refresh.
     if (bloc && !bloc->isClosed())
