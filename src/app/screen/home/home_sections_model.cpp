@@ -1,5 +1,6 @@
 #include "screen/home/home_sections_model.h"
 
+#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
@@ -72,7 +73,7 @@ void HomeSectionsModel::openViewAll(int row) const
     const auto *list = dynamic_cast<const ListSection *>(m_rows.at(row).source.get());
     if (!list)
         return;
-    Router::instance().push(QStringLiteral("/taxonomy-posts"), QVariant::fromValue(HomeLayout::viewAllArgs(*list)));
+    Router::instance().push(RoutePath::kTaxonomyPosts, QVariant::fromValue(HomeLayout::viewAllArgs(*list)));
 }
 
 void HomeSectionsModel::rebuild(const HomeSectionList &sections)
