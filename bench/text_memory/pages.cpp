@@ -8,6 +8,7 @@
 //
 // Each reading: resident memory (VmRSS), the heap in use (malloc's count) and the live QObjects.
 #include "core/router.h"
+#include "../common/bench_pages.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/videos/home_section.h"
 #include "data/remote/model/videos/post.h"
@@ -78,17 +79,6 @@ void print(const char *name, const Reading &r)
                 static_cast<long long>(r.objects));
 }
 
-QQuickItem *byName(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = byName(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Waits for `done`, then for one more frame; false after 30 s.
 bool untilDrawn(QQuickWindow *window, const std::function<bool()> &done)
 {
@@ -139,14 +129,7 @@ int main(int argc, char **argv)
     if (!sectionsFile.open(QIODevice::ReadOnly))
         return 1;
     const nlohmann::json sections = nlohmann::json::parse(sectionsFile.readAll().toStdString());
-    TempDb::homeSections.set(HomeSection::createFromJson(sections));
-    Post title;
-    for (const nlohmann::json &section : sections) {
-        if (section.value("type", "") == "list" && !section["posts"].empty()) {
-            title = Post::fromJson(section["posts"][0]);
-            break;
-        }
-    }
+    const Post title = seedHomeSections(sections);
     if (!zelmora.openWindow(QStringLiteral("/main"))) {
         std::fputs("the window did not open\n", stderr);
         return 1;

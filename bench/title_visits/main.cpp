@@ -14,6 +14,7 @@
 //    (their addresses taken from the page), each load from the network (no picture cache), timed
 //    the same way; --bare-runs of them.
 #include "core/router.h"
+#include "../common/bench_pages.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/videos/home_section.h"
 #include "data/remote/model/videos/post.h"
@@ -173,17 +174,6 @@ double untilDrawn(QQuickWindow *window, const QElapsedTimer &start, const std::f
     return -1;
 }
 
-QQuickItem *byName(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = byName(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void figures(const char *name, QList<double> values, const char *unit)
 {
     if (values.isEmpty())
@@ -284,14 +274,7 @@ int main(int argc, char **argv)
     const QUrl config(zelmora.service().configUrl());
     const QString artBase = config.scheme() + QStringLiteral("://") + config.authority();
     const json sections = homeSections(artBase);
-    TempDb::homeSections.set(HomeSection::createFromJson(sections));
-    Post title;
-    for (const json &section : sections) {
-        if (section.value("type", "") == "list" && !section["posts"].empty()) {
-            title = Post::fromJson(section["posts"][0]);
-            break;
-        }
-    }
+    const Post title = seedHomeSections(sections);
     if (!zelmora.openWindow(QStringLiteral("/main"))) {
         std::fputs("the window did not open\n", stderr);
         return 1;
