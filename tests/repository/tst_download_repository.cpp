@@ -959,6 +959,24 @@ private Q_SLOTS:
         QCOMPARE(DownloadQueueFile::read(repo.queueFilePath()).tasks.size(), 0);
     }
 
+    // Deletions still waiting for the worker when the engine goes end then: the caller's wait
+    // finishes instead of holding its frame for good, and the rest of the list is left alone.
+    void deletesWaitingOnTheWorkerEndWhenTheEngineGoes()
+    {
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const auto first = enqueue(m_server.url(serve(randomBytes(300, 51))).toString());
+        const auto second = enqueue(m_server.url(serve(randomBytes(300, 52))).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(first.id), Status::completed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(second.id), Status::completed, 10000);
+        auto deleting = repo.deleteMany({first.id, second.id});
+        QVERIFY(!deleting.isReady()); // the first file is being removed on the worker
+        m_repo.reset();
+        QVERIFY(deleting.isReady());
+        QVERIFY(!QFile::exists(first.filePath));
+        QVERIFY(QFile::exists(second.filePath));
+    }
+
     void downloadFolderSetting()
     {
         auto &repo = engine();

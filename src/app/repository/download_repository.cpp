@@ -95,8 +95,11 @@ DownloadRepository::~DownloadRepository()
 {
     // Transfers still running end their waits first, so their coroutines finish (and free their
     // frames) while everything they hold is still here; they leave their tasks as they are.
-    const auto watches = m_watches.values();
+    m_closing = true;
+    auto watches = m_watches.values();
     m_watches.clear();
+    watches += m_jobWatches.values();
+    m_jobWatches.clear();
     for (TransferWatch *watch : watches)
         watch->abandon();
     // The last changes reach the file before anything stops.
@@ -607,6 +610,7 @@ void DownloadRepository::cancelTransfer(const QString &id)
 TransferWatch *DownloadRepository::postToWorker(std::function<void(DownloadWorker *)> job)
 {
     auto *watch = new TransferWatch(this);
+    m_jobWatches.insert(watch);
     QPointer<TransferWatch> guard(watch);
     DownloadWorker *worker = m_worker;
     QMetaObject::invokeMethod(
@@ -670,7 +674,11 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
         // Removed on the worker, after the stop above, so no transfer writes it again.
         const QString path = task->filePath;
         TransferWatch *removed = postToWorker([path](DownloadWorker *worker) { worker->removeFile(path); });
-        co_await qCoro(removed, &TransferWatch::done);
+        auto wait = removed->result();
+        const std::optional<TransferResult> ran = co_await wait;
+        if (!ran)
+            co_return; // the engine is going away
+        m_jobWatches.remove(removed);
         removed->deleteLater();
     }
     m_stopRequested.remove(id);
@@ -682,8 +690,11 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
 QCoro::Task<void> DownloadRepository::deleteMany(QStringList ids)
 {
     const QStringList copy = ids;
-    for (const auto &id : copy)
+    for (const auto &id : copy) {
         co_await deleteTask(id);
+        if (m_closing)
+            co_return;
+    }
 }
 
 QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)

@@ -165,6 +165,8 @@ private:
     QHash<QString, qint64> m_lastPublishedAt;
     QHash<QString, std::optional<SpeedSample>> m_speedSamples;
     QHash<quint64, TransferWatch *> m_watches;
+    QSet<TransferWatch *> m_jobWatches; // worker jobs still awaited
+    bool m_closing = false;
     QStringList m_earlierFolders;
     QFileSystemWatcher *m_folderWatcher = nullptr;
     quint64 m_lastToken = 0;
