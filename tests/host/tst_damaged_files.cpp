@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(damaged).isFile());
 
         app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        QVERIFY(app.waitForFinished(60000));
         // Told once: the notice is not given twice in one run.
         errors += app.readAllStandardError();
         QCOMPARE(errors.count(notice), 1);

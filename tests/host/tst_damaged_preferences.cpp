@@ -56,7 +56,7 @@ private Q_SLOTS:
         const auto stop = qScopeGuard([&app] {
             if (app.state() != QProcess::NotRunning) {
                 app.terminate();
-                if (!app.waitForFinished(10000)) {
+                if (!app.waitForFinished(60000)) {
                     app.kill();
                     app.waitForFinished();
                 }
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(aside.readAll(), damaged);
 
         app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        QVERIFY(app.waitForFinished(60000));
     }
 };
 

@@ -64,7 +64,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(reportedMain(app), 30000);
         QCOMPARE(app.state(), QProcess::Running);
         app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        QVERIFY(app.waitForFinished(60000));
     }
 };
 

@@ -94,9 +94,9 @@ private Q_SLOTS:
 
 private:
     // The program ends well within 2 s of the close on an idle machine (0.5 to 0.8 s here); the
-    // deadline leaves room for a machine busy with the rest of the suite, and catches a process
-    // that stays.
-    static constexpr int kExitDeadlineMs = 10000;
+    // deadline leaves room for a machine busy with the rest of the suite and for the sanitizers'
+    // exit-time leak check, and catches a process that stays.
+    static constexpr int kExitDeadlineMs = 60000;
 
     // The middle of the update offer's button: the lowest row of the window with a long run of the
     // accent colour (the dialog's round icon above it is narrower). Null while it is not drawn.

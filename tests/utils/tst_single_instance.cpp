@@ -166,12 +166,12 @@ private Q_SLOTS:
         const QString path = open.filePath(QStringLiteral("foreign.sock"));
         QProcess foreign;
         foreign.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve-as-nobody"), path});
-        QVERIFY(foreign.waitForReadyRead(10000));
+        QVERIFY(foreign.waitForReadyRead(60000));
         QCOMPARE(foreign.readLine().trimmed(), QByteArray("ready"));
 
         QVERIFY(!SingleInstance::forward(path, QStringLiteral("zelmora://payment.verify?ref=secret")));
         foreign.write("report\n");
-        QVERIFY(foreign.waitForReadyRead(10000));
+        QVERIFY(foreign.waitForReadyRead(60000));
         QCOMPARE(foreign.readLine().trimmed(), QByteArray("bytes 0"));
         foreign.kill();
         foreign.waitForFinished();
