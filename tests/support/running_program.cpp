@@ -69,6 +69,32 @@ RunningProgram::~RunningProgram()
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+    if (m_display.state() != QProcess::NotRunning) {
+        m_display.terminate();
+        if (!m_display.waitForFinished(5000)) {
+            m_display.kill();
+            m_display.waitForFinished(5000);
+        }
+    }
+}
+
+bool RunningProgram::startDisplay()
+{
+    // The server picks a free display number and writes it once it takes clients.
+    m_display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                                             QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                             QStringLiteral("+extension"), QStringLiteral("GLX"),
+                                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!m_display.waitForStarted(30000))
+        return false;
+    QByteArray number;
+    while (!number.contains('\n') && m_display.waitForReadyRead(30000))
+        number += m_display.readAllStandardOutput();
+    number = number.trimmed();
+    if (number.isEmpty())
+        return false;
+    m_displayName = ':' + number;
+    return true;
 }
 
 QProcessEnvironment RunningProgram::environment() const
@@ -82,6 +108,8 @@ QProcessEnvironment RunningProgram::environment() const
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     }
+    if (!m_displayName.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_displayName));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
     env.insert(QStringLiteral("ZELMORA_UI_PROBE"), QStringLiteral("1"));
     for (const QString &name : m_extra.keys())
@@ -91,6 +119,8 @@ QProcessEnvironment RunningProgram::environment() const
 
 bool RunningProgram::start(const QStringList &arguments)
 {
+    if (haveDisplay() && m_displayName.isEmpty() && !startDisplay())
+        return false;
     m_process.setProcessEnvironment(environment());
     m_process.start(programPath(), arguments);
     return m_process.waitForStarted();
@@ -155,7 +185,10 @@ namespace {
 
 struct Display
 {
-    Display() : connection(xcb_connect(nullptr, &screenNumber)) {}
+    explicit Display(const QByteArray &name)
+        : connection(xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber))
+    {
+    }
     ~Display() { xcb_disconnect(connection); }
     bool ok() const { return !xcb_connection_has_error(connection); }
     xcb_window_t root() const
@@ -200,7 +233,7 @@ quint32 RunningProgram::findWindow(void *opaque)
 
 bool RunningProgram::closeWindow()
 {
-    Display display;
+    Display display(m_displayName);
     if (!display.ok())
         return false;
     const xcb_window_t window = findWindow(&display);
@@ -222,7 +255,7 @@ bool RunningProgram::closeWindow()
 
 QImage RunningProgram::grabWindow()
 {
-    Display display;
+    Display display(m_displayName);
     if (!display.ok())
         return {};
     const xcb_window_t window = findWindow(&display);
@@ -246,13 +279,16 @@ QImage RunningProgram::grabWindow()
 
 bool RunningProgram::click(const QPoint &point)
 {
-    Display display;
+    Display display(m_displayName);
     if (!display.ok())
         return false;
     const xcb_window_t window = findWindow(&display);
     if (!window)
         return false;
     QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_displayName));
+    xdotool.setProcessEnvironment(env);
     xdotool.start(QStringLiteral("xdotool"),
                   {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
                    QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),

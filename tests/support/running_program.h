@@ -17,6 +17,8 @@ class RunningProgram : public QObject
 
 public:
     // The X display the session gives (scripts/with-session.sh); without one the window tests skip.
+    // With one, the program gets an X server of its own: the suite's tests run side by side, and
+    // another program's window over this one would take its pictures and its clicks.
     static bool haveDisplay();
     static QString programPath();
 
@@ -52,9 +54,13 @@ private:
     void readOutput();
     // The program's mapped top-level window that speaks WM_DELETE_WINDOW; 0 when there is none.
     quint32 findWindow(void *connection);
+    // Starts the program's own X server; false when it did not come up.
+    bool startDisplay();
     QString lineStartingWith(const QString &start) const;
 
     QTemporaryDir m_runtime;
+    QProcess m_display;
+    QByteArray m_displayName; // ":N" once the program's own server runs
     QProcessEnvironment m_extra;
     QProcess m_process;
     QByteArray m_pending;

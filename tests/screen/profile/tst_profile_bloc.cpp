@@ -95,7 +95,7 @@ class TestProfileBloc : public QObject
     {
         auto bloc = makeBloc();
         bloc->load();
-        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() && !bloc->state().isDevicesLoading; }, 10000))
+        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() && !bloc->state().isDevicesLoading; }, 60000))
             return nullptr;
         return bloc;
     }

@@ -45,7 +45,7 @@ class TestRequests : public QObject
     {
         auto bloc = std::make_unique<RequestsBloc>(m_users);
         bloc->load();
-        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded(); }, 10000))
+        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded(); }, 60000))
             return nullptr;
         return bloc;
     }

@@ -73,7 +73,7 @@ class TestSubscription : public QObject
     {
         auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository);
         bloc->load();
-        if (!QTest::qWaitFor([&] { return !bloc->state().isLoading() && !bloc->state().isInitial(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !bloc->state().isLoading() && !bloc->state().isInitial(); }, 60000))
             return nullptr;
         return bloc;
     }

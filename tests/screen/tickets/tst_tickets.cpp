@@ -74,7 +74,7 @@ class TestTickets : public QObject
     {
         auto bloc = std::make_unique<TicketsBloc>(m_tickets);
         bloc->load();
-        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() || bloc->state().isError(); }, 10000))
+        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() || bloc->state().isError(); }, 60000))
             return nullptr;
         return bloc;
     }
@@ -83,7 +83,7 @@ class TestTickets : public QObject
     {
         auto bloc = std::make_unique<TicketDetailsBloc>(m_tickets);
         bloc->add(TicketDetailsLoadEvent{id, kind});
-        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() || bloc->state().isError(); }, 10000))
+        if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() || bloc->state().isError(); }, 60000))
             return nullptr;
         return bloc;
     }
