@@ -63,6 +63,11 @@ private Q_SLOTS:
         // Nothing fell over once the answers came back: the splash handed over to the main layout.
         QTRY_VERIFY_WITH_TIMEOUT(reportedMain(app), 30000);
         QCOMPARE(app.state(), QProcess::Running);
+        // The player's library is opened only once playing is in sight: the start-up and the main
+        // screen neither wait for it nor carry its memory.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(app.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("libmpv"));
         app.terminate();
         QVERIFY(app.waitForFinished(60000));
     }

@@ -7,22 +7,28 @@
 #include "screen/player/engine/media_engine_init.h"
 #include "screen/player/engine/mpv_engine_reserve.h"
 #include "screen/player/player_screen_host.h"
+#include "screen/post_details/bloc/post_details_bloc.h"
+#include "screen/post_details/post_play_launcher.h"
 #include "utils/deep_link_handler.h"
 #include "utils/download_completion_notifier.h"
 #include "utils/locator.h"
 
-#include <stdexcept>
 
 namespace {
 
 QCoro::Task<void> initMediaEngine()
 {
-    const std::optional<QString> error = co_await MediaEngineInit::initializeOffThread();
-    if (error)
-        throw std::runtime_error(error->toStdString());
-    // The first player's engine is made now, on a thread of its own, so that opening it only loads.
-    if (MpvEngineReserve *reserve = MpvEngineReserve::instance())
-        reserve->prepare(PlayerScreenHost::engineOptions());
+    // libmpv is not opened here: mapping its two hundred libraries holds the dynamic loader, and
+    // every library the start-up opens meanwhile (the keyring's, the toolkit's plugins) waited for
+    // it, as did the memory of a program that may never play. A title page readies the first
+    // player's engine, on a thread of its own, once it has shown; a player opened before that
+    // makes its own.
+    MediaEngineInit::setNumericLocale();
+    PostPlayLauncher::setPlayerWarmUp([] {
+        if (MpvEngineReserve *reserve = MpvEngineReserve::instance())
+            reserve->prepare(PlayerScreenHost::engineOptions());
+    });
+    co_return;
 }
 
 QCoro::Task<void> initCompletionNotifier()

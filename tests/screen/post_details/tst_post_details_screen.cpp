@@ -104,6 +104,20 @@ private Q_SLOTS:
         m_window->resize(1280, 900);
     }
 
+    // Each title page readies the player once, after it has shown, never while it is being made.
+    void eachPageReadiesThePlayerOnceItShows()
+    {
+        int warmUps = 0;
+        PostPlayLauncher::setPlayerWarmUp([&warmUps] { ++warmUps; });
+        const auto restore = qScopeGuard([] { PostPlayLauncher::setPlayerWarmUp({}); });
+        QVERIFY(openPage(entryOf(101, false)));
+        QCOMPARE(warmUps, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(warmUps, 1, 20000);
+        QVERIFY(Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(entryOf(103, false))));
+        QCOMPARE(warmUps, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(warmUps, 2, 20000);
+    }
+
     // The play launch as a user goes through it: the online action holds the chosen source at once,
     // the player opens, and closing it re-reads the progress the player saved; then the primary action
     // resumes that source. Leaving the page while the player is open refreshes nothing.

@@ -8,11 +8,19 @@
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 
+#include <QTimer>
+
 namespace {
 
 PostPlayLauncher::OnlinePlayChooser &chooser()
 {
     static PostPlayLauncher::OnlinePlayChooser current = &PostPlayLauncher::defaultSource;
+    return current;
+}
+
+std::function<void()> &playerWarmUp()
+{
+    static std::function<void()> current;
     return current;
 }
 
@@ -34,6 +42,20 @@ void PostPlayLauncher::setContext(QQuickItem *context)
         return;
     m_context = context;
     Q_EMIT contextChanged();
+    // After the page's own first pictures rather than beside them: readying the player maps a large
+    // library, which would slow the page's first showing.
+    if (context && playerWarmUp() && !m_warmUpScheduled) {
+        m_warmUpScheduled = true;
+        QTimer::singleShot(kWarmUpDelayMs, this, [] {
+            if (const auto &warmUp = playerWarmUp())
+                warmUp();
+        });
+    }
+}
+
+void PostPlayLauncher::setPlayerWarmUp(std::function<void()> warmUp)
+{
+    playerWarmUp() = std::move(warmUp);
 }
 
 void PostPlayLauncher::setOnlinePlayChooser(OnlinePlayChooser next)

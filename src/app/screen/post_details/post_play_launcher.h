@@ -43,6 +43,10 @@ public:
     // The chooser the online-play action opens; the built-in one is the online-play panel
     // (showPostOnlinePlayOverlay).
     static void setOnlinePlayChooser(OnlinePlayChooser chooser);
+    // Called once per page, a moment after it shows: readies the player so that play only loads.
+    // Until then nothing of the player is opened, not even its library. None by default.
+    static void setPlayerWarmUp(std::function<void()> warmUp);
+    static constexpr int kWarmUpDelayMs = 1000;
     static QCoro::Task<std::optional<PlayerArgs>> defaultSource(QQuickItem *context, std::optional<PostDetails> record);
 
     // The primary button: resume when the page can, else the online chooser. `canContinue` is the
@@ -67,4 +71,5 @@ private:
 
     QPointer<PostDetailsBloc> m_bloc;
     QPointer<QQuickItem> m_context;
+    bool m_warmUpScheduled = false;
 };

@@ -36,6 +36,11 @@ std::optional<QString> checkEngine()
 
 } // namespace
 
+void MediaEngineInit::setNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 std::optional<QString> MediaEngineInit::ensureInitialized()
 {
     std::setlocale(LC_NUMERIC, "C");
