@@ -56,6 +56,8 @@ private:
 struct UserFixture
 {
     QTemporaryDir dir;
+    // The run's values the repository writes; the same instance as the client's.
+    std::shared_ptr<TempDb> tempDb;
     std::shared_ptr<PreferencesStore> store;
     std::shared_ptr<RecordingSecureStore> secure = std::make_shared<RecordingSecureStore>();
     std::shared_ptr<SharedPreferenceHelper> preferences;
@@ -63,7 +65,7 @@ struct UserFixture
     std::shared_ptr<UserApiService> api;
     std::unique_ptr<UserRepository> repository;
 
-    explicit UserFixture(std::shared_ptr<NetworkHelper> network)
+    UserFixture(std::shared_ptr<NetworkHelper> network, std::shared_ptr<TempDb> run) : tempDb(std::move(run))
     {
         store = std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("prefs.json")));
         store->load();
@@ -74,7 +76,7 @@ struct UserFixture
             db = built.value();
         api = std::make_shared<UserApiService>(std::move(network));
         repository = std::make_unique<UserRepository>(api, preferences, db->watchDao(), db->watchedEpisodeDao(),
-                                                      db->watchedMovieDao(), db->watchingEpisodeDao());
+                                                      db->watchedMovieDao(), db->watchingEpisodeDao(), tempDb);
         resetTempDb();
     }
 

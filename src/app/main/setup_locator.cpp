@@ -8,6 +8,7 @@
 #include "data/local/database/zelmora_db.h"
 #include "data/local/preferences_store.h"
 #include "data/local/startup_notices.h"
+#include "data/local/temp_db.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "utils/log.h"
 #include "data/remote/api_service/app_api_service.h"
@@ -106,12 +107,15 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     l.registerSingleton(db->watchedMovieDao());
     l.registerSingleton(db->watchingEpisodeDao());
 
-    // 9. NetworkHelper (no arguments), pointed at the service now when its address is already known.
+    // The run's values (TempDb): one instance, handed to whoever reads or writes them.
+    l.registerSingleton(std::make_shared<TempDb>());
+
+    // 9. NetworkHelper(TempDb), pointed at the service now when its address is already known.
     if (!options.siteUrl.isEmpty()) {
         UrlHelper::baseUrl = options.siteUrl;
         UrlHelper::certificatePin = options.certificatePin;
     }
-    l.registerSingleton(std::make_shared<NetworkHelper>());
+    l.registerSingleton(std::make_shared<NetworkHelper>(l.getShared<TempDb>()));
     // 10-13. AppApiService, VideoApiService, UserApiService, TicketApiService: singletons built with
     //        NetworkHelper from the locator.
     l.registerSingleton(std::make_shared<AppApiService>(l.getShared<NetworkHelper>()));
@@ -121,18 +125,20 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     // 14. UrlApiService.
     l.registerSingleton(std::make_shared<UrlApiService>(l.getShared<NetworkHelper>()));
 
-    // 15. AppRepository(AppApiService, SharedPreferenceHelper)
+    // 15. AppRepository(AppApiService, SharedPreferenceHelper, TempDb)
     l.registerSingleton(std::make_shared<AppRepository>(l.getShared<AppApiService>(),
-                                                        l.getShared<SharedPreferenceHelper>()));
-    // 16. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao)
+                                                        l.getShared<SharedPreferenceHelper>(), l.getShared<TempDb>()));
+    // 16. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao,
+    //                     TempDb)
     l.registerSingleton(std::make_shared<VideoRepository>(
         l.getShared<VideoApiService>(), l.getShared<WatchDao>(), l.getShared<WatchedEpisodeDao>(),
-        l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
+        l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>(), l.getShared<TempDb>()));
     // 17. UserRepository(UserApiService, SharedPreferenceHelper, WatchDao, WatchedEpisodeDao,
-    //                    WatchedMovieDao, WatchingEpisodeDao)
+    //                    WatchedMovieDao, WatchingEpisodeDao, TempDb)
     l.registerSingleton(std::make_shared<UserRepository>(
         l.getShared<UserApiService>(), l.getShared<SharedPreferenceHelper>(), l.getShared<WatchDao>(),
-        l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
+        l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>(),
+        l.getShared<TempDb>()));
     // 18. TicketRepository(TicketApiService)
     l.registerSingleton(std::make_shared<TicketRepository>(l.getShared<TicketApiService>()));
     // What the main layout calls of them. Weak: the locator owns them, and this hook outlives it

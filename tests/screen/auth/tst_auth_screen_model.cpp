@@ -347,7 +347,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_signedIn, 1);
         QCOMPARE(paths(), (QStringList{u("/api/login"), u("/api/devices"), u("/api/devices/2"), u("/api/login"),
                                        u("/api/user/data")}));
-        QCOMPARE(TempDb::username.value(), u("full_user"));
+        QCOMPARE(h->tempDb->username.value(), u("full_user"));
     }
 
     // The QR channel against a Socket.IO service: token announced, code shown, token renewed, lost and
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_signedIn, 1);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
                  QStringList{u("token=easy-qr-1&device_model=MacOS&android_version=1.0.0")});
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(h->tempDb->isLoggedIn.value());
         QCOMPARE(model->heldToken(), u("easy-qr-1"));
 
         // The window goes: the socket closes, and later events change nothing.

@@ -15,8 +15,6 @@
 class TempDb
 {
 public:
-    TempDb() = delete;
-
     static inline Observable<bool> isLoggedIn{false};
     static inline Observable<VipInfo> vipInfo{VipInfo{}};
     static inline Observable<bool> haveUnreadNotif{false};

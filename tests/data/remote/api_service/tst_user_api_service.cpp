@@ -151,8 +151,9 @@ private Q_SLOTS:
     void init()
     {
         m_service->reset();
-        m_fixture = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>());
-        TempDb::apiKey = QStringLiteral("demo-token");
+        auto tempDb = std::make_shared<TempDb>();
+        m_fixture = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>(tempDb), tempDb);
+        tempDb->apiKey = QStringLiteral("demo-token");
     }
 
     // Each operation goes through the repository and the real client to the fake service, which
