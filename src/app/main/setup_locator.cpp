@@ -180,10 +180,11 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     }
     l.registerSingleton(downloadRepository);
 
-    // 21. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
-    //     the removal of leftover update files without waiting.
+    // 21. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository, TempDb); its creation
+    //     starts the removal of leftover update files without waiting.
     l.registerSingleton(std::make_shared<SplashBloc>(l.getShared<AppRepository>(), l.getShared<VideoRepository>(),
-                                                     l.getShared<UrlRepository>(), l.getShared<UserRepository>()));
+                                                     l.getShared<UrlRepository>(), l.getShared<UserRepository>(),
+                                                     l.getShared<TempDb>()));
     // 22. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
     auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>(), options.downloadNotifier);
     downloads->add(DownloadManagerStarted{});

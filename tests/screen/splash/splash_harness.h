@@ -54,7 +54,7 @@ struct Harness
     {
         // UserRepository is owned by the fixture; the bloc shares it without taking it over.
         std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
-        bloc = std::make_shared<SplashBloc>(app, video, urls, users);
+        bloc = std::make_shared<SplashBloc>(app, video, urls, users, tempDb);
         QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
         QObject::connect(bloc.get(), &SplashBloc::navigateToMain, bloc.get(), [this] { effects.append(QStringLiteral("main")); });
         QObject::connect(bloc.get(), &SplashBloc::updateOffered, bloc.get(), [this] { effects.append(QStringLiteral("update")); });
