@@ -213,8 +213,9 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
         []() { return std::make_unique<TicketsBloc>(locator().getShared<TicketRepository>()); });
     l.registerFactory<TicketDetailsBloc>(
         []() { return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>()); });
-    l.registerFactory<PostDetailsBloc>(
-        []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
+    l.registerFactory<PostDetailsBloc>([]() {
+        return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>(), locator().getShared<TempDb>());
+    });
     l.registerFactory<ProfileBloc>([]() {
         const ServiceLocator &services = locator();
         return std::make_unique<ProfileBloc>(services.getShared<UserRepository>(), services.getShared<AppRepository>(),
