@@ -80,7 +80,7 @@ private Q_SLOTS:
     // read-back row carries its key, so the next store updates it; a film's row (season -1) is its own.
     void storesOneRowPerItem()
     {
-        const WatchProgressSaver saver(m_video);
+        const WatchProgressSaver saver(m_video, m_tempDb);
         bool ok = false;
         auto first = saver.save(row(1, 3, 1000));
         auto second = saver.save(row(1, 3, 2000));

@@ -62,7 +62,7 @@ void TestApp::beforeEach()
     m_service->reset();
     m_service->useAsApi();
     ConnectionChecker::setOfflineOverride(false);
-    TempDb::apiKey = QStringLiteral("test-token");
+    get<TempDb>()->apiKey = QStringLiteral("test-token");
 }
 
 void TestApp::forgetLocalData()

@@ -205,21 +205,24 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     });
     l.registerFactory<RequestsBloc>(
         []() { return std::make_unique<RequestsBloc>(locator().getShared<UserRepository>()); });
-    l.registerFactory<NotificationsBloc>(
-        []() { return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>()); });
-    l.registerFactory<SubscriptionBloc>(
-        []() { return std::make_unique<SubscriptionBloc>(locator().getShared<AppRepository>()); });
+    l.registerFactory<NotificationsBloc>([]() {
+        return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>(), locator().getShared<TempDb>());
+    });
+    l.registerFactory<SubscriptionBloc>([]() {
+        return std::make_unique<SubscriptionBloc>(locator().getShared<AppRepository>(), locator().getShared<TempDb>());
+    });
     l.registerFactory<TicketsBloc>(
         []() { return std::make_unique<TicketsBloc>(locator().getShared<TicketRepository>()); });
-    l.registerFactory<TicketDetailsBloc>(
-        []() { return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>()); });
+    l.registerFactory<TicketDetailsBloc>([]() {
+        return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>(), locator().getShared<TempDb>());
+    });
     l.registerFactory<PostDetailsBloc>([]() {
         return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>(), locator().getShared<TempDb>());
     });
     l.registerFactory<ProfileBloc>([]() {
         const ServiceLocator &services = locator();
         return std::make_unique<ProfileBloc>(services.getShared<UserRepository>(), services.getShared<AppRepository>(),
-                                             services.getShared<DownloadRepository>());
+                                             services.getShared<DownloadRepository>(), services.getShared<TempDb>());
     });
     l.registerFactory<WatchlistBloc>(
         []() { return std::make_unique<WatchlistBloc>(locator().getShared<VideoRepository>()); });
@@ -235,7 +238,8 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     });
     l.registerFactoryParam<UserListEditorBloc, UserListEditorArgs>([](UserListEditorArgs args) {
         return std::make_unique<UserListEditorBloc>(locator().getShared<UserRepository>(),
-                                                    locator().getShared<VideoRepository>(), std::move(args));
+                                                    locator().getShared<VideoRepository>(),
+                                                    locator().getShared<TempDb>(), std::move(args));
     });
 }
 

@@ -279,7 +279,7 @@ private Q_SLOTS:
         grab(u("auth_devices.png"));
         click(find("deviceRow:0"));
         QTRY_COMPARE(Router::instance().path(), u("/main"));
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login")).size(), 2);
         QVERIFY(!SocketHelper::hasSocket()); // the window's channel closed with it
     }
