@@ -37,21 +37,6 @@ QJsonObject startupAnswer(const QJsonObject &result)
                          {QStringLiteral("result"), result}}}};
 }
 
-void resetTempDb()
-{
-    TempDb::isLoggedIn.set(false);
-    TempDb::vipInfo.set(VipInfo{});
-    TempDb::haveUnreadNotif.set(false);
-    TempDb::genres.clear();
-    TempDb::contries.clear();
-    TempDb::languages.clear();
-    TempDb::ageRates.clear();
-    TempDb::apiKey.clear();
-    TempDb::username.set(QString());
-    TempDb::avatar.set(QString());
-    TempDb::supportLink.clear();
-}
-
 } // namespace
 
 class TestAppRepository : public QObject
@@ -94,17 +79,12 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-        resetTempDb();
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
         m_service->reset();
         UrlHelper::reset();
-        resetTempDb();
         QCoreApplication::setApplicationVersion(QStringLiteral("10"));
         m_store = std::make_shared<PreferencesStore>(m_home.path() + QStringLiteral("/prefs-%1.json").arg(++m_run));
         m_store->load();

@@ -135,11 +135,7 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
@@ -176,7 +172,6 @@ private Q_SLOTS:
         m_f->tempDb->vipInfo.unlisten(m_vipListener);
         m_f->tempDb->isLoggedIn.unlisten(m_loggedInListener);
         m_f.reset();
-        UserFixture::resetTempDb();
     }
 
     // Key first (TempDb, then the secure store), then the user data (TempDb, then the nine

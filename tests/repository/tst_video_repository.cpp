@@ -100,9 +100,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ConnectionChecker::setOfflineOverride(std::nullopt);
-        m_tempDb->isLoggedIn.set(false);
-        m_tempDb->apiKey.clear();
-        m_tempDb->homeSections.set({});
     }
 
     // --- home sections ---------------------------------------------------------------------------

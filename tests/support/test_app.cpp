@@ -47,7 +47,6 @@ TestApp::~TestApp()
     closeWindow();
     locator().reset();
     m_service.reset();
-    UserFixture::resetTempDb();
     UrlHelper::reset();
     ConnectionChecker::setOfflineOverride(std::nullopt);
 }

@@ -52,7 +52,7 @@ private:
 };
 
 // A UserRepository over a private preferences file, a recording secure store and a private
-// progress database; the account values of TempDb start signed out.
+// progress database; the account values of its TempDb start signed out.
 struct UserFixture
 {
     QTemporaryDir dir;
@@ -77,7 +77,6 @@ struct UserFixture
         api = std::make_shared<UserApiService>(std::move(network));
         repository = std::make_unique<UserRepository>(api, preferences, db->watchDao(), db->watchedEpisodeDao(),
                                                       db->watchedMovieDao(), db->watchingEpisodeDao(), tempDb);
-        resetTempDb();
     }
 
     // The preferences as stored on disk right now.
@@ -88,12 +87,13 @@ struct UserFixture
         return fresh;
     }
 
-    static void resetTempDb()
+    // The account values of an instance shared between tests, signed out.
+    static void signOut(TempDb &tempDb)
     {
-        TempDb::apiKey.clear();
-        TempDb::username.set(QString());
-        TempDb::avatar.set(QString());
-        TempDb::isLoggedIn.set(false);
-        TempDb::vipInfo.set(VipInfo{});
+        tempDb.apiKey.clear();
+        tempDb.username.set(QString());
+        tempDb.avatar.set(QString());
+        tempDb.isLoggedIn.set(false);
+        tempDb.vipInfo.set(VipInfo{});
     }
 };

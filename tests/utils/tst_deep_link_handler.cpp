@@ -85,7 +85,6 @@ private Q_SLOTS:
     void init()
     {
         m_tempDb = std::make_shared<TempDb>();
-        m_tempDb->isLoggedIn.set(false);
         m_messages.clear();
         m_kinds.clear();
         m_refreshes = 0;

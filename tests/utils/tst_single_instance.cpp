@@ -153,7 +153,6 @@ private Q_SLOTS:
 
         QCOMPARE(startSecond(first.serverName(), QStringLiteral("zelmora://payment/verify")), 0);
         QTRY_COMPARE(messages.size(), 1);
-        tempDb.isLoggedIn.set(false);
     }
 
     void linkIsNotHandedToAnotherUsersListener()

@@ -216,11 +216,7 @@ private Q_SLOTS:
         m_tempDb = std::make_shared<TempDb>();
         locator().registerSingleton(m_tempDb);
     }
-    void cleanup()
-    {
-        m_tempDb->genres.clear();
-        locator().reset();
-    }
+    void cleanup() { locator().reset(); }
 
     void genreLine_data()
     {

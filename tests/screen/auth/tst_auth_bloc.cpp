@@ -65,11 +65,7 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
@@ -78,11 +74,7 @@ private Q_SLOTS:
         h = std::make_unique<AuthHarness>();
     }
 
-    void cleanup()
-    {
-        h.reset();
-        UserFixture::resetTempDb();
-    }
+    void cleanup() { h.reset(); }
 
     void validators_data()
     {

@@ -148,7 +148,7 @@ private Q_SLOTS:
     {
         m_app->beforeEach();
         // Signed out.
-        UserFixture::resetTempDb();
+        UserFixture::signOut(*m_app->get<TempDb>());
         UrlHelper::socketUrl = m_socketServer.address();
         m_window->resize(1280, 720);
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         Router::instance().go(QStringLiteral("/main"));
         runQueuedEvents();
-        UserFixture::resetTempDb();
+        UserFixture::signOut(*m_app->get<TempDb>());
     }
 
     // The column is 720 wide for sign-in, 420 for sign-up, and never wider than the window less 120.

@@ -114,7 +114,6 @@ private Q_SLOTS:
     {
         AuthScreenModel::setSignedInAction({});
         AuthScreenModel::setGoogleClientSource([]() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); });
-        UserFixture::resetTempDb();
         ConnectionChecker::setOfflineOverride(std::nullopt);
     }
 
@@ -136,7 +135,6 @@ private Q_SLOTS:
         model.reset();
         h.reset();
         SocketHelper::disconnect();
-        UserFixture::resetTempDb();
     }
 
     void resendLabel_data()

@@ -212,7 +212,6 @@ private Q_SLOTS:
         Categories categories(tempDb, nullptr);
         QCOMPARE(categories.tileColours(8), categories.tileColours(0));
         QVERIFY(categories.tileColours(1) != categories.tileColours(0));
-        tempDb->genres.clear();
         QVERIFY(categories.genres().isEmpty());
     }
 

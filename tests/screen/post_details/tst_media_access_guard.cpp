@@ -74,11 +74,7 @@ private Q_SLOTS:
         Router::instance().push(u"/post-details"_s);
     }
 
-    void cleanupTestCase()
-    {
-        setAccount(*m_tempDb, false, false);
-        Router::instance().reset();
-    }
+    void cleanupTestCase() { Router::instance().reset(); }
 
     // Who may go on, and what the dialog says to the others. A stale subscription flag of a signed-out
     // user still asks for sign-in.

@@ -130,7 +130,6 @@ class TestSourceChooser : public QObject
 
 private Q_SLOTS:
     void init() { m_tempDb = std::make_shared<TempDb>(); }
-    void cleanupTestCase() { allowMedia(*m_tempDb, false); }
 
     // Kinds show in the fixed order (screen before native), only with sources, and the toggles
     // narrow them; a film of one kind empties as soon as a toggle hides it.

@@ -120,8 +120,6 @@ private Q_SLOTS:
         // Newer than the fake service's default version: no update unless a test scripts one.
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
         h = std::make_unique<Harness>();
-        h->tempDb->supportLink.clear();
-        h->tempDb->departments.clear();
     }
 
     void cleanup()

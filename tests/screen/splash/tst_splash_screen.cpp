@@ -146,8 +146,6 @@ private Q_SLOTS:
     {
         m_service->reset();
         UrlHelper::reset();
-        if (h)
-            h->tempDb->supportLink.clear();
         m_opened.clear();
         m_exits.clear();
     }

@@ -181,7 +181,6 @@ private Q_SLOTS:
         QVERIFY(Top250Layout::open(post));
         QCOMPARE(Router::instance().path(), QStringLiteral("/post-details"));
         Router::instance().reset();
-        tempDb->genres.clear();
     }
 
     // Both routes in the main layout, right to left.

@@ -142,11 +142,7 @@ private Q_SLOTS:
         m_avatarSha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     }
 
-    void cleanupTestCase()
-    {
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
