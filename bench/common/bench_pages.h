@@ -24,9 +24,9 @@ inline QQuickItem *byName(QQuickItem *root, const QString &name)
 }
 
 // Keeps `sections` as the home page's and returns the first title of its first non-empty row.
-inline Post seedHomeSections(const nlohmann::json &sections)
+inline Post seedHomeSections(TempDb &tempDb, const nlohmann::json &sections)
 {
-    TempDb::homeSections.set(HomeSection::createFromJson(sections));
+    tempDb.homeSections.set(HomeSection::createFromJson(sections));
     for (const nlohmann::json &section : sections) {
         if (section.value("type", "") == "list" && !section["posts"].empty())
             return Post::fromJson(section["posts"][0]);

@@ -129,7 +129,7 @@ int main(int argc, char **argv)
     if (!sectionsFile.open(QIODevice::ReadOnly))
         return 1;
     const nlohmann::json sections = nlohmann::json::parse(sectionsFile.readAll().toStdString());
-    const Post title = seedHomeSections(sections);
+    const Post title = seedHomeSections(*zelmora.get<TempDb>(), sections);
     if (!zelmora.openWindow(QStringLiteral("/main"))) {
         std::fputs("the window did not open\n", stderr);
         return 1;

@@ -274,7 +274,7 @@ int main(int argc, char **argv)
     const QUrl config(zelmora.service().configUrl());
     const QString artBase = config.scheme() + QStringLiteral("://") + config.authority();
     const json sections = homeSections(artBase);
-    const Post title = seedHomeSections(sections);
+    const Post title = seedHomeSections(*zelmora.get<TempDb>(), sections);
     if (!zelmora.openWindow(QStringLiteral("/main"))) {
         std::fputs("the window did not open\n", stderr);
         return 1;

@@ -1,4 +1,5 @@
 #include "config/network_helper.h"
+#include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
 #include "support/fake_service.h"
@@ -28,7 +29,7 @@ class TestNetworkHelper : public QObject
 private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_helper = std::make_shared<NetworkHelper>();
+    std::shared_ptr<NetworkHelper> m_helper = std::make_shared<NetworkHelper>(std::make_shared<TempDb>());
 
     int apiRequests(const QString &path)
     {

@@ -1,10 +1,12 @@
 #include "core/app_host.h"
 #include "core/bootstrap.h"
 #include "core/router.h"
+#include "data/local/temp_db.h"
 #include "support/gate.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
+#include "utils/locator.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
@@ -21,6 +23,12 @@
 
 namespace {
 
+// What the application's shell reads once it shows, as the program's locator set-up leaves it.
+void registerRunValues()
+{
+    locator().registerSingleton(std::make_shared<TempDb>());
+}
+
 struct Recorder
 {
     QStringList calls;
@@ -33,6 +41,7 @@ struct Recorder
                 },
                 [this]() -> QCoro::Task<void> {
                     calls << QStringLiteral("locator");
+                    registerRunValues();
                     co_return;
                 },
                 [this]() -> QCoro::Task<void> {
@@ -67,7 +76,11 @@ private Q_SLOTS:
         m_window = std::make_unique<QQuickWindow>();
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        locator().reset();
+    }
 
     void failingMediaEngineShowsTheErrorPage()
     {
@@ -206,7 +219,10 @@ private Q_SLOTS:
         Gate gate;
         Recorder recorder;
         BootstrapSteps steps = recorder.steps();
-        steps.setupLocator = [&gate]() -> QCoro::Task<void> { co_await qCoro(&gate, &Gate::opened); };
+        steps.setupLocator = [&gate]() -> QCoro::Task<void> {
+            co_await qCoro(&gate, &Gate::opened);
+            registerRunValues();
+        };
         auto *host = new AppHost(m_window.get(), steps);
         waitOrThrow(host->start());
         QQuickItem *spinner = findItem(host->rootItem(), "bootstrapSpinner");

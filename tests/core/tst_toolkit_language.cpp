@@ -1,7 +1,9 @@
 // The toolkit's own dialogs speak Persian and read right to left like the rest of the program: Qt's
 // Persian catalogues and the program's few labels are installed when the toolkit is bound, the
 // locale is Persian, and Qt Quick's file dialog is mirrored when it shows.
+#include "data/local/temp_db.h"
 #include "support/app_window.h"
+#include "utils/locator.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -42,6 +44,10 @@ class TestToolkitLanguage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The shell the window shows reads the run's values where the program's set-up leaves them.
+    void init() { locator().registerSingleton(std::make_shared<TempDb>()); }
+    void cleanup() { locator().reset(); }
+
     void catalogues()
     {
         AppWindow app;

@@ -1,5 +1,6 @@
 #include "config/network_helper.h"
 #include "core/watch_progress_saver.h"
+#include "data/local/temp_db.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "data/remote/api_service/video_api_service.h"
@@ -33,6 +34,7 @@ class TestWatchProgressSaver : public QObject
 
     QTemporaryDir m_dir;
     std::shared_ptr<ZelmoraDB> m_db;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
     std::shared_ptr<VideoRepository> m_video;
 
 private Q_SLOTS:
@@ -44,9 +46,9 @@ private Q_SLOTS:
         QVERIFY2(built.ok(), qPrintable(built.error().message));
         m_db = built.value();
         // No request is made: these calls only touch the database.
-        m_video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>()),
-                                                    m_db->watchDao(), m_db->watchedEpisodeDao(),
-                                                    m_db->watchedMovieDao(), m_db->watchingEpisodeDao());
+        m_video = std::make_shared<VideoRepository>(
+            std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>(m_tempDb)), m_db->watchDao(),
+            m_db->watchedEpisodeDao(), m_db->watchedMovieDao(), m_db->watchingEpisodeDao(), m_tempDb);
     }
     void cleanup()
     {
@@ -78,7 +80,7 @@ private Q_SLOTS:
     // read-back row carries its key, so the next store updates it; a film's row (season -1) is its own.
     void storesOneRowPerItem()
     {
-        const WatchProgressSaver saver(m_video);
+        const WatchProgressSaver saver(m_video, m_tempDb);
         bool ok = false;
         auto first = saver.save(row(1, 3, 1000));
         auto second = saver.save(row(1, 3, 2000));

@@ -140,12 +140,12 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, signedIn);
         m_app->beforeEach();
-        TempDb::isLoggedIn.set(signedIn);
-        TempDb::username.set(signedIn ? QStringLiteral("sara_m") : QString());
+        m_app->get<TempDb>()->isLoggedIn.set(signedIn);
+        m_app->get<TempDb>()->username.set(signedIn ? QStringLiteral("sara_m") : QString());
         VipInfo vip;
         vip.haveVip = signedIn;
         vip.days = signedIn ? 12 : 0;
-        TempDb::vipInfo.set(vip);
+        m_app->get<TempDb>()->vipInfo.set(vip);
         s_qmlWarnings.clear();
 
         QVERIFY(m_app->openWindow(path, argumentOf(path)));
@@ -161,7 +161,7 @@ private Q_SLOTS:
         m_app->closeWindow();
         runQueuedEvents();
 
-        TempDb::isLoggedIn.set(false);
+        m_app->get<TempDb>()->isLoggedIn.set(false);
         // Two warnings of the list screens are being mended apart; until then only they may fire.
         static const QStringList known{QStringLiteral("UserListEditorScreen.qml:352"),
                                        QStringLiteral("UserListsScreen.qml:116")};

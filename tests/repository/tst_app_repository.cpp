@@ -37,21 +37,6 @@ QJsonObject startupAnswer(const QJsonObject &result)
                          {QStringLiteral("result"), result}}}};
 }
 
-void resetTempDb()
-{
-    TempDb::isLoggedIn.set(false);
-    TempDb::vipInfo.set(VipInfo{});
-    TempDb::haveUnreadNotif.set(false);
-    TempDb::genres.clear();
-    TempDb::contries.clear();
-    TempDb::languages.clear();
-    TempDb::ageRates.clear();
-    TempDb::apiKey.clear();
-    TempDb::username.set(QString());
-    TempDb::avatar.set(QString());
-    TempDb::supportLink.clear();
-}
-
 } // namespace
 
 class TestAppRepository : public QObject
@@ -63,6 +48,7 @@ private:
     std::unique_ptr<FakeService> m_service;
     std::shared_ptr<PreferencesStore> m_store;
     std::shared_ptr<SharedPreferenceHelper> m_prefs;
+    std::shared_ptr<TempDb> m_tempDb;
     std::unique_ptr<AppRepository> m_repository;
     int m_run = 0;
 
@@ -93,25 +79,21 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-        resetTempDb();
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
         m_service->reset();
         UrlHelper::reset();
-        resetTempDb();
         QCoreApplication::setApplicationVersion(QStringLiteral("10"));
         m_store = std::make_shared<PreferencesStore>(m_home.path() + QStringLiteral("/prefs-%1.json").arg(++m_run));
         m_store->load();
         m_prefs = std::make_shared<SharedPreferenceHelper>(m_store, std::make_shared<MemorySecureStore>());
         waitOrThrow(m_prefs->init());
         waitOrThrow(m_prefs->setUrlData(m_service->configText()));
+        m_tempDb = std::make_shared<TempDb>();
         m_repository = std::make_unique<AppRepository>(
-            std::make_shared<AppApiService>(std::make_shared<NetworkHelper>()), m_prefs);
+            std::make_shared<AppApiService>(std::make_shared<NetworkHelper>(m_tempDb)), m_prefs, m_tempDb);
     }
 
     void noStoredConfigurationSendsNothing()
@@ -123,8 +105,8 @@ private Q_SLOTS:
         QCOMPARE(result.message, QString::fromUtf8("خطایی رخ داده است"));
         QCOMPARE(apiRequests().size(), 0);
         QVERIFY(!UrlHelper::baseUrl);
-        QCOMPARE(TempDb::apiKey, QString());
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QCOMPARE(m_tempDb->apiKey, QString());
+        QVERIFY(!m_tempDb->isLoggedIn.value());
     }
 
     void signedInStartUp()
@@ -143,15 +125,15 @@ private Q_SLOTS:
         QCOMPARE(log.at(0)[QStringLiteral("headers")][QStringLiteral("zelmora-api-key")].toString(),
                  QStringLiteral("Bearer test-token"));
 
-        QVERIFY(TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::apiKey, QStringLiteral("test-token"));
-        QCOMPARE(TempDb::username.value(), QStringLiteral("sara_m"));
-        QCOMPARE(TempDb::avatar.value(), QStringLiteral("/media/avatars/sara.jpg"));
-        QCOMPARE(TempDb::genres.size(), 6);
-        QCOMPARE(TempDb::genres, result.data->genres);
-        QCOMPARE(TempDb::vipInfo.value(), (VipInfo{true, 24, 80}));
-        QVERIFY(TempDb::haveUnreadNotif.value());
-        QCOMPARE(TempDb::supportLink, QStringLiteral("https://t.example/zelmora_support"));
+        QVERIFY(m_tempDb->isLoggedIn.value());
+        QCOMPARE(m_tempDb->apiKey, QStringLiteral("test-token"));
+        QCOMPARE(m_tempDb->username.value(), QStringLiteral("sara_m"));
+        QCOMPARE(m_tempDb->avatar.value(), QStringLiteral("/media/avatars/sara.jpg"));
+        QCOMPARE(m_tempDb->genres.size(), 6);
+        QCOMPARE(m_tempDb->genres, result.data->genres);
+        QCOMPARE(m_tempDb->vipInfo.value(), (VipInfo{true, 24, 80}));
+        QVERIFY(m_tempDb->haveUnreadNotif.value());
+        QCOMPARE(m_tempDb->supportLink, QStringLiteral("https://t.example/zelmora_support"));
         QCOMPARE(m_prefs->getCity(), QString::fromUtf8("رشت"));
     }
 
@@ -161,8 +143,8 @@ private Q_SLOTS:
         QVERIFY(result.isSuccess());
         QCOMPARE(apiRequests().at(0)[QStringLiteral("headers")][QStringLiteral("zelmora-api-key")].toString(),
                  QStringLiteral("Bearer "));
-        QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::username.value(), QString());
+        QVERIFY(!m_tempDb->isLoggedIn.value());
+        QCOMPARE(m_tempDb->username.value(), QString());
     }
 
     void rejectedSignInClearsTheAccount_data()
@@ -183,18 +165,18 @@ private Q_SLOTS:
 
         // The flag goes true (restored) before it goes false (refused).
         QList<bool> seen;
-        const int handle = TempDb::isLoggedIn.listen([&seen](const bool &value) { seen << value; });
-        const auto unlisten = qScopeGuard([handle] { TempDb::isLoggedIn.unlisten(handle); });
+        const int handle = m_tempDb->isLoggedIn.listen([&seen](const bool &value) { seen << value; });
+        const auto unlisten = qScopeGuard([this, handle] { m_tempDb->isLoggedIn.unlisten(handle); });
         const DataState<StartupData> result = waitOrThrow(m_repository->getStartupData());
         QVERIFY2(result.isSuccess(), qPrintable(result.message));
         QCOMPARE(apiRequests().at(0)[QStringLiteral("headers")][QStringLiteral("zelmora-api-key")].toString(),
                  QStringLiteral("Bearer expired-token"));
         QCOMPARE(seen, (QList<bool>{true, false}));
 
-        QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::apiKey, QString());
-        QCOMPARE(TempDb::username.value(), QString());
-        QCOMPARE(TempDb::avatar.value(), QString());
+        QVERIFY(!m_tempDb->isLoggedIn.value());
+        QCOMPARE(m_tempDb->apiKey, QString());
+        QCOMPARE(m_tempDb->username.value(), QString());
+        QCOMPARE(m_tempDb->avatar.value(), QString());
         QCOMPARE(m_prefs->getApiKey(), QString());
         QCOMPARE(m_prefs->getUsername(), QString());
         QCOMPARE(m_prefs->getCity(), QString());
@@ -221,11 +203,12 @@ private Q_SLOTS:
         blocker.close();
         QVERIFY_THROWS_EXCEPTION(std::exception, waitOrThrow(m_prefs->setCity(QStringLiteral("x"))));
 
-        AppRepository repository(std::make_shared<AppApiService>(std::make_shared<NetworkHelper>()), m_prefs);
+        AppRepository repository(std::make_shared<AppApiService>(std::make_shared<NetworkHelper>(m_tempDb)), m_prefs,
+                                 m_tempDb);
         const DataState<StartupData> result = waitOrThrow(repository.getStartupData());
         QVERIFY2(result.isSuccess(), qPrintable(result.message));
-        QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::apiKey, QString());
+        QVERIFY(!m_tempDb->isLoggedIn.value());
+        QCOMPARE(m_tempDb->apiKey, QString());
         QCOMPARE(m_prefs->getApiKey(), QString());
     }
 
@@ -265,11 +248,11 @@ private Q_SLOTS:
             QVERIFY(!result.message.isEmpty());
         else
             QCOMPARE(result.message, message);
-        QVERIFY(TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::apiKey, QStringLiteral("test-token"));
-        QCOMPARE(TempDb::username.value(), QStringLiteral("sara_m"));
+        QVERIFY(m_tempDb->isLoggedIn.value());
+        QCOMPARE(m_tempDb->apiKey, QStringLiteral("test-token"));
+        QCOMPARE(m_tempDb->username.value(), QStringLiteral("sara_m"));
         QCOMPARE(m_prefs->getApiKey(), QStringLiteral("test-token"));
-        QVERIFY(TempDb::genres.isEmpty());
+        QVERIFY(m_tempDb->genres.isEmpty());
     }
 
     void successWithoutResultIsAnError()
@@ -318,29 +301,29 @@ private Q_SLOTS:
     void searchTaxonomies()
     {
         m_service->useAsApi();
-        TempDb::languages = {Taxonomy{1, QStringLiteral("old")}};
+        m_tempDb->languages = {Taxonomy{1, QStringLiteral("old")}};
         const DataState<> result = waitOrThrow(m_repository->getSearchTaxonomies());
         QVERIFY(result.isSuccess());
         QVERIFY(!result.data);
-        QCOMPARE(TempDb::contries.size(), 4);
-        QCOMPARE(TempDb::contries.at(0).name, QString::fromUtf8("ایران"));
-        QCOMPARE(TempDb::languages.size(), 4);
-        QCOMPARE(TempDb::ageRates.size(), 3);
+        QCOMPARE(m_tempDb->contries.size(), 4);
+        QCOMPARE(m_tempDb->contries.at(0).name, QString::fromUtf8("ایران"));
+        QCOMPARE(m_tempDb->languages.size(), 4);
+        QCOMPARE(m_tempDb->ageRates.size(), 3);
 
         // Without "languages" the list empties; a failure leaves what is there.
         m_service->failNext(QStringLiteral("search_taxonomies"),
                             startupAnswer({{QStringLiteral("countries"), QJsonArray{}}}));
         QVERIFY(waitOrThrow(m_repository->getSearchTaxonomies()).isSuccess());
-        QVERIFY(TempDb::languages.isEmpty());
-        QVERIFY(TempDb::contries.isEmpty());
+        QVERIFY(m_tempDb->languages.isEmpty());
+        QVERIFY(m_tempDb->contries.isEmpty());
 
-        TempDb::ageRates = {Taxonomy{7, QStringLiteral("keep")}};
+        m_tempDb->ageRates = {Taxonomy{7, QStringLiteral("keep")}};
         m_service->failNext(QStringLiteral("search_taxonomies"),
                             startupAnswer({{QStringLiteral("countries"), QStringLiteral("wrong kind")}}));
         const DataState<> failed = waitOrThrow(m_repository->getSearchTaxonomies());
         QVERIFY(failed.isError());
         QVERIFY(!failed.message.isEmpty());
-        QCOMPARE(TempDb::ageRates.size(), 1);
+        QCOMPARE(m_tempDb->ageRates.size(), 1);
     }
 
     void standardOutcomeOnFailure()

@@ -54,6 +54,7 @@ private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<TicketRepository> m_repository;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
 
 private Q_SLOTS:
     void initTestCase()
@@ -62,20 +63,20 @@ private Q_SLOTS:
         QVERIFY(m_service->isRunning());
         ConnectionChecker::setOfflineOverride(false);
         m_repository = std::make_unique<TicketRepository>(
-            std::make_shared<TicketApiService>(std::make_shared<NetworkHelper>()));
+            std::make_shared<TicketApiService>(std::make_shared<NetworkHelper>(m_tempDb)));
     }
 
     void cleanupTestCase()
     {
         ConnectionChecker::setOfflineOverride(std::nullopt);
-        TempDb::apiKey.clear();
+        m_tempDb->apiKey.clear();
     }
 
     void init()
     {
         m_service->reset();
         m_service->useAsApi();
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_tempDb->apiKey = QStringLiteral("test-token");
     }
 
     void failures_data()

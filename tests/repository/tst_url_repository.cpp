@@ -32,10 +32,11 @@ private:
     std::unique_ptr<FakeService> m_service;
     QStringList m_stored;
     bool m_storeFails = false;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
 
     UrlRepository repository()
     {
-        auto api = std::make_shared<UrlApiService>(std::make_shared<NetworkHelper>());
+        auto api = std::make_shared<UrlApiService>(std::make_shared<NetworkHelper>(m_tempDb));
         return UrlRepository(api, [this](QString text) -> QCoro::Task<void> {
             if (m_storeFails)
                 throw std::runtime_error("disk full");
@@ -205,7 +206,7 @@ private Q_SLOTS:
             QCoro::waitFor(helper->init());
             return helper;
         };
-        auto api = std::make_shared<UrlApiService>(std::make_shared<NetworkHelper>());
+        auto api = std::make_shared<UrlApiService>(std::make_shared<NetworkHelper>(m_tempDb));
         {
             UrlRepository repo(api, openHelper());
             QVERIFY(QCoro::waitFor(repo.getBaseUrl()).isSuccess());
@@ -224,12 +225,12 @@ private Q_SLOTS:
     void startUpAfterDownload()
     {
         ConnectionChecker::setOfflineOverride(false);
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_tempDb->apiKey = QStringLiteral("test-token");
         auto repo = repository();
-        const BaseApiService api(std::make_shared<NetworkHelper>());
+        const BaseApiService api(std::make_shared<NetworkHelper>(m_tempDb));
         const DataState<> result = QCoro::waitFor(repo.getBaseUrl());
         const auto startup = QCoro::waitFor(api.get(QStringLiteral("/startup"), ignoreResult));
-        TempDb::apiKey.clear();
+        m_tempDb->apiKey.clear();
         ConnectionChecker::setOfflineOverride(std::nullopt);
         QVERIFY2(result.isSuccess(), qPrintable(result.message));
         QVERIFY2(startup.status, qPrintable(startup.message));

@@ -108,7 +108,7 @@ private:
     {
         const auto result = waitOrThrow(repo().loginWithUsername(u("sara_m"), u("demo1234")));
         QVERIFY2(result.isSuccess(), qPrintable(result.message));
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(m_f->tempDb->isLoggedIn.value());
         m_events.clear();
         m_f->secure->log.clear();
         m_service->clearRequests();
@@ -116,11 +116,11 @@ private:
 
     void verifySignedOut()
     {
-        QVERIFY(!TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::apiKey, QString());
-        QCOMPARE(TempDb::username.value(), QString());
-        QCOMPARE(TempDb::avatar.value(), QString());
-        QCOMPARE(TempDb::vipInfo.value(), VipInfo{});
+        QVERIFY(!m_f->tempDb->isLoggedIn.value());
+        QCOMPARE(m_f->tempDb->apiKey, QString());
+        QCOMPARE(m_f->tempDb->username.value(), QString());
+        QCOMPARE(m_f->tempDb->avatar.value(), QString());
+        QCOMPARE(m_f->tempDb->vipInfo.value(), VipInfo{});
         QCOMPARE(storedProfileValues(), 0);
         QCOMPARE(m_f->preferences->getApiKey(), QString());
         QVERIFY(!waitOrThrow(m_f->secure->read(QStringLiteral("apiKey"))).has_value());
@@ -135,47 +135,43 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
         m_service->reset();
         m_service->useAsApi();
-        m_f = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>());
+        auto tempDb = std::make_shared<TempDb>();
+        m_f = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>(tempDb), tempDb);
         m_events.clear();
         m_peekAtFile = true;
         // Each account write is logged with what the rest of the account held at that moment.
         m_f->secure->onChange = [this](const QString &entry) {
             m_events.append(QStringLiteral("%1 | temp key %2, profile stored %3, logged in %4")
-                                .arg(entry, TempDb::apiKey)
+                                .arg(entry, m_f->tempDb->apiKey)
                                 .arg(storedProfileValues())
-                                .arg(TempDb::isLoggedIn.value()));
+                                .arg(m_f->tempDb->isLoggedIn.value()));
         };
-        m_vipListener = TempDb::vipInfo.listen([this](const VipInfo &vip) {
+        m_vipListener = m_f->tempDb->vipInfo.listen([this](const VipInfo &vip) {
             m_events.append(QStringLiteral("vip %1/%2 | username %3, profile stored %4")
                                 .arg(vip.haveVip)
                                 .arg(vip.days)
-                                .arg(TempDb::username.value())
+                                .arg(m_f->tempDb->username.value())
                                 .arg(storedProfileValues()));
         });
-        m_loggedInListener = TempDb::isLoggedIn.listen([this](bool loggedIn) {
+        m_loggedInListener = m_f->tempDb->isLoggedIn.listen([this](bool loggedIn) {
             m_events.append(QStringLiteral("logged in %1 | username %2, avatar %3, profile stored %4")
                                 .arg(loggedIn)
-                                .arg(TempDb::username.value(), TempDb::avatar.value())
+                                .arg(m_f->tempDb->username.value(), m_f->tempDb->avatar.value())
                                 .arg(storedProfileValues()));
         });
     }
 
     void cleanup()
     {
-        TempDb::vipInfo.unlisten(m_vipListener);
-        TempDb::isLoggedIn.unlisten(m_loggedInListener);
+        m_f->tempDb->vipInfo.unlisten(m_vipListener);
+        m_f->tempDb->isLoggedIn.unlisten(m_loggedInListener);
         m_f.reset();
-        UserFixture::resetTempDb();
     }
 
     // Key first (TempDb, then the secure store), then the user data (TempDb, then the nine
@@ -225,8 +221,8 @@ private Q_SLOTS:
         const auto result = waitOrThrow(repo().loginWithUsername(u("full_user"), u("demo1234")));
         QVERIFY(result.isError());
         QCOMPARE(result.message, u("device_limit"));
-        QCOMPARE(TempDb::apiKey, u("test-token"));
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QCOMPARE(m_f->tempDb->apiKey, u("test-token"));
+        QVERIFY(!m_f->tempDb->isLoggedIn.value());
         QCOMPARE(m_f->secure->log, QStringList());
         QCOMPARE(m_f->preferences->getApiKey(), QString());
         QCOMPARE(paths(), QStringList{u("/api/login")});
@@ -240,9 +236,9 @@ private Q_SLOTS:
 
         // Removing one device lifts the limit; the repeated sign-in completes.
         QVERIFY(waitOrThrow(repo().deleteDevice(0)).isSuccess());
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!m_f->tempDb->isLoggedIn.value());
         QVERIFY(waitOrThrow(repo().loginWithUsername(u("full_user"), u("demo1234"))).isSuccess());
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(m_f->tempDb->isLoggedIn.value());
         QCOMPARE(m_f->preferences->getApiKey(), u("test-token"));
     }
 
@@ -264,10 +260,10 @@ private Q_SLOTS:
         QFETCH(QJsonObject, reply);
         QFETCH(QString, outcome);
         m_service->failNext(u("user_tv_remote_login"), reply);
-        TempDb::apiKey = u("demo-token");
+        m_f->tempDb->apiKey = u("demo-token");
         const auto result = waitOrThrow(repo().tvRemoteLogin(u("TV-1")));
         QCOMPARE((result.isSuccess() ? u("ok ") : u("error ")) + result.message, outcome);
-        QCOMPARE(TempDb::apiKey, u("demo-token"));
+        QCOMPARE(m_f->tempDb->apiKey, u("demo-token"));
         QVERIFY(m_events.isEmpty());
         QCOMPARE(m_f->secure->log, QStringList());
     }
@@ -307,9 +303,9 @@ private Q_SLOTS:
             QVERIFY(!result.message.isEmpty());
         else
             QCOMPARE(result.message, message);
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!m_f->tempDb->isLoggedIn.value());
         QCOMPARE(m_f->preferences->getApiKey(), keyStored ? u("demo-token") : QString());
-        QCOMPARE(TempDb::apiKey, keyStored ? u("demo-token") : QString());
+        QCOMPARE(m_f->tempDb->apiKey, keyStored ? u("demo-token") : QString());
         QCOMPARE(storedProfileValues(), 0);
     }
 
@@ -338,7 +334,7 @@ private Q_SLOTS:
             QVERIFY(!result.message.isEmpty() && result.message != u("پاسخ ورود خالی است"));
         else
             QCOMPARE(result.message, message);
-        QCOMPARE(TempDb::apiKey, QString());
+        QCOMPARE(m_f->tempDb->apiKey, QString());
         QCOMPARE(m_f->secure->log, QStringList());
         QCOMPARE(paths().size(), 1);
     }
@@ -456,8 +452,8 @@ private Q_SLOTS:
         if (signedOut) {
             verifySignedOut();
         } else {
-            QVERIFY(TempDb::isLoggedIn.value());
-            QCOMPARE(TempDb::apiKey, u("demo-token"));
+            QVERIFY(m_f->tempDb->isLoggedIn.value());
+            QCOMPARE(m_f->tempDb->apiKey, u("demo-token"));
             QCOMPARE(m_f->preferences->getApiKey(), u("demo-token"));
             QCOMPARE(storedProfileValues(), 9);
             QCOMPARE(progressRows(), qint64(4));
@@ -480,8 +476,8 @@ private Q_SLOTS:
         QFETCH(QString, server);
         QFETCH(bool, expected);
         QFETCH(VipInfo, vip);
-        TempDb::apiKey = u("demo-token");
-        TempDb::vipInfo.set(VipInfo{false, 3, 0});
+        m_f->tempDb->apiKey = u("demo-token");
+        m_f->tempDb->vipInfo.set(VipInfo{false, 3, 0});
         if (server == u("no vip"))
             m_service->failNext(u("user_data"), answer(200, envelope(true, {}, QJsonObject{{u("username"), u("sara_m")}})));
         else if (server == u("refused"))
@@ -489,10 +485,10 @@ private Q_SLOTS:
         else if (server == u("unreachable"))
             UrlHelper::baseUrl = u("https://127.0.0.1:1");
         QCOMPARE(waitOrThrow(repo().refreshUserData()), expected);
-        QCOMPARE(TempDb::vipInfo.value(), vip);
-        QCOMPARE(TempDb::username.value(), expected ? u("sara_m") : QString());
+        QCOMPARE(m_f->tempDb->vipInfo.value(), vip);
+        QCOMPARE(m_f->tempDb->username.value(), expected ? u("sara_m") : QString());
         QCOMPARE(repo().getUsername(), expected ? u("sara_m") : QString());
-        QVERIFY(!TempDb::isLoggedIn.value()); // a refresh never signs in
+        QVERIFY(!m_f->tempDb->isLoggedIn.value()); // a refresh never signs in
     }
 
     void editProfile()
@@ -515,7 +511,7 @@ private Q_SLOTS:
         QCOMPARE(stored->getString(u("city")), std::optional<QString>(u("تبریز")));
         QCOMPARE(stored->getString(u("phone")), std::optional<QString>(u("09125555555")));
         QCOMPARE(stored->getString(u("description")), std::optional<QString>(u("سلام")));
-        QCOMPARE(TempDb::username.value(), u("sara_m")); // not a profile field here
+        QCOMPARE(m_f->tempDb->username.value(), u("sara_m")); // not a profile field here
         QCOMPARE(repo().getEmail(), u("mina@example.com"));
     }
 
@@ -548,8 +544,8 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
         QFETCH(QStringList, paths);
         QFETCH(QString, avatar);
-        TempDb::apiKey = u("demo-token");
-        TempDb::avatar.set(u("old.jpg"));
+        m_f->tempDb->apiKey = u("demo-token");
+        m_f->tempDb->avatar.set(u("old.jpg"));
         QString path = m_f->dir.filePath(u("missing.jpg"));
         if (!file.isEmpty()) {
             path = m_f->dir.filePath(file);
@@ -564,17 +560,17 @@ private Q_SLOTS:
                  qPrintable(result.message));
         QCOMPARE(this->paths(), paths);
         // An uploaded picture's address comes back whole, on the service's picture port.
-        QVERIFY2(TempDb::avatar.value().contains(avatar), qPrintable(TempDb::avatar.value()));
+        QVERIFY2(m_f->tempDb->avatar.value().contains(avatar), qPrintable(m_f->tempDb->avatar.value()));
         if (result.isSuccess()) {
             QCOMPARE(result.data, std::optional<QString>(QString()));
-            QCOMPARE(repo().getAvatar(), TempDb::avatar.value());
+            QCOMPARE(repo().getAvatar(), m_f->tempDb->avatar.value());
         }
     }
 
     // A failed reload after an empty address does not fail the upload.
     void updateAvatarIgnoresAFailedReload()
     {
-        TempDb::apiKey = u("demo-token");
+        m_f->tempDb->apiKey = u("demo-token");
         const QString path = m_f->dir.filePath(u("face.png"));
         QFile image(path);
         QVERIFY(image.open(QIODevice::WriteOnly));
@@ -629,7 +625,7 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(QJsonObject, reply);
         QFETCH(QString, message);
-        TempDb::apiKey = u("demo-token");
+        m_f->tempDb->apiKey = u("demo-token");
         m_service->failNext(operation, reply);
         QString got;
         bool error = false;

@@ -47,6 +47,7 @@ private:
     QString m_path;
     std::unique_ptr<FakeService> m_service;
     std::shared_ptr<ZelmoraDB> m_db;
+    std::shared_ptr<TempDb> m_tempDb;
     std::unique_ptr<VideoRepository> m_repository;
 
     // Every row of WatchData by title id, season and episode: "id/season/episode sent".
@@ -78,15 +79,16 @@ private Q_SLOTS:
         m_service->reset();
         ConnectionChecker::setOfflineOverride(false);
         m_service->useAsApi();
-        TempDb::apiKey = QStringLiteral("test-token");
-        TempDb::isLoggedIn.set(true);
+        m_tempDb = std::make_shared<TempDb>();
+        m_tempDb->apiKey = QStringLiteral("test-token");
+        m_tempDb->isLoggedIn.set(true);
         m_path = m_dir.filePath(QStringLiteral("zelmora-%1.db").arg(++m_dbCount));
         auto built = waitOrThrow(ZelmoraDB::databaseBuilder(m_path).build());
         QVERIFY2(built.ok(), qPrintable(built.error().message));
         m_db = built.value();
         m_repository = std::make_unique<VideoRepository>(
-            std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>()), m_db->watchDao(),
-            m_db->watchedEpisodeDao(), m_db->watchedMovieDao(), m_db->watchingEpisodeDao());
+            std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>(m_tempDb)), m_db->watchDao(),
+            m_db->watchedEpisodeDao(), m_db->watchedMovieDao(), m_db->watchingEpisodeDao(), m_tempDb);
     }
 
     void cleanup()
@@ -98,9 +100,6 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         ConnectionChecker::setOfflineOverride(std::nullopt);
-        TempDb::isLoggedIn.set(false);
-        TempDb::apiKey.clear();
-        TempDb::homeSections.set({});
     }
 
     // --- home sections ---------------------------------------------------------------------------
@@ -108,17 +107,17 @@ private Q_SLOTS:
     void homeSectionsAreKeptBeforeTheAnswer()
     {
         qsizetype seen = -1;
-        const int handle = TempDb::homeSections.listen([&seen](const HomeSectionList &list) { seen = list.size(); });
+        const int handle = m_tempDb->homeSections.listen([&seen](const HomeSectionList &list) { seen = list.size(); });
         const auto state = waitOrThrow(m_repository->getHomeSections());
-        TempDb::homeSections.unlisten(handle);
+        m_tempDb->homeSections.unlisten(handle);
         QVERIFY2(state.isSuccess(), qPrintable(state.message));
         QVERIFY(state.data);
         QCOMPARE(seen, state.data->size());
-        QCOMPARE(TempDb::homeSections.value(), *state.data);
+        QCOMPARE(m_tempDb->homeSections.value(), *state.data);
         // Display order: the last slider, the notices, the genres, then the rest as sent.
-        QCOMPARE(TempDb::homeSections.value().first()->kind(), HomeSection::Kind::slider);
-        QCOMPARE(TempDb::homeSections.value().at(1)->kind(), HomeSection::Kind::notices);
-        QCOMPARE(TempDb::homeSections.value().at(2)->kind(), HomeSection::Kind::genres);
+        QCOMPARE(m_tempDb->homeSections.value().first()->kind(), HomeSection::Kind::slider);
+        QCOMPARE(m_tempDb->homeSections.value().at(1)->kind(), HomeSection::Kind::notices);
+        QCOMPARE(m_tempDb->homeSections.value().at(2)->kind(), HomeSection::Kind::genres);
     }
 
     void homeSectionsFailureKeepsTheOldList_data()
@@ -141,12 +140,12 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, answer);
         const HomeSectionList before{std::make_shared<GenresSection>()};
-        TempDb::homeSections.set(before);
+        m_tempDb->homeSections.set(before);
         m_service->failNext(QStringLiteral("getHomeSections"), answer);
         const auto state = waitOrThrow(m_repository->getHomeSections());
         QVERIFY(state.isError());
         QVERIFY(!state.message.isEmpty());
-        QCOMPARE(TempDb::homeSections.value(), before);
+        QCOMPARE(m_tempDb->homeSections.value(), before);
     }
 
     // --- local progress ----------------------------------------------------------------------------
@@ -321,7 +320,7 @@ private Q_SLOTS:
 
         QTcpServer closed;
         if (situation == QStringLiteral("signed out")) {
-            TempDb::isLoggedIn.set(false);
+            m_tempDb->isLoggedIn.set(false);
         } else if (situation == QStringLiteral("offline")) {
             ConnectionChecker::setOfflineOverride(true);
         } else if (situation == QStringLiteral("unreachable")) {

@@ -47,7 +47,6 @@ TestApp::~TestApp()
     closeWindow();
     locator().reset();
     m_service.reset();
-    UserFixture::resetTempDb();
     UrlHelper::reset();
     ConnectionChecker::setOfflineOverride(std::nullopt);
 }
@@ -62,7 +61,7 @@ void TestApp::beforeEach()
     m_service->reset();
     m_service->useAsApi();
     ConnectionChecker::setOfflineOverride(false);
-    TempDb::apiKey = QStringLiteral("test-token");
+    get<TempDb>()->apiKey = QStringLiteral("test-token");
 }
 
 void TestApp::forgetLocalData()

@@ -52,10 +52,12 @@ private:
 };
 
 // A UserRepository over a private preferences file, a recording secure store and a private
-// progress database; the account values of TempDb start signed out.
+// progress database; the account values of its TempDb start signed out.
 struct UserFixture
 {
     QTemporaryDir dir;
+    // The run's values the repository writes; the same instance as the client's.
+    std::shared_ptr<TempDb> tempDb;
     std::shared_ptr<PreferencesStore> store;
     std::shared_ptr<RecordingSecureStore> secure = std::make_shared<RecordingSecureStore>();
     std::shared_ptr<SharedPreferenceHelper> preferences;
@@ -63,7 +65,7 @@ struct UserFixture
     std::shared_ptr<UserApiService> api;
     std::unique_ptr<UserRepository> repository;
 
-    explicit UserFixture(std::shared_ptr<NetworkHelper> network)
+    UserFixture(std::shared_ptr<NetworkHelper> network, std::shared_ptr<TempDb> run) : tempDb(std::move(run))
     {
         store = std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("prefs.json")));
         store->load();
@@ -74,8 +76,7 @@ struct UserFixture
             db = built.value();
         api = std::make_shared<UserApiService>(std::move(network));
         repository = std::make_unique<UserRepository>(api, preferences, db->watchDao(), db->watchedEpisodeDao(),
-                                                      db->watchedMovieDao(), db->watchingEpisodeDao());
-        resetTempDb();
+                                                      db->watchedMovieDao(), db->watchingEpisodeDao(), tempDb);
     }
 
     // The preferences as stored on disk right now.
@@ -86,12 +87,13 @@ struct UserFixture
         return fresh;
     }
 
-    static void resetTempDb()
+    // The account values of an instance shared between tests, signed out.
+    static void signOut(TempDb &tempDb)
     {
-        TempDb::apiKey.clear();
-        TempDb::username.set(QString());
-        TempDb::avatar.set(QString());
-        TempDb::isLoggedIn.set(false);
-        TempDb::vipInfo.set(VipInfo{});
+        tempDb.apiKey.clear();
+        tempDb.username.set(QString());
+        tempDb.avatar.set(QString());
+        tempDb.isLoggedIn.set(false);
+        tempDb.vipInfo.set(VipInfo{});
     }
 };

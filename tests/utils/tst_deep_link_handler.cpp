@@ -49,6 +49,7 @@ class TestDeepLinkHandler : public QObject
     Q_OBJECT
 
 private:
+    std::shared_ptr<TempDb> m_tempDb;
     std::unique_ptr<DeepLinkHandler> m_handler;
     FakeReceiver *m_receiver = nullptr;
     QStringList m_messages;
@@ -64,7 +65,7 @@ private:
         auto receiver = std::make_unique<FakeReceiver>();
         m_receiver = receiver.get();
         m_handler->setReceiver(std::move(receiver));
-        m_handler->setSignedIn(&TempDb::isLoggedIn);
+        m_handler->setSignedIn(&m_tempDb->isLoggedIn);
         m_handler->setRefreshUserData([this]() -> QCoro::Task<bool> {
             ++m_refreshes;
             // The refresh ends on a later turn of the event loop, as a request would.
@@ -83,7 +84,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        TempDb::isLoggedIn.set(false);
+        m_tempDb = std::make_shared<TempDb>();
         m_messages.clear();
         m_kinds.clear();
         m_refreshes = 0;
@@ -144,7 +145,7 @@ private Q_SLOTS:
 
     void startedByLinkWaitsForMainLayout()
     {
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         m_receiver->initial = kVerify;
         waitOrThrow(m_handler->init());
         QCOMPARE(m_receiver->subscriptions, 1);
@@ -168,11 +169,11 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
         QVERIFY(m_handler->pendingPaymentVerify());
 
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         QTRY_COMPARE(m_messages.size(), 1);
         // A later sign-out and sign-in has nothing pending.
-        TempDb::isLoggedIn.set(false);
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(false);
+        m_tempDb->isLoggedIn.set(true);
         QCOMPARE(m_refreshes, 1);
         runQueuedEvents();
         QCOMPARE(m_messages.size(), 1);
@@ -180,7 +181,7 @@ private Q_SLOTS:
 
     void otherLinksAreIgnored()
     {
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(QStringLiteral("zelmora://app/home"));
@@ -214,7 +215,7 @@ private Q_SLOTS:
         QFETCH(DeepLinkMessageKind, kind);
         m_refreshOk = refreshOk;
         m_vip = {haveVip, days};
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(kVerify);
@@ -225,7 +226,7 @@ private Q_SLOTS:
     void refreshThatThrowsShowsNothing()
     {
         m_refreshThrows = true;
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(kVerify);
@@ -247,7 +248,7 @@ private Q_SLOTS:
             co_await qCoro(&gate, &Gate::opened);
             co_return true;
         });
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(kVerify);
@@ -268,7 +269,7 @@ private Q_SLOTS:
 
     void receiverFailuresAreOnlyPrinted()
     {
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         m_receiver->initialFails = true;
         // The category is quiet by default; its debug lines show once turned on.
         QLoggingCategory::setFilterRules(QStringLiteral("zelmora.deeplink.debug=true"));
@@ -291,7 +292,7 @@ private Q_SLOTS:
         QCOMPARE(m_receiver->subscriptions, 2);
         m_handler->markReady();
         m_receiver->push(kVerify);
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         QTRY_COMPARE(m_messages.size(), 1);
         runQueuedEvents();
         QCOMPARE(m_refreshes, 1);
@@ -303,7 +304,7 @@ private Q_SLOTS:
         messenger.setGlobal(true);
         m_handler->setMessageSink(showDeepLinkMessage); // as the start-up wires it
         m_vip = {true, 0};
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         waitOrThrow(m_handler->init());
         m_handler->markReady();
         m_receiver->push(kVerify);

@@ -139,20 +139,20 @@ private Q_SLOTS:
         SingleInstance first(socketPath("e.sock"));
         QVERIFY(!first.claimOrForward(QString()));
 
+        TempDb tempDb;
         DeepLinkHandler handler;
         handler.setReceiver(std::make_unique<CommandLineLinkReceiver>(QStringList{QStringLiteral("zelmora")}, &first));
-        handler.setSignedIn(&TempDb::isLoggedIn);
+        handler.setSignedIn(&tempDb.isLoggedIn);
         handler.setRefreshUserData([]() -> QCoro::Task<bool> { co_return true; });
         handler.setVipReader([] { return DeepLinkVipStatus{true, 0}; });
         QStringList messages;
         handler.setMessageSink([&](const QString &m, DeepLinkMessageKind) { messages << m; });
-        TempDb::isLoggedIn.set(true);
+        tempDb.isLoggedIn.set(true);
         QCoro::waitFor(handler.init());
         handler.markReady();
 
         QCOMPARE(startSecond(first.serverName(), QStringLiteral("zelmora://payment/verify")), 0);
         QTRY_COMPARE(messages.size(), 1);
-        TempDb::isLoggedIn.set(false);
     }
 
     void linkIsNotHandedToAnotherUsersListener()

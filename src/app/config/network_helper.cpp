@@ -5,8 +5,8 @@
 
 #include <QUrl>
 
-NetworkHelper::NetworkHelper(std::chrono::milliseconds timeout)
-    : m_timeout(timeout)
+NetworkHelper::NetworkHelper(std::shared_ptr<TempDb> tempDb, std::chrono::milliseconds timeout)
+    : m_tempDb(std::move(tempDb)), m_timeout(timeout)
 {
 }
 
@@ -26,6 +26,7 @@ std::unique_ptr<HttpClient> NetworkHelper::getClient() const
     options.apiHost = QUrl(options.baseUrl).host();
     options.pin = UrlHelper::certificatePin.value_or(QString());
     options.timeout = m_timeout;
+    options.tempDb = m_tempDb;
     return std::make_unique<HttpClient>(std::move(options));
 }
 

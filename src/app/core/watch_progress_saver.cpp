@@ -26,7 +26,10 @@ struct LockRelease
 
 } // namespace
 
-WatchProgressSaver::WatchProgressSaver(std::shared_ptr<VideoRepository> video) : m_video(std::move(video)) {}
+WatchProgressSaver::WatchProgressSaver(std::shared_ptr<VideoRepository> video, std::shared_ptr<const TempDb> tempDb)
+    : m_video(std::move(video)), m_tempDb(std::move(tempDb))
+{
+}
 
 QCoro::Task<void> WatchProgressSaver::recordPlay(qint64 postId) const
 {
@@ -63,7 +66,7 @@ QCoro::Task<void> WatchProgressSaver::uploadWatched(qint64 postId, qint64 season
                                                     qint64 durationMs) const
 {
     const auto video = m_video;
-    if (!TempDb::isLoggedIn.value())
+    if (!m_tempDb->isLoggedIn.value())
         co_return;
     co_await video->saveWatchStatusRemotely(postId, season, episode, roundedSeconds(positionMs),
                                             roundedSeconds(durationMs));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class TempDb;
 class VideoRepository;
 
 // Lets one progress write run at a time, so two writes of a new item never both insert a row.
@@ -31,7 +32,7 @@ class WatchProgressSaver
 public:
     static constexpr qint64 filmSeason = -1;
 
-    explicit WatchProgressSaver(std::shared_ptr<VideoRepository> video);
+    WatchProgressSaver(std::shared_ptr<VideoRepository> video, std::shared_ptr<const TempDb> tempDb);
 
     // A play of the title began: it joins the played titles.
     QCoro::Task<void> recordPlay(qint64 postId) const;
@@ -55,5 +56,6 @@ public:
 
 private:
     std::shared_ptr<VideoRepository> m_video;
+    std::shared_ptr<const TempDb> m_tempDb;
     std::shared_ptr<WatchSaveLock> m_lock = std::make_shared<WatchSaveLock>();
 };

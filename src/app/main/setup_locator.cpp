@@ -8,6 +8,7 @@
 #include "data/local/database/zelmora_db.h"
 #include "data/local/preferences_store.h"
 #include "data/local/startup_notices.h"
+#include "data/local/temp_db.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "utils/log.h"
 #include "data/remote/api_service/app_api_service.h"
@@ -106,12 +107,15 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     l.registerSingleton(db->watchedMovieDao());
     l.registerSingleton(db->watchingEpisodeDao());
 
-    // 9. NetworkHelper (no arguments), pointed at the service now when its address is already known.
+    // The run's values (TempDb): one instance, handed to whoever reads or writes them.
+    l.registerSingleton(std::make_shared<TempDb>());
+
+    // 9. NetworkHelper(TempDb), pointed at the service now when its address is already known.
     if (!options.siteUrl.isEmpty()) {
         UrlHelper::baseUrl = options.siteUrl;
         UrlHelper::certificatePin = options.certificatePin;
     }
-    l.registerSingleton(std::make_shared<NetworkHelper>());
+    l.registerSingleton(std::make_shared<NetworkHelper>(l.getShared<TempDb>()));
     // 10-13. AppApiService, VideoApiService, UserApiService, TicketApiService: singletons built with
     //        NetworkHelper from the locator.
     l.registerSingleton(std::make_shared<AppApiService>(l.getShared<NetworkHelper>()));
@@ -121,18 +125,20 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     // 14. UrlApiService.
     l.registerSingleton(std::make_shared<UrlApiService>(l.getShared<NetworkHelper>()));
 
-    // 15. AppRepository(AppApiService, SharedPreferenceHelper)
+    // 15. AppRepository(AppApiService, SharedPreferenceHelper, TempDb)
     l.registerSingleton(std::make_shared<AppRepository>(l.getShared<AppApiService>(),
-                                                        l.getShared<SharedPreferenceHelper>()));
-    // 16. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao)
+                                                        l.getShared<SharedPreferenceHelper>(), l.getShared<TempDb>()));
+    // 16. VideoRepository(VideoApiService, WatchDao, WatchedEpisodeDao, WatchedMovieDao, WatchingEpisodeDao,
+    //                     TempDb)
     l.registerSingleton(std::make_shared<VideoRepository>(
         l.getShared<VideoApiService>(), l.getShared<WatchDao>(), l.getShared<WatchedEpisodeDao>(),
-        l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
+        l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>(), l.getShared<TempDb>()));
     // 17. UserRepository(UserApiService, SharedPreferenceHelper, WatchDao, WatchedEpisodeDao,
-    //                    WatchedMovieDao, WatchingEpisodeDao)
+    //                    WatchedMovieDao, WatchingEpisodeDao, TempDb)
     l.registerSingleton(std::make_shared<UserRepository>(
         l.getShared<UserApiService>(), l.getShared<SharedPreferenceHelper>(), l.getShared<WatchDao>(),
-        l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>()));
+        l.getShared<WatchedEpisodeDao>(), l.getShared<WatchedMovieDao>(), l.getShared<WatchingEpisodeDao>(),
+        l.getShared<TempDb>()));
     // 18. TicketRepository(TicketApiService)
     l.registerSingleton(std::make_shared<TicketRepository>(l.getShared<TicketApiService>()));
     // What the main layout calls of them. Weak: the locator owns them, and this hook outlives it
@@ -174,10 +180,11 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     }
     l.registerSingleton(downloadRepository);
 
-    // 21. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository); its creation starts
-    //     the removal of leftover update files without waiting.
+    // 21. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository, TempDb); its creation
+    //     starts the removal of leftover update files without waiting.
     l.registerSingleton(std::make_shared<SplashBloc>(l.getShared<AppRepository>(), l.getShared<VideoRepository>(),
-                                                     l.getShared<UrlRepository>(), l.getShared<UserRepository>()));
+                                                     l.getShared<UrlRepository>(), l.getShared<UserRepository>(),
+                                                     l.getShared<TempDb>()));
     // 22. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
     auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>(), options.downloadNotifier);
     downloads->add(DownloadManagerStarted{});
@@ -198,20 +205,24 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     });
     l.registerFactory<RequestsBloc>(
         []() { return std::make_unique<RequestsBloc>(locator().getShared<UserRepository>()); });
-    l.registerFactory<NotificationsBloc>(
-        []() { return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>()); });
-    l.registerFactory<SubscriptionBloc>(
-        []() { return std::make_unique<SubscriptionBloc>(locator().getShared<AppRepository>()); });
+    l.registerFactory<NotificationsBloc>([]() {
+        return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>(), locator().getShared<TempDb>());
+    });
+    l.registerFactory<SubscriptionBloc>([]() {
+        return std::make_unique<SubscriptionBloc>(locator().getShared<AppRepository>(), locator().getShared<TempDb>());
+    });
     l.registerFactory<TicketsBloc>(
         []() { return std::make_unique<TicketsBloc>(locator().getShared<TicketRepository>()); });
-    l.registerFactory<TicketDetailsBloc>(
-        []() { return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>()); });
-    l.registerFactory<PostDetailsBloc>(
-        []() { return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>()); });
+    l.registerFactory<TicketDetailsBloc>([]() {
+        return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>(), locator().getShared<TempDb>());
+    });
+    l.registerFactory<PostDetailsBloc>([]() {
+        return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>(), locator().getShared<TempDb>());
+    });
     l.registerFactory<ProfileBloc>([]() {
         const ServiceLocator &services = locator();
         return std::make_unique<ProfileBloc>(services.getShared<UserRepository>(), services.getShared<AppRepository>(),
-                                             services.getShared<DownloadRepository>());
+                                             services.getShared<DownloadRepository>(), services.getShared<TempDb>());
     });
     l.registerFactory<WatchlistBloc>(
         []() { return std::make_unique<WatchlistBloc>(locator().getShared<VideoRepository>()); });
@@ -227,7 +238,8 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     });
     l.registerFactoryParam<UserListEditorBloc, UserListEditorArgs>([](UserListEditorArgs args) {
         return std::make_unique<UserListEditorBloc>(locator().getShared<UserRepository>(),
-                                                    locator().getShared<VideoRepository>(), std::move(args));
+                                                    locator().getShared<VideoRepository>(),
+                                                    locator().getShared<TempDb>(), std::move(args));
     });
 }
 

@@ -47,7 +47,7 @@ QCoro::Task<bool> refreshUserDataFromLocator()
 QCoro::Task<void> initDeepLinks()
 {
     DeepLinkHandler &handler = DeepLinkHandler::instance();
-    connectDeepLinksToAccount(handler);
+    connectDeepLinksToAccount(handler, locator().getShared<TempDb>());
     handler.setRefreshUserData(refreshUserDataFromLocator);
     handler.setMessageSink(showDeepLinkMessage);
     co_await handler.init();
@@ -55,11 +55,12 @@ QCoro::Task<void> initDeepLinks()
 
 } // namespace
 
-void connectDeepLinksToAccount(DeepLinkHandler &handler)
+void connectDeepLinksToAccount(DeepLinkHandler &handler, std::shared_ptr<TempDb> tempDb)
 {
-    handler.setSignedIn(&TempDb::isLoggedIn);
-    handler.setVipReader([] {
-        const VipInfo &vip = TempDb::vipInfo.value();
+    handler.setSignedIn(&tempDb->isLoggedIn);
+    // The reader keeps the instance alive as long as the handler holds it.
+    handler.setVipReader([tempDb] {
+        const VipInfo &vip = tempDb->vipInfo.value();
         return DeepLinkVipStatus{vip.haveVip, vip.days};
     });
 }

@@ -24,9 +24,11 @@ namespace {
 } // namespace
 
 AppRepository::AppRepository(std::shared_ptr<AppApiService> appApiService,
-                             std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper)
+                             std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper,
+                             std::shared_ptr<TempDb> tempDb)
     : m_appApiService(std::move(appApiService))
     , m_sharedPreferenceHelper(std::move(sharedPreferenceHelper))
+    , m_tempDb(std::move(tempDb))
 {
 }
 
@@ -53,11 +55,11 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
     UrlHelper::setData(urlData);
 
     // The account is restored before the request, so the request already carries the key.
-    TempDb::apiKey = m_sharedPreferenceHelper->getApiKey();
-    if (!TempDb::apiKey.isEmpty()) {
-        TempDb::username.set(m_sharedPreferenceHelper->getUsername());
-        TempDb::avatar.set(m_sharedPreferenceHelper->getAvatar());
-        TempDb::isLoggedIn.set(true);
+    m_tempDb->apiKey = m_sharedPreferenceHelper->getApiKey();
+    if (!m_tempDb->apiKey.isEmpty()) {
+        m_tempDb->username.set(m_sharedPreferenceHelper->getUsername());
+        m_tempDb->avatar.set(m_sharedPreferenceHelper->getAvatar());
+        m_tempDb->isLoggedIn.set(true);
     }
 
     auto response = co_await m_appApiService->getStartupData();
@@ -67,10 +69,10 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
         co_return startupError(failureText());
 
     StartupData data = std::move(*response.result);
-    TempDb::genres = data.genres;
-    TempDb::vipInfo.set(data.vipInfo);
-    TempDb::haveUnreadNotif.set(data.haveUnreadNotif);
-    TempDb::supportLink = data.supportLink;
+    m_tempDb->genres = data.genres;
+    m_tempDb->vipInfo.set(data.vipInfo);
+    m_tempDb->haveUnreadNotif.set(data.haveUnreadNotif);
+    m_tempDb->supportLink = data.supportLink;
 
     if (!data.isAuth) {
         // The server no longer accepts the stored sign-in (or there was none).
@@ -79,10 +81,10 @@ QCoro::Task<DataState<StartupData>> AppRepository::getStartupData()
         } catch (const std::exception &) {
             // The run still signs out; the server answers the same at the next launch.
         }
-        TempDb::isLoggedIn.set(false);
-        TempDb::apiKey.clear();
-        TempDb::username.set(QString());
-        TempDb::avatar.set(QString());
+        m_tempDb->isLoggedIn.set(false);
+        m_tempDb->apiKey.clear();
+        m_tempDb->username.set(QString());
+        m_tempDb->avatar.set(QString());
     }
 
     const int build = buildNumber();
@@ -98,9 +100,9 @@ QCoro::Task<DataState<>> AppRepository::getSearchTaxonomies()
         co_return DataError<>(std::move(response.message));
     if (!response.result)
         co_return DataError<>(failureText());
-    TempDb::contries = response.result->countries;
-    TempDb::languages = response.result->languages;
-    TempDb::ageRates = response.result->ageRates;
+    m_tempDb->contries = response.result->countries;
+    m_tempDb->languages = response.result->languages;
+    m_tempDb->ageRates = response.result->ageRates;
     co_return DataSuccess<>();
 }
 

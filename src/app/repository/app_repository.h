@@ -11,6 +11,7 @@
 #include <optional>
 
 class SharedPreferenceHelper;
+class TempDb;
 
 // What the screens call for the application-wide endpoints. Restores the signed-in account and
 // fills the run's account values around the start-up call, and gives typed access to the
@@ -19,7 +20,7 @@ class AppRepository
 {
 public:
     AppRepository(std::shared_ptr<AppApiService> appApiService,
-                  std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper);
+                  std::shared_ptr<SharedPreferenceHelper> sharedPreferenceHelper, std::shared_ptr<TempDb> tempDb);
 
     // Needs a stored remote configuration: without one it fails at once, with no request.
     QCoro::Task<DataState<StartupData>> getStartupData();
@@ -58,4 +59,5 @@ public:
 private:
     std::shared_ptr<AppApiService> m_appApiService;
     std::shared_ptr<SharedPreferenceHelper> m_sharedPreferenceHelper;
+    std::shared_ptr<TempDb> m_tempDb;
 };

@@ -51,13 +51,15 @@ UserRepository::UserRepository(std::shared_ptr<UserApiService> api,
                                std::shared_ptr<WatchDao> watchDao,
                                std::shared_ptr<WatchedEpisodeDao> watchedEpisodeDao,
                                std::shared_ptr<WatchedMovieDao> watchedMovieDao,
-                               std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao)
+                               std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao,
+                               std::shared_ptr<TempDb> tempDb)
     : m_api(std::move(api))
     , m_preferences(std::move(preferences))
     , m_watchDao(std::move(watchDao))
     , m_watchedEpisodeDao(std::move(watchedEpisodeDao))
     , m_watchedMovieDao(std::move(watchedMovieDao))
     , m_watchingEpisodeDao(std::move(watchingEpisodeDao))
+    , m_tempDb(std::move(tempDb))
 {
 }
 
@@ -116,7 +118,7 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::_completeLogin(std::optiona
 {
     if (!response)
         co_return DataError<AuthResponse>(emptyLoginText());
-    TempDb::apiKey = response->apiKey;
+    m_tempDb->apiKey = response->apiKey;
     // The key is kept in memory only: the device list and removal that follow are sent with it.
     if (response->deviceLimit)
         co_return DataError<AuthResponse>(deviceLimitCode());
@@ -124,7 +126,7 @@ QCoro::Task<DataState<AuthResponse>> UserRepository::_completeLogin(std::optiona
     const DataState<> userData = co_await _getUserData();
     if (userData.isError())
         co_return DataError<AuthResponse>(userData.message);
-    TempDb::isLoggedIn.set(true);
+    m_tempDb->isLoggedIn.set(true);
     co_return DataSuccess<AuthResponse>(std::move(response));
 }
 
@@ -140,12 +142,12 @@ QCoro::Task<DataState<QString>> UserRepository::registerUser(QString email, QStr
         if (!response.result || response.result->isEmpty())
             co_return DataError<QString>(emptyLoginText());
         const QString key = *response.result;
-        TempDb::apiKey = key;
+        m_tempDb->apiKey = key;
         co_await m_preferences->setApiKey(key);
         const DataState<> userData = co_await _getUserData();
         if (userData.isError())
             co_return DataError<QString>(userData.message);
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         co_return DataSuccess<QString>(key);
     } catch (const std::exception &error) {
         co_return DataError<QString>(failureText("login by key", error));
@@ -191,9 +193,9 @@ QCoro::Task<DataState<>> UserRepository::_getUserData()
         if (!response.result)
             co_return DataError<>(emptyUserDataText());
         const UserData data = std::move(*response.result);
-        TempDb::vipInfo.set(data.vipInfo.value_or(VipInfo{}));
-        TempDb::username.set(data.username);
-        TempDb::avatar.set(data.avatar);
+        m_tempDb->vipInfo.set(data.vipInfo.value_or(VipInfo{}));
+        m_tempDb->username.set(data.username);
+        m_tempDb->avatar.set(data.avatar);
         co_await m_preferences->setUsername(data.username);
         co_await m_preferences->setAvatar(data.avatar);
         co_await m_preferences->setEmail(data.email);
@@ -229,11 +231,11 @@ QCoro::Task<void> UserRepository::_clearLocalSession()
         co_await m_preferences->clearAuthData();
     } catch (const std::exception &) {
     }
-    TempDb::apiKey.clear();
-    TempDb::username.set(QString());
-    TempDb::avatar.set(QString());
-    TempDb::isLoggedIn.set(false);
-    TempDb::vipInfo.set(VipInfo{});
+    m_tempDb->apiKey.clear();
+    m_tempDb->username.set(QString());
+    m_tempDb->avatar.set(QString());
+    m_tempDb->isLoggedIn.set(false);
+    m_tempDb->vipInfo.set(VipInfo{});
 }
 
 QCoro::Task<void> UserRepository::logout()
@@ -304,7 +306,7 @@ QCoro::Task<DataState<QString>> UserRepository::updateAvatar(QString filePath)
             co_return DataError<QString>(response.message);
         const QString url = response.result.value_or(QString());
         if (!url.isEmpty()) {
-            TempDb::avatar.set(url);
+            m_tempDb->avatar.set(url);
             co_await m_preferences->setAvatar(url);
         } else {
             const DataState<> ignored = co_await _getUserData();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class SharedPreferenceHelper;
+class TempDb;
 class WatchDao;
 class WatchedEpisodeDao;
 class WatchedMovieDao;
@@ -24,7 +25,7 @@ public:
     UserRepository(std::shared_ptr<UserApiService> api, std::shared_ptr<SharedPreferenceHelper> preferences,
                    std::shared_ptr<WatchDao> watchDao, std::shared_ptr<WatchedEpisodeDao> watchedEpisodeDao,
                    std::shared_ptr<WatchedMovieDao> watchedMovieDao,
-                   std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao);
+                   std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao, std::shared_ptr<TempDb> tempDb);
 
     // What a failure of our own (the keyring, the preferences file) tells the user: "خطایی رخ داده است".
     static QString generalErrorText();
@@ -102,4 +103,5 @@ private:
     std::shared_ptr<WatchedEpisodeDao> m_watchedEpisodeDao;
     std::shared_ptr<WatchedMovieDao> m_watchedMovieDao;
     std::shared_ptr<WatchingEpisodeDao> m_watchingEpisodeDao;
+    std::shared_ptr<TempDb> m_tempDb;
 };

@@ -19,12 +19,14 @@ qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 VideoRepository::VideoRepository(std::shared_ptr<VideoApiService> api, std::shared_ptr<WatchDao> watchDao,
                                  std::shared_ptr<WatchedEpisodeDao> watchedEpisodeDao,
                                  std::shared_ptr<WatchedMovieDao> watchedMovieDao,
-                                 std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao)
+                                 std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao,
+                                 std::shared_ptr<TempDb> tempDb)
     : m_api(std::move(api))
     , m_watchDao(std::move(watchDao))
     , m_watchedEpisodeDao(std::move(watchedEpisodeDao))
     , m_watchedMovieDao(std::move(watchedMovieDao))
     , m_watchingEpisodeDao(std::move(watchingEpisodeDao))
+    , m_tempDb(std::move(tempDb))
 {
 }
 
@@ -37,7 +39,7 @@ QCoro::Task<DataState<HomeSectionList>> VideoRepository::getHomeSections()
         // A successful answer without sections shows an empty home rather than an error.
         if (!response.result)
             response.result = HomeSectionList{};
-        TempDb::homeSections.set(*response.result);
+        m_tempDb->homeSections.set(*response.result);
     }
     co_return toDataState(std::move(response));
 }
@@ -154,7 +156,7 @@ QCoro::Task<void> VideoRepository::saveWatchStatusRemotely(qint64 postId, qint64
 
 QCoro::Task<void> VideoRepository::saveUnsavedRemotelyData()
 {
-    if (!TempDb::isLoggedIn.value())
+    if (!m_tempDb->isLoggedIn.value())
         co_return;
     const DbResult<QList<WatchData>> unsent = co_await m_watchDao->getUnsavedRemotelyData();
     if (!unsent.ok())

@@ -14,6 +14,7 @@
 #include <optional>
 #include <variant>
 
+class TempDb;
 class WatchDao;
 class WatchedEpisodeDao;
 class WatchedMovieDao;
@@ -28,7 +29,7 @@ public:
     VideoRepository(std::shared_ptr<VideoApiService> api, std::shared_ptr<WatchDao> watchDao,
                     std::shared_ptr<WatchedEpisodeDao> watchedEpisodeDao,
                     std::shared_ptr<WatchedMovieDao> watchedMovieDao,
-                    std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao);
+                    std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao, std::shared_ptr<TempDb> tempDb);
 
     // --- remote --------------------------------------------------------------------------------
     // On success TempDb::homeSections takes the list first.
@@ -86,4 +87,5 @@ private:
     std::shared_ptr<WatchedEpisodeDao> m_watchedEpisodeDao;
     std::shared_ptr<WatchedMovieDao> m_watchedMovieDao;
     std::shared_ptr<WatchingEpisodeDao> m_watchingEpisodeDao;
+    std::shared_ptr<TempDb> m_tempDb;
 };

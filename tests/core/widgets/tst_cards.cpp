@@ -7,6 +7,7 @@
 #include "core/widgets/widget_rules.h"
 #include "support/wait.h"
 #include "support/test_home.h"
+#include "utils/locator.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -186,6 +187,7 @@ class TestCards : public QObject
     TestHome m_home;
     QTemporaryDir m_dir;
     int m_scenes = 0;
+    std::shared_ptr<TempDb> m_tempDb;
 
     // Shows a scene written to a file, with its root's properties set first.
     bool load(QQuickView &view, const QByteArray &qml, const QVariantMap &properties = {})
@@ -208,7 +210,13 @@ class TestCards : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup() { TempDb::genres.clear(); }
+    // The cards reach the run's values where the program puts them: a fresh instance for each test.
+    void init()
+    {
+        m_tempDb = std::make_shared<TempDb>();
+        locator().registerSingleton(m_tempDb);
+    }
+    void cleanup() { locator().reset(); }
 
     void genreLine_data()
     {
@@ -297,7 +305,7 @@ private Q_SLOTS:
 
     void cardsAndFilterBarInQml()
     {
-        TempDb::genres = genres({{1, "کمدی"}});
+        m_tempDb->genres = genres({{1, "کمدی"}});
         Router &router = Router::instance();
         router.reset();
         Post plainPost;

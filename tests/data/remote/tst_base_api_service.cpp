@@ -65,7 +65,8 @@ class TestBaseApiService : public QObject
 private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
-    std::shared_ptr<NetworkHelper> m_helper = std::make_shared<NetworkHelper>();
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
+    std::shared_ptr<NetworkHelper> m_helper = std::make_shared<NetworkHelper>(m_tempDb);
 
     BaseApiService api() const { return BaseApiService(m_helper); }
 
@@ -90,7 +91,7 @@ private Q_SLOTS:
     {
         m_service->reset();
         m_service->useAsApi();
-        TempDb::apiKey.clear();
+        m_tempDb->apiKey.clear();
     }
 
     void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
@@ -107,7 +108,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, token);
         QFETCH(QString, expected);
-        TempDb::apiKey = token;
+        m_tempDb->apiKey = token;
         const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
         QVERIFY2(response.status, qPrintable(response.message));
         const QJsonObject request = onlyRequest();
@@ -319,7 +320,7 @@ private Q_SLOTS:
     void timeout()
     {
         m_service->failNext(QStringLiteral("startup"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
-        const BaseApiService quick(std::make_shared<NetworkHelper>(std::chrono::milliseconds(300)));
+        const BaseApiService quick(std::make_shared<NetworkHelper>(m_tempDb, std::chrono::milliseconds(300)));
         // The service would answer status true after its delay: a false status means the wait ended.
         const auto response = wait(quick.get(QStringLiteral("/startup"), asJson));
         QVERIFY(!response.status);

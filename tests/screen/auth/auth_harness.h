@@ -14,8 +14,9 @@
 // every state and every one-off signal.
 struct AuthHarness
 {
-    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>();
-    UserFixture user{network};
+    std::shared_ptr<TempDb> tempDb = std::make_shared<TempDb>();
+    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>(tempDb);
+    UserFixture user{network, tempDb};
     std::unique_ptr<AuthBloc> bloc;
     QList<AuthState> states;
     QStringList effects; // the one-off signals, in order

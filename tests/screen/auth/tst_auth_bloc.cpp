@@ -65,11 +65,7 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
@@ -78,11 +74,7 @@ private Q_SLOTS:
         h = std::make_unique<AuthHarness>();
     }
 
-    void cleanup()
-    {
-        h.reset();
-        UserFixture::resetTempDb();
-    }
+    void cleanup() { h.reset(); }
 
     void validators_data()
     {
@@ -209,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(forms.size(), 1);
         QCOMPARE(forms.first(), form);
         if (states.last() == u("Success")) {
-            QVERIFY(TempDb::isLoggedIn.value());
+            QVERIFY(h->tempDb->isLoggedIn.value());
             QCOMPARE(h->effects, QStringList{u("signed in")});
         }
     }
@@ -251,7 +243,7 @@ private Q_SLOTS:
         sendRow(kind, args);
         QCOMPARE(h->described(), (QStringList{u("Loading"), u("Error: ") + shown}));
         QCOMPARE(h->effects, QStringList{u("failed ") + shown});
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!h->tempDb->isLoggedIn.value());
     }
 
     void transportFailureIsAnError()
@@ -315,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(list.value(QStringLiteral("headers")).toObject().value(QStringLiteral("zelmora-api-key")).toString(),
                  u("Bearer limit-key"));
         // Still signed out, nothing stored.
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!h->tempDb->isLoggedIn.value());
         QCOMPARE(h->user.preferences->getApiKey(), QString());
         if (states.last().startsWith(u("DeviceLimit"))) {
             QCOMPARE(h->effects, QStringList{u("device limit")});
@@ -336,8 +328,8 @@ private Q_SLOTS:
         h->states.clear();
         h->send(AuthLoginWithUsernameEvent{u("full_user"), u("demo1234")});
         QCOMPARE(h->described(), (QStringList{u("Loading"), u("Success")}));
-        QVERIFY(TempDb::isLoggedIn.value());
-        QCOMPARE(TempDb::username.value(), u("full_user"));
+        QVERIFY(h->tempDb->isLoggedIn.value());
+        QCOMPARE(h->tempDb->username.value(), u("full_user"));
         QCOMPARE(paths(), (QStringList{u("/api/login"), u("/api/devices"), u("/api/devices/1"), u("/api/login"),
                                        u("/api/user/data")}));
     }
@@ -351,7 +343,7 @@ private Q_SLOTS:
         h->bloc->close();
         m_service->release(QStringLiteral("late"));
         // The repository ends the sign-in (it belongs to no window); the handler then resumes and ends.
-        QTRY_VERIFY(TempDb::isLoggedIn.value());
+        QTRY_VERIFY(h->tempDb->isLoggedIn.value());
         runQueuedEvents();
         QCOMPARE(h->described(), QStringList{u("Loading")});
         QVERIFY(h->effects.isEmpty());

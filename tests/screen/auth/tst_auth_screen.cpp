@@ -148,7 +148,7 @@ private Q_SLOTS:
     {
         m_app->beforeEach();
         // Signed out.
-        UserFixture::resetTempDb();
+        UserFixture::signOut(*m_app->get<TempDb>());
         UrlHelper::socketUrl = m_socketServer.address();
         m_window->resize(1280, 720);
     }
@@ -157,7 +157,7 @@ private Q_SLOTS:
     {
         Router::instance().go(QStringLiteral("/main"));
         runQueuedEvents();
-        UserFixture::resetTempDb();
+        UserFixture::signOut(*m_app->get<TempDb>());
     }
 
     // The column is 720 wide for sign-in, 420 for sign-up, and never wider than the window less 120.
@@ -279,7 +279,7 @@ private Q_SLOTS:
         grab(u("auth_devices.png"));
         click(find("deviceRow:0"));
         QTRY_COMPARE(Router::instance().path(), u("/main"));
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login")).size(), 2);
         QVERIFY(!SocketHelper::hasSocket()); // the window's channel closed with it
     }

@@ -114,7 +114,6 @@ private Q_SLOTS:
     {
         AuthScreenModel::setSignedInAction({});
         AuthScreenModel::setGoogleClientSource([]() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); });
-        UserFixture::resetTempDb();
         ConnectionChecker::setOfflineOverride(std::nullopt);
     }
 
@@ -136,7 +135,6 @@ private Q_SLOTS:
         model.reset();
         h.reset();
         SocketHelper::disconnect();
-        UserFixture::resetTempDb();
     }
 
     void resendLabel_data()
@@ -347,7 +345,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_signedIn, 1);
         QCOMPARE(paths(), (QStringList{u("/api/login"), u("/api/devices"), u("/api/devices/2"), u("/api/login"),
                                        u("/api/user/data")}));
-        QCOMPARE(TempDb::username.value(), u("full_user"));
+        QCOMPARE(h->tempDb->username.value(), u("full_user"));
     }
 
     // The QR channel against a Socket.IO service: token announced, code shown, token renewed, lost and
@@ -398,7 +396,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_signedIn, 1);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
                  QStringList{u("token=easy-qr-1&device_model=MacOS&android_version=1.0.0")});
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(h->tempDb->isLoggedIn.value());
         QCOMPARE(model->heldToken(), u("easy-qr-1"));
 
         // The window goes: the socket closes, and later events change nothing.

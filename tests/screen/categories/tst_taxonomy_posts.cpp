@@ -208,10 +208,10 @@ private Q_SLOTS:
 
     void categoryTiles()
     {
-        Categories categories(nullptr);
+        const auto tempDb = std::make_shared<TempDb>();
+        Categories categories(tempDb, nullptr);
         QCOMPARE(categories.tileColours(8), categories.tileColours(0));
         QVERIFY(categories.tileColours(1) != categories.tileColours(0));
-        TempDb::genres.clear();
         QVERIFY(categories.genres().isEmpty());
     }
 
@@ -223,7 +223,7 @@ private Q_SLOTS:
         drama.id = 1;
         drama.name = QString::fromUtf8("درام");
         drama.backgroundUrl = m_pictures + QStringLiteral("/media/genres/drama.jpg");
-        TempDb::genres = {drama};
+        m_app->get<TempDb>()->genres = {drama};
         const QStringList names = {QString::fromUtf8("کمدی"), QString::fromUtf8("جنایی"), QString::fromUtf8("خانوادگی"),
                                    QString::fromUtf8("علمی تخیلی"), QString::fromUtf8("هیجان انگیز"),
                                    QString::fromUtf8("ترسناک"), QString::fromUtf8("مستند"), QString::fromUtf8("تاریخی"),
@@ -232,7 +232,7 @@ private Q_SLOTS:
             Genre g;
             g.id = i + 2;
             g.name = names[i];
-            TempDb::genres.append(g);
+            m_app->get<TempDb>()->genres.append(g);
         }
         QVERIFY(m_app->openWindow(QStringLiteral("/genres-list")));
         AppWindow &app = m_app->ui();
@@ -244,7 +244,7 @@ private Q_SLOTS:
 
         // More than fills the grid, so no page is asked until the user scrolls.
         m_service->answerNext(QStringLiteral("getPostWithTaxonomy"), page(range(1, 40)));
-        Categories(nullptr).openGenre(1, drama.name);
+        Categories(m_app->get<TempDb>(), nullptr).openGenre(1, drama.name);
         QTRY_VERIFY(app.shown(QStringLiteral("archiveGrid")));
         QCOMPARE(app.shown(QStringLiteral("archiveHeading"))->property("text").toString(), drama.name);
         QTRY_VERIFY(app.shown(QStringLiteral("thumbnail")) && app.shown(QStringLiteral("thumbnail"))->property("status").toInt() == 1);
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QTRY_COMPARE(grid->property("count").toInt(), 46);
         app.grab(QStringLiteral("archive_more.png"));
 
-        TempDb::genres.clear();
+        m_app->get<TempDb>()->genres.clear();
         Router::instance().go(QStringLiteral("/genres-list"));
         QTRY_VERIFY(app.shown(QStringLiteral("categoriesEmpty")));
         m_app->closeWindow();

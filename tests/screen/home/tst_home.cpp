@@ -95,8 +95,8 @@ private Q_SLOTS:
     void cleanup()
     {
         UiTimerSource::setCurrent(nullptr);
-        TempDb::homeSections.set({});
-        TempDb::genres.clear();
+        m_app->get<TempDb>()->homeSections.set({});
+        m_app->get<TempDb>()->genres.clear();
     }
 
     // What a list section's view-all opens.
@@ -149,9 +149,10 @@ private Q_SLOTS:
     // The page's rows and the view-all push through the router.
     void rowsFollowTheSharedSections()
     {
-        TempDb::genres = {genre(1, QStringLiteral("g1")), genre(2, QStringLiteral("g2")), genre(3, QString()),
+        const auto tempDb = m_app->get<TempDb>();
+        tempDb->genres = {genre(1, QStringLiteral("g1")), genre(2, QStringLiteral("g2")), genre(3, QString()),
                           genre(4, QStringLiteral("g4")), genre(5, QStringLiteral("g5")), genre(6, QStringLiteral("g6"))};
-        HomeSectionsModel model;
+        HomeSectionsModel model(tempDb);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.count(), 0);
 
@@ -172,7 +173,7 @@ private Q_SLOTS:
             {"type": "app_notices", "app_notices": []}
         ])");
         QSignalSpy counted(&model, &HomeSectionsModel::countChanged);
-        TempDb::homeSections.set(HomeSection::createFromJson(sections));
+        tempDb->homeSections.set(HomeSection::createFromJson(sections));
         QCOMPARE(counted.count(), 1);
 
         QStringList kinds;
@@ -218,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(router.top()->argument().value<TaxonomyPostsArgs>(), TaxonomyPostsArgs::genre(4, QStringLiteral("L")));
         router.reset();
 
-        TempDb::homeSections.set({});
+        tempDb->homeSections.set({});
         QCOMPARE(model.count(), 0);
     }
 
@@ -310,7 +311,7 @@ private Q_SLOTS:
     void sliderStopsWhenItCannotBeSeen()
     {
         QTemporaryDir pictures;
-        TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
+        m_app->get<TempDb>()->homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
         const auto clock = ManualUiTimers::install();
         QVERIFY(m_app->openWindow(QStringLiteral("/main")));
         AppWindow &app = m_app->ui();
@@ -385,7 +386,7 @@ private Q_SLOTS:
     void homeByKeyboard()
     {
         QTemporaryDir pictures;
-        TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
+        m_app->get<TempDb>()->homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
         const auto clock = ManualUiTimers::install();
         QVERIFY(m_app->openWindow(QStringLiteral("/main")));
         AppWindow &app = m_app->ui();
@@ -444,9 +445,10 @@ private Q_SLOTS:
     void screenshot()
     {
         QTemporaryDir pictures;
-        TempDb::genres = {genre(1, QString::fromUtf8("درام")), genre(2, QString::fromUtf8("کمدی")),
+        const auto tempDb = m_app->get<TempDb>();
+        tempDb->genres = {genre(1, QString::fromUtf8("درام")), genre(2, QString::fromUtf8("کمدی")),
                           genre(3, QString::fromUtf8("جنایی")), genre(4, QString::fromUtf8("خانوادگی"))};
-        TempDb::homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
+        tempDb->homeSections.set(HomeSection::createFromJson(fakeHomeSections(pictures.path())));
 
         // The slider stays on its first slide.
         const auto clock = ManualUiTimers::install();

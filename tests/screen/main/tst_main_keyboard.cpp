@@ -36,9 +36,9 @@ class TestMainKeyboard : public QObject
 
     void signIn()
     {
-        TempDb::username.set(QStringLiteral("sara_m"));
-        TempDb::vipInfo.set(VipInfo{true, 12, 40});
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->username.set(QStringLiteral("sara_m"));
+        m_app->get<TempDb>()->vipInfo.set(VipInfo{true, 12, 40});
+        m_app->get<TempDb>()->isLoggedIn.set(true);
     }
 
     // The main area's viewport of the sidebar and where an item lies in it.
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        TempDb::isLoggedIn.set(false);
+        m_app->get<TempDb>()->isLoggedIn.set(false);
         m_app.reset();
     }
 
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(!panel->property("opened").toBool());
         key(Qt::Key_Escape);
         QTRY_VERIFY(!find(QStringLiteral("logoutNo")));
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
 
         avatar->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(panel->property("opened").toBool());
@@ -161,7 +161,7 @@ private Q_SLOTS:
         key(Qt::Key_Tab);
         QCOMPARE(focusedName(), QStringLiteral("logoutYes"));
         key(Qt::Key_Return);
-        QTRY_VERIFY(!TempDb::isLoggedIn.value());
+        QTRY_VERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
     }
 

@@ -57,12 +57,12 @@ QStringList labels(const QList<SidebarItem> &items)
     return out;
 }
 
-void signOutLocally()
+void signOutLocally(TempDb &tempDb)
 {
-    TempDb::isLoggedIn.set(false);
-    TempDb::vipInfo.set(VipInfo{});
-    TempDb::username.set(QString());
-    TempDb::avatar.set(QString());
+    tempDb.isLoggedIn.set(false);
+    tempDb.vipInfo.set(VipInfo{});
+    tempDb.username.set(QString());
+    tempDb.avatar.set(QString());
 }
 
 } // namespace
@@ -72,8 +72,11 @@ class TestMainLayout : public QObject
     Q_OBJECT
 
     TestHome m_home;
+    std::shared_ptr<TempDb> m_tempDb;
 
 private Q_SLOTS:
+    void init() { m_tempDb = std::make_shared<TempDb>(); }
+
     void geometryAtTheStatedPoints_data()
     {
         QTest::addColumn<double>("t");
@@ -292,7 +295,7 @@ private Q_SLOTS:
         MainScreenServices services;
         int pushes = 0;
         services.saveUnsavedRemotelyData = [&pushes] { ++pushes; };
-        MainLayoutBloc bloc(router, services);
+        MainLayoutBloc bloc(router, services, m_tempDb);
         router.go(RoutePath::kSplash);
         QCOMPARE(pushes, 0);
         router.go(RoutePath::kMain);
@@ -334,7 +337,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QFETCH(QStringList, went);
         Router router(testRoutes());
-        MainLayoutBloc bloc(router, MainScreenServices{});
+        MainLayoutBloc bloc(router, MainScreenServices{}, m_tempDb);
         EffectLog effects(&bloc);
         router.go(RoutePath::kMain);
         if (sidebar)
@@ -352,32 +355,32 @@ private Q_SLOTS:
     void accountValuesDriveTheSidebar()
     {
         Router router(testRoutes());
-        MainLayoutBloc bloc(router, MainScreenServices{});
-        signOutLocally();
+        MainLayoutBloc bloc(router, MainScreenServices{}, m_tempDb);
+        signOutLocally(*m_tempDb);
         QCOMPARE(bloc.state().mainItems.size(), 5);
         QCOMPARE(bloc.state().accountItems.size(), 0);
         QVERIFY(!bloc.state().signedIn);
         QSignalSpy changed(&bloc, &BlocBase::stateChanged);
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->isLoggedIn.set(true);
         QCOMPARE(changed.size(), 1);
         QVERIFY(bloc.state().signedIn);
         QCOMPARE(bloc.state().mainItems.size(), 10);
         QCOMPARE(bloc.state().accountItems.size(), 2);
         QCOMPARE(bloc.state().accountItems.at(1).toMap().value(QStringLiteral("route")).toString(),
                  RoutePath::kProfile);
-        TempDb::haveUnreadNotif.set(true);
+        m_tempDb->haveUnreadNotif.set(true);
         QVERIFY(bloc.state().haveUnreadNotif);
-        TempDb::haveUnreadNotif.set(false);
-        TempDb::vipInfo.set(VipInfo{true, 12, 40});
+        m_tempDb->haveUnreadNotif.set(false);
+        m_tempDb->vipInfo.set(VipInfo{true, 12, 40});
         QVERIFY(bloc.state().vipActive);
         QCOMPARE(bloc.state().subscriptionChip, QString::fromUtf8("فعال"));
         // The name and the avatar are followed too: the user data may bring them after the sign-in.
-        TempDb::avatar.set(QStringLiteral("https://img/a.jpg"));
-        TempDb::username.set(QStringLiteral("sara"));
+        m_tempDb->avatar.set(QStringLiteral("https://img/a.jpg"));
+        m_tempDb->username.set(QStringLiteral("sara"));
         QCOMPARE(bloc.state().avatar, QStringLiteral("https://img/a.jpg"));
         QCOMPARE(bloc.state().avatarInitial, QStringLiteral("s"));
         QCOMPARE(bloc.state().userName, QStringLiteral("sara"));
-        signOutLocally();
+        signOutLocally(*m_tempDb);
         QCOMPARE(bloc.state().avatar, QString());
         QCOMPARE(bloc.state().userName, QString::fromUtf8("کاربر"));
         QVERIFY(!bloc.state().vipActive);
@@ -394,7 +397,7 @@ private Q_SLOTS:
         Router router(testRoutes());
         MainScreenServices services;
         bool told = false;
-        services.logout = [port, &told]() -> QCoro::Task<void> {
+        services.logout = [this, port, &told]() -> QCoro::Task<void> {
             // Like the repository: tell the server, then clear the local account whatever it answers.
             QNetworkAccessManager nam;
             QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/logout").arg(port)));
@@ -402,11 +405,11 @@ private Q_SLOTS:
             co_await reply;
             told = reply->error() != QNetworkReply::NoError;
             reply->deleteLater();
-            signOutLocally();
+            signOutLocally(*m_tempDb);
         };
-        MainLayoutBloc bloc(router, services);
-        TempDb::isLoggedIn.set(true);
-        TempDb::username.set(QStringLiteral("sara"));
+        MainLayoutBloc bloc(router, services, m_tempDb);
+        m_tempDb->isLoggedIn.set(true);
+        m_tempDb->username.set(QStringLiteral("sara"));
         router.go(RoutePath::kSearch);
         // The loading dialog follows signingOut; the page to open comes after it closed.
         QStringList effects;
@@ -418,7 +421,7 @@ private Q_SLOTS:
         connect(&bloc, &BlocBase::effect, this, [&](const BlocEffect &effect) { effects << effect.route; });
         runHandler(bloc, MainLayoutSignOutRequested{});
         QVERIFY(told);
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!m_tempDb->isLoggedIn.value());
         QCOMPARE(effects, (QStringList{QStringLiteral("started"), QStringLiteral("ended"), RoutePath::kMain}));
         QVERIFY(!bloc.state().signingOut);
         QCOMPARE(bloc.state().accountItems.size(), 0);
@@ -432,7 +435,7 @@ private Q_SLOTS:
             throw std::runtime_error("storage failed");
             co_return;
         };
-        MainLayoutBloc bloc(router, services);
+        MainLayoutBloc bloc(router, services, m_tempDb);
         router.go(RoutePath::kSearch);
         EffectLog effects(&bloc);
         QTest::ignoreMessage(QtWarningMsg, "sign-out failed: storage failed");
@@ -447,7 +450,7 @@ private Q_SLOTS:
         MainScreenServices services;
         Gate release;
         services.logout = [&release]() -> QCoro::Task<void> { co_await qCoro(&release, &Gate::opened); };
-        MainLayoutBloc bloc(router, services);
+        MainLayoutBloc bloc(router, services, m_tempDb);
         EffectLog effects(&bloc);
         QSignalSpy changed(&bloc, &BlocBase::stateChanged);
         bloc.signOut();

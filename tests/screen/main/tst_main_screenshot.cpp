@@ -9,6 +9,7 @@
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
+#include "utils/locator.h"
 
 #include <QDir>
 #include <QImage>
@@ -38,6 +39,7 @@ class TestMainScreenshot : public QObject
     TestHome m_home;
     QTemporaryDir m_files;
     MediaServer m_media;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
     std::unique_ptr<AppWindow> m_app;
     QQuickWindow *m_window = nullptr;
     double m_signInX = -1;
@@ -85,8 +87,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(m_media.start(), qPrintable(m_media.errorString()));
-        TempDb::isLoggedIn.set(false);
-        // No service and no locator: the signed-out shell needs neither.
+        // No service: the shell needs only the run's values, found where the program puts them.
+        locator().registerSingleton(m_tempDb);
         m_app = std::make_unique<AppWindow>();
         m_window = m_app->window.get();
         QTRY_VERIFY(m_app->ready());
@@ -115,10 +117,10 @@ private Q_SLOTS:
 
     void signedInWithOpenSidebarAndPanel()
     {
-        TempDb::username.set(QStringLiteral("Sara"));
-        TempDb::vipInfo.set(VipInfo{true, 12, 40});
-        TempDb::isLoggedIn.set(true);
-        TempDb::haveUnreadNotif.set(true);
+        m_tempDb->username.set(QStringLiteral("Sara"));
+        m_tempDb->vipInfo.set(VipInfo{true, 12, 40});
+        m_tempDb->isLoggedIn.set(true);
+        m_tempDb->haveUnreadNotif.set(true);
         QTRY_VERIFY(find("headerProfileButton"));
         QTRY_VERIFY(find("sidebarItem:/watchlist"));
         QVERIFY(find("unreadDot")->isVisible());
@@ -138,21 +140,21 @@ private Q_SLOTS:
         QVERIFY(inkIn(image, QRect(1280 - 200, 200, 120, 300), 0xFF111115) > 200);
         hover->hide();
         animation()->jumpTo(0.0);
-        TempDb::isLoggedIn.set(false);
-        TempDb::haveUnreadNotif.set(false);
+        m_tempDb->isLoggedIn.set(false);
+        m_tempDb->haveUnreadNotif.set(false);
         QTRY_VERIFY(!find("headerProfileButton"));
     }
 
     void signOutLeavesNoGapWhereTheAvatarWas()
     {
-        TempDb::username.set(QStringLiteral("Sara"));
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->username.set(QStringLiteral("Sara"));
+        m_tempDb->isLoggedIn.set(true);
         QTRY_VERIFY(find("headerProfileButton"));
         QVERIFY(!find("headerSignIn")->isVisible());
         // Signed out as the repository does it: the account values first, the flag last.
-        TempDb::username.set(QString());
-        TempDb::avatar.set(QString());
-        TempDb::isLoggedIn.set(false);
+        m_tempDb->username.set(QString());
+        m_tempDb->avatar.set(QString());
+        m_tempDb->isLoggedIn.set(false);
         QTRY_VERIFY(!find("headerProfileButton"));
         QTRY_VERIFY(find("headerSignIn")->isVisible());
         // The sign-in button is drawn where a signed-out start puts it, at the end of the bar.
@@ -166,9 +168,9 @@ private Q_SLOTS:
 
     void avatarDiscAndLateAvatar()
     {
-        TempDb::username.set(QStringLiteral("Sara"));
-        TempDb::avatar.set(QString());
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->username.set(QStringLiteral("Sara"));
+        m_tempDb->avatar.set(QString());
+        m_tempDb->isLoggedIn.set(true);
         QTRY_VERIFY(find("headerAvatar"));
         QTRY_VERIFY(find("headerAvatar")->isVisible());
         const QRect box = avatarRect();
@@ -191,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(find("avatarInitial")->isVisible());
 
         // The avatar comes only with the user data, once the header is already shown.
-        TempDb::avatar.set(picture(QStringLiteral("avatar.png"), 0xFFE0301E));
+        m_tempDb->avatar.set(picture(QStringLiteral("avatar.png"), 0xFFE0301E));
         QTRY_VERIFY(find("headerAvatar")->property("pictureShown").toBool());
         QTRY_VERIFY((image = m_window->grabWindow().convertToFormat(QImage::Format_RGB32), near(image.pixel(at(0.5, 0.5)), 0xFFE0301E)));
         QVERIFY(!find("avatarInitial")->isVisible());
@@ -203,9 +205,9 @@ private Q_SLOTS:
                                      box.bottomLeft() + QPoint(1, -1), box.bottomRight() + QPoint(-1, -1)})
             QVERIFY2(qRed(image.pixel(corner)) < 100, qPrintable(QString::number(image.pixel(corner), 16)));
 
-        TempDb::isLoggedIn.set(false);
-        TempDb::avatar.set(QString());
-        TempDb::username.set(QString());
+        m_tempDb->isLoggedIn.set(false);
+        m_tempDb->avatar.set(QString());
+        m_tempDb->username.set(QString());
         QTRY_VERIFY(!find("headerProfileButton"));
     }
 
@@ -223,8 +225,8 @@ private Q_SLOTS:
     // The panel must stay open on the way from the avatar down to its menu, padding included.
     void pointerCarriedFromTheAvatarIntoThePanelKeepsItOpen()
     {
-        TempDb::username.set(QStringLiteral("Sara"));
-        TempDb::isLoggedIn.set(true);
+        m_tempDb->username.set(QStringLiteral("Sara"));
+        m_tempDb->isLoggedIn.set(true);
         QTRY_VERIFY(find("headerProfileButton"));
         auto *hover = find("headerProfileButton")->property("hover").value<ProfileHoverController *>();
         auto *panel = find("headerProfileButton")->property("panel").value<QObject *>();
@@ -251,7 +253,7 @@ private Q_SLOTS:
         QTest::mouseMove(m_window, QPoint(900, 500));
         QVERIFY(hover->hidePending());
         QTRY_VERIFY(!panel->property("opened").toBool());
-        TempDb::isLoggedIn.set(false);
+        m_tempDb->isLoggedIn.set(false);
         QTRY_VERIFY(!find("headerProfileButton"));
     }
 

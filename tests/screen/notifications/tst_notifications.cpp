@@ -92,17 +92,18 @@ private Q_SLOTS:
     // pages leave it alone.
     void unreadMarkGoesWithTheFirstPage()
     {
-        NotificationsBloc bloc(m_appRepository);
-        TempDb::haveUnreadNotif.set(true);
+        const auto tempDb = std::make_shared<TempDb>();
+        NotificationsBloc bloc(m_appRepository, tempDb);
+        tempDb->haveUnreadNotif.set(true);
         m_service->refuseNext(QStringLiteral("notifications"), QString::fromUtf8("خطا"));
         bloc.load();
         QTRY_VERIFY(bloc.state().isError());
-        QVERIFY(TempDb::haveUnreadNotif.value());
+        QVERIFY(tempDb->haveUnreadNotif.value());
 
         bool markAtSuccess = true;
         connect(&bloc, &NotificationsBloc::stateChanged, this, [&] {
             if (bloc.state().isSuccess())
-                markAtSuccess = TempDb::haveUnreadNotif.value();
+                markAtSuccess = tempDb->haveUnreadNotif.value();
         });
         QJsonArray full;
         for (int i = 0; i < 10; ++i)
@@ -111,15 +112,15 @@ private Q_SLOTS:
         bloc.load();
         QTRY_VERIFY(bloc.state().isSuccess());
         QVERIFY(!markAtSuccess);
-        QVERIFY(!TempDb::haveUnreadNotif.value());
+        QVERIFY(!tempDb->haveUnreadNotif.value());
 
-        TempDb::haveUnreadNotif.set(true);
+        tempDb->haveUnreadNotif.set(true);
         m_service->answerNext(QStringLiteral("notifications"), QJsonArray{notice(QStringLiteral("n10"), {}, 5, true)});
         bloc.loadMore();
         QTRY_COMPARE(bloc.model().count(), 11);
         QTRY_VERIFY(bloc.state().isSuccess());
-        QVERIFY(TempDb::haveUnreadNotif.value());
-        TempDb::haveUnreadNotif.set(false);
+        QVERIFY(tempDb->haveUnreadNotif.value());
+        tempDb->haveUnreadNotif.set(false);
     }
 
     void pageShowsTheCards()

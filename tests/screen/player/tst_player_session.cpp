@@ -136,8 +136,8 @@ private:
 
     PlayerSession *makeSession(PlayerArgs args)
     {
-        m_session = std::make_unique<PlayerSession>(std::move(args), m_bloc.get(), m_app, m_video, m_engine.get(),
-                                                    nullptr, m_clock);
+        m_session = std::make_unique<PlayerSession>(std::move(args), m_bloc.get(), m_app, m_video,
+                                                    m_testApp->get<TempDb>(), m_engine.get(), nullptr, m_clock);
         return m_session.get();
     }
 
@@ -191,10 +191,11 @@ private:
             .arg(duration);
     }
 
-    static void signIn(bool signedIn)
+    void signIn(bool signedIn)
     {
-        TempDb::apiKey = signedIn ? QStringLiteral("test-token") : QString();
-        TempDb::isLoggedIn.set(signedIn);
+        const auto tempDb = m_testApp->get<TempDb>();
+        tempDb->apiKey = signedIn ? QStringLiteral("test-token") : QString();
+        tempDb->isLoggedIn.set(signedIn);
     }
 
 private Q_SLOTS:

@@ -31,12 +31,12 @@ QQuickItem *child(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-void setAccount(bool signedIn, bool vip)
+void setAccount(TempDb &tempDb, bool signedIn, bool vip)
 {
-    TempDb::isLoggedIn.set(signedIn);
+    tempDb.isLoggedIn.set(signedIn);
     VipInfo info;
     info.haveVip = vip;
-    TempDb::vipInfo.set(info);
+    tempDb.vipInfo.set(info);
 }
 
 } // namespace
@@ -47,6 +47,7 @@ class TestMediaAccessGuard : public QObject
 
     QTemporaryDir m_dir;
     std::unique_ptr<QQuickView> m_view;
+    std::shared_ptr<TempDb> m_tempDb;
 
     QObject *dialog() const { return m_view->contentItem()->findChild<QObject *>(u"mediaAccessDialog"_s); }
     bool dialogOpened() const { return dialog() && dialog()->property("opened").toBool(); }
@@ -68,15 +69,12 @@ private Q_SLOTS:
 
     void init()
     {
+        m_tempDb = std::make_shared<TempDb>();
         Router::instance().go(u"/main"_s);
         Router::instance().push(u"/post-details"_s);
     }
 
-    void cleanupTestCase()
-    {
-        setAccount(false, false);
-        Router::instance().reset();
-    }
+    void cleanupTestCase() { Router::instance().reset(); }
 
     // Who may go on, and what the dialog says to the others. A stale subscription flag of a signed-out
     // user still asks for sign-in.
@@ -106,10 +104,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, confirm);
         QFETCH(QString, route);
-        setAccount(signedIn, vip);
+        setAccount(*m_tempDb, signedIn, vip);
 
         if (text.isEmpty()) {
-            QVERIFY(waitOrThrow(ensureMediaAccess(m_view->rootObject(), action)));
+            QVERIFY(waitOrThrow(ensureMediaAccess(m_tempDb, m_view->rootObject(), action)));
             QVERIFY(!dialog());
             QCOMPARE(Router::instance().path(), u"/post-details"_s);
             return;
@@ -118,7 +116,7 @@ private Q_SLOTS:
         // "انصراف": false, the caller stays, nothing navigates.
         {
             int closedCaller = 0;
-            auto task = ensureMediaAccess(m_view->rootObject(), action, [&] { ++closedCaller; });
+            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action, [&] { ++closedCaller; });
             QTRY_VERIFY(dialogOpened());
             QCOMPARE(child(m_view->contentItem(), u"mediaAccessText"_s)->property("text").toString(), text);
             if (QTest::currentDataTag() == QByteArray("signed out"))
@@ -130,7 +128,7 @@ private Q_SLOTS:
         }
         // A tap outside counts as no.
         {
-            auto task = ensureMediaAccess(m_view->rootObject(), action);
+            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
             QTRY_VERIFY(dialogOpened());
             QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(5, 5));
             QVERIFY(!waitOrThrow(std::move(task)));
@@ -140,7 +138,7 @@ private Q_SLOTS:
         // the answer is still false.
         {
             int closedCaller = 0;
-            auto task = ensureMediaAccess(m_view->rootObject(), action, [&] { ++closedCaller; });
+            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action, [&] { ++closedCaller; });
             QTRY_VERIFY(dialogOpened());
             QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessConfirm"_s), "clicked");
             QVERIFY(!waitOrThrow(std::move(task)));
@@ -163,11 +161,11 @@ private Q_SLOTS:
     // Yes after the caller's view has gone: nothing closes, nothing navigates, still false.
     void callerGoneBeforeTheAnswer()
     {
-        setAccount(false, false);
+        setAccount(*m_tempDb, false, false);
         auto *caller = new QQuickItem(m_view->rootObject());
         QQmlEngine::setContextForObject(caller, m_view->rootContext());
         int closedCaller = 0;
-        auto task = ensureMediaAccess(caller, u"دانلود"_s, [&] { ++closedCaller; });
+        auto task = ensureMediaAccess(m_tempDb, caller, u"دانلود"_s, [&] { ++closedCaller; });
         QTRY_VERIFY(dialogOpened());
         delete caller;
         QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessConfirm"_s), "clicked");

@@ -114,10 +114,10 @@ private Q_SLOTS:
         m_downloads = m_app->get<DownloadManagerBloc>();
         QTRY_VERIFY(m_downloads->state().initialized);
 
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->isLoggedIn.set(true);
         VipInfo vip;
         vip.haveVip = true;
-        TempDb::vipInfo.set(vip);
+        m_app->get<TempDb>()->vipInfo.set(vip);
 
         QVERIFY(m_app->openWindow());
         m_ui = &m_app->ui();

@@ -157,8 +157,8 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::username.set(QString());
-        TempDb::avatar.set(QString());
+        m_app->get<TempDb>()->username.set(QString());
+        m_app->get<TempDb>()->avatar.set(QString());
         messenger()->hideCurrentSnackBar();
     }
 
@@ -250,8 +250,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, initial);
         QCOMPARE(ComposerAccount::initialOf(name), initial);
-        TempDb::username.set(name);
-        ComposerAccount account;
+        const auto tempDb = std::make_shared<TempDb>();
+        tempDb->username.set(name);
+        ComposerAccount account(tempDb);
         QCOMPARE(account.initial(), initial);
     }
 
@@ -260,7 +261,7 @@ private Q_SLOTS:
     // empty page ends the paging.
     void threadsCoversAndFurtherPages()
     {
-        TempDb::username.set(u"سارا"_s);
+        m_app->get<TempDb>()->username.set(u"سارا"_s);
         m_service->answerNext(u"getComments"_s,
                               QJsonArray{jsonOf({1, 0, 6, 5, true}, u"پایان فیلم را لو می‌دهد"_s),
                                          jsonOf({2, 1, 0, 0, true}, u"پاسخی که اسپویل دارد ولی دیده می‌شود"_s),

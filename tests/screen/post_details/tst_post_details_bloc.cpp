@@ -88,7 +88,7 @@ private:
 
     std::unique_ptr<PostDetailsBloc> open(int id)
     {
-        auto bloc = std::make_unique<PostDetailsBloc>(m_videos);
+        auto bloc = std::make_unique<PostDetailsBloc>(m_videos, m_app->get<TempDb>());
         bloc->add(LoadPostDetailsEvent{entry(id)});
         return bloc;
     }
@@ -173,7 +173,7 @@ private Q_SLOTS:
         m_service->holdNext(QStringLiteral("getPostDetails"), QStringLiteral("title"));
         m_service->holdNext(QStringLiteral("getComments"), QStringLiteral("comments"));
 
-        auto bloc = std::make_unique<PostDetailsBloc>(m_videos);
+        auto bloc = std::make_unique<PostDetailsBloc>(m_videos, m_app->get<TempDb>());
         QList<Step> steps;
         connect(bloc.get(), &BlocBase::stateChanged, this, [&] {
             const auto &v = viewOf(*bloc);

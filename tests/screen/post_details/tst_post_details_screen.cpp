@@ -97,7 +97,7 @@ private Q_SLOTS:
         Genre mystery;
         mystery.id = 3;
         mystery.name = QStringLiteral("معمایی");
-        TempDb::genres = {drama, mystery};
+        m_app->get<TempDb>()->genres = {drama, mystery};
 
         QVERIFY(m_app->openWindow());
         m_window = m_app->ui().window.get();
@@ -123,10 +123,10 @@ private Q_SLOTS:
     // resumes that source. Leaving the page while the player is open refreshes nothing.
     void playLaunchAndReturn()
     {
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->isLoggedIn.set(true);
         VipInfo vip;
         vip.haveVip = true;
-        TempDb::vipInfo.set(vip);
+        m_app->get<TempDb>()->vipInfo.set(vip);
         // The player's own page is not what this is about: "/player" shows a plain page here.
         std::vector<RouteDef> routes = appRoutes();
         for (RouteDef &route : routes) {
@@ -198,20 +198,20 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
 
         Router::instance().setRoutes(appRoutes());
-        TempDb::isLoggedIn.set(false);
-        TempDb::vipInfo.set(VipInfo{});
+        m_app->get<TempDb>()->isLoggedIn.set(false);
+        m_app->get<TempDb>()->vipInfo.set(VipInfo{});
     }
 
     // Signed in, the heart changes the watch list and the watch-status button asks for its dialog;
     // signed out, both only ask to sign in.
     void heartAndWatchStatusFollowTheSignIn()
     {
-        const auto signOut = qScopeGuard([] {
-            TempDb::isLoggedIn.set(false);
-            TempDb::apiKey.clear();
+        const auto signOut = qScopeGuard([this] {
+            m_app->get<TempDb>()->isLoggedIn.set(false);
+            m_app->get<TempDb>()->apiKey.clear();
         });
-        TempDb::apiKey = QStringLiteral("test-token");
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->apiKey = QStringLiteral("test-token");
+        m_app->get<TempDb>()->isLoggedIn.set(true);
         PostDetailsBloc *bloc = openPage(entryOf(103, false));
         QVERIFY(bloc);
         QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("postDetailsScreen")), 20000);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
         QCOMPARE(statusAsked.count(), 1);
 
-        TempDb::isLoggedIn.set(false);
+        m_app->get<TempDb>()->isLoggedIn.set(false);
         QTRY_VERIFY(!find(QStringLiteral("heroActionRow"))->property("signedIn").toBool());
         QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
         QCOMPARE(statusAsked.count(), 1);

@@ -5,6 +5,7 @@
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "data/local/temp_db.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/player_args.h"
@@ -15,6 +16,7 @@
 #include "support/test_home.h"
 #include "core/widgets/widget_helpers.h"
 #include "utils/download_completion_notifier.h"
+#include "utils/locator.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -104,9 +106,15 @@ class TestPostDownloadsTray : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.errorString())); }
-    void init() { m_home = std::make_unique<TestHome>(); }
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        // The shell of the window the player opens from reads the run's values from the locator.
+        locator().registerSingleton(std::make_shared<TempDb>());
+    }
     void cleanup()
     {
+        locator().reset();
         m_bloc.reset();
         m_notifier.reset();
         m_repo.reset();

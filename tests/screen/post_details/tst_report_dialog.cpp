@@ -41,6 +41,7 @@ class TestReportDialog : public QObject
     FakeService *m_service = nullptr;
     AppWindow *m_ui = nullptr;
     std::shared_ptr<AppRepository> m_appRepository;
+    std::shared_ptr<TempDb> m_tempDb;
 
     int requestsTo(const QString &path) const
     {
@@ -74,12 +75,13 @@ private Q_SLOTS:
         m_service = &m_app->service();
         m_ui = &m_app->ui();
         m_appRepository = m_app->get<AppRepository>();
+        m_tempDb = m_app->get<TempDb>();
     }
 
     void init()
     {
         m_app->beforeEach();
-        TempDb::departments.clear();
+        m_tempDb->departments.clear();
     }
 
     void cleanupTestCase()
@@ -111,23 +113,23 @@ private Q_SLOTS:
         QFETCH(int, kept);
         QFETCH(QString, error);
         if (held)
-            TempDb::departments = {department(4, u"صدا"_s), department(5, u"تصویر"_s)};
+            m_tempDb->departments = {department(4, u"صدا"_s), department(5, u"تصویر"_s)};
         if (answer == u"empty")
             m_service->answerNext(u"report_departments"_s, QJsonArray());
         else if (answer == u"refused")
             m_service->refuseNext(u"report_departments"_s, error);
 
-        ReportCubit cubit(m_appRepository, 101);
+        ReportCubit cubit(m_appRepository, m_tempDb, 101);
         if (held)
             QVERIFY(settled(cubit)); // at once, before any event loop turn
         QTRY_VERIFY(settled(cubit));
         QCOMPARE(cubit.state().departments.size(), shown);
-        QCOMPARE(TempDb::departments.size(), kept);
+        QCOMPARE(m_tempDb->departments.size(), kept);
         QCOMPARE(cubit.state().departmentsErrorText(), error);
         QCOMPARE(requestsTo(kDepartments), held ? 0 : 1);
 
         // A second dialog asks again only when nothing useful is held.
-        ReportCubit again(m_appRepository, 101);
+        ReportCubit again(m_appRepository, m_tempDb, 101);
         QTRY_VERIFY(settled(again));
         QCOMPARE(requestsTo(kDepartments), kept > 0 ? (held ? 0 : 1) : 2);
         if (answer == u"refused") {
@@ -142,8 +144,8 @@ private Q_SLOTS:
     // The checks before sending, in their order, each told every time; then the report's fields.
     void submitChecksThenSends()
     {
-        TempDb::departments = {department(2, u"زیرنویس"_s)};
-        ReportCubit cubit(m_appRepository, 123);
+        m_tempDb->departments = {department(2, u"زیرنویس"_s)};
+        ReportCubit cubit(m_appRepository, m_tempDb, 123);
         QTRY_VERIFY(settled(cubit));
         EffectLog effects(&cubit);
 
@@ -184,8 +186,8 @@ private Q_SLOTS:
     // Closed while its report is on the way: the report still goes, the cubit hears nothing more.
     void closedMidSendShowsNothing()
     {
-        TempDb::departments = {department(1, u"مشکل پخش"_s)};
-        ReportCubit cubit(m_appRepository, 101);
+        m_tempDb->departments = {department(1, u"مشکل پخش"_s)};
+        ReportCubit cubit(m_appRepository, m_tempDb, 101);
         QTRY_VERIFY(settled(cubit));
         cubit.selectDepartment(1);
         m_service->holdNext(u"report_create"_s, u"send"_s);
@@ -207,7 +209,7 @@ private Q_SLOTS:
     // message shows in the dialog; a sent report closes it and the page says so.
     void dialogOnThePage()
     {
-        TempDb::departments = {department(1, u"مشکل پخش"_s), department(2, u"زیرنویس"_s),
+        m_tempDb->departments = {department(1, u"مشکل پخش"_s), department(2, u"زیرنویس"_s),
                                department(3, u"مالی و اشتراک"_s)};
         Router::instance().go(u"/main"_s);
         Post post;
@@ -245,7 +247,7 @@ private Q_SLOTS:
         m_ui->grab(u"report_sent_page.png"_s);
 
         // Opened with no categories held and the server refusing: the message and the retry.
-        TempDb::departments.clear();
+        m_tempDb->departments.clear();
         m_service->refuseNext(u"report_departments"_s, u"دسته‌ها در دسترس نیست"_s);
         QVERIFY(QMetaObject::invokeMethod(screen, "reportRequested", Q_ARG(int, 101)));
         QTRY_VERIFY(shown(u"reportLoadError"_s));

@@ -112,12 +112,12 @@ const QString kNative = u"نسخه اصلی"_s;
 const QString kAllQualities = u"همه کیفیت\u200cها"_s;
 const QString kAllSeasons = u"همه\u200cی فصل\u200cها"_s;
 
-void allowMedia(bool allowed)
+void allowMedia(TempDb &tempDb, bool allowed)
 {
-    TempDb::isLoggedIn.set(allowed);
+    tempDb.isLoggedIn.set(allowed);
     VipInfo vip;
     vip.haveVip = allowed;
-    TempDb::vipInfo.set(vip);
+    tempDb.vipInfo.set(vip);
 }
 
 } // namespace
@@ -126,8 +126,10 @@ class TestSourceChooser : public QObject
 {
     Q_OBJECT
 
+    std::shared_ptr<TempDb> m_tempDb;
+
 private Q_SLOTS:
-    void cleanupTestCase() { allowMedia(false); }
+    void init() { m_tempDb = std::make_shared<TempDb>(); }
 
     // Kinds show in the fixed order (screen before native), only with sources, and the toggles
     // narrow them; a film of one kind empties as soon as a toggle hides it.
@@ -373,7 +375,7 @@ private Q_SLOTS:
     // episode in every kind, and a film's source returns its place in the whole list.
     void onlineChooserLoadsAndReturns()
     {
-        allowMedia(true);
+        allowMedia(*m_tempDb, true);
         PostDetails details;
         details.id = 77;
         details.type = u"series"_s;
@@ -388,7 +390,7 @@ private Q_SLOTS:
             asked << id;
             co_return QList<QPair<qint64, qint64>>{{0, 3}, {1, 0}};
         };
-        PostOnlinePlayChooser chooser(details, true, std::nullopt, {season(u"1"_s, {dub}, {sub})}, loaders);
+        PostOnlinePlayChooser chooser(details, true, std::nullopt, {season(u"1"_s, {dub}, {sub})}, m_tempDb, loaders);
         waitOrThrow(chooser.loadDefaultQualityFilter());
         QCOMPARE(chooser.chooser()->view().qualityPill, u"کیفیت \u20661080p\u2069 \u2066x265\u2069"_s);
         chooser.chooser()->chooseQuality(u"__all__"_s);
@@ -421,7 +423,7 @@ private Q_SLOTS:
         box.subtitle = {file(u"1080p"_s, u"http://m/1080"_s), file(u"720p"_s, u"http://m/720"_s)};
         PostDetails filmDetails;
         filmDetails.id = 5;
-        PostOnlinePlayChooser filmChooser(filmDetails, false, box, {}, loaders);
+        PostOnlinePlayChooser filmChooser(filmDetails, false, box, {}, m_tempDb, loaders);
         filmChooser.chooser()->chooseQuality(u"720p"_s);
         const ChooserSection section = filmChooser.chooser()->view().movieSections.first();
         QCOMPARE(links(section.items), QStringList{u"http://m/720"_s});
@@ -447,12 +449,12 @@ private Q_SLOTS:
         PostOnlinePlayChooser::Loaders loaders;
         loaders.defaultQuality = []() -> QCoro::Task<int> { co_return 0; };
         loaders.watchedEpisodes = [](qint64) -> QCoro::Task<QList<QPair<qint64, qint64>>> { co_return {}; };
-        PostOnlinePlayChooser chooser(details, false, box, {}, loaders);
-        allowMedia(false);
+        PostOnlinePlayChooser chooser(details, false, box, {}, m_tempDb, loaders);
+        allowMedia(*m_tempDb, false);
         // No window for a dialog: refused quietly.
         waitOrThrow(chooser.openPlayer(-1, u"http://m/x"_s, 0, MovieType::dubbed));
         QVERIFY(chooser.isShown());
-        allowMedia(true);
+        allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.openPlayer(-1, QString(), 0, MovieType::dubbed));
         QVERIFY(chooser.isShown());
         QVERIFY(!chooser.result());
@@ -587,13 +589,13 @@ private Q_SLOTS:
         input.title = u"خزر"_s;
         input.postId = 104;
         input.seasons = {season(u"1"_s, {q})};
-        PostDownloadChooser chooser(input, [&sent](DownloadEnqueued r) { sent << r; });
+        PostDownloadChooser chooser(input, m_tempDb, [&sent](DownloadEnqueued r) { sent << r; });
 
-        allowMedia(false);
+        allowMedia(*m_tempDb, false);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));
         QVERIFY(sent.isEmpty());
 
-        allowMedia(true);
+        allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));
         QStringList urls;
         for (const DownloadEnqueued &r : sent)
@@ -617,7 +619,7 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), u"l2\nl1"_s);
         waitOrThrow(chooser.episodeFlow(0, MovieType::dubbed, 0, true));
         QCOMPARE(QGuiApplication::clipboard()->text(), u"l2"_s);
-        allowMedia(false);
+        allowMedia(*m_tempDb, false);
     }
 };
 

@@ -132,7 +132,7 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->isLoggedIn.set(true);
     }
 
     void cleanupTestCase()

@@ -87,7 +87,7 @@ class TestProfileBloc : public QObject
 
     std::unique_ptr<ProfileBloc> makeBloc()
     {
-        return std::make_unique<ProfileBloc>(m_users, m_appRepository, m_engine);
+        return std::make_unique<ProfileBloc>(m_users, m_appRepository, m_engine, m_app->get<TempDb>());
     }
 
     // A bloc whose load has run to its end.
@@ -133,8 +133,8 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = u"demo-token"_s;
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->apiKey = u"demo-token"_s;
+        m_app->get<TempDb>()->isLoggedIn.set(true);
         auto &prefs = *m_preferences;
         waitOrThrow(prefs.setUsername(u"sara_m"_s));
         waitOrThrow(prefs.setEmail(u"sara@example.com"_s));
@@ -453,7 +453,7 @@ private Q_SLOTS:
             if (ok) {
                 QVERIFY2(after.dashboard->avatar.contains(u"/media/avatars/"_s) && after.dashboard->avatar.endsWith(u"-face.png"_s),
                          qPrintable(after.dashboard->avatar));
-                QCOMPARE(TempDb::avatar.value(), after.dashboard->avatar);
+                QCOMPARE(m_app->get<TempDb>()->avatar.value(), after.dashboard->avatar);
                 // The file part went typed by its name's extension.
                 const QJsonObject part = m_service->requests().first()[u"body"_s][u"form"_s][0].toObject();
                 QCOMPARE(part[u"content_type"_s].toString(), u"image/png"_s);
@@ -483,8 +483,8 @@ private Q_SLOTS:
         QCOMPARE(bloc->state().kind, ProfileState::Kind::LoggedOut);
         QVERIFY(!bloc->state().isBusy());
         QVERIFY(watcher.outcome.succeeded.isEmpty() && watcher.outcome.failed.isEmpty());
-        QVERIFY(!TempDb::isLoggedIn.value());
-        QVERIFY(TempDb::apiKey.isEmpty());
+        QVERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
+        QVERIFY(m_app->get<TempDb>()->apiKey.isEmpty());
         QCOMPARE(requestedPaths().last(), u"/api/devices/-1"_s);
     }
 
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QTRY_COMPARE(watcher.outcome.loggedOut, 1);
         QCOMPARE(bloc->state().kind, ProfileState::Kind::LoggedOut);
         QVERIFY(!bloc->state().isBusy());
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
         QCOMPARE(m_users->getUsername(), QString());
     }
 

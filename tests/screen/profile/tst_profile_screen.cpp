@@ -143,9 +143,9 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = u"demo-token"_s;
-        TempDb::isLoggedIn.set(true);
-        TempDb::username.set(u"sara_m"_s);
+        m_app->get<TempDb>()->apiKey = u"demo-token"_s;
+        m_app->get<TempDb>()->isLoggedIn.set(true);
+        m_app->get<TempDb>()->username.set(u"sara_m"_s);
         auto &prefs = *m_app->get<SharedPreferenceHelper>();
         waitOrThrow(prefs.setUsername(u"sara_m"_s));
         waitOrThrow(prefs.setEmail(u"sara@example.com"_s));
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown(u"confirmQuestion"_s));
         runQueuedEvents();
         QVERIFY(!paths().contains(u"/api/devices/-1"_s));
-        QVERIFY(TempDb::isLoggedIn.value());
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
     }
 
     void settingsTab()
@@ -538,7 +538,7 @@ private Q_SLOTS:
         m_ui->grab(u"profile_signing_out.png"_s);
         m_service->release(u"out"_s);
         QTRY_COMPARE(Router::instance().path(), RoutePath::kMain);
-        QVERIFY(!TempDb::isLoggedIn.value());
+        QVERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
     }
 };
 

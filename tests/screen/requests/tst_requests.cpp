@@ -81,7 +81,7 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = u("demo-token");
+        m_app->get<TempDb>()->apiKey = u("demo-token");
     }
 
     void cleanupTestCase()

@@ -296,14 +296,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<SearchFilters>("filters");
         QTest::addColumn<QList<SearchFilterChipData>>("chips");
-        TempDb::genres.clear();
-        Genre drama;
-        drama.id = 1;
-        drama.name = QString::fromUtf8("درام");
-        TempDb::genres = {drama};
-        TempDb::contries = {taxonomy(3, QString::fromUtf8("ایران"))};
-        TempDb::languages = {taxonomy(4, QString::fromUtf8("فارسی")), taxonomy(5, QString())};
-
         QTest::newRow("none") << SearchFilters{} << QList<SearchFilterChipData>{};
         SearchFilters all;
         all.type = QStringLiteral("animations");
@@ -343,7 +335,14 @@ private Q_SLOTS:
     {
         QFETCH(SearchFilters, filters);
         QFETCH(QList<SearchFilterChipData>, chips);
-        QCOMPARE(buildSearchFilterChips(filters), chips);
+        TempDb lookups;
+        Genre drama;
+        drama.id = 1;
+        drama.name = QString::fromUtf8("درام");
+        lookups.genres = {drama};
+        lookups.contries = {taxonomy(3, QString::fromUtf8("ایران"))};
+        lookups.languages = {taxonomy(4, QString::fromUtf8("فارسی")), taxonomy(5, QString())};
+        QCOMPARE(buildSearchFilterChips(filters, lookups), chips);
         QCOMPARE(filters.hasChipFilters(), !chips.isEmpty() || filters.genreId != 0 || filters.language != 0);
     }
 
@@ -406,8 +405,9 @@ private Q_SLOTS:
     // The panel's tables and conversions.
     void advancedPanelValues()
     {
-        TempDb::ageRates = {taxonomy(11, QStringLiteral("+13")), taxonomy(12, QStringLiteral("+18"))};
-        SearchOptions options(nullptr);
+        const auto tempDb = std::make_shared<TempDb>();
+        tempDb->ageRates = {taxonomy(11, QStringLiteral("+13")), taxonomy(12, QStringLiteral("+18"))};
+        SearchOptions options(tempDb, nullptr);
         QCOMPARE(options.ageRateIdOf(QStringLiteral("+18")), 12);
         QCOMPARE(options.ageRateIdOf(QStringLiteral("11")), 11); // an id in decimal
         QCOMPARE(options.ageRateIdOf(QString()), -1);
@@ -527,7 +527,7 @@ private Q_SLOTS:
 
     void screenshot()
     {
-        TempDb::genres.clear();
+        m_app->get<TempDb>()->genres.clear();
         QVERIFY(m_app->openWindow());
         AppWindow &app = m_app->ui();
         Router::instance().push(QStringLiteral("/search"));

@@ -31,8 +31,9 @@ inline QJsonObject startupAnswer(const QJsonObject &version)
 // A bloc over repositories that talk to the fake service, on a private profile.
 struct Harness
 {
-    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>();
-    UserFixture user{network};
+    std::shared_ptr<TempDb> tempDb = std::make_shared<TempDb>();
+    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>(tempDb);
+    UserFixture user{network, tempDb};
     std::shared_ptr<AppRepository> app;
     std::shared_ptr<VideoRepository> video;
     std::shared_ptr<UrlRepository> urls;
@@ -42,10 +43,10 @@ struct Harness
 
     Harness()
     {
-        app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), user.preferences);
+        app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), user.preferences, tempDb);
         video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), user.db->watchDao(),
                                                   user.db->watchedEpisodeDao(), user.db->watchedMovieDao(),
-                                                  user.db->watchingEpisodeDao());
+                                                  user.db->watchingEpisodeDao(), tempDb);
         urls = std::make_shared<UrlRepository>(std::make_shared<UrlApiService>(network), user.preferences);
     }
 
@@ -53,7 +54,7 @@ struct Harness
     {
         // UserRepository is owned by the fixture; the bloc shares it without taking it over.
         std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
-        bloc = std::make_shared<SplashBloc>(app, video, urls, users);
+        bloc = std::make_shared<SplashBloc>(app, video, urls, users, tempDb);
         QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
         QObject::connect(bloc.get(), &SplashBloc::navigateToMain, bloc.get(), [this] { effects.append(QStringLiteral("main")); });
         QObject::connect(bloc.get(), &SplashBloc::updateOffered, bloc.get(), [this] { effects.append(QStringLiteral("update")); });

@@ -120,8 +120,6 @@ private Q_SLOTS:
         // Newer than the fake service's default version: no update unless a test scripts one.
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
         h = std::make_unique<Harness>();
-        TempDb::supportLink.clear();
-        TempDb::departments.clear();
     }
 
     void cleanup()
@@ -272,9 +270,9 @@ private Q_SLOTS:
         QCOMPARE(apiPaths(), paths);
         QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, succeeds ? Kind::Success : Kind::Error}));
         if (succeeds && paths.contains(QStringLiteral("/api/report/departments")))
-            QVERIFY(!TempDb::departments.isEmpty());
+            QVERIFY(!h->tempDb->departments.isEmpty());
         if (token == QStringLiteral("expired-token"))
-            QVERIFY(!TempDb::isLoggedIn.value());
+            QVERIFY(!h->tempDb->isLoggedIn.value());
     }
 
     void anErrorRaisedByAStepEndsOffline_data()
@@ -293,12 +291,12 @@ private Q_SLOTS:
         storeConfiguration();
         // Something a step calls raises instead of answering a failure.
         const auto raise = [](const auto &) { throw std::runtime_error("raised by a step"); };
-        const int id = inStartupCall ? TempDb::vipInfo.listen(raise) : TempDb::homeSections.listen(raise);
+        const int id = inStartupCall ? h->tempDb->vipInfo.listen(raise) : h->tempDb->homeSections.listen(raise);
         const auto unlisten = qScopeGuard([&] {
             if (inStartupCall)
-                TempDb::vipInfo.unlisten(id);
+                h->tempDb->vipInfo.unlisten(id);
             else
-                TempDb::homeSections.unlisten(id);
+                h->tempDb->homeSections.unlisten(id);
         });
 
         h->makeBloc();
@@ -584,7 +582,7 @@ private Q_SLOTS:
             return true;
         });
         h->makeBloc();
-        TempDb::supportLink = link;
+        h->tempDb->supportLink = link;
         QCOMPARE(h->bloc->openSupport(), !opened.isEmpty());
         QCOMPARE(seen, opened.isEmpty() ? QStringList() : QStringList{opened});
         SplashBloc::setUrlOpener({});

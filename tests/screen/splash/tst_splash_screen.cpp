@@ -94,6 +94,8 @@ class TestSplashScreen : public QObject
         h->makeBloc();
         locator().reset();
         locator().registerSingleton<SplashBloc>(h->bloc);
+        // The pages made behind the splash read the harness' run's values.
+        locator().registerSingleton(h->tempDb);
         Router::instance().go(QStringLiteral("/splash"));
     }
 
@@ -124,6 +126,8 @@ private Q_SLOTS:
         AppUpdateHelper::setExit([this](int status) { m_exits.append(status); });
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
 
+        // The shell made behind the splash reads the run's values where the program's set-up leaves them.
+        locator().registerSingleton(std::make_shared<TempDb>());
         m_app = std::make_unique<AppWindow>();
         m_window = m_app->window.get();
         QTRY_VERIFY(m_app->ready());
@@ -142,7 +146,6 @@ private Q_SLOTS:
     {
         m_service->reset();
         UrlHelper::reset();
-        TempDb::supportLink.clear();
         m_opened.clear();
         m_exits.clear();
     }

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QVERIFY(m_single->isListening());
         m_links = std::make_unique<DeepLinkHandler>();
         m_links->setReceiver(std::make_unique<CommandLineLinkReceiver>(QStringList{QStringLiteral("zelmora")}, m_single.get()));
-        connectDeepLinksToAccount(*m_links);
+        connectDeepLinksToAccount(*m_links, m_app->get<TempDb>());
         m_links->setRefreshUserData([user = m_users.get()]() -> QCoro::Task<bool> {
             const bool refreshed = co_await user->refreshUserData();
             co_return refreshed;
@@ -157,9 +157,9 @@ private Q_SLOTS:
         m_ui = &m_app->ui();
 
         // Signed in as sara_m, whose subscription has some days left.
-        TempDb::apiKey = QStringLiteral("demo-token");
+        m_app->get<TempDb>()->apiKey = QStringLiteral("demo-token");
         QVERIFY(waitOrThrow(m_users->refreshUserData()));
-        TempDb::isLoggedIn.set(true);
+        m_app->get<TempDb>()->isLoggedIn.set(true);
         m_links->markReady();
     }
 
@@ -178,8 +178,8 @@ private Q_SLOTS:
 
     void payAndComeBackThroughTheLink()
     {
-        const int daysBefore = TempDb::vipInfo.value().days;
-        QVERIFY(TempDb::vipInfo.value().haveVip);
+        const int daysBefore = m_app->get<TempDb>()->vipInfo.value().days;
+        QVERIFY(m_app->get<TempDb>()->vipInfo.value().haveVip);
 
         Router::instance().go(QStringLiteral("/subscription"));
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("planCard")).size(), 2);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_ui->find(QStringLiteral("snackbarMessage"))
                                      && m_ui->find(QStringLiteral("snackbarMessage"))->property("text").toString() == told,
                                  15000);
-        QCOMPARE(TempDb::vipInfo.value().days, daysAfter);
+        QCOMPARE(m_app->get<TempDb>()->vipInfo.value().days, daysAfter);
         QTRY_COMPARE(daysTag(), QString::number(daysAfter) + QString::fromUtf8(" روز باقی مانده است"));
         m_ui->grab(QStringLiteral("subscription_paid.png"));
 

@@ -71,7 +71,7 @@ class TestSubscription : public QObject
 
     std::unique_ptr<SubscriptionBloc> loadedBloc()
     {
-        auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository);
+        auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository, m_app->get<TempDb>());
         bloc->load();
         if (!QTest::qWaitFor([&] { return !bloc->state().isLoading() && !bloc->state().isInitial(); }, 60000))
             return nullptr;
@@ -119,8 +119,8 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = QStringLiteral("demo-token");
-        TempDb::vipInfo.set(VipInfo{});
+        m_app->get<TempDb>()->apiKey = QStringLiteral("demo-token");
+        m_app->get<TempDb>()->vipInfo.set(VipInfo{});
         m_opened.clear();
         m_openSucceeds = true;
     }
@@ -514,28 +514,28 @@ private Q_SLOTS:
     void followsTheSubscription()
     {
         m_service->holdNext(QStringLiteral("subscription_plans"), QStringLiteral("plans"));
-        auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository);
+        auto bloc = std::make_unique<SubscriptionBloc>(m_appRepository, m_app->get<TempDb>());
         bloc->load();
         QSignalSpy states(bloc.get(), &SubscriptionBloc::stateChanged);
-        TempDb::vipInfo.set(vip(true, 5));
+        m_app->get<TempDb>()->vipInfo.set(vip(true, 5));
         runQueuedEvents();
         QCOMPARE(states.size(), 0); // loading: nothing to redraw
         m_service->release(QStringLiteral("plans"));
         QTRY_VERIFY(bloc->state().isLoaded());
         states.clear();
-        TempDb::vipInfo.set(vip(true, 30));
+        m_app->get<TempDb>()->vipInfo.set(vip(true, 30));
         QCOMPARE(states.size(), 1);
         QCOMPARE(bloc->vipInfo().days, 30);
-        const std::size_t listeners = TempDb::vipInfo.listenerCount();
+        const std::size_t listeners = m_app->get<TempDb>()->vipInfo.listenerCount();
         bloc->close();
-        QCOMPARE(TempDb::vipInfo.listenerCount(), listeners - 1);
-        TempDb::vipInfo.set(VipInfo{});
+        QCOMPARE(m_app->get<TempDb>()->vipInfo.listenerCount(), listeners - 1);
+        m_app->get<TempDb>()->vipInfo.set(VipInfo{});
         QCOMPARE(states.size(), 1);
     }
 
     void pageAsShown()
     {
-        TempDb::vipInfo.set(vip(true, 24));
+        m_app->get<TempDb>()->vipInfo.set(vip(true, 24));
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/subscription"));
         QTRY_COMPARE(m_ui->findAll(QStringLiteral("planCard")).size(), 2);
@@ -601,7 +601,7 @@ private Q_SLOTS:
 
     void pageWithoutPlans()
     {
-        TempDb::vipInfo.set(VipInfo{});
+        m_app->get<TempDb>()->vipInfo.set(VipInfo{});
         m_service->answerNext(QStringLiteral("subscription_plans"), QJsonArray{});
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/subscription"));

@@ -81,7 +81,7 @@ class TestTickets : public QObject
 
     std::unique_ptr<TicketDetailsBloc> detailsBloc(qint64 id, const QString &kind)
     {
-        auto bloc = std::make_unique<TicketDetailsBloc>(m_tickets);
+        auto bloc = std::make_unique<TicketDetailsBloc>(m_tickets, m_app->get<TempDb>());
         bloc->add(TicketDetailsLoadEvent{id, kind});
         if (!QTest::qWaitFor([&] { return bloc->state().isLoaded() || bloc->state().isError(); }, 60000))
             return nullptr;
@@ -118,8 +118,8 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = QStringLiteral("demo-token");
-        TempDb::username.set(QString());
+        m_app->get<TempDb>()->apiKey = QStringLiteral("demo-token");
+        m_app->get<TempDb>()->username.set(QString());
         m_opened.clear();
     }
 
@@ -405,8 +405,10 @@ private Q_SLOTS:
         reply.type = type;
         if (!name.isEmpty())
             reply.name = name;
-        TempDb::username.set(user);
-        QCOMPARE(TicketDetailsBloc::authorLine(reply), author);
+        const auto tempDb = std::make_shared<TempDb>();
+        tempDb->username.set(user);
+        const TicketDetailsBloc bloc(m_tickets, tempDb);
+        QCOMPARE(bloc.authorLine(reply), author);
     }
 
     // Blank: a message, nothing sent. Accepted: the composer empties and the new reply is the last.
@@ -490,7 +492,7 @@ private Q_SLOTS:
     // tab typed, Enter in the open list chooses too, and Enter on the button sends the ticket.
     void newTicketFormByKeyboard()
     {
-        TempDb::username.set(QStringLiteral("sara_m"));
+        m_app->get<TempDb>()->username.set(QStringLiteral("sara_m"));
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/tickets"));
         auto *bloc = qobject_cast<TicketsBloc *>(Router::instance().top()->bloc());
@@ -574,7 +576,7 @@ private Q_SLOTS:
 
     void conversationAsShown()
     {
-        TempDb::username.set(QStringLiteral("sara_m"));
+        m_app->get<TempDb>()->username.set(QStringLiteral("sara_m"));
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/ticket-details"), QVariantMap{{QStringLiteral("id"), QStringLiteral("7001")}});
         QTRY_VERIFY(m_ui->findAll(QStringLiteral("messageBubble")).size() >= 2);

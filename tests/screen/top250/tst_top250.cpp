@@ -152,15 +152,16 @@ private Q_SLOTS:
     void cardTexts()
     {
         Genre g;
-        TempDb::genres.clear();
+        auto tempDb = std::make_shared<TempDb>();
         for (const auto &[id, name] : {std::pair{1, "a"}, {2, ""}, {3, "c"}, {4, "d"}, {5, "e"}, {6, "f"}}) {
             g.id = id;
             g.name = QString::fromLatin1(name);
-            TempDb::genres.append(g);
+            tempDb->genres.append(g);
         }
+        const Top250Layout layout(tempDb, nullptr);
         Post post;
         post.genresId = {9, 1, 2, 3, 4, 5, 6};
-        QCOMPARE(Top250Layout::genreNames(post), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
+        QCOMPARE(layout.genreNames(post), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e")}));
         QCOMPARE(Top250Layout::yearLabel(post), QString());
         post.years = {0};
         QCOMPARE(Top250Layout::yearLabel(post), QString());
@@ -180,7 +181,6 @@ private Q_SLOTS:
         QVERIFY(Top250Layout::open(post));
         QCOMPARE(Router::instance().path(), QStringLiteral("/post-details"));
         Router::instance().reset();
-        TempDb::genres.clear();
     }
 
     // Both routes in the main layout, right to left.
@@ -192,7 +192,7 @@ private Q_SLOTS:
         Genre crime;
         crime.id = 3;
         crime.name = QString::fromUtf8("جنایی");
-        TempDb::genres = {drama, crime};
+        m_app->get<TempDb>()->genres = {drama, crime};
         QVERIFY(m_app->openWindow());
         AppWindow &app = m_app->ui();
 
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(app.shown(QStringLiteral("top250Heading"))->property("text").toString(), QString::fromUtf8("۲۵۰ سریال برتر"));
         app.grab(QStringLiteral("top250_series_empty.png"));
         m_app->closeWindow();
-        TempDb::genres.clear();
+        m_app->get<TempDb>()->genres.clear();
     }
 };
 

@@ -96,7 +96,7 @@ class TestUserListEditor : public QObject
 
     std::unique_ptr<UserListEditorBloc> editor(const UserListEditorArgs &args)
     {
-        return std::make_unique<UserListEditorBloc>(users(), m_videos, args);
+        return std::make_unique<UserListEditorBloc>(users(), m_videos, m_app->get<TempDb>(), args);
     }
 
     // Runs a save to its end.
@@ -119,7 +119,7 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = QStringLiteral("demo-token");
+        m_app->get<TempDb>()->apiKey = QStringLiteral("demo-token");
         // The screens' QML says nothing in the log.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
     }
@@ -416,7 +416,7 @@ private Q_SLOTS:
     // The page for a new list and for an edited one, right to left, with the result panel.
     void page()
     {
-        TempDb::genres = {};
+        m_app->get<TempDb>()->genres = {};
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().push(RoutePath::kUserListItems, QStringLiteral("create"));
         QTRY_VERIFY(m_ui->find(QStringLiteral("userListEditorScreen")));

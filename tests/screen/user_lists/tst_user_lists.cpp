@@ -55,7 +55,7 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = QStringLiteral("demo-token");
+        m_app->get<TempDb>()->apiKey = QStringLiteral("demo-token");
         // The screens' QML says nothing in the log.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:\\d+")));
     }

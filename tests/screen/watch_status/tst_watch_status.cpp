@@ -108,7 +108,7 @@ private Q_SLOTS:
     void init()
     {
         m_app->beforeEach();
-        TempDb::apiKey = QStringLiteral("demo-token");
+        m_app->get<TempDb>()->apiKey = QStringLiteral("demo-token");
     }
 
     void cleanupTestCase()

@@ -4,6 +4,7 @@
 #include "data/local/temp_db.h"
 #include "data/remote/model/user/dashboard.h"
 #include "core/widgets/widget_rules.h"
+#include "utils/locator.h"
 
 using namespace WidgetRules;
 
@@ -30,11 +31,16 @@ Device deviceFromMap(const QVariantMap &map)
 
 } // namespace
 
+ZelmoraCards::ZelmoraCards(std::shared_ptr<const TempDb> tempDb, QObject *parent)
+    : QObject(parent), m_tempDb(std::move(tempDb))
+{
+}
+
 ZelmoraCards *ZelmoraCards::create(QQmlEngine *engine, QJSEngine *)
 {
     // The continue-watching card asks this singleton for its frame before the picture loads.
     CardArtProvider::ensureInstalled(engine);
-    return new ZelmoraCards(nullptr);
+    return new ZelmoraCards(locator().getShared<TempDb>(), nullptr);
 }
 
 QString ZelmoraCards::cardTitle(const Post &post) const
@@ -86,7 +92,7 @@ QVariantList ZelmoraCards::imdbEntries() const
 
 QVariantList ZelmoraCards::genreEntries() const
 {
-    return entriesToVariant(WidgetRules::genreEntries(TempDb::genres));
+    return entriesToVariant(WidgetRules::genreEntries(m_tempDb->genres));
 }
 
 QString ZelmoraCards::orderLabel(const QString &orderBy) const
@@ -101,7 +107,7 @@ QString ZelmoraCards::imdbLabel(int imdb) const
 
 QString ZelmoraCards::genreValueLabel(int genreId) const
 {
-    return WidgetRules::genreValueLabel(genreId, TempDb::genres);
+    return WidgetRules::genreValueLabel(genreId, m_tempDb->genres);
 }
 
 QString ZelmoraCards::deviceName(const QVariantMap &device) const

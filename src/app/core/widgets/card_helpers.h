@@ -10,8 +10,11 @@
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
+class TempDb;
 
 // The records the cards show, read in QML with their own types: "post" and "playStatus".
 struct PostForeign
@@ -37,8 +40,8 @@ class ZelmoraCards : public QObject
     QML_SINGLETON
 
 public:
-    // Not default-constructible, so that QML makes it through create().
-    explicit ZelmoraCards(QObject *parent) : QObject(parent) {}
+    // Not default-constructible, so that QML makes it through create(), over the locator's TempDb.
+    ZelmoraCards(std::shared_ptr<const TempDb> tempDb, QObject *parent);
     static ZelmoraCards *create(QQmlEngine *engine, QJSEngine *);
 
     // faTitle, else title.
@@ -63,4 +66,7 @@ public:
     Q_INVOKABLE QString deviceName(const QVariantMap &device) const;
     // "tv", "globe" or "laptop".
     Q_INVOKABLE QString deviceIcon(const QVariantMap &device) const;
+
+private:
+    std::shared_ptr<const TempDb> m_tempDb;
 };

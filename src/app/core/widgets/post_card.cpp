@@ -6,6 +6,7 @@
 #include "core/widgets/card_art.h"
 #include "data/local/temp_db.h"
 #include "core/widgets/widget_rules.h"
+#include "utils/locator.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -14,7 +15,8 @@
 #include <QQmlEngine>
 
 PostCardBase::PostCardBase(QQuickItem *parent)
-    : QQuickItem(parent), m_cornerColor(QColor::fromRgba(AppColors::desktopBgColor))
+    : QQuickItem(parent), m_tempDb(locator().getShared<TempDb>()),
+      m_cornerColor(QColor::fromRgba(AppColors::desktopBgColor))
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(true);
@@ -148,7 +150,7 @@ void PostCardBase::derive()
 
 void PostCardBase::updateGenreText()
 {
-    const QString text = m_showGenres ? WidgetRules::genreLine(m_post.genresId, TempDb::genres) : QString();
+    const QString text = m_showGenres ? WidgetRules::genreLine(m_post.genresId, m_tempDb->genres) : QString();
     if (text == m_genreText)
         return;
     m_genreText = text;

@@ -9,6 +9,10 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class TempDb;
+
 // The root of the title card (PostWidget.qml): holds the post and everything the card shows derived
 // from it, worked out once per post in C++ rather than by a binding per text, and takes the pointer
 // itself (hover, hand cursor, tap), so a card in a grid costs only the items it draws.
@@ -52,6 +56,7 @@ class PostCardBase : public QQuickItem
     Q_PROPERTY(QSize posterSize READ posterSize NOTIFY posterLookChanged)
 
 public:
+    // The genre line names the ids by the locator's TempDb.
     explicit PostCardBase(QQuickItem *parent = nullptr);
 
     const Post &post() const { return m_post; }
@@ -124,6 +129,7 @@ private:
     void updateGenreText();
     void updatePictures();
 
+    std::shared_ptr<const TempDb> m_tempDb;
     Post m_post;
     QSizeF m_posterSize{162, 214};
     QColor m_cornerColor;

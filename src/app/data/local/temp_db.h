@@ -10,28 +10,27 @@
 #include <QString>
 
 // Values of the current run that several screens observe or read. Nothing here is stored: every
-// launch starts from the initial values. Touched only on the UI thread; writers replace a list
-// whole, never edit it in place.
+// launch starts from the initial values. One instance, made by the locator's set-up and handed to
+// whoever reads or writes it. Touched only on the UI thread; writers replace a list whole, never
+// edit it in place.
 class TempDb
 {
 public:
-    TempDb() = delete;
+    Observable<bool> isLoggedIn{false};
+    Observable<VipInfo> vipInfo{VipInfo{}};
+    Observable<bool> haveUnreadNotif{false};
+    Observable<HomeSectionList> homeSections{HomeSectionList{}};
 
-    static inline Observable<bool> isLoggedIn{false};
-    static inline Observable<VipInfo> vipInfo{VipInfo{}};
-    static inline Observable<bool> haveUnreadNotif{false};
-    static inline Observable<HomeSectionList> homeSections{HomeSectionList{}};
-
-    static inline QList<Genre> genres;
-    static inline QList<Department> departments;
+    QList<Genre> genres;
+    QList<Department> departments;
     // Spelt so by the service's vocabulary.
-    static inline QList<Taxonomy> contries;
-    static inline QList<Taxonomy> languages;
-    static inline QList<Taxonomy> ageRates;
+    QList<Taxonomy> contries;
+    QList<Taxonomy> languages;
+    QList<Taxonomy> ageRates;
 
-    static inline QString apiKey;
+    QString apiKey;
     // The header follows these: an avatar may arrive only with the user data, after the layout is shown.
-    static inline Observable<QString> username{QString()};
-    static inline Observable<QString> avatar{QString()};
-    static inline QString supportLink;
+    Observable<QString> username{QString()};
+    Observable<QString> avatar{QString()};
+    QString supportLink;
 };

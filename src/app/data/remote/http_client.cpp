@@ -234,7 +234,7 @@ QCoro::Task<HttpResult> HttpClient::send(HttpRequest request)
         networkRequest.setRawHeader(name, value);
     }
     if (m_options.apiClient && !hasAuthorization) {
-        networkRequest.setRawHeader("ZELMORA-API-KEY", "Bearer " + TempDb::apiKey.toUtf8());
+        networkRequest.setRawHeader("ZELMORA-API-KEY", "Bearer " + m_options.tempDb->apiKey.toUtf8());
         networkRequest.setRawHeader("ZELMORA-DESKTOP", "macOS");
     }
 

@@ -16,6 +16,7 @@
 #include <variant>
 
 class QNetworkAccessManager;
+class TempDb;
 
 struct HttpResponse
 {
@@ -77,6 +78,8 @@ struct HttpClientOptions
     QString apiHost;
     QString pin;
     std::chrono::milliseconds timeout{60000};
+    // The API client's key is read from it as each request goes out.
+    std::shared_ptr<const TempDb> tempDb;
 };
 
 // One client, one connection manager: nothing is shared between two clients.

@@ -4,19 +4,25 @@
 #include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
+#include "utils/locator.h"
 
 #include <QColor>
 #include <QQmlEngine>
 
+Categories::Categories(std::shared_ptr<const TempDb> tempDb, QObject *parent)
+    : QObject(parent), m_tempDb(std::move(tempDb))
+{
+}
+
 Categories *Categories::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new Categories(engine);
+    return new Categories(locator().getShared<TempDb>(), engine);
 }
 
 QVariantList Categories::genres() const
 {
     QVariantList out;
-    for (const Genre &genre : std::as_const(TempDb::genres))
+    for (const Genre &genre : m_tempDb->genres)
         out.append(QVariant::fromValue(genre));
     return out;
 }

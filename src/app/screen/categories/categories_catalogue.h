@@ -4,8 +4,11 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
+class TempDb;
 
 // What the categories screen reads and does (QML: Categories.genres() and so on).
 class Categories : public QObject
@@ -15,13 +18,17 @@ class Categories : public QObject
     QML_SINGLETON
 
 public:
-    explicit Categories(QObject *parent) : QObject(parent) {}
+    Categories(std::shared_ptr<const TempDb> tempDb, QObject *parent);
+    // QML's, over the locator's TempDb.
     static Categories *create(QQmlEngine *engine, QJSEngine *);
 
-    // TempDb::genres as it is now, as genre records.
+    // TempDb's genres as they are now, as genre records.
     Q_INVOKABLE QVariantList genres() const;
     // The tile's colours by its position: {start, end, glow}, eight entries in turn.
     Q_INVOKABLE QVariantMap tileColours(int index) const;
     // Pushes the genre's archive.
     Q_INVOKABLE void openGenre(int id, const QString &name) const;
+
+private:
+    std::shared_ptr<const TempDb> m_tempDb;
 };

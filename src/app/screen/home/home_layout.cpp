@@ -2,7 +2,6 @@
 
 #include "core/route_paths.h"
 #include "core/router.h"
-#include "data/local/temp_db.h"
 
 #include <QHash>
 #include <QQmlEngine>
@@ -11,13 +10,13 @@
 
 namespace HomeLayout {
 
-QStringList genreNames(const Post &post, int max)
+QStringList genreNames(const Post &post, const QList<Genre> &genres, int max)
 {
     QStringList names;
-    if (post.genresId.isEmpty() || TempDb::genres.isEmpty())
+    if (post.genresId.isEmpty() || genres.isEmpty())
         return names;
     QHash<int, QString> byId;
-    for (const Genre &genre : std::as_const(TempDb::genres))
+    for (const Genre &genre : genres)
         byId.insert(genre.id, genre.name);
     for (const int id : post.genresId) {
         const QString name = byId.value(id);

@@ -2,6 +2,7 @@
 
 #include "core/route_extras.h"
 #include "data/remote/model/videos/home_section.h"
+#include "data/remote/model/videos/taxonomy.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -18,8 +19,8 @@ namespace HomeLayout {
 
 inline constexpr qreal kSliderHeight = 590;
 
-// The names of the post's genres found in TempDb::genres, in the post's order, at most `max`.
-QStringList genreNames(const Post &post, int max);
+// The names of the post's genres found in `genres` (TempDb's), in the post's order, at most `max`.
+QStringList genreNames(const Post &post, const QList<Genre> &genres, int max);
 
 // The record a list section's view-all opens: that term's archive when the section names a taxonomy
 // and a positive numeric id, else the archive of its title kinds and conditions.

@@ -4,6 +4,7 @@
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
+#include "utils/locator.h"
 
 namespace {
 
@@ -16,14 +17,14 @@ QVariantList postsOf(const QList<Post> &posts)
     return out;
 }
 
-QVariantMap slideOf(const SliderPost &slide)
+QVariantMap slideOf(const SliderPost &slide, const QList<Genre> &genres)
 {
     const Post &post = slide.post;
     return {
         {QStringLiteral("post"), QVariant::fromValue(post)},
         {QStringLiteral("image"), HomeLayout::singleImage(post)},
         {QStringLiteral("poster"), post.thumbnail},
-        {QStringLiteral("genres"), HomeLayout::genreNames(post, 3)},
+        {QStringLiteral("genres"), HomeLayout::genreNames(post, genres, 3)},
         {QStringLiteral("mainTitle"), HomeLayout::slideMainTitle(post)},
         {QStringLiteral("secondTitle"), HomeLayout::slideSecondTitle(post)},
         {QStringLiteral("meta"), HomeLayout::slideMeta(slide)},
@@ -33,15 +34,18 @@ QVariantMap slideOf(const SliderPost &slide)
 
 } // namespace
 
-HomeSectionsModel::HomeSectionsModel(QObject *parent) : QAbstractListModel(parent)
+HomeSectionsModel::HomeSectionsModel(QObject *parent) : HomeSectionsModel(locator().getShared<TempDb>(), parent) {}
+
+HomeSectionsModel::HomeSectionsModel(std::shared_ptr<TempDb> tempDb, QObject *parent)
+    : QAbstractListModel(parent), m_tempDb(std::move(tempDb))
 {
-    rebuild(TempDb::homeSections.value());
-    m_listener = TempDb::homeSections.listen([this](const HomeSectionList &sections) { rebuild(sections); });
+    rebuild(m_tempDb->homeSections.value());
+    m_listener = m_tempDb->homeSections.listen([this](const HomeSectionList &sections) { rebuild(sections); });
 }
 
 HomeSectionsModel::~HomeSectionsModel()
 {
-    TempDb::homeSections.unlisten(m_listener);
+    m_tempDb->homeSections.unlisten(m_listener);
 }
 
 int HomeSectionsModel::rowCount(const QModelIndex &parent) const
@@ -87,7 +91,7 @@ void HomeSectionsModel::rebuild(const HomeSectionList &sections)
                 continue;
             QVariantList slides;
             for (const SliderPost &slide : slider->posts)
-                slides.append(slideOf(slide));
+                slides.append(slideOf(slide, m_tempDb->genres));
             rows.append({QStringLiteral("slider"), {{QStringLiteral("slides"), slides}}, section});
         } else if (const auto *single = dynamic_cast<const SingleSection *>(section.get())) {
             const SinglePost &one = single->post;
@@ -96,7 +100,7 @@ void HomeSectionsModel::rebuild(const HomeSectionList &sections)
                           {QStringLiteral("title"), HomeLayout::singleTitle(one)},
                           {QStringLiteral("summary"), HomeLayout::singleSummary(one)},
                           {QStringLiteral("image"), HomeLayout::singleImage(one.post)},
-                          {QStringLiteral("genres"), HomeLayout::genreNames(one.post, 4)}},
+                          {QStringLiteral("genres"), HomeLayout::genreNames(one.post, m_tempDb->genres, 4)}},
                          section});
         } else if (const auto *list = dynamic_cast<const ListSection *>(section.get())) {
             if (list->posts.isEmpty())

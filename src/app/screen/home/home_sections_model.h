@@ -5,6 +5,10 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class TempDb;
+
 // The home page's rows, one per section it shows, in TempDb::homeSections' order: a slider with
 // slides, a single title, a list with titles. Other sections (genres, notices, empty ones, unknown
 // kinds) make no row. Follows the shared list for as long as it lives.
@@ -21,7 +25,9 @@ class HomeSectionsModel : public QAbstractListModel
 public:
     enum Role { KindRole = Qt::UserRole + 1, SectionRole };
 
+    // QML's: over the locator's TempDb.
     explicit HomeSectionsModel(QObject *parent = nullptr);
+    explicit HomeSectionsModel(std::shared_ptr<TempDb> tempDb, QObject *parent = nullptr);
     ~HomeSectionsModel() override;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -44,6 +50,7 @@ private:
     };
     void rebuild(const HomeSectionList &sections);
 
+    std::shared_ptr<TempDb> m_tempDb;
     QList<Row> m_rows;
     int m_listener = 0;
 };

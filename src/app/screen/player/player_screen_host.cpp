@@ -1,6 +1,7 @@
 #include "screen/player/player_screen_host.h"
 
 #include "core/router.h"
+#include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 #include "screen/player/bloc/player_bloc.h"
@@ -52,7 +53,7 @@ void PlayerScreenHost::setRoutePage(RoutePage *page)
         connect(m_engine, &QObject::destroyed, reserve, [reserve] { reserve->prepare(engineOptions()); });
     }
     m_session = new PlayerSession(argument.value<PlayerArgs>(), bloc, l.getShared<AppRepository>(),
-                                  l.getShared<VideoRepository>(), m_engine, this, timerSource());
+                                  l.getShared<VideoRepository>(), l.getShared<TempDb>(), m_engine, this, timerSource());
     QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_engine, QQmlEngine::CppOwnership);
     connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRoute);

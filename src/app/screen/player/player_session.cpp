@@ -76,10 +76,10 @@ std::shared_ptr<PlayerTimerSource> PlayerTimerSource::system()
 }
 
 PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<AppRepository> app,
-                             std::shared_ptr<VideoRepository> video, MediaEngine *engine, QObject *parent,
-                             std::shared_ptr<PlayerTimerSource> timers)
+                             std::shared_ptr<VideoRepository> video, std::shared_ptr<const TempDb> tempDb,
+                             MediaEngine *engine, QObject *parent, std::shared_ptr<PlayerTimerSource> timers)
     : QObject(parent), m_args(std::move(args)), m_bloc(bloc), m_app(std::move(app)), m_video(std::move(video)),
-      m_saver(m_video), m_engine(engine), m_timerSource(timers ? std::move(timers) : PlayerTimerSource::system())
+      m_saver(m_video, std::move(tempDb)), m_engine(engine), m_timerSource(timers ? std::move(timers) : PlayerTimerSource::system())
 {
     m_seasonIndex = m_args.seasonIndex;
     m_episodeIndex = m_args.episodeIndex;

@@ -136,8 +136,8 @@ public:
     static constexpr qint64 nextEpisodeLeadMs = NextEpisode::leadMs;
 
     PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<AppRepository> app,
-                  std::shared_ptr<VideoRepository> video, MediaEngine *engine, QObject *parent = nullptr,
-                  std::shared_ptr<PlayerTimerSource> timers = {});
+                  std::shared_ptr<VideoRepository> video, std::shared_ptr<const TempDb> tempDb, MediaEngine *engine,
+                  QObject *parent = nullptr, std::shared_ptr<PlayerTimerSource> timers = {});
     ~PlayerSession() override;
 
     // --- what the view calls -------------------------------------------------------------------

@@ -12,12 +12,12 @@
 
 #include <QCoro/QCoroSignal>
 
-MediaAccess mediaAccessNow()
+MediaAccess mediaAccessNow(const TempDb &tempDb)
 {
     // Signed in first: a stale subscription flag of a signed-out user opens nothing.
-    if (!TempDb::isLoggedIn.value())
+    if (!tempDb.isLoggedIn.value())
         return MediaAccess::NeedsSignIn;
-    return TempDb::vipInfo.value().haveVip ? MediaAccess::Allowed : MediaAccess::NeedsSubscription;
+    return tempDb.vipInfo.value().haveVip ? MediaAccess::Allowed : MediaAccess::NeedsSubscription;
 }
 
 QString mediaAccessText(MediaAccess access, const QString &action)
@@ -59,9 +59,10 @@ QString mediaAccessRoute(MediaAccess access)
     return {};
 }
 
-QCoro::Task<bool> ensureMediaAccess(QQuickItem *context, QString action, std::function<void()> closeCaller)
+QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuickItem *context, QString action,
+                                    std::function<void()> closeCaller)
 {
-    const MediaAccess access = mediaAccessNow();
+    const MediaAccess access = mediaAccessNow(*tempDb);
     if (access == MediaAccess::Allowed)
         co_return true;
 

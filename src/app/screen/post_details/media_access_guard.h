@@ -6,15 +6,17 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 
 class QQuickItem;
+class TempDb;
 Q_MOC_INCLUDE(<QQuickItem>)
 
 // Playing, resuming, downloading and copying links are open to a signed-in user with an active
 // subscription, as the service last reported it (TempDb).
 enum class MediaAccess { Allowed, NeedsSubscription, NeedsSignIn };
 
-MediaAccess mediaAccessNow();
+MediaAccess mediaAccessNow(const TempDb &tempDb);
 // The dialog's text and its first button for a refusal; empty for Allowed.
 QString mediaAccessText(MediaAccess access, const QString &action);
 QString mediaAccessConfirmText(MediaAccess access);
@@ -26,7 +28,8 @@ QString mediaAccessRoute(MediaAccess access);
 // the caller (`closeCaller`, e.g. a chooser that then returns nothing) and goes to the sign-in or
 // subscription page, replacing the current location, while `context` still exists. The answer is
 // then false, whatever the user chose.
-QCoro::Task<bool> ensureMediaAccess(QQuickItem *context, QString action, std::function<void()> closeCaller = {});
+QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuickItem *context, QString action,
+                                    std::function<void()> closeCaller = {});
 
 // Carries the dialog's answer to C++.
 class MediaAccessRelay : public QObject

@@ -1,5 +1,6 @@
 #include "screen/post_details/post_dialogs.h"
 
+#include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "screen/post_details/bloc/report_cubit.h"
 #include "utils/locator.h"
@@ -15,7 +16,7 @@ QObject *showPostReportDialog(QQuickItem *context, qint64 postId)
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
         return nullptr;
-    auto *cubit = new ReportCubit(locator().getShared<AppRepository>(), postId);
+    auto *cubit = new ReportCubit(locator().getShared<AppRepository>(), locator().getShared<TempDb>(), postId);
     QQmlEngine::setObjectOwnership(cubit, QQmlEngine::CppOwnership);
     QQmlComponent component(engine,
                             QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostReportDialog.qml")));

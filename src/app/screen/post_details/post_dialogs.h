@@ -9,7 +9,7 @@ Q_MOC_INCLUDE(<QQuickItem>)
 class BlocBase;
 
 // Opens the report dialog over the window of `context` with a new ReportCubit (the locator's
-// AppRepository, the title's id); the cubit is closed when the dialog goes. Returns the dialog, or
+// AppRepository and TempDb, the title's id); the cubit is closed when the dialog goes. Returns the dialog, or
 // null without a window.
 QObject *showPostReportDialog(QQuickItem *context, qint64 postId);
 

@@ -3,6 +3,7 @@
 #include "utils/bidi_text.h"
 
 #include "core/widgets/zelmora_snackbar.h"
+#include "data/local/temp_db.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_or_copy_dialog.h"
 #include "screen/post_details/chooser_menus.h"
@@ -184,8 +185,8 @@ QString linksText(const QStringList &links)
 
 using namespace DownloadChoice;
 
-PostDownloadChooser::PostDownloadChooser(Input input, Sink sink, QObject *parent)
-    : QObject(parent), m_input(std::move(input)), m_sink(std::move(sink)),
+PostDownloadChooser::PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink, QObject *parent)
+    : QObject(parent), m_input(std::move(input)), m_tempDb(std::move(tempDb)), m_sink(std::move(sink)),
       m_chooser(ChooserSources{m_input.isSeries, m_input.movieBox, m_input.seasons})
 {
 }
@@ -300,7 +301,7 @@ QCoro::Task<void> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieTyp
     if (!chosen || !self || !self->m_shown)
         co_return;
     const bool allowed =
-        co_await ensureMediaAccess(m_context.data(), kDownloadAction, closer);
+        co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction, closer);
     if (!allowed || !self || !self->m_shown)
         co_return;
     const QList<DownloadEnqueued> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
@@ -330,7 +331,7 @@ QCoro::Task<void> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int
     const std::function<void()> closer = [self] { if (self) self->close(); };
     if (checkAccess) {
         const bool allowed =
-            co_await ensureMediaAccess(m_context.data(), kDownloadAction, closer);
+            co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction, closer);
         // A request whose check passed is sent even when the sheet closed meanwhile.
         if (!allowed || !self)
             co_return;
@@ -345,7 +346,7 @@ QCoro::Task<void> PostDownloadChooser::copyLinks(QStringList links, bool single)
     QPointer<PostDownloadChooser> self(this);
     const std::function<void()> closer = [self] { if (self) self->close(); };
     const bool allowed =
-        co_await ensureMediaAccess(m_context.data(), kDownloadAction, closer);
+        co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction, closer);
     if (!allowed)
         co_return;
     const QString text = linksText(links);
@@ -376,7 +377,7 @@ QCoro::Task<void> showPostDownloadOverlay(QQuickItem *context, PostDownloadChoos
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
         co_return;
-    auto *chooser = new PostDownloadChooser(std::move(input));
+    auto *chooser = new PostDownloadChooser(std::move(input), locator().getShared<TempDb>());
     QQmlEngine::setObjectOwnership(chooser, QQmlEngine::CppOwnership);
     QQmlComponent component(engine,
                             QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostDownloadOverlay.qml")));

@@ -11,7 +11,10 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class TempDb;
 
 
 
@@ -82,7 +85,7 @@ public:
     using Sink = std::function<void(DownloadEnqueued)>;
 
     // `sink` defaults to the locator's download queue.
-    PostDownloadChooser(Input input, Sink sink = {}, QObject *parent = nullptr);
+    PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink = {}, QObject *parent = nullptr);
 
     SourceChooser *chooser() { return &m_chooser; }
     bool isShown() const { return m_shown; }
@@ -119,6 +122,7 @@ private:
     void snack(const QString &text);
 
     Input m_input;
+    std::shared_ptr<const TempDb> m_tempDb;
     Sink m_sink;
     SourceChooser m_chooser;
     QPointer<QQuickItem> m_context;

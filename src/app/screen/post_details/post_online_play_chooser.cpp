@@ -1,5 +1,6 @@
 #include "screen/post_details/post_online_play_chooser.h"
 
+#include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 #include "screen/post_details/media_access_guard.h"
@@ -66,9 +67,9 @@ PostOnlinePlayChooser::Loaders defaultLoaders()
 
 PostOnlinePlayChooser::PostOnlinePlayChooser(std::optional<PostDetails> details, bool isSeries,
                                              std::optional<MovieDownloadBox> movieBox, QList<Season> seasons,
-                                             Loaders loaders, QObject *parent)
+                                             std::shared_ptr<const TempDb> tempDb, Loaders loaders, QObject *parent)
     : QObject(parent), m_details(std::move(details)),
-      m_chooser(ChooserSources{isSeries, std::move(movieBox), std::move(seasons)}),
+      m_chooser(ChooserSources{isSeries, std::move(movieBox), std::move(seasons)}), m_tempDb(std::move(tempDb)),
       m_loaders(loaders.defaultQuality ? std::move(loaders) : defaultLoaders())
 {
 }
@@ -138,7 +139,7 @@ QCoro::Task<void> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString li
         if (self)
             self->close();
     };
-    const bool allowed = co_await ensureMediaAccess(m_context.data(), action, closer);
+    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), action, closer);
     if (!allowed || !self || !self->m_shown || link.isEmpty() || !m_details)
         co_return;
     PlayerArgs args;
@@ -158,7 +159,8 @@ QCoro::Task<std::optional<PlayerArgs>> showPostOnlinePlayOverlay(QQuickItem *con
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
         co_return std::nullopt;
-    auto *chooser = new PostOnlinePlayChooser(std::move(details), isSeries, std::move(movieBox), std::move(seasons));
+    auto *chooser = new PostOnlinePlayChooser(std::move(details), isSeries, std::move(movieBox), std::move(seasons),
+                                              locator().getShared<TempDb>());
     QQmlEngine::setObjectOwnership(chooser, QQmlEngine::CppOwnership);
     QQmlComponent component(
         engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostOnlinePlayOverlay.qml")));

@@ -12,7 +12,10 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class TempDb;
 
 
 
@@ -45,9 +48,10 @@ public:
         std::function<QCoro::Task<QList<QPair<qint64, qint64>>>(qint64 postId)> watchedEpisodes;
     };
 
-    // `loaders` default to the locator's repositories.
+    // `loaders` default to the locator's repositories; the access guard reads `tempDb`.
     PostOnlinePlayChooser(std::optional<PostDetails> details, bool isSeries, std::optional<MovieDownloadBox> movieBox,
-                          QList<Season> seasons, Loaders loaders = {}, QObject *parent = nullptr);
+                          QList<Season> seasons, std::shared_ptr<const TempDb> tempDb, Loaders loaders = {},
+                          QObject *parent = nullptr);
 
     SourceChooser *chooser() { return &m_chooser; }
     bool isShown() const { return m_shown; }
@@ -73,6 +77,7 @@ Q_SIGNALS:
 private:
     std::optional<PostDetails> m_details;
     SourceChooser m_chooser;
+    std::shared_ptr<const TempDb> m_tempDb;
     Loaders m_loaders;
     QPointer<QQuickItem> m_context;
     std::optional<PlayerArgs> m_result;

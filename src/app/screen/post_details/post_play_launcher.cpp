@@ -2,11 +2,13 @@
 
 #include "core/route_paths.h"
 #include "core/router.h"
+#include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/continue_watch.h"
 #include "screen/post_details/media_access_guard.h"
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
+#include "utils/locator.h"
 
 #include <QTimer>
 
@@ -26,7 +28,7 @@ std::function<void()> &playerWarmUp()
 
 } // namespace
 
-PostPlayLauncher::PostPlayLauncher(QObject *parent) : QObject(parent) {}
+PostPlayLauncher::PostPlayLauncher(QObject *parent) : QObject(parent), m_tempDb(locator().getShared<TempDb>()) {}
 
 void PostPlayLauncher::setBloc(PostDetailsBloc *bloc)
 {
@@ -121,7 +123,7 @@ QCoro::Task<void> PostPlayLauncher::continueWatch()
         co_await onlinePlay();
         co_return;
     }
-    const bool allowed = co_await ensureMediaAccess(m_context.data(), QString::fromUtf8("ادامه تماشا"));
+    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), QString::fromUtf8("ادامه تماشا"));
     if (!allowed || !self || !pageAlive())
         co_return;
     co_await play(*args);

@@ -11,9 +11,11 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PostDetailsBloc;
+class TempDb;
 
 // The hero's play actions: resume the held progress row, or choose a source online; either way the
 // player is pushed and, when it closes while the page is still there, the page re-reads its
@@ -33,6 +35,7 @@ public:
     using OnlinePlayChooser =
         std::function<QCoro::Task<std::optional<PlayerArgs>>(QQuickItem *context, std::optional<PostDetails> record)>;
 
+    // Reads the locator's TempDb for the access guard.
     explicit PostPlayLauncher(QObject *parent = nullptr);
 
     PostDetailsBloc *bloc() const { return m_bloc.data(); }
@@ -71,5 +74,6 @@ private:
 
     QPointer<PostDetailsBloc> m_bloc;
     QPointer<QQuickItem> m_context;
+    std::shared_ptr<const TempDb> m_tempDb;
     bool m_warmUpScheduled = false;
 };

@@ -29,7 +29,7 @@ QString searchTypeLabel(const QString &type)
     return type;
 }
 
-QList<SearchFilterChipData> buildSearchFilterChips(const RouteExtras::SearchFilters &f)
+QList<SearchFilterChipData> buildSearchFilterChips(const RouteExtras::SearchFilters &f, const TempDb &tempDb)
 {
     using Key = SearchFilterChipKey;
     QList<SearchFilterChipData> chips;
@@ -37,19 +37,19 @@ QList<SearchFilterChipData> buildSearchFilterChips(const RouteExtras::SearchFilt
     if (!f.type.isEmpty())
         add(Key::type, QString::fromUtf8("نوع: ") + searchTypeLabel(f.type));
     if (f.genreId != 0) {
-        const QString name = nameIn(TempDb::genres, f.genreId);
+        const QString name = nameIn(tempDb.genres, f.genreId);
         if (!name.isEmpty())
             add(Key::genre, QString::fromUtf8("ژانر: ") + name);
     }
     if (f.imdb != 0)
         add(Key::imdb, QString::fromUtf8("امتیاز IMDb: بالای ") + QString::number(f.imdb));
     if (f.country != 0) {
-        const QString name = nameIn(TempDb::contries, f.country);
+        const QString name = nameIn(tempDb.contries, f.country);
         if (!name.isEmpty())
             add(Key::country, QString::fromUtf8("کشور: ") + name);
     }
     if (f.language != 0) {
-        const QString name = nameIn(TempDb::languages, f.language);
+        const QString name = nameIn(tempDb.languages, f.language);
         if (!name.isEmpty())
             add(Key::language, QString::fromUtf8("زبان: ") + name);
     }

@@ -2,6 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "screen/search/search_screen_controller.h"
+#include "utils/locator.h"
 
 #include <QDate>
 #include <QQmlEngine>
@@ -28,15 +29,20 @@ const char *const kTypeValues[] = {"", "movies", "series", "animations", "anime"
 
 } // namespace
 
-SearchOptions *SearchOptions::create(QQmlEngine *engine, QJSEngine *)
+SearchOptions::SearchOptions(std::shared_ptr<const TempDb> tempDb, QObject *parent)
+    : QObject(parent), m_tempDb(std::move(tempDb))
 {
-    return new SearchOptions(engine);
 }
 
-QVariantList SearchOptions::genres() const { return withAll(TempDb::genres, 0); }
-QVariantList SearchOptions::ageRates() const { return withAll(TempDb::ageRates, -1); }
-QVariantList SearchOptions::languages() const { return withAll(TempDb::languages, 0); }
-QVariantList SearchOptions::countries() const { return withAll(TempDb::contries, 0); }
+SearchOptions *SearchOptions::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new SearchOptions(locator().getShared<TempDb>(), engine);
+}
+
+QVariantList SearchOptions::genres() const { return withAll(m_tempDb->genres, 0); }
+QVariantList SearchOptions::ageRates() const { return withAll(m_tempDb->ageRates, -1); }
+QVariantList SearchOptions::languages() const { return withAll(m_tempDb->languages, 0); }
+QVariantList SearchOptions::countries() const { return withAll(m_tempDb->contries, 0); }
 
 QVariantList SearchOptions::types() const
 {
@@ -89,7 +95,7 @@ int SearchOptions::ageRateIdOf(const QString &ageRate) const
 {
     if (ageRate.isEmpty())
         return -1;
-    for (const Taxonomy &rate : std::as_const(TempDb::ageRates)) {
+    for (const Taxonomy &rate : m_tempDb->ageRates) {
         if (rate.name == ageRate || QString::number(rate.id) == ageRate)
             return rate.id;
     }
@@ -109,7 +115,7 @@ RouteExtras::SearchFilters SearchOptions::buildFilters(int typeKey, int genreId,
     f.country = country;
     f.language = language;
     if (ageRateId != -1) {
-        for (const Taxonomy &rate : std::as_const(TempDb::ageRates)) {
+        for (const Taxonomy &rate : m_tempDb->ageRates) {
             if (rate.id == ageRateId) {
                 f.ageRate = rate.name;
                 break;

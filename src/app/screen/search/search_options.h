@@ -6,8 +6,11 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
+class TempDb;
 
 // The advanced panel's option tables ({key, label}, in display order; the lookups rebuilt from
 // TempDb on every call, the years from the clock) and its conversions (QML: SearchOptions).
@@ -18,7 +21,8 @@ class SearchOptions : public QObject
     QML_SINGLETON
 
 public:
-    explicit SearchOptions(QObject *parent) : QObject(parent) {}
+    SearchOptions(std::shared_ptr<const TempDb> tempDb, QObject *parent);
+    // QML's, over the locator's TempDb.
     static SearchOptions *create(QQmlEngine *engine, QJSEngine *);
 
     Q_INVOKABLE QVariantList genres() const;
@@ -45,4 +49,7 @@ public:
                                                         int yearFrom, int yearTo, const QString &actor,
                                                         const QString &director) const;
     Q_INVOKABLE RouteExtras::SearchFilters defaultFilters() const { return {}; }
+
+private:
+    std::shared_ptr<const TempDb> m_tempDb;
 };

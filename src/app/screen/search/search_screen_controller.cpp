@@ -1,10 +1,12 @@
 #include "screen/search/search_screen_controller.h"
 
+#include "data/local/temp_db.h"
 #include "screen/search/bloc/search_bloc.h"
+#include "utils/locator.h"
 #include "utils/ui_timer.h"
 
 SearchScreenController::SearchScreenController(QObject *parent)
-    : QObject(parent), m_debounce(UiTimerSource::current().createTimer(this))
+    : QObject(parent), m_tempDb(locator().getShared<TempDb>()), m_debounce(UiTimerSource::current().createTimer(this))
 {
     connect(m_debounce, &UiTimer::timeout, this, &SearchScreenController::searchTyped);
 }
@@ -20,7 +22,7 @@ void SearchScreenController::setBloc(SearchBloc *bloc)
 QVariantList SearchScreenController::chips() const
 {
     QVariantList out;
-    for (const SearchFilterChipData &chip : buildSearchFilterChips(m_filters))
+    for (const SearchFilterChipData &chip : buildSearchFilterChips(m_filters, *m_tempDb))
         out.append(QVariantMap{{QStringLiteral("key"), int(chip.key)}, {QStringLiteral("label"), chip.label}});
     return out;
 }

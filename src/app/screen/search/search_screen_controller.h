@@ -9,7 +9,10 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class SearchBloc;
+class TempDb;
 class UiTimer;
 
 // The search screen's own state and actions: the typed text and its 350 ms pause before a search,
@@ -31,6 +34,7 @@ class SearchScreenController : public QObject
 public:
     static constexpr int kDebounceMs = 350;
 
+    // The chips name their ids by the locator's TempDb.
     explicit SearchScreenController(QObject *parent = nullptr);
 
     SearchBloc *bloc() const { return m_bloc; }
@@ -70,6 +74,7 @@ Q_SIGNALS:
 private:
     void searchTyped();
 
+    std::shared_ptr<const TempDb> m_tempDb;
     QPointer<SearchBloc> m_bloc;
     UiTimer *m_debounce;
     QString m_heading;

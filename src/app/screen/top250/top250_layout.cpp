@@ -2,13 +2,20 @@
 
 #include "core/route_paths.h"
 #include "core/router.h"
+#include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
+#include "utils/locator.h"
 
 #include <QQmlEngine>
 
+Top250Layout::Top250Layout(std::shared_ptr<TempDb> tempDb, QObject *parent)
+    : QObject(parent), m_tempDb(std::move(tempDb))
+{
+}
+
 Top250Layout *Top250Layout::create(QQmlEngine *engine, QJSEngine *)
 {
-    return new Top250Layout(engine);
+    return new Top250Layout(locator().getShared<TempDb>(), engine);
 }
 
 int Top250Layout::columns(qreal width)
@@ -36,9 +43,9 @@ QVariantMap Top250Layout::badge(int rank)
             {QStringLiteral("letterSpacing"), spacing}};
 }
 
-QStringList Top250Layout::genreNames(const Post &post)
+QStringList Top250Layout::genreNames(const Post &post) const
 {
-    return HomeLayout::genreNames(post, 4);
+    return HomeLayout::genreNames(post, m_tempDb->genres, 4);
 }
 
 QString Top250Layout::yearLabel(const Post &post)

@@ -7,8 +7,11 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
+class TempDb;
 
 // What the top 250 page works out (QML: Top250Layout).
 class Top250Layout : public QObject
@@ -18,7 +21,8 @@ class Top250Layout : public QObject
     QML_SINGLETON
 
 public:
-    explicit Top250Layout(QObject *parent) : QObject(parent) {}
+    Top250Layout(std::shared_ptr<TempDb> tempDb, QObject *parent);
+    // QML's, over the locator's TempDb.
     static Top250Layout *create(QQmlEngine *engine, QJSEngine *);
 
     // 3 from 1400 wide, 2 from 900, else 1.
@@ -26,7 +30,7 @@ public:
     // The rank badge: {width, fontSize, letterSpacing}.
     Q_INVOKABLE static QVariantMap badge(int rank);
     // Up to four genre names known to TempDb, in the title's order.
-    Q_INVOKABLE static QStringList genreNames(const Post &post);
+    Q_INVOKABLE QStringList genreNames(const Post &post) const;
     // The release year, empty when it is "0" or unknown.
     Q_INVOKABLE static QString yearLabel(const Post &post);
     // The Latin title, else the Persian one.
@@ -35,4 +39,7 @@ public:
     Q_INVOKABLE static QString background(const Post &post);
     // Opens the title page unless the service's catalogue lacks the title (id 0).
     Q_INVOKABLE static bool open(const Post &post);
+
+private:
+    std::shared_ptr<TempDb> m_tempDb;
 };

@@ -81,6 +81,7 @@ private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
     std::shared_ptr<SharedPreferenceHelper> m_prefs;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
     std::unique_ptr<AppRepository> m_repository;
 
     Outcome run(const QString &operation)
@@ -101,9 +102,9 @@ private:
                                                         [](const std::monostate &) { return QStringLiteral("data"); });
             if (outcome.success)
                 outcome.text += QStringLiteral(" countries=%1 languages=%2 ages=%3")
-                                    .arg(TempDb::contries.size())
-                                    .arg(TempDb::languages.size())
-                                    .arg(TempDb::ageRates.size());
+                                    .arg(m_tempDb->contries.size())
+                                    .arg(m_tempDb->languages.size())
+                                    .arg(m_tempDb->ageRates.size());
             return outcome;
         }
         if (operation == QLatin1String("getDepartments")) {
@@ -164,7 +165,7 @@ private Q_SLOTS:
         m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
         waitOrThrow(m_prefs->init());
         m_repository = std::make_unique<AppRepository>(
-            std::make_shared<AppApiService>(std::make_shared<NetworkHelper>()), m_prefs);
+            std::make_shared<AppApiService>(std::make_shared<NetworkHelper>(m_tempDb)), m_prefs, m_tempDb);
     }
 
     void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
@@ -175,7 +176,7 @@ private Q_SLOTS:
         waitOrThrow(m_prefs->setUrlData(m_service->configText()));
         waitOrThrow(m_prefs->setApiKey(QStringLiteral("test-token")));
         m_service->useAsApi();
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_tempDb->apiKey = QStringLiteral("test-token");
     }
 
     void operations_data()
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QString, outcome);
 
         waitOrThrow(m_prefs->setApiKey(token));
-        TempDb::apiKey = token;
+        m_tempDb->apiKey = token;
         const Outcome got = run(operation);
         QCOMPARE(got.text, outcome);
         QCOMPARE(got.success, success);

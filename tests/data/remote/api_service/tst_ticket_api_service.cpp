@@ -52,6 +52,7 @@ class TestTicketApiService : public QObject
 private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
     std::unique_ptr<TicketRepository> m_repository;
 
     QString run(const QStringList &call)
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(m_service->isRunning());
         ConnectionChecker::setOfflineOverride(false);
         m_repository = std::make_unique<TicketRepository>(
-            std::make_shared<TicketApiService>(std::make_shared<NetworkHelper>()));
+            std::make_shared<TicketApiService>(std::make_shared<NetworkHelper>(m_tempDb)));
     }
 
     void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
@@ -101,7 +102,7 @@ private Q_SLOTS:
     {
         m_service->reset();
         m_service->useAsApi();
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_tempDb->apiKey = QStringLiteral("test-token");
     }
 
     void operations_data()

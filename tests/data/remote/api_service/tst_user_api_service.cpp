@@ -142,17 +142,14 @@ private Q_SLOTS:
         m_avatarSha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     }
 
-    void cleanupTestCase()
-    {
-        UserFixture::resetTempDb();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
     void init()
     {
         m_service->reset();
-        m_fixture = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>());
-        TempDb::apiKey = QStringLiteral("demo-token");
+        auto tempDb = std::make_shared<TempDb>();
+        m_fixture = std::make_unique<UserFixture>(std::make_shared<NetworkHelper>(tempDb), tempDb);
+        tempDb->apiKey = QStringLiteral("demo-token");
     }
 
     // Each operation goes through the repository and the real client to the fake service, which

@@ -210,6 +210,7 @@ class TestVideoApiService : public QObject
 private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
+    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
     std::unique_ptr<VideoRepository> m_repository;
 
     // The one request the fake received since the last clear.
@@ -231,20 +232,21 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
         // Only the remote half is exercised here; the database objects are never reached.
         m_repository = std::make_unique<VideoRepository>(
-            std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>()), nullptr, nullptr, nullptr, nullptr);
+            std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>(m_tempDb)), nullptr, nullptr, nullptr,
+            nullptr, m_tempDb);
     }
 
     void init()
     {
         m_service->useAsApi();
-        TempDb::apiKey = QStringLiteral("test-token");
+        m_tempDb->apiKey = QStringLiteral("test-token");
         m_service->clearRequests();
     }
 
     void cleanupTestCase()
     {
         ConnectionChecker::setOfflineOverride(std::nullopt);
-        TempDb::apiKey.clear();
+        m_tempDb->apiKey.clear();
     }
 
     // Each operation through the real client: the request as the fake received it, field by field,
@@ -500,7 +502,7 @@ private Q_SLOTS:
 
     void signedOutSendsBareBearer()
     {
-        TempDb::apiKey.clear();
+        m_tempDb->apiKey.clear();
         const auto state = waitOrThrow(m_repository->getTop250Movies());
         QVERIFY(state.isSuccess());
         // The server may drop the trailing blank of "Bearer ".

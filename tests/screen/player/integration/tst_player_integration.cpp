@@ -215,8 +215,8 @@ void TestPlayerIntegration::initTestCase()
     Router::instance().setRoutes(std::move(routes));
 
     // The titles as the title page has them, their sources pointed at the loopback clip.
-    TempDb::apiKey = QStringLiteral("test-token");
-    TempDb::isLoggedIn.set(true);
+    m_app->get<TempDb>()->apiKey = QStringLiteral("test-token");
+    m_app->get<TempDb>()->isLoggedIn.set(true);
     const auto film = waitOrThrow(m_video->getPostDetails(kFilmId));
     QVERIFY2(film.isSuccess() && film.data, qPrintable(film.message));
     m_film = *film.data;
@@ -239,8 +239,8 @@ void TestPlayerIntegration::initTestCase()
 void TestPlayerIntegration::init()
 {
     m_window->requestActivate();
-    TempDb::apiKey = QStringLiteral("test-token");
-    TempDb::isLoggedIn.set(true);
+    m_app->get<TempDb>()->apiKey = QStringLiteral("test-token");
+    m_app->get<TempDb>()->isLoggedIn.set(true);
     m_service->clearRequests();
     m_blocsMade = 0;
 }

@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
 #include "core/widgets/tinted_image_provider.h"
+#include "utils/locator.h"
 
 #include <QQmlEngine>
 
@@ -33,15 +34,15 @@ QVariantList toVariant(const QList<MainLayoutLogic::SidebarItem> &items)
 }
 
 // The account half of the state, as TempDb holds it now.
-MainLayoutState withAccount(MainLayoutState s)
+MainLayoutState withAccount(MainLayoutState s, const TempDb &tempDb)
 {
-    const bool signedIn = TempDb::isLoggedIn.value();
-    const QString username = TempDb::username.value();
-    const VipInfo vip = TempDb::vipInfo.value();
+    const bool signedIn = tempDb.isLoggedIn.value();
+    const QString username = tempDb.username.value();
+    const VipInfo vip = tempDb.vipInfo.value();
     s.signedIn = signedIn;
-    s.haveUnreadNotif = TempDb::haveUnreadNotif.value();
+    s.haveUnreadNotif = tempDb.haveUnreadNotif.value();
     s.userName = MainLayoutLogic::displayUserName(username);
-    s.avatar = TempDb::avatar.value();
+    s.avatar = tempDb.avatar.value();
     s.avatarInitial = MainLayoutLogic::avatarInitial(username);
     s.vipActive = vip.haveVip;
     s.subscriptionText = MainLayoutLogic::subscriptionText(vip);
@@ -54,15 +55,17 @@ MainLayoutState withAccount(MainLayoutState s)
 
 } // namespace
 
-MainLayoutBloc::MainLayoutBloc(Router &router, MainScreenServices services, QObject *parent)
-    : Bloc(withAccount(MainLayoutState{}), lcMainLayout(), parent), m_router(router), m_services(std::move(services))
+MainLayoutBloc::MainLayoutBloc(Router &router, MainScreenServices services, std::shared_ptr<TempDb> tempDb,
+                               QObject *parent)
+    : Bloc(withAccount(MainLayoutState{}, *tempDb), lcMainLayout(), parent), m_router(router),
+      m_services(std::move(services)), m_tempDb(std::move(tempDb))
 {
     const auto account = [this](const auto &) { add(MainLayoutAccountChanged{}); };
-    m_loggedInListener = TempDb::isLoggedIn.listen(account);
-    m_usernameListener = TempDb::username.listen(account);
-    m_avatarListener = TempDb::avatar.listen(account);
-    m_unreadListener = TempDb::haveUnreadNotif.listen(account);
-    m_vipListener = TempDb::vipInfo.listen(account);
+    m_loggedInListener = m_tempDb->isLoggedIn.listen(account);
+    m_usernameListener = m_tempDb->username.listen(account);
+    m_avatarListener = m_tempDb->avatar.listen(account);
+    m_unreadListener = m_tempDb->haveUnreadNotif.listen(account);
+    m_vipListener = m_tempDb->vipInfo.listen(account);
     m_routeConnection = connect(&m_router, &Router::locationChanged, this, [this] { add(MainLayoutRouteChanged{}); });
     // A second confirmation while the sign-out runs does nothing.
     setPolicy<MainLayoutSignOutRequested>(HandlerPolicy::Droppable);
@@ -79,7 +82,7 @@ MainLayoutBloc *MainLayoutBloc::create(QQmlEngine *engine, QJSEngine *)
     const QString tinted = QString::fromLatin1(TintedImageProvider::kId);
     if (engine && !engine->imageProvider(tinted))
         engine->addImageProvider(tinted, new TintedImageProvider);
-    return new MainLayoutBloc(Router::instance(), MainScreenServices::instance());
+    return new MainLayoutBloc(Router::instance(), MainScreenServices::instance(), locator().getShared<TempDb>());
 }
 
 void MainLayoutBloc::close()
@@ -90,11 +93,11 @@ void MainLayoutBloc::close()
 
 void MainLayoutBloc::unsubscribe()
 {
-    TempDb::isLoggedIn.unlisten(std::exchange(m_loggedInListener, 0));
-    TempDb::username.unlisten(std::exchange(m_usernameListener, 0));
-    TempDb::avatar.unlisten(std::exchange(m_avatarListener, 0));
-    TempDb::haveUnreadNotif.unlisten(std::exchange(m_unreadListener, 0));
-    TempDb::vipInfo.unlisten(std::exchange(m_vipListener, 0));
+    m_tempDb->isLoggedIn.unlisten(std::exchange(m_loggedInListener, 0));
+    m_tempDb->username.unlisten(std::exchange(m_usernameListener, 0));
+    m_tempDb->avatar.unlisten(std::exchange(m_avatarListener, 0));
+    m_tempDb->haveUnreadNotif.unlisten(std::exchange(m_unreadListener, 0));
+    m_tempDb->vipInfo.unlisten(std::exchange(m_vipListener, 0));
     disconnect(m_routeConnection);
 }
 
@@ -105,7 +108,7 @@ void MainLayoutBloc::dispatch(MainLayoutEvent event)
 
 void MainLayoutBloc::on(MainLayoutAccountChanged)
 {
-    emitState(withAccount(state()));
+    emitState(withAccount(state(), *m_tempDb));
 }
 
 void MainLayoutBloc::on(MainLayoutRouteChanged)

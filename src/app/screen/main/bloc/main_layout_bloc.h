@@ -7,9 +7,12 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlEngine;
 class QJSEngine;
 class Router;
+class TempDb;
 
 // The main layout's state holder for the header, the sidebar and the frame (QML: MainLayout). Follows
 // TempDb's account values and the router, starts the push of unsent progress each time the shell is
@@ -24,8 +27,10 @@ class MainLayoutBloc : public Bloc<MainLayoutState, MainLayoutEvent>
     Q_PROPERTY(MainLayoutState state READ state NOTIFY stateChanged)
 
 public:
-    MainLayoutBloc(Router &router, MainScreenServices services, QObject *parent = nullptr);
+    MainLayoutBloc(Router &router, MainScreenServices services, std::shared_ptr<TempDb> tempDb,
+                   QObject *parent = nullptr);
     ~MainLayoutBloc() override;
+    // QML's instance, over the locator's TempDb.
     static MainLayoutBloc *create(QQmlEngine *, QJSEngine *);
 
     // Stops following TempDb and the router, then closes.
@@ -52,6 +57,7 @@ private:
 
     Router &m_router;
     MainScreenServices m_services;
+    std::shared_ptr<TempDb> m_tempDb;
     int m_loggedInListener = 0;
     int m_usernameListener = 0;
     int m_avatarListener = 0;

@@ -5,8 +5,10 @@
 
 Q_LOGGING_CATEGORY(lcNotifications, "zelmora.notifications")
 
-NotificationsBloc::NotificationsBloc(std::shared_ptr<AppRepository> app, QObject *parent)
-    : PagedListBloc(PagedLists::notifications, lcNotifications(), parent), m_app(std::move(app))
+NotificationsBloc::NotificationsBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb,
+                                     QObject *parent)
+    : PagedListBloc(PagedLists::notifications, lcNotifications(), parent), m_app(std::move(app)),
+      m_tempDb(std::move(tempDb))
 {
 }
 
@@ -38,5 +40,5 @@ void NotificationsBloc::pageArrived(const QList<Notification> &page, bool first)
     Q_UNUSED(page)
     // Before the list shows: the header's mark goes as the messages appear.
     if (first)
-        TempDb::haveUnreadNotif.set(false);
+        m_tempDb->haveUnreadNotif.set(false);
 }

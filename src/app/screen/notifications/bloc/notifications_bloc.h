@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppRepository;
+class TempDb;
 
 Q_DECLARE_LOGGING_CATEGORY(lcNotifications)
 
@@ -23,7 +24,7 @@ class NotificationsBloc : public PagedListBloc<Notification>
     QML_UNCREATABLE("made by its route")
 
 public:
-    explicit NotificationsBloc(std::shared_ptr<AppRepository> app, QObject *parent = nullptr);
+    NotificationsBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb, QObject *parent = nullptr);
 
     // How long ago, from the minutes the service counted: "همین الان", "5 دقیقه پیش", … "2 سال پیش".
     Q_INVOKABLE static QString formatDiffTime(int minutes);
@@ -34,4 +35,5 @@ protected:
 
 private:
     std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<TempDb> m_tempDb;
 };

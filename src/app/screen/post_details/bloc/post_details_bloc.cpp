@@ -17,8 +17,10 @@ std::optional<WatchData> rowOf(const DbResult<std::optional<WatchData>> &result)
 
 } // namespace
 
-PostDetailsBloc::PostDetailsBloc(std::shared_ptr<VideoRepository> repository, QObject *parent)
-    : Bloc(PostDetailsState::initial(), lcPostDetails(), parent), m_repository(std::move(repository))
+PostDetailsBloc::PostDetailsBloc(std::shared_ptr<VideoRepository> repository, std::shared_ptr<TempDb> tempDb,
+                                 QObject *parent)
+    : Bloc(PostDetailsState::initial(), lcPostDetails(), parent), m_repository(std::move(repository)),
+      m_tempDb(std::move(tempDb))
 {
 }
 
@@ -47,7 +49,7 @@ void PostDetailsBloc::retryComments() { add(RetryCommentsEvent{postId()}); }
 BlocTask<> PostDetailsBloc::on(LoadPostDetailsEvent event)
 {
     const auto repository = m_repository;
-    const PostDetailsViewState opened = PostDetailsViewState::opened(event.post);
+    const PostDetailsViewState opened = PostDetailsViewState::opened(event.post, m_tempDb);
     emitView(opened);
 
     // All three start before any is awaited; the answers are taken in this order whatever order

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TempDb;
 class VideoRepository;
 
 // The state holder of one title page: the title record, the comment pages, commenting, voting, the
@@ -23,7 +24,8 @@ class PostDetailsBloc : public Bloc<PostDetailsState, PostDetailsEvent>
     Q_PROPERTY(PostDetailsState state READ state NOTIFY stateChanged)
 
 public:
-    explicit PostDetailsBloc(std::shared_ptr<VideoRepository> repository, QObject *parent = nullptr);
+    PostDetailsBloc(std::shared_ptr<VideoRepository> repository, std::shared_ptr<TempDb> tempDb,
+                    QObject *parent = nullptr);
 
     // The handlers; add() starts them. Public so that a test can wait for one to end.
     BlocTask<> on(LoadPostDetailsEvent event);
@@ -69,4 +71,5 @@ private:
     void emitView(PostDetailsViewState next) { emitState(PostDetailsState::of(std::move(next))); }
 
     std::shared_ptr<VideoRepository> m_repository;
+    std::shared_ptr<TempDb> m_tempDb;
 };

@@ -6,10 +6,11 @@
 #include <QHash>
 #include <QVariantMap>
 
-PostDetailsViewState PostDetailsViewState::opened(Post entry)
+PostDetailsViewState PostDetailsViewState::opened(Post entry, std::shared_ptr<const TempDb> tempDb)
 {
     PostDetailsViewState s;
     s.post = std::move(entry);
+    s.tempDb = std::move(tempDb);
     s.isDetailsLoading = true;
     s.isCommentsLoading = true;
     s.commentsPage = 0;
@@ -94,10 +95,10 @@ QString PostDetailsViewState::subTitle() const
 QVariantList PostDetailsViewState::genres() const
 {
     const QList<int> ids = details && !details->genresId.isEmpty() ? details->genresId : post.genresId;
-    if (ids.isEmpty() || TempDb::genres.isEmpty())
+    if (ids.isEmpty() || !tempDb || tempDb->genres.isEmpty())
         return {};
     QHash<int, QString> names;
-    for (const Genre &genre : TempDb::genres)
+    for (const Genre &genre : tempDb->genres)
         names.insert(genre.id, genre.name); // a later genre with the same id wins
     QVariantList out;
     for (const int id : ids) {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class TempDb;
+
 // What one title page shows. The loaded record is shared between the states: the vote, watch-list
 // and watch-status handlers change it in place once the service confirmed, then emit a new state
 // holding the same record so that the views redraw.
@@ -82,6 +84,8 @@ public:
     std::optional<QString> watchStatusError;
     int watchStatusSavedTick = 0;
     std::optional<WatchData> continueWatchData;
+    // Where the genre names come from, read each time they are asked for; without it none are known.
+    std::shared_ptr<const TempDb> tempDb;
 
     // What copyWith changes: a given value replaces the field, an omitted one keeps it; a clear flag
     // empties its field whatever value is given beside it. `post` never changes.
@@ -116,7 +120,7 @@ public:
     };
 
     // The first state of a page opened with `entry`: both loads running, nothing loaded.
-    static PostDetailsViewState opened(Post entry);
+    static PostDetailsViewState opened(Post entry, std::shared_ptr<const TempDb> tempDb);
 
     PostDetailsViewState copyWith(Changes changes) const;
 

@@ -5,8 +5,10 @@
 
 Q_LOGGING_CATEGORY(lcReport, "zelmora.report")
 
-ReportCubit::ReportCubit(std::shared_ptr<AppRepository> repository, qint64 postId, QObject *parent)
-    : Bloc(ReportState{}, lcReport(), parent), m_repository(std::move(repository)), m_postId(postId)
+ReportCubit::ReportCubit(std::shared_ptr<AppRepository> repository, std::shared_ptr<TempDb> tempDb, qint64 postId,
+                         QObject *parent)
+    : Bloc(ReportState{}, lcReport(), parent), m_repository(std::move(repository)), m_tempDb(std::move(tempDb)),
+      m_postId(postId)
 {
     // A second submit while one is being sent is ignored.
     setPolicy<ReportSubmitEvent>(HandlerPolicy::Droppable);
@@ -20,9 +22,9 @@ void ReportCubit::selectDepartment(int departmentId)
 
 BlocTask<> ReportCubit::on(ReportLoadDepartmentsEvent)
 {
-    if (!TempDb::departments.isEmpty()) {
+    if (!m_tempDb->departments.isEmpty()) {
         ReportState held = state();
-        held.departments = TempDb::departments;
+        held.departments = m_tempDb->departments;
         held.isLoadingDepartments = false;
         held.departmentsError.reset();
         emitState(std::move(held));
@@ -33,6 +35,7 @@ BlocTask<> ReportCubit::on(ReportLoadDepartmentsEvent)
     loading.departmentsError.reset();
     emitState(std::move(loading));
     const auto repository = m_repository;
+    const auto tempDb = m_tempDb;
     const DataState<QList<Department>> answer = co_await repository->getDepartments();
     ReportState next = state();
     next.isLoadingDepartments = false;
@@ -43,7 +46,7 @@ BlocTask<> ReportCubit::on(ReportLoadDepartmentsEvent)
     }
     const QList<Department> list = answer.data.value_or(QList<Department>());
     // Kept even when empty; an empty list is asked for again by the next dialog.
-    TempDb::departments = list;
+    tempDb->departments = list;
     next.departments = list;
     next.departmentsError.reset();
     emitState(std::move(next));

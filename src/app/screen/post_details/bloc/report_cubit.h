@@ -11,6 +11,7 @@
 #include <variant>
 
 class AppRepository;
+class TempDb;
 
 Q_DECLARE_LOGGING_CATEGORY(lcReport)
 
@@ -38,7 +39,8 @@ class ReportCubit : public Bloc<ReportState, ReportEvent>
     Q_PROPERTY(ReportState state READ state NOTIFY stateChanged)
 
 public:
-    ReportCubit(std::shared_ptr<AppRepository> repository, qint64 postId, QObject *parent = nullptr);
+    ReportCubit(std::shared_ptr<AppRepository> repository, std::shared_ptr<TempDb> tempDb, qint64 postId,
+                QObject *parent = nullptr);
 
     qint64 postId() const { return m_postId; }
 
@@ -59,5 +61,6 @@ protected:
 
 private:
     std::shared_ptr<AppRepository> m_repository;
+    std::shared_ptr<TempDb> m_tempDb;
     qint64 m_postId = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "utils/grapheme.h"
+#include "utils/locator.h"
 
 #include <QHash>
 
@@ -98,21 +99,24 @@ void CommentThreadModel::setComments(const QList<Comment> &comments)
     }
 }
 
-ComposerAccount::ComposerAccount(QObject *parent) : QObject(parent)
+ComposerAccount::ComposerAccount(QObject *parent) : ComposerAccount(locator().getShared<TempDb>(), parent) {}
+
+ComposerAccount::ComposerAccount(std::shared_ptr<TempDb> tempDb, QObject *parent)
+    : QObject(parent), m_tempDb(std::move(tempDb))
 {
-    m_usernameListener = TempDb::username.listen([this](const QString &) { Q_EMIT changed(); });
-    m_avatarListener = TempDb::avatar.listen([this](const QString &) { Q_EMIT changed(); });
+    m_usernameListener = m_tempDb->username.listen([this](const QString &) { Q_EMIT changed(); });
+    m_avatarListener = m_tempDb->avatar.listen([this](const QString &) { Q_EMIT changed(); });
 }
 
 ComposerAccount::~ComposerAccount()
 {
-    TempDb::username.unlisten(m_usernameListener);
-    TempDb::avatar.unlisten(m_avatarListener);
+    m_tempDb->username.unlisten(m_usernameListener);
+    m_tempDb->avatar.unlisten(m_avatarListener);
 }
 
-QString ComposerAccount::avatar() const { return TempDb::avatar.value(); }
+QString ComposerAccount::avatar() const { return m_tempDb->avatar.value(); }
 
-QString ComposerAccount::initial() const { return initialOf(TempDb::username.value()); }
+QString ComposerAccount::initial() const { return initialOf(m_tempDb->username.value()); }
 
 QString ComposerAccount::initialOf(const QString &username)
 {

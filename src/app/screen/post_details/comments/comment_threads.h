@@ -10,6 +10,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class TempDb;
+
 // A top-level comment with the replies shown under it, in list order.
 struct CommentThread
 {
@@ -82,7 +86,9 @@ class ComposerAccount : public QObject
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
 
 public:
+    // QML's: over the locator's TempDb.
     explicit ComposerAccount(QObject *parent = nullptr);
+    explicit ComposerAccount(std::shared_ptr<TempDb> tempDb, QObject *parent = nullptr);
     ~ComposerAccount() override;
 
     QString avatar() const;
@@ -95,6 +101,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    std::shared_ptr<TempDb> m_tempDb;
     int m_usernameListener = 0;
     int m_avatarListener = 0;
 };

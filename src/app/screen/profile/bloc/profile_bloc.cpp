@@ -99,9 +99,10 @@ private:
 };
 
 ProfileBloc::ProfileBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<AppRepository> app,
-                         std::shared_ptr<DownloadRepository> downloads, QObject *parent)
+                         std::shared_ptr<DownloadRepository> downloads, std::shared_ptr<TempDb> tempDb,
+                         QObject *parent)
     : Bloc(ProfileState{}, lcProfile(), parent), m_users(std::move(users)), m_app(std::move(app)),
-      m_downloads(std::move(downloads)), m_playStatus(this), m_devices(this)
+      m_downloads(std::move(downloads)), m_tempDb(std::move(tempDb)), m_playStatus(this), m_devices(this)
 {
     // A newer load ends the older one: its answers are not shown.
     setPolicy<ProfileLoadEvent>(HandlerPolicy::Restartable);
@@ -116,7 +117,7 @@ void ProfileBloc::updatePlaybackSetting(int setting, int value)
 
 QString ProfileBloc::memoryAvatar() const
 {
-    return TempDb::avatar.value();
+    return m_tempDb->avatar.value();
 }
 
 QString ProfileBloc::summaryMissingText() { return u"اطلاعات حساب کاربری دریافت نشد"_s; }

@@ -18,6 +18,7 @@
 
 class AppRepository;
 class DownloadRepository;
+class TempDb;
 class UserRepository;
 
 Q_DECLARE_LOGGING_CATEGORY(lcProfile)
@@ -39,7 +40,8 @@ class ProfileBloc : public Bloc<ProfileState, ProfileEvent>
 
 public:
     ProfileBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<AppRepository> app,
-                std::shared_ptr<DownloadRepository> downloads, QObject *parent = nullptr);
+                std::shared_ptr<DownloadRepository> downloads, std::shared_ptr<TempDb> tempDb,
+                QObject *parent = nullptr);
 
     const ItemListModel<PlayStatus> &playStatusItems() const { return m_playStatus; }
     const ItemListModel<Device> &deviceItems() const { return m_devices; }
@@ -124,6 +126,7 @@ private:
     std::shared_ptr<UserRepository> m_users;
     std::shared_ptr<AppRepository> m_app;
     std::shared_ptr<DownloadRepository> m_downloads;
+    std::shared_ptr<TempDb> m_tempDb;
     ItemListModel<PlayStatus> m_playStatus;
     ItemListModel<Device> m_devices;
     int m_busy = 0;           // actions waiting for the service

@@ -42,10 +42,10 @@ SplashBloc::UrlOpener &urlOpener()
 
 SplashBloc::SplashBloc(std::shared_ptr<AppRepository> appRepository, std::shared_ptr<VideoRepository> videoRepository,
                        std::shared_ptr<UrlRepository> urlRepository, std::shared_ptr<UserRepository> userRepository,
-                       QObject *parent)
+                       std::shared_ptr<TempDb> tempDb, QObject *parent)
     : Bloc(SplashState::initial(), lcSplash(), parent), m_appRepository(std::move(appRepository)),
       m_videoRepository(std::move(videoRepository)), m_urlRepository(std::move(urlRepository)),
-      m_userRepository(std::move(userRepository))
+      m_userRepository(std::move(userRepository)), m_tempDb(std::move(tempDb))
 {
     // Lent to QML by the route; the engine must never take it over.
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
@@ -88,6 +88,7 @@ BlocTask<> SplashBloc::runStartupCalls()
     const auto video = m_videoRepository;
     const auto urls = m_urlRepository;
     const auto user = m_userRepository;
+    const auto tempDb = m_tempDb;
 
     emitState(SplashState::loading());
 
@@ -119,14 +120,14 @@ BlocTask<> SplashBloc::runStartupCalls()
         co_return;
     }
 
-    if (TempDb::isLoggedIn.value()) {
+    if (tempDb->isLoggedIn.value()) {
         [[maybe_unused]] const bool refreshed = co_await user->refreshUserData();
         const DataState<QList<Department>> departments = co_await app->getDepartments();
         if (departments.isError()) {
             emitState(SplashState::error());
             co_return;
         }
-        TempDb::departments = departments.data.value_or(QList<Department>());
+        tempDb->departments = departments.data.value_or(QList<Department>());
     }
 
     const DataState<HomeSectionList> sections = co_await video->getHomeSections();
@@ -306,7 +307,7 @@ void SplashBloc::handOver()
 
 bool SplashBloc::openSupport()
 {
-    const QString link = TempDb::supportLink.trimmed();
+    const QString link = m_tempDb->supportLink.trimmed();
     if (link.isEmpty())
         return false;
     const QUrl url(link, QUrl::StrictMode);

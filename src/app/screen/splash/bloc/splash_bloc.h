@@ -15,6 +15,7 @@ class AppRepository;
 class VideoRepository;
 class UrlRepository;
 class UserRepository;
+class TempDb;
 class UpdateCancelToken;
 
 // The splash's state holder, one for the whole run: the start-up calls, then the installer download
@@ -33,7 +34,7 @@ public:
     // Its creation starts the removal of leftover update files, without waiting.
     SplashBloc(std::shared_ptr<AppRepository> appRepository, std::shared_ptr<VideoRepository> videoRepository,
                std::shared_ptr<UrlRepository> urlRepository, std::shared_ptr<UserRepository> userRepository,
-               QObject *parent = nullptr);
+               std::shared_ptr<TempDb> tempDb, QObject *parent = nullptr);
     ~SplashBloc() override;
 
     // The handlers; add() starts them. Public so that a caller can wait for one to end.
@@ -83,5 +84,6 @@ private:
     std::shared_ptr<VideoRepository> m_videoRepository;
     std::shared_ptr<UrlRepository> m_urlRepository;
     std::shared_ptr<UserRepository> m_userRepository;
+    std::shared_ptr<TempDb> m_tempDb;
     std::shared_ptr<UpdateCancelToken> m_cancelToken;
 };

@@ -27,15 +27,16 @@ QVariantMap SubscriptionState::discountedPriceMap() const
     return map;
 }
 
-SubscriptionBloc::SubscriptionBloc(std::shared_ptr<AppRepository> app, QObject *parent)
-    : Bloc(SubscriptionState{}, lcSubscription(), parent), m_app(std::move(app)), m_plans(this), m_gateways(this)
+SubscriptionBloc::SubscriptionBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb, QObject *parent)
+    : Bloc(SubscriptionState{}, lcSubscription(), parent), m_app(std::move(app)), m_tempDb(std::move(tempDb)),
+      m_plans(this), m_gateways(this)
 {
     // A newer load ends the older one, and the requests made under the page it replaces: their
     // answers are not shown.
     setPolicy<SubscriptionLoadEvent>(HandlerPolicy::Restartable);
     alsoEnds<SubscriptionLoadEvent, SubscriptionApplyDiscountEvent, SubscriptionLoadGatewaysEvent,
              SubscriptionBuyEvent>();
-    m_vipListener = TempDb::vipInfo.listen([this](const VipInfo &) { add(SubscriptionVipUpdatedEvent{}); });
+    m_vipListener = m_tempDb->vipInfo.listen([this](const VipInfo &) { add(SubscriptionVipUpdatedEvent{}); });
     m_following = true;
 }
 
@@ -54,13 +55,13 @@ void SubscriptionBloc::stopFollowingVip()
 {
     if (!m_following)
         return;
-    TempDb::vipInfo.unlisten(m_vipListener);
+    m_tempDb->vipInfo.unlisten(m_vipListener);
     m_following = false;
 }
 
 VipInfo SubscriptionBloc::vipInfo() const
 {
-    return TempDb::vipInfo.value();
+    return m_tempDb->vipInfo.value();
 }
 
 int SubscriptionBloc::displayPrice(const Plan &plan, bool hasDiscountedPrice, int discountedPrice)

@@ -15,6 +15,7 @@
 #include <variant>
 
 class AppRepository;
+class TempDb;
 
 Q_DECLARE_LOGGING_CATEGORY(lcSubscription)
 
@@ -111,7 +112,7 @@ class SubscriptionBloc : public Bloc<SubscriptionState, SubscriptionEvent>
     Q_PROPERTY(VipInfo vipInfo READ vipInfo NOTIFY stateChanged)
 
 public:
-    explicit SubscriptionBloc(std::shared_ptr<AppRepository> app, QObject *parent = nullptr);
+    SubscriptionBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb, QObject *parent = nullptr);
     ~SubscriptionBloc() override;
 
     void close() override;
@@ -164,6 +165,7 @@ private:
     void stopFollowingVip();
 
     std::shared_ptr<AppRepository> m_app;
+    std::shared_ptr<TempDb> m_tempDb;
     ItemListModel<Plan> m_plans;
     ItemListModel<Gateway> m_gateways;
     int m_vipListener = 0;

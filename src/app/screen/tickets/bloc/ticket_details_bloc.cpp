@@ -16,8 +16,10 @@ bool TicketDetailsState::isClosed() const
     return false;
 }
 
-TicketDetailsBloc::TicketDetailsBloc(std::shared_ptr<TicketRepository> tickets, QObject *parent)
-    : Bloc(TicketDetailsState{}, lcTicketDetails(), parent), m_repository(std::move(tickets)), m_replies(this)
+TicketDetailsBloc::TicketDetailsBloc(std::shared_ptr<TicketRepository> tickets, std::shared_ptr<TempDb> tempDb,
+                                     QObject *parent)
+    : Bloc(TicketDetailsState{}, lcTicketDetails(), parent), m_repository(std::move(tickets)),
+      m_tempDb(std::move(tempDb)), m_replies(this)
 {
 }
 
@@ -26,14 +28,14 @@ TicketStatusStyle TicketDetailsBloc::statusChip(const QString &statusName)
     return TicketStatusStyle::fromName(statusName, QColor::fromRgba(AppColors::blueColor));
 }
 
-QString TicketDetailsBloc::authorLine(const TicketReply &reply)
+QString TicketDetailsBloc::authorLine(const TicketReply &reply) const
 {
     if (reply.isFromSupport())
         return QString::fromUtf8("پشتیبانی");
     const QString author = reply.name.value_or(QString()).trimmed();
     if (!author.isEmpty())
         return author;
-    const QString user = TempDb::username.value().trimmed();
+    const QString user = m_tempDb->username.value().trimmed();
     return user.isEmpty() ? QString::fromUtf8("شما") : user;
 }
 

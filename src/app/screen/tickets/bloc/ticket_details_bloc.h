@@ -12,6 +12,7 @@
 #include <optional>
 #include <variant>
 
+class TempDb;
 class TicketRepository;
 
 Q_DECLARE_LOGGING_CATEGORY(lcTicketDetails)
@@ -71,7 +72,8 @@ class TicketDetailsBloc : public Bloc<TicketDetailsState, TicketDetailsEvent>
     Q_PROPERTY(ListModelBase *replies READ replyModel CONSTANT)
 
 public:
-    explicit TicketDetailsBloc(std::shared_ptr<TicketRepository> tickets, QObject *parent = nullptr);
+    TicketDetailsBloc(std::shared_ptr<TicketRepository> tickets, std::shared_ptr<TempDb> tempDb,
+                      QObject *parent = nullptr);
 
     const ItemListModel<TicketReply> &replyItems() const { return m_replies; }
     ListModelBase *replyModel() { return &m_replies; }
@@ -82,7 +84,7 @@ public:
     // The chip beside the title: the list's pill, with the theme's blue for other statuses.
     Q_INVOKABLE static TicketStatusStyle statusChip(const QString &statusName);
     // The name over a bubble: support's, the reply's author, the signed-in user's, else "شما".
-    Q_INVOKABLE static QString authorLine(const TicketReply &reply);
+    Q_INVOKABLE QString authorLine(const TicketReply &reply) const;
 
 protected:
     void dispatch(TicketDetailsEvent event) override
@@ -95,6 +97,7 @@ private:
     BlocTask<> on(TicketDetailsReplyEvent event);
 
     std::shared_ptr<TicketRepository> m_repository;
+    std::shared_ptr<TempDb> m_tempDb;
     ItemListModel<TicketReply> m_replies;
     QString m_kind = QStringLiteral("ticket");
 };

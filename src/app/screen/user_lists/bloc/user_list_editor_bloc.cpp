@@ -15,9 +15,9 @@ constexpr int kSearchPauseMs = 350;
 } // namespace
 
 UserListEditorBloc::UserListEditorBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<VideoRepository> videos,
-                                       UserListEditorArgs args, QObject *parent)
+                                       std::shared_ptr<TempDb> tempDb, UserListEditorArgs args, QObject *parent)
     : Bloc(UserListEditorState::initial(args), lcUserListEditor(), parent), m_users(std::move(users)),
-      m_videos(std::move(videos)), m_selected(this), m_results(this)
+      m_videos(std::move(videos)), m_tempDb(std::move(tempDb)), m_selected(this), m_results(this)
 {
     // A second submit while one is being sent is ignored.
     setPolicy<UserListEditorSubmit>(HandlerPolicy::Droppable);
@@ -43,11 +43,11 @@ QString UserListEditorBloc::createdWithoutTitlesText()
     return QString::fromUtf8("لیست ایجاد شد اما افزودن فیلم‌ها ناموفق بود");
 }
 
-QString UserListEditorBloc::genreLabel(const Post &post)
+QString UserListEditorBloc::genreLabel(const Post &post) const
 {
     QStringList names;
     for (const int id : post.genresId) {
-        for (const Genre &genre : std::as_const(TempDb::genres)) {
+        for (const Genre &genre : std::as_const(m_tempDb->genres)) {
             if (genre.id == id && !genre.name.isEmpty()) {
                 names.append(genre.name);
                 break;

@@ -14,6 +14,7 @@
 class CancelToken;
 class UiTimer;
 class UserRepository;
+class TempDb;
 class VideoRepository;
 
 // Creates a personal list or edits one: its name and description, and the titles it holds, found
@@ -39,7 +40,7 @@ class UserListEditorBloc : public Bloc<UserListEditorState, UserListEditorEvent>
 
 public:
     UserListEditorBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<VideoRepository> videos,
-                       UserListEditorArgs args, QObject *parent = nullptr);
+                       std::shared_ptr<TempDb> tempDb, UserListEditorArgs args, QObject *parent = nullptr);
     ~UserListEditorBloc() override;
 
     // Cancels the typing pause and the search under way, then closes.
@@ -57,7 +58,7 @@ public:
     Q_INVOKABLE void submit() { add(UserListEditorSubmit{}); }
     Q_INVOKABLE bool isSelected(qint64 id) const { return state().isSelected(id); }
     // The card's genre line: up to two names of the catalogue's genres, joined by "، ".
-    Q_INVOKABLE static QString genreLabel(const Post &post);
+    Q_INVOKABLE QString genreLabel(const Post &post) const;
 
     static QString nameMissingText();
     static QString createdText();
@@ -105,6 +106,7 @@ private:
 
     std::shared_ptr<UserRepository> m_users;
     std::shared_ptr<VideoRepository> m_videos;
+    std::shared_ptr<TempDb> m_tempDb;
     ItemListModel<Post> m_selected;
     ItemListModel<Post> m_results;
     QPointer<UiTimer> m_pause;
