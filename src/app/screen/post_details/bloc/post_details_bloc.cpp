@@ -145,12 +145,12 @@ BlocTask<> PostDetailsBloc::on(SubmitCommentEvent event)
     if (!current)
         co_return;
     if (sent.isError()) {
-        emitView(current->copyWith({.isSubmittingComment = false, .commentError = sent.message}));
-        Q_EMIT commentFailed(sent.message);
+        emitView(current->copyWith({.isSubmittingComment = false}));
+        emitEffect(BlocEffect::message(sent.message, true));
         co_return;
     }
     // Accepted: the composer may let go of the text now, whatever the reload below brings.
-    Q_EMIT commentPosted();
+    emitEffect(BlocEffect::done());
 
     const DataState<QList<Comment>> firstPage = co_await repository->getComments(event.postId, 1);
     current = view();
@@ -170,7 +170,7 @@ BlocTask<> PostDetailsBloc::on(LikePostEvent event)
     const PostDetailsViewState *before = view();
     if (!before || before->likeActionLoading || !before->details)
         co_return;
-    emitView(before->copyWith({.likeActionLoading = event.action, .clearLikeError = true}));
+    emitView(before->copyWith({.likeActionLoading = event.action}));
 
     const auto repository = m_repository;
     const DataState<LikeInfo> answer = co_await repository->likePost(event.postId, event.action);
@@ -183,8 +183,8 @@ BlocTask<> PostDetailsBloc::on(LikePostEvent event)
         record->userRate = event.action;
         emitView(current->copyWith({.details = record, .clearLikeActionLoading = true}));
     } else {
-        emitView(current->copyWith({.likeError = answer.message, .clearLikeActionLoading = true}));
-        Q_EMIT likeFailed(answer.message);
+        emitView(current->copyWith({.clearLikeActionLoading = true}));
+        emitEffect(BlocEffect::message(answer.message, true));
     }
 }
 
@@ -194,7 +194,7 @@ BlocTask<> PostDetailsBloc::on(ToggleWatchlistEvent event)
     if (!before || before->isWatchlistLoading || !before->details)
         co_return;
     const bool wasIn = before->details->isInWatchlist;
-    emitView(before->copyWith({.isWatchlistLoading = true, .clearWatchlistError = true}));
+    emitView(before->copyWith({.isWatchlistLoading = true}));
 
     const auto repository = m_repository;
     const QString action = wasIn ? QStringLiteral("remove") : QStringLiteral("add");
@@ -207,8 +207,8 @@ BlocTask<> PostDetailsBloc::on(ToggleWatchlistEvent event)
         record->isInWatchlist = !wasIn;
         emitView(current->copyWith({.details = record, .isWatchlistLoading = false}));
     } else {
-        emitView(current->copyWith({.isWatchlistLoading = false, .watchlistError = answer.message}));
-        Q_EMIT watchlistFailed(answer.message);
+        emitView(current->copyWith({.isWatchlistLoading = false}));
+        emitEffect(BlocEffect::message(answer.message, true));
     }
 }
 
@@ -217,7 +217,7 @@ BlocTask<> PostDetailsBloc::on(SaveWatchStatusEvent event)
     const PostDetailsViewState *before = view();
     if (!before || before->isWatchStatusLoading || !before->details)
         co_return;
-    emitView(before->copyWith({.isWatchStatusLoading = true, .clearWatchStatusError = true}));
+    emitView(before->copyWith({.isWatchStatusLoading = true}));
 
     const auto repository = m_repository;
     const DataState<> answer =
@@ -230,12 +230,11 @@ BlocTask<> PostDetailsBloc::on(SaveWatchStatusEvent event)
         record->watchStatus = event.watchStatus;
         record->watchSeasonId = event.season;
         record->watchEpisodeId = event.episode;
-        emitView(current->copyWith(
-            {.details = record, .isWatchStatusLoading = false, .watchStatusSavedTick = current->watchStatusSavedTick + 1}));
-        Q_EMIT watchStatusSaved();
+        emitView(current->copyWith({.details = record, .isWatchStatusLoading = false}));
+        emitEffect(BlocEffect::done(QStringLiteral("وضعیت تماشا ذخیره شد")));
     } else {
-        emitView(current->copyWith({.isWatchStatusLoading = false, .watchStatusError = answer.message}));
-        Q_EMIT watchStatusFailed(answer.message);
+        emitView(current->copyWith({.isWatchStatusLoading = false}));
+        emitEffect(BlocEffect::message(answer.message, true));
     }
 }
 

@@ -51,14 +51,9 @@ PostDetailsViewState PostDetailsViewState::copyWith(Changes c) const
     take(s.commentsError, c.commentsError, c.clearCommentsError);
     take(s.isLoadingMoreComments, c.isLoadingMoreComments);
     take(s.isSubmittingComment, c.isSubmittingComment);
-    take(s.commentError, c.commentError, false);
     take(s.likeActionLoading, c.likeActionLoading, c.clearLikeActionLoading);
-    take(s.likeError, c.likeError, c.clearLikeError);
     take(s.isWatchlistLoading, c.isWatchlistLoading);
-    take(s.watchlistError, c.watchlistError, c.clearWatchlistError);
     take(s.isWatchStatusLoading, c.isWatchStatusLoading);
-    take(s.watchStatusError, c.watchStatusError, c.clearWatchStatusError);
-    take(s.watchStatusSavedTick, c.watchStatusSavedTick);
     take(s.continueWatchData, c.continueWatchData, c.clearContinueWatchData);
     return s;
 }
