@@ -80,34 +80,8 @@ public:
     // Where the genre names come from, read each time they are asked for; without it none are known.
     std::shared_ptr<const TempDb> tempDb;
 
-    // What copyWith changes: a given value replaces the field, an omitted one keeps it; a clear flag
-    // empties its field whatever value is given beside it. `post` never changes.
-    struct Changes
-    {
-        std::optional<Record> details;
-        std::optional<bool> isDetailsLoading;
-        std::optional<QString> detailsError;
-        std::optional<QList<Comment>> comments;
-        std::optional<int> commentsPage;
-        std::optional<bool> hasMoreComments;
-        std::optional<bool> isCommentsLoading;
-        std::optional<QString> commentsError;
-        std::optional<bool> isLoadingMoreComments;
-        std::optional<bool> isSubmittingComment;
-        std::optional<QString> likeActionLoading;
-        std::optional<bool> isWatchlistLoading;
-        std::optional<bool> isWatchStatusLoading;
-        std::optional<WatchData> continueWatchData;
-        bool clearDetailsError = false;
-        bool clearCommentsError = false;
-        bool clearLikeActionLoading = false;
-        bool clearContinueWatchData = false;
-    };
-
     // The first state of a page opened with `entry`: both loads running, nothing loaded.
     static PostDetailsViewState opened(Post entry, std::shared_ptr<const TempDb> tempDb);
-
-    PostDetailsViewState copyWith(Changes changes) const;
 
     Post postValue() const { return post; }
     bool hasDetails() const { return bool(details); }
