@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/comments/comment_threads.h"
+#include "support/effect_log.h"
 #include "support/items.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -374,11 +375,11 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), u"   "_s);
         QVERIFY(!bloc->state().view->isSubmittingComment);
 
-        QSignalSpy failed(bloc, &PostDetailsBloc::commentFailed);
+        EffectLog effects(bloc);
         m_service->refuseNext(u"addComment"_s, u"ثبت دیدگاه ممکن نشد"_s);
         field->setProperty("text", u"  نظر من  "_s);
         click(send);
-        QVERIFY(failed.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(effects.messages().size(), 1, 20000);
         QTRY_VERIFY(!bloc->state().view->isSubmittingComment);
         QCOMPARE(field->property("text").toString(), u"  نظر من  "_s);
         QCOMPARE(messenger()->message(), u"ثبت دیدگاه ممکن نشد"_s);
@@ -386,7 +387,6 @@ private Q_SLOTS:
 
         // Held: the spinner shows; another click and Enter send nothing more.
         m_service->holdNext(u"addComment"_s, u"add"_s);
-        QSignalSpy posted(bloc, &PostDetailsBloc::commentPosted);
         click(send);
         QTRY_VERIFY(bloc->state().view->isSubmittingComment);
         QVERIFY(AppWindow::onScreen(find(u"commentSendSpinner"_s)));
@@ -396,14 +396,14 @@ private Q_SLOTS:
         runQueuedEvents();
         QCOMPARE(field->property("text").toString(), u"  نظر من  "_s);
         m_service->release(u"add"_s);
-        QVERIFY(posted.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(effects.count(BlocEffectKinds::Done), 1, 20000);
         QCOMPARE(field->property("text").toString(), QString());
         QTRY_VERIFY(!bloc->state().view->isSubmittingComment);
 
         const QStringList forms = FakeService::sentForms(m_service->requests(), addPath);
         QCOMPARE(forms.size(), 2);
         QCOMPARE(forms.last(), u"comment=نظر من&spoil_comment=0&comment_id=0"_s);
-        QCOMPARE(failed.count(), 1);
+        QCOMPARE(effects.messages().size(), 1);
         // The list came again with the new comment in it, shown on its own card.
         const auto hasCard = [this](const QString &text) {
             const QList<QQuickItem *> shownCards = cards();

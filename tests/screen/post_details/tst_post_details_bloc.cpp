@@ -3,6 +3,7 @@
 #include "data/local/temp_db.h"
 #include "repository/video_repository.h"
 #include "support/bloc_wait.h"
+#include "support/effect_log.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -404,6 +405,7 @@ private Q_SLOTS:
                                                    : QStringLiteral("/api/watchlist/104/add"))
                                  : w.path;
         m_service->clearRequests();
+        EffectLog effects(bloc.get());
         m_service->holdNext(w.operation, QStringLiteral("first"));
         w.send();
         QVERIFY(w.busy());
@@ -425,8 +427,12 @@ private Q_SLOTS:
             QCOMPARE(v.details->watchStatus, QStringLiteral("watched"));
             QCOMPARE(v.details->watchSeasonId, 1);
             QCOMPARE(v.details->watchEpisodeId, 2);
-            QCOMPARE(v.watchStatusSavedTick, 1);
         }
+        // Only the saved watch status is told, once.
+        const QList<BlocEffect> told = kind == QLatin1String("status")
+                                           ? QList<BlocEffect>{BlocEffect::done(QStringLiteral("وضعیت تماشا ذخیره شد"))}
+                                           : QList<BlocEffect>{};
+        QCOMPARE(effects.all(), told);
     }
 
     // Failed votes and watch-list changes are told once each, the same text again included.
@@ -434,20 +440,20 @@ private Q_SLOTS:
     {
         auto bloc = opened(kFilm);
         QVERIFY(bloc);
-        QSignalSpy likeFailed(bloc.get(), &PostDetailsBloc::likeFailed);
+        EffectLog effects(bloc.get());
         const bool in = viewOf(*bloc).details->isInWatchlist;
+        const BlocEffect voteFailed = BlocEffect::message(QStringLiteral("رای ثبت نشد"), true);
         for (int round = 0; round < 2; ++round) {
             m_service->refuseNext(QStringLiteral("likePost"), QStringLiteral("رای ثبت نشد"));
             bloc->likePost(QStringLiteral("dislike"));
             QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).likeActionLoading; }));
-            QCOMPARE(likeFailed.count(), round + 1);
-            QCOMPARE(viewOf(*bloc).likeError, std::optional<QString>(QStringLiteral("رای ثبت نشد")));
+            QCOMPARE(effects.all(), QList<BlocEffect>(round + 1, voteFailed));
         }
-        QSignalSpy watchlistFailed(bloc.get(), &PostDetailsBloc::watchlistFailed);
+        effects.clear();
         m_service->refuseNext(QStringLiteral("updateWatchList"), QStringLiteral("خطا"));
         bloc->toggleWatchlist();
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isWatchlistLoading; }));
-        QCOMPARE(watchlistFailed.count(), 1);
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(QStringLiteral("خطا"), true)});
         // Nothing changed before the service agreed, and nothing after it refused.
         QCOMPARE(viewOf(*bloc).details->isInWatchlist, in);
         QVERIFY(!viewOf(*bloc).details->userRate);
@@ -460,23 +466,19 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("getComments"), commentPage({1}));
         auto bloc = opened(kFilm);
         QVERIFY(bloc);
-        QSignalSpy posted(bloc.get(), &PostDetailsBloc::commentPosted);
-        QSignalSpy failed(bloc.get(), &PostDetailsBloc::commentFailed);
+        EffectLog effects(bloc.get());
 
         m_service->refuseNext(QStringLiteral("addComment"), QStringLiteral("دیدگاه ثبت نشد"));
         bloc->submitComment(QStringLiteral("سلام"));
         QVERIFY(viewOf(*bloc).isSubmittingComment);
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isSubmittingComment; }));
-        QCOMPARE(posted.count(), 0);
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("دیدگاه ثبت نشد"));
-        QCOMPARE(viewOf(*bloc).commentError, std::optional<QString>(QStringLiteral("دیدگاه ثبت نشد")));
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::message(QStringLiteral("دیدگاه ثبت نشد"), true)});
+        effects.clear();
 
         m_service->answerNext(QStringLiteral("getComments"), commentPage({7, 1}));
         bloc->submitComment(QStringLiteral("سلام"));
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isSubmittingComment; }));
-        QCOMPARE(posted.count(), 1);
-        QCOMPARE(failed.count(), 1);
+        QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::done()});
         QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{7, 1}));
         QCOMPARE(viewOf(*bloc).commentsPage, 1);
     }

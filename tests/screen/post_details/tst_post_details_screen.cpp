@@ -9,6 +9,7 @@
 #include "screen/post_details/post_details_format.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "screen/player/player_args.h"
+#include "support/effect_log.h"
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
@@ -223,10 +224,10 @@ private Q_SLOTS:
         QSignalSpy statusAsked(hero, SIGNAL(watchStatusRequested()));
 
         const bool before = bloc->state().view->isInWatchlist();
-        QSignalSpy failed(bloc, &PostDetailsBloc::watchlistFailed);
+        EffectLog effects(bloc);
         QVERIFY(QMetaObject::invokeMethod(row, "toggleWatchlist"));
         QTRY_COMPARE_WITH_TIMEOUT(bloc->state().view->isInWatchlist(), !before, 20000);
-        QCOMPARE(failed.count(), 0);
+        QVERIFY(effects.all().isEmpty());
         QVERIFY(QMetaObject::invokeMethod(row, "openWatchStatus"));
         QCOMPARE(statusAsked.count(), 1);
 

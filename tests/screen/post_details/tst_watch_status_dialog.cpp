@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/watch_status_choice.h"
+#include "support/effect_log.h"
 #include "support/items.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -234,13 +235,14 @@ private Q_SLOTS:
 
         SnackbarMessenger *dialogMessages = messengerOf(u"dialogMessages"_s);
         QVERIFY(dialogMessages);
-        QSignalSpy failed(bloc, &PostDetailsBloc::watchStatusFailed);
+        SnackbarMessenger *page = messengerOf(u"messengerHost"_s);
+        EffectLog effects(bloc);
         for (int attempt = 1; attempt <= 2; ++attempt) {
             m_service->refuseNext(u"saveWatchStatus"_s, u"ذخیره نشد"_s, u"save"_s);
             click(shown(u"watchStatusSave"_s));
             QTRY_VERIFY(shown(u"watchStatusSpinner"_s));
             m_service->release(u"save"_s);
-            QTRY_COMPARE(failed.count(), attempt);
+            QTRY_COMPARE(effects.messages().size(), attempt);
             QTRY_VERIFY(!shown(u"watchStatusSpinner"_s));
             QCOMPARE(dialogMessages->message(), u"ذخیره نشد"_s);
             QVERIFY(dialogMessages->isShowing());
@@ -250,12 +252,14 @@ private Q_SLOTS:
             QVERIFY(shown(u"watchStatusField"_s));
             QCOMPARE(textOf(u"episodeField"_s), u"قسمت 2"_s);
         }
+        QCOMPARE(effects.all(), QList<BlocEffect>(2, BlocEffect::message(u"ذخیره نشد"_s, true)));
+        // Told in the dialog only, not again on the page behind it.
+        QVERIFY(page->message() != u"ذخیره نشد"_s);
 
-        SnackbarMessenger *page = messengerOf(u"messengerHost"_s);
         page->hideCurrentSnackBar();
-        QSignalSpy saved(bloc, &PostDetailsBloc::watchStatusSaved);
+        effects.clear();
         click(shown(u"watchStatusSave"_s));
-        QVERIFY(saved.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(effects.count(BlocEffectKinds::Done), 1, 20000);
         QTRY_VERIFY(!shown(u"watchStatusField"_s));
         QCOMPARE(page->message(), u"وضعیت تماشا ذخیره شد"_s);
         const QStringList forms = FakeService::sentForms(m_service->requests(), u"/api/post/104/save-watch-status"_s);
@@ -269,7 +273,7 @@ private Q_SLOTS:
         choose(u"watchStatusField"_s, 2);
         QTRY_VERIFY(!shown(u"seasonEpisodeRow"_s));
         click(shown(u"watchStatusSave"_s));
-        QVERIFY(saved.wait(20000));
+        QTRY_COMPARE_WITH_TIMEOUT(effects.count(BlocEffectKinds::Done), 2, 20000);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u"/api/post/104/save-watch-status"_s).last(),
                  u"watch_status=watched&season_id=0&episode_id=0"_s);
 

@@ -18,6 +18,8 @@ Rectangle {
     // The downloads tray is shown (set whenever a download was queued, cleared by its close).
     property bool trayShown: false
     readonly property alias downloads: downloadsWatch.downloads
+    // The watch-status dialog while it is open.
+    property PostWatchStatusDialog statusDialog: null
 
     // Where the page's dialogs, choosers, comments and downloads tray attach.
     signal reportRequested(int postId)
@@ -34,6 +36,7 @@ Rectangle {
             return
         const dialog = watchStatusDialog.createObject(Overlay.overlay,
             {bloc: root.bloc, details: root.view.details, isSeries: root.view.isSeries})
+        root.statusDialog = dialog
         dialog.open()
     }
 
@@ -55,8 +58,12 @@ Rectangle {
 
     Connections {
         target: root.bloc
-        function onLikeFailed(message) { ZelmoraSnackbar.show(root, message) }
-        function onWatchlistFailed(message) { ZelmoraSnackbar.show(root, message) }
+        // An open watch-status dialog tells the bloc's messages in its own bar, above its veil.
+        enabled: !root.statusDialog
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message && effect.text.length > 0)
+                ZelmoraSnackbar.show(root, effect.text, effect.isError ? SnackbarKind.Error : SnackbarKind.Success)
+        }
     }
 
     // Until the first view state: a spinner and the way back.

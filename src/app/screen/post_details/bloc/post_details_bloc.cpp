@@ -61,38 +61,38 @@ BlocTask<> PostDetailsBloc::on(LoadPostDetailsEvent event)
 
     const DataState<PostDetails> details = co_await std::move(detailsCall);
     // Built on the first state, not on what other handlers emitted meanwhile.
-    if (details.isSuccess() && details.data) {
-        emitView(opened.copyWith(
-            {.details = std::make_shared<PostDetails>(*details.data), .isDetailsLoading = false, .clearDetailsError = true}));
-    } else if (details.isSuccess()) {
-        emitView(opened.copyWith({.isDetailsLoading = false, .clearDetailsError = true}));
-    } else {
-        emitView(opened.copyWith({.isDetailsLoading = false, .detailsError = details.message}));
-    }
+    PostDetailsViewState loaded = opened;
+    loaded.isDetailsLoading = false;
+    if (details.isSuccess() && details.data)
+        loaded.details = std::make_shared<PostDetails>(*details.data);
+    else if (details.isError())
+        loaded.detailsError = details.message;
+    emitView(std::move(loaded));
 
     const DbResult<std::optional<WatchData>> watch = co_await std::move(watchCall);
     if (const PostDetailsViewState *current = view()) {
-        const std::optional<WatchData> row = rowOf(watch);
-        emitView(current->copyWith({.continueWatchData = row, .clearContinueWatchData = !row}));
+        PostDetailsViewState next = *current;
+        next.continueWatchData = rowOf(watch);
+        emitView(std::move(next));
     }
 
     const DataState<QList<Comment>> comments = co_await std::move(commentsCall);
     if (const PostDetailsViewState *current = view()) {
+        PostDetailsViewState next = *current;
+        next.isCommentsLoading = false;
         if (comments.isSuccess()) {
-            const QList<Comment> list = comments.data.value_or(QList<Comment>());
-            emitView(current->copyWith({.comments = list,
-                                        .commentsPage = 1,
-                                        .hasMoreComments = !list.isEmpty(),
-                                        .isCommentsLoading = false,
-                                        .clearCommentsError = true}));
+            next.comments = comments.data.value_or(QList<Comment>());
+            next.commentsPage = 1;
+            next.hasMoreComments = !next.comments.isEmpty();
+            next.commentsError.reset();
         } else {
             // Told apart from a title without comments: the section offers to try again.
-            emitView(current->copyWith({.comments = QList<Comment>(),
-                                        .commentsPage = 0,
-                                        .hasMoreComments = false,
-                                        .isCommentsLoading = false,
-                                        .commentsError = comments.message}));
+            next.comments.clear();
+            next.commentsPage = 0;
+            next.hasMoreComments = false;
+            next.commentsError = comments.message;
         }
+        emitView(std::move(next));
     }
 }
 
@@ -102,34 +102,41 @@ BlocTask<> PostDetailsBloc::on(LoadMoreCommentsEvent event)
     if (!before || before->isCommentsLoading || before->isLoadingMoreComments || !before->hasMoreComments)
         co_return;
     const int page = before->commentsPage;
-    emitView(before->copyWith({.isLoadingMoreComments = true, .clearCommentsError = true}));
+    PostDetailsViewState loading = *before;
+    loading.isLoadingMoreComments = true;
+    loading.commentsError.reset();
+    emitView(std::move(loading));
 
     const auto repository = m_repository;
     const DataState<QList<Comment>> answer = co_await repository->getComments(event.postId, page + 1);
     const PostDetailsViewState *current = view();
     if (!current)
         co_return;
+    PostDetailsViewState next = *current;
+    next.isLoadingMoreComments = false;
     if (answer.isError()) {
         // The loaded comments stay; the section tells the failure and offers the page again.
-        emitView(current->copyWith(
-            {.hasMoreComments = false, .commentsError = answer.message, .isLoadingMoreComments = false}));
+        next.hasMoreComments = false;
+        next.commentsError = answer.message;
+        emitView(std::move(next));
         co_return;
     }
     const QList<Comment> fresh = answer.data.value_or(QList<Comment>());
     if (fresh.isEmpty()) {
-        emitView(current->copyWith({.hasMoreComments = false, .isLoadingMoreComments = false}));
+        next.hasMoreComments = false;
+        emitView(std::move(next));
         co_return;
     }
     QSet<int> known;
     for (const Comment &comment : current->comments)
         known.insert(comment.id);
-    QList<Comment> joined = current->comments;
     for (const Comment &comment : fresh) {
         if (!known.contains(comment.id))
-            joined.append(comment);
+            next.comments.append(comment);
     }
-    emitView(current->copyWith(
-        {.comments = joined, .commentsPage = page + 1, .hasMoreComments = true, .isLoadingMoreComments = false}));
+    next.commentsPage = page + 1;
+    next.hasMoreComments = true;
+    emitView(std::move(next));
 }
 
 BlocTask<> PostDetailsBloc::on(SubmitCommentEvent event)
@@ -137,7 +144,9 @@ BlocTask<> PostDetailsBloc::on(SubmitCommentEvent event)
     const PostDetailsViewState *before = view();
     if (!before)
         co_return;
-    emitView(before->copyWith({.isSubmittingComment = true}));
+    PostDetailsViewState sending = *before;
+    sending.isSubmittingComment = true;
+    emitView(std::move(sending));
 
     const auto repository = m_repository;
     const DataState<> sent = co_await repository->addComment(event.postId, event.content);
@@ -145,24 +154,28 @@ BlocTask<> PostDetailsBloc::on(SubmitCommentEvent event)
     if (!current)
         co_return;
     if (sent.isError()) {
-        emitView(current->copyWith({.isSubmittingComment = false, .commentError = sent.message}));
-        Q_EMIT commentFailed(sent.message);
+        PostDetailsViewState next = *current;
+        next.isSubmittingComment = false;
+        emitView(std::move(next));
+        emitEffect(BlocEffect::message(sent.message, true));
         co_return;
     }
     // Accepted: the composer may let go of the text now, whatever the reload below brings.
-    Q_EMIT commentPosted();
+    emitEffect(BlocEffect::done());
 
     const DataState<QList<Comment>> firstPage = co_await repository->getComments(event.postId, 1);
     current = view();
     if (!current)
         co_return;
-    const QList<Comment> list =
-        firstPage.isSuccess() && firstPage.data ? *firstPage.data : current->comments;
-    emitView(current->copyWith({.comments = list,
-                                .commentsPage = 1,
-                                .hasMoreComments = !list.isEmpty(),
-                                .isSubmittingComment = false,
-                                .clearCommentsError = firstPage.isSuccess() && firstPage.data}));
+    PostDetailsViewState next = *current;
+    if (firstPage.isSuccess() && firstPage.data) {
+        next.comments = *firstPage.data;
+        next.commentsError.reset();
+    }
+    next.commentsPage = 1;
+    next.hasMoreComments = !next.comments.isEmpty();
+    next.isSubmittingComment = false;
+    emitView(std::move(next));
 }
 
 BlocTask<> PostDetailsBloc::on(LikePostEvent event)
@@ -170,21 +183,24 @@ BlocTask<> PostDetailsBloc::on(LikePostEvent event)
     const PostDetailsViewState *before = view();
     if (!before || before->likeActionLoading || !before->details)
         co_return;
-    emitView(before->copyWith({.likeActionLoading = event.action, .clearLikeError = true}));
+    PostDetailsViewState voting = *before;
+    voting.likeActionLoading = event.action;
+    emitView(std::move(voting));
 
     const auto repository = m_repository;
     const DataState<LikeInfo> answer = co_await repository->likePost(event.postId, event.action);
     const PostDetailsViewState *current = view();
     if (!current)
         co_return;
+    PostDetailsViewState next = *current;
+    next.likeActionLoading.reset();
     if (answer.isSuccess() && current->details) {
-        const PostDetailsViewState::Record record = current->details;
-        record->likeInfo = answer.data;
-        record->userRate = event.action;
-        emitView(current->copyWith({.details = record, .clearLikeActionLoading = true}));
+        next.details->likeInfo = answer.data;
+        next.details->userRate = event.action;
+        emitView(std::move(next));
     } else {
-        emitView(current->copyWith({.likeError = answer.message, .clearLikeActionLoading = true}));
-        Q_EMIT likeFailed(answer.message);
+        emitView(std::move(next));
+        emitEffect(BlocEffect::message(answer.message, true));
     }
 }
 
@@ -194,7 +210,9 @@ BlocTask<> PostDetailsBloc::on(ToggleWatchlistEvent event)
     if (!before || before->isWatchlistLoading || !before->details)
         co_return;
     const bool wasIn = before->details->isInWatchlist;
-    emitView(before->copyWith({.isWatchlistLoading = true, .clearWatchlistError = true}));
+    PostDetailsViewState sending = *before;
+    sending.isWatchlistLoading = true;
+    emitView(std::move(sending));
 
     const auto repository = m_repository;
     const QString action = wasIn ? QStringLiteral("remove") : QStringLiteral("add");
@@ -202,13 +220,14 @@ BlocTask<> PostDetailsBloc::on(ToggleWatchlistEvent event)
     const PostDetailsViewState *current = view();
     if (!current)
         co_return;
+    PostDetailsViewState next = *current;
+    next.isWatchlistLoading = false;
     if (answer.isSuccess() && current->details) {
-        const PostDetailsViewState::Record record = current->details;
-        record->isInWatchlist = !wasIn;
-        emitView(current->copyWith({.details = record, .isWatchlistLoading = false}));
+        next.details->isInWatchlist = !wasIn;
+        emitView(std::move(next));
     } else {
-        emitView(current->copyWith({.isWatchlistLoading = false, .watchlistError = answer.message}));
-        Q_EMIT watchlistFailed(answer.message);
+        emitView(std::move(next));
+        emitEffect(BlocEffect::message(answer.message, true));
     }
 }
 
@@ -217,7 +236,9 @@ BlocTask<> PostDetailsBloc::on(SaveWatchStatusEvent event)
     const PostDetailsViewState *before = view();
     if (!before || before->isWatchStatusLoading || !before->details)
         co_return;
-    emitView(before->copyWith({.isWatchStatusLoading = true, .clearWatchStatusError = true}));
+    PostDetailsViewState saving = *before;
+    saving.isWatchStatusLoading = true;
+    emitView(std::move(saving));
 
     const auto repository = m_repository;
     const DataState<> answer =
@@ -225,17 +246,17 @@ BlocTask<> PostDetailsBloc::on(SaveWatchStatusEvent event)
     const PostDetailsViewState *current = view();
     if (!current)
         co_return;
+    PostDetailsViewState next = *current;
+    next.isWatchStatusLoading = false;
     if (answer.isSuccess() && current->details) {
-        const PostDetailsViewState::Record record = current->details;
-        record->watchStatus = event.watchStatus;
-        record->watchSeasonId = event.season;
-        record->watchEpisodeId = event.episode;
-        emitView(current->copyWith(
-            {.details = record, .isWatchStatusLoading = false, .watchStatusSavedTick = current->watchStatusSavedTick + 1}));
-        Q_EMIT watchStatusSaved();
+        next.details->watchStatus = event.watchStatus;
+        next.details->watchSeasonId = event.season;
+        next.details->watchEpisodeId = event.episode;
+        emitView(std::move(next));
+        emitEffect(BlocEffect::done(QStringLiteral("وضعیت تماشا ذخیره شد")));
     } else {
-        emitView(current->copyWith({.isWatchStatusLoading = false, .watchStatusError = answer.message}));
-        Q_EMIT watchStatusFailed(answer.message);
+        emitView(std::move(next));
+        emitEffect(BlocEffect::message(answer.message, true));
     }
 }
 
@@ -250,14 +271,19 @@ BlocTask<> PostDetailsBloc::on(RefreshContinueWatchEvent event)
         co_return;
     // A row replaces the held one; without a row the held one stays (it may be the optimistic row
     // set when a source was chosen).
-    const std::optional<WatchData> row = rowOf(answer);
-    emitView(current->copyWith({.continueWatchData = row, .clearContinueWatchData = !row && !current->continueWatchData}));
+    PostDetailsViewState next = *current;
+    if (std::optional<WatchData> row = rowOf(answer))
+        next.continueWatchData = std::move(row);
+    emitView(std::move(next));
 }
 
 void PostDetailsBloc::on(SetContinueWatchEvent event)
 {
-    if (const PostDetailsViewState *current = view())
-        emitView(current->copyWith({.continueWatchData = event.data}));
+    if (const PostDetailsViewState *current = view()) {
+        PostDetailsViewState next = *current;
+        next.continueWatchData = std::move(event.data);
+        emitView(std::move(next));
+    }
 }
 
 BlocTask<> PostDetailsBloc::on(ReloadPostDetailsEvent event)
@@ -265,20 +291,23 @@ BlocTask<> PostDetailsBloc::on(ReloadPostDetailsEvent event)
     const PostDetailsViewState *before = view();
     if (!before || before->isDetailsLoading || before->details)
         co_return;
-    emitView(before->copyWith({.isDetailsLoading = true, .clearDetailsError = true}));
+    PostDetailsViewState loading = *before;
+    loading.isDetailsLoading = true;
+    loading.detailsError.reset();
+    emitView(std::move(loading));
 
     const auto repository = m_repository;
     const DataState<PostDetails> answer = co_await repository->getPostDetails(event.postId);
     const PostDetailsViewState *current = view();
     if (!current)
         co_return;
-    if (answer.isSuccess() && answer.data) {
-        emitView(current->copyWith({.details = std::make_shared<PostDetails>(*answer.data), .isDetailsLoading = false}));
-    } else if (answer.isSuccess()) {
-        emitView(current->copyWith({.isDetailsLoading = false}));
-    } else {
-        emitView(current->copyWith({.isDetailsLoading = false, .detailsError = answer.message}));
-    }
+    PostDetailsViewState next = *current;
+    next.isDetailsLoading = false;
+    if (answer.isSuccess() && answer.data)
+        next.details = std::make_shared<PostDetails>(*answer.data);
+    else if (answer.isError())
+        next.detailsError = answer.message;
+    emitView(std::move(next));
 }
 
 BlocTask<> PostDetailsBloc::on(RetryCommentsEvent event)
@@ -286,24 +315,31 @@ BlocTask<> PostDetailsBloc::on(RetryCommentsEvent event)
     const PostDetailsViewState *before = view();
     if (!before || !before->commentsError || before->isCommentsLoading || before->isLoadingMoreComments)
         co_return;
+    PostDetailsViewState retrying = *before;
+    retrying.commentsError.reset();
     if (before->commentsPage > 0) {
         // A further page failed: ask for it again as the section's "بیشتر" would.
-        emitView(before->copyWith({.hasMoreComments = true, .clearCommentsError = true}));
+        retrying.hasMoreComments = true;
+        emitView(std::move(retrying));
         add(LoadMoreCommentsEvent{event.postId});
         co_return;
     }
-    emitView(before->copyWith({.isCommentsLoading = true, .clearCommentsError = true}));
+    retrying.isCommentsLoading = true;
+    emitView(std::move(retrying));
 
     const auto repository = m_repository;
     const DataState<QList<Comment>> answer = co_await repository->getComments(event.postId, 1);
     const PostDetailsViewState *current = view();
     if (!current)
         co_return;
+    PostDetailsViewState next = *current;
+    next.isCommentsLoading = false;
     if (answer.isSuccess()) {
-        const QList<Comment> list = answer.data.value_or(QList<Comment>());
-        emitView(current->copyWith(
-            {.comments = list, .commentsPage = 1, .hasMoreComments = !list.isEmpty(), .isCommentsLoading = false}));
+        next.comments = answer.data.value_or(QList<Comment>());
+        next.commentsPage = 1;
+        next.hasMoreComments = !next.comments.isEmpty();
     } else {
-        emitView(current->copyWith({.isCommentsLoading = false, .commentsError = answer.message}));
+        next.commentsError = answer.message;
     }
+    emitView(std::move(next));
 }

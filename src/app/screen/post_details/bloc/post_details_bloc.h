@@ -15,6 +15,11 @@ class VideoRepository;
 // watch list, the watch status and the continue-watching row. Made by the "/post-details" route,
 // which adds LoadPostDetailsEvent at once, and closed with the page. Each working flag is set before
 // its request, so a second event of the same kind that arrives meanwhile is ignored.
+//
+// Effects: a refused vote, watch-list change, comment or watch status is a failure message, told once
+// even with the same text. An accepted comment is a Done without text (the composer may clear its
+// text then, and only then); a saved watch status is a Done with its confirmation (the watch-status
+// dialog closes on it).
 class PostDetailsBloc : public Bloc<PostDetailsState, PostDetailsEvent>
 {
     Q_OBJECT
@@ -50,18 +55,6 @@ public:
     Q_INVOKABLE void retryComments();
 
     qint64 postId() const;
-
-Q_SIGNALS:
-    // A vote or a watch-list change failed; each failure is told once, even with the same text.
-    void likeFailed(const QString &message);
-    void watchlistFailed(const QString &message);
-    // The comment was accepted: the composer may clear its text now, and only now.
-    void commentPosted();
-    // The comment was refused: the composer keeps its text and shows the message once.
-    void commentFailed(const QString &message);
-    // The watch status was saved (the watch-status dialog closes on it).
-    void watchStatusSaved();
-    void watchStatusFailed(const QString &message);
 
 protected:
     void dispatch(PostDetailsEvent event) override;

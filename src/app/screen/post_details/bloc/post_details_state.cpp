@@ -18,51 +18,6 @@ PostDetailsViewState PostDetailsViewState::opened(Post entry, std::shared_ptr<co
     return s;
 }
 
-namespace {
-
-template <typename T>
-void take(T &field, std::optional<T> &given)
-{
-    if (given)
-        field = std::move(*given);
-}
-
-template <typename T>
-void take(std::optional<T> &field, std::optional<T> &given, bool clear)
-{
-    if (clear)
-        field.reset();
-    else if (given)
-        field = std::move(*given);
-}
-
-} // namespace
-
-PostDetailsViewState PostDetailsViewState::copyWith(Changes c) const
-{
-    PostDetailsViewState s = *this;
-    take(s.details, c.details);
-    take(s.isDetailsLoading, c.isDetailsLoading);
-    take(s.detailsError, c.detailsError, c.clearDetailsError);
-    take(s.comments, c.comments);
-    take(s.commentsPage, c.commentsPage);
-    take(s.hasMoreComments, c.hasMoreComments);
-    take(s.isCommentsLoading, c.isCommentsLoading);
-    take(s.commentsError, c.commentsError, c.clearCommentsError);
-    take(s.isLoadingMoreComments, c.isLoadingMoreComments);
-    take(s.isSubmittingComment, c.isSubmittingComment);
-    take(s.commentError, c.commentError, false);
-    take(s.likeActionLoading, c.likeActionLoading, c.clearLikeActionLoading);
-    take(s.likeError, c.likeError, c.clearLikeError);
-    take(s.isWatchlistLoading, c.isWatchlistLoading);
-    take(s.watchlistError, c.watchlistError, c.clearWatchlistError);
-    take(s.isWatchStatusLoading, c.isWatchStatusLoading);
-    take(s.watchStatusError, c.watchStatusError, c.clearWatchStatusError);
-    take(s.watchStatusSavedTick, c.watchStatusSavedTick);
-    take(s.continueWatchData, c.continueWatchData, c.clearContinueWatchData);
-    return s;
-}
-
 bool PostDetailsViewState::canContinueWatch() const
 {
     return ContinueWatch::canContinueWatch(details.get(), continueWatchData, isSeries());

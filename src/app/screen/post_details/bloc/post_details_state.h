@@ -40,8 +40,6 @@ struct PostDetailsViewState
     Q_PROPERTY(QString likeActionLoading READ likeActionLoadingText)
     Q_PROPERTY(bool isWatchlistLoading MEMBER isWatchlistLoading)
     Q_PROPERTY(bool isWatchStatusLoading MEMBER isWatchStatusLoading)
-    Q_PROPERTY(QString watchStatusError READ watchStatusErrorText)
-    Q_PROPERTY(int watchStatusSavedTick MEMBER watchStatusSavedTick)
     Q_PROPERTY(bool hasContinueWatchData READ hasContinueWatchData)
     // The primary action resumes the held row ("ادامه تماشا") rather than opening the chooser.
     Q_PROPERTY(bool canContinueWatch READ canContinueWatch)
@@ -75,54 +73,15 @@ public:
     std::optional<QString> commentsError;
     bool isLoadingMoreComments = false;
     bool isSubmittingComment = false;
-    std::optional<QString> commentError;
     std::optional<QString> likeActionLoading; // "like" or "dislike" while a vote is in flight
-    std::optional<QString> likeError;
     bool isWatchlistLoading = false;
-    std::optional<QString> watchlistError;
     bool isWatchStatusLoading = false;
-    std::optional<QString> watchStatusError;
-    int watchStatusSavedTick = 0;
     std::optional<WatchData> continueWatchData;
     // Where the genre names come from, read each time they are asked for; without it none are known.
     std::shared_ptr<const TempDb> tempDb;
 
-    // What copyWith changes: a given value replaces the field, an omitted one keeps it; a clear flag
-    // empties its field whatever value is given beside it. `post` never changes.
-    struct Changes
-    {
-        std::optional<Record> details;
-        std::optional<bool> isDetailsLoading;
-        std::optional<QString> detailsError;
-        std::optional<QList<Comment>> comments;
-        std::optional<int> commentsPage;
-        std::optional<bool> hasMoreComments;
-        std::optional<bool> isCommentsLoading;
-        std::optional<QString> commentsError;
-        std::optional<bool> isLoadingMoreComments;
-        std::optional<bool> isSubmittingComment;
-        std::optional<QString> commentError;
-        std::optional<QString> likeActionLoading;
-        std::optional<QString> likeError;
-        std::optional<bool> isWatchlistLoading;
-        std::optional<QString> watchlistError;
-        std::optional<bool> isWatchStatusLoading;
-        std::optional<QString> watchStatusError;
-        std::optional<int> watchStatusSavedTick;
-        std::optional<WatchData> continueWatchData;
-        bool clearDetailsError = false;
-        bool clearCommentsError = false;
-        bool clearLikeActionLoading = false;
-        bool clearLikeError = false;
-        bool clearWatchlistError = false;
-        bool clearWatchStatusError = false;
-        bool clearContinueWatchData = false;
-    };
-
     // The first state of a page opened with `entry`: both loads running, nothing loaded.
     static PostDetailsViewState opened(Post entry, std::shared_ptr<const TempDb> tempDb);
-
-    PostDetailsViewState copyWith(Changes changes) const;
 
     Post postValue() const { return post; }
     bool hasDetails() const { return bool(details); }
@@ -130,7 +89,6 @@ public:
     QString detailsErrorText() const { return detailsError.value_or(QString()); }
     QString commentsErrorText() const { return commentsError.value_or(QString()); }
     QString likeActionLoadingText() const { return likeActionLoading.value_or(QString()); }
-    QString watchStatusErrorText() const { return watchStatusError.value_or(QString()); }
     bool hasContinueWatchData() const { return continueWatchData.has_value(); }
     bool isSeries() const { return details && details->isSeries(); }
     bool canContinueWatch() const;

@@ -30,10 +30,10 @@ Column {
 
     Connections {
         target: root.bloc
-        function onCommentPosted() { composer.posted() }
-        function onCommentFailed(message) {
-            if (message !== "")
-                ZelmoraSnackbar.show(root, message)
+        // A refused comment is told by the page; the composer keeps its text.
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Done && effect.text === "")
+                composer.posted()
         }
     }
 

@@ -39,13 +39,15 @@ PostDialogPopup {
 
     Connections {
         target: root.bloc
-        function onWatchStatusSaved() {
-            root.close()
-            ZelmoraSnackbar.showMessage("وضعیت تماشا ذخیره شد", SnackbarKind.Success)
-        }
-        function onWatchStatusFailed(message) {
-            if (message !== "")
-                root.snack(message)
+        function onEffect(effect) {
+            if (effect.text === "")
+                return
+            if (effect.kind === EffectKind.Done) {
+                root.close()
+                ZelmoraSnackbar.showMessage(effect.text, SnackbarKind.Success)
+            } else if (effect.kind === EffectKind.Message) {
+                root.snack(effect.text)
+            }
         }
     }
 
