@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -59,6 +60,18 @@ class TestAuthScreen : public QObject
             }
         }
         return nullptr;
+    }
+    // How many popups of that name are open.
+    int openPopups(const char *name) const
+    {
+        QSet<QObject *> open;
+        for (QObject *root : {static_cast<QObject *>(m_window->contentItem()), static_cast<QObject *>(m_host->rootItem())}) {
+            for (QObject *object : root->findChildren<QObject *>(QString::fromLatin1(name))) {
+                if (object->property("visible").toBool())
+                    open.insert(object);
+            }
+        }
+        return int(open.size());
     }
     AuthBloc *bloc() const
     {
@@ -276,6 +289,10 @@ private Q_SLOTS:
         QTRY_VERIFY(popup("devicesAlert"));
         QTRY_COMPARE(popup("devicesAlert")->property("contentItem").value<QQuickItem *>()->width(), 380.0);
         grab(u("auth_devices.png"));
+        // The form changing under the dialog (the QR panel folds) opens no second one.
+        bloc()->setQrExpanded(false);
+        runQueuedEvents();
+        QCOMPARE(openPopups("devicesAlert"), 1);
         click(find("deviceRow:0"));
         QTRY_COMPARE(Router::instance().path(), u("/main"));
         QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
