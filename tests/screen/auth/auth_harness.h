@@ -1,7 +1,9 @@
 #pragma once
 
 #include "config/network_helper.h"
+#include "core/bloc_effect.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "support/manual_ui_timers.h"
 #include "support/user_fixture.h"
 #include "support/wait.h"
 
@@ -11,15 +13,18 @@
 #include <memory>
 
 // An AuthBloc over a UserRepository that talks to the fake service, on a private profile; records
-// every state and every one-off signal.
+// every state, every one-off effect and every sign-in (in place of going to the main page).
 struct AuthHarness
 {
+    // The resend countdown runs on this clock, moved by the test.
+    std::shared_ptr<ManualUiTimers> clock = ManualUiTimers::install();
     std::shared_ptr<TempDb> tempDb = std::make_shared<TempDb>();
     std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>(tempDb);
     UserFixture user{network, tempDb};
     std::unique_ptr<AuthBloc> bloc;
     QList<AuthState> states;
-    QStringList effects; // the one-off signals, in order
+    QStringList effects; // the one-off effects and sign-ins, in order
+    int signedIn = 0;
 
     AuthHarness()
     {
@@ -27,17 +32,32 @@ struct AuthHarness
         std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
         bloc = std::make_unique<AuthBloc>(users);
         QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
-        QObject::connect(bloc.get(), &AuthBloc::signedIn, bloc.get(), [this] { effects.append(QStringLiteral("signed in")); });
-        QObject::connect(bloc.get(), &AuthBloc::failed, bloc.get(),
-                         [this](const QString &m) { effects.append(QStringLiteral("failed ") + m); });
-        QObject::connect(bloc.get(), &AuthBloc::otpSent, bloc.get(),
-                         [this](const QString &p) { effects.append(QStringLiteral("otp sent ") + p); });
-        QObject::connect(bloc.get(), &AuthBloc::deviceLimitReached, bloc.get(),
-                         [this] { effects.append(QStringLiteral("device limit")); });
-        QObject::connect(bloc.get(), &AuthBloc::deviceDeleted, bloc.get(),
-                         [this] { effects.append(QStringLiteral("device deleted")); });
-        QObject::connect(bloc.get(), &AuthBloc::forgotPasswordSent, bloc.get(),
-                         [this](const QString &m) { effects.append(QStringLiteral("reset sent ") + m); });
+        QObject::connect(bloc.get(), &BlocBase::effect, bloc.get(), [this](const BlocEffect &e) {
+            if (e.kind == BlocEffectKinds::Message)
+                effects.append((e.isError ? QStringLiteral("failed ") : QStringLiteral("message ")) + e.text);
+            else if (e.kind == BlocEffectKinds::Done)
+                effects.append(e.text.isEmpty() ? QStringLiteral("submitted") : QStringLiteral("reset sent ") + e.text);
+            else
+                effects.append(QStringLiteral("other"));
+        });
+        AuthBloc::setSignedInAction([this] {
+            ++signedIn;
+            effects.append(QStringLiteral("signed in"));
+        });
+    }
+
+    ~AuthHarness()
+    {
+        AuthBloc::setSignedInAction({});
+        UiTimerSource::setCurrent(nullptr);
+    }
+
+    // The effects other than the fields letting the focus go.
+    QStringList outcomes() const
+    {
+        QStringList out = effects;
+        out.removeAll(QStringLiteral("submitted"));
+        return out;
     }
 
     static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }

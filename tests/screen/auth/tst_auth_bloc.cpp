@@ -310,24 +310,28 @@ private Q_SLOTS:
         QVERIFY(!h->tempDb->isLoggedIn.value());
         QCOMPARE(h->user.preferences->getApiKey(), QString());
         if (states.last().startsWith(u("DeviceLimit"))) {
-            QCOMPARE(h->effects, QStringList{u("device limit")});
+            QVERIFY(h->effects.isEmpty()); // the view opens the dialog from the state
             if (devices.isArray() && !devices.toArray().isEmpty())
                 QCOMPARE(h->bloc->state().devices.at(1).name, u("تلویزیون"));
         }
     }
 
-    // The whole road on an account at its limit: refused, devices listed, one removed, the same
-    // sign-in again and accepted.
+    // The whole road on an account at its limit, as the window drives it: refused, devices listed, one
+    // removed, and the same sign-in again with the fields as they are, without the user pressing anything.
     void deviceLimitRoadEndsSignedIn()
     {
-        h->send(AuthLoginWithUsernameEvent{u("full_user"), u("demo1234")});
+        h->bloc->setUsername(u("full_user"));
+        h->bloc->setPassword(u("demo1234"));
+        h->states.clear();
+        h->bloc->submitLogin();
+        QTRY_VERIFY(h->bloc->state().isDeviceLimit());
         QCOMPARE(h->described(), (QStringList{u("Loading"), u("DeviceLimit: 3")}));
+        QCOMPARE(h->bloc->state().devices.size(), 3);
         h->states.clear();
-        h->send(AuthDeleteDeviceEvent{1});
-        QCOMPARE(h->described(), (QStringList{u("Loading"), u("DeviceDeleted")}));
-        h->states.clear();
-        h->send(AuthLoginWithUsernameEvent{u("full_user"), u("demo1234")});
-        QCOMPARE(h->described(), (QStringList{u("Loading"), u("Success")}));
+        // The dialog's choice.
+        h->bloc->add(AuthDeleteDeviceEvent{1});
+        QTRY_COMPARE(h->signedIn, 1);
+        QCOMPARE(h->described(), (QStringList{u("Loading"), u("DeviceDeleted"), u("Loading"), u("Success")}));
         QVERIFY(h->tempDb->isLoggedIn.value());
         QCOMPARE(h->tempDb->username.value(), u("full_user"));
         QCOMPARE(paths(), (QStringList{u("/api/login"), u("/api/devices"), u("/api/devices/1"), u("/api/login"),

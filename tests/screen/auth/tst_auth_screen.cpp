@@ -5,7 +5,6 @@
 #include "core/router.h"
 #include "data/remote/url_helper.h"
 #include "data/local/temp_db.h"
-#include "screen/auth/auth_screen_model.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "support/items.h"
 #include "support/screenshots.h"
@@ -16,6 +15,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -61,10 +61,22 @@ class TestAuthScreen : public QObject
         }
         return nullptr;
     }
-    AuthScreenModel *model() const
+    // How many popups of that name are open.
+    int openPopups(const char *name) const
+    {
+        QSet<QObject *> open;
+        for (QObject *root : {static_cast<QObject *>(m_window->contentItem()), static_cast<QObject *>(m_host->rootItem())}) {
+            for (QObject *object : root->findChildren<QObject *>(QString::fromLatin1(name))) {
+                if (object->property("visible").toBool())
+                    open.insert(object);
+            }
+        }
+        return int(open.size());
+    }
+    AuthBloc *bloc() const
     {
         QQuickItem *screen = find("authScreen");
-        return screen ? screen->property("model").value<AuthScreenModel *>() : nullptr;
+        return screen ? screen->property("bloc").value<AuthBloc *>() : nullptr;
     }
 
     void grab(const QString &name)
@@ -114,7 +126,7 @@ class TestAuthScreen : public QObject
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(QStringLiteral("/auth"));
         QTRY_VERIFY(find("authScreen"));
-        QTRY_VERIFY(model());
+        QTRY_VERIFY(bloc());
         // Laid out (the columns place their rows when the window is next drawn), so clicks land.
         QTRY_VERIFY(find("passwordForm") && find("passwordForm")->height() > 150);
     }
@@ -177,7 +189,7 @@ private Q_SLOTS:
         m_window->resize(window, 720);
         openAuth();
         QTRY_COMPARE(int(find("authColumn")->width()), signIn);
-        model()->selectTab(AuthScreenModel::SignUpTab);
+        bloc()->selectTab(AuthBloc::SignUpTab);
         QTRY_COMPARE(int(find("authColumn")->width()), signUp);
     }
 
@@ -185,7 +197,7 @@ private Q_SLOTS:
     void forms()
     {
         openAuth();
-        QTRY_VERIFY(model()->hasQrData());
+        QTRY_VERIFY(bloc()->state().hasQrData);
         QTRY_VERIFY(find("qrCode"));
         QVERIFY(find("qrCode")->property("modules").toInt() >= 21);
         // Right to left: the close button at the top right, the QR panel at the left of the form.
@@ -199,32 +211,32 @@ private Q_SLOTS:
         type("signInPhone", u("09121234567"));
         click(find("sendCode"));
         QTRY_VERIFY(find("codeForm"));
-        QTRY_COMPARE(model()->countdown(), 120);
+        QTRY_COMPARE(bloc()->state().countdown, 120);
         // The boxes run left to right: the first box is the leftmost.
         QVERIFY(find("otpBox0")->mapToScene(QPointF(0, 0)).x() < find("otpBox5")->mapToScene(QPointF(0, 0)).x());
-        model()->setOtpDigit(0, u("1"));
-        model()->setOtpDigit(1, u("2"));
+        bloc()->setOtpDigit(0, u("1"));
+        bloc()->setOtpDigit(1, u("2"));
         grab(u("auth_code.png"));
 
-        model()->setQrExpanded(false);
+        bloc()->setQrExpanded(false);
         click(find("tabPill1"));
         QTRY_VERIFY(find("signupPanel"));
-        QVERIFY(!model()->qrExpanded());
+        QVERIFY(!bloc()->state().qrExpanded);
         grab(u("auth_signup.png"));
         click(find("termsRow"));
-        QTRY_VERIFY(model()->termsAccepted());
+        QTRY_VERIFY(bloc()->state().termsAccepted);
         QVERIFY(find("signUpSubmit")->isEnabled());
         grab(u("auth_signup_terms.png"));
 
         click(find("tabPill0"));
         QTRY_VERIFY(find("loginPanel"));
-        QVERIFY(model()->qrExpanded());
-        QVERIFY(model()->hasQrData()); // still there
-        model()->setQrExpanded(false);
+        QVERIFY(bloc()->state().qrExpanded);
+        QVERIFY(bloc()->state().hasQrData); // still there
+        bloc()->setQrExpanded(false);
         QTRY_VERIFY(find("qrCollapsed"));
         click(find("methodChip0"));
         grab(u("auth_qr_folded.png"));
-        model()->setQrExpanded(true);
+        bloc()->setQrExpanded(true);
 
         click(find("forgotPassword"));
         QTRY_VERIFY(popup("forgotPasswordDialog"));
@@ -247,20 +259,20 @@ private Q_SLOTS:
         click(find("otpBox0"));
         for (const char c : QByteArrayLiteral("12345"))
             QTest::keyClick(m_window, c);
-        QCOMPARE(model()->otpDigits(), (QStringList{u("1"), u("2"), u("3"), u("4"), u("5"), QString()}));
+        QCOMPARE(bloc()->state().otpDigits, (QStringList{u("1"), u("2"), u("3"), u("4"), u("5"), QString()}));
         QVERIFY(find("otpBox5")->hasActiveFocus());
 
         click(find("otpBox2"));
         QTest::keyClick(m_window, '9');
-        QCOMPARE(model()->otpDigits().at(2), u("9"));
+        QCOMPARE(bloc()->state().otpDigits.at(2), u("9"));
         QVERIFY(find("otpBox3")->hasActiveFocus());
 
         click(find("otpBox1"));
         QTest::keyClick(m_window, Qt::Key_Backspace);
-        QCOMPARE(model()->otpDigits().at(1), QString());
+        QCOMPARE(bloc()->state().otpDigits.at(1), QString());
         QVERIFY(find("otpBox0")->hasActiveFocus());
         QTest::keyClick(m_window, '7');
-        QCOMPARE(model()->otpDigits().at(0), u("7"));
+        QCOMPARE(bloc()->state().otpDigits.at(0), u("7"));
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/verify-otp")).size(), 0);
     }
 
@@ -277,6 +289,10 @@ private Q_SLOTS:
         QTRY_VERIFY(popup("devicesAlert"));
         QTRY_COMPARE(popup("devicesAlert")->property("contentItem").value<QQuickItem *>()->width(), 380.0);
         grab(u("auth_devices.png"));
+        // The form changing under the dialog (the QR panel folds) opens no second one.
+        bloc()->setQrExpanded(false);
+        runQueuedEvents();
+        QCOMPARE(openPopups("devicesAlert"), 1);
         click(find("deviceRow:0"));
         QTRY_COMPARE(Router::instance().path(), u("/main"));
         QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
@@ -417,7 +433,7 @@ private Q_SLOTS:
         while (focusedName() != u("termsRow"))
             QTest::keyClick(m_window, Qt::Key_Tab);
         QTest::keyClick(m_window, Qt::Key_Space);
-        QTRY_VERIFY(model()->termsAccepted());
+        QTRY_VERIFY(bloc()->state().termsAccepted);
         grab(u("auth_keyboard_terms.png"));
         QTest::keyClick(m_window, Qt::Key_Tab);
         QCOMPARE(focusedName(), u("signUpSubmit"));

@@ -13,19 +13,15 @@ Rectangle {
     property RoutePage routePage
     readonly property AuthBloc bloc: routePage ? routePage.bloc() : null
     readonly property bool busy: bloc ? bloc.state.isLoading : false
-    readonly property bool signInTab: form.tab === AuthScreenModel.SignInTab
+    readonly property bool signInTab: bloc ? bloc.state.tab === AuthBloc.SignInTab : true
     // The loading dialog while a request runs.
     property var loadingDialog: null
-    readonly property alias model: form
+    // The device-limit dialog opens once per refusal, not again for the same state's form changes.
+    property bool deviceLimitShown: false
 
     color: "#0C0C14"
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
-
-    AuthScreenModel {
-        id: form
-        bloc: root.bloc
-    }
 
     function closeLoadingDialog() {
         if (root.loadingDialog) {
@@ -43,28 +39,40 @@ Rectangle {
             } else {
                 root.closeLoadingDialog()
             }
+            const limit = root.bloc.state.isDeviceLimit
+            if (limit && !root.deviceLimitShown)
+                root.bloc.showDevicesAlert(root)
+            root.deviceLimitShown = limit
         }
-        function onFailed(message) { ZelmoraSnackbar.showMessage(message) }
-        function onForgotPasswordSent(message) { ZelmoraSnackbar.showMessage(message, SnackbarKind.Success) }
-        function onDeviceLimitReached() { form.showDevicesAlert(root) }
-    }
-    Connections {
-        target: form
-        function onSnackbar(message) { ZelmoraSnackbar.showMessage(message) }
-        function onCodeCopied() { ZelmoraSnackbar.show(content, "کد ورود کپی شد", SnackbarKind.Success) }
-        function onDropFocus() { root.forceActiveFocus() }
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message) {
+                // Failures go to the application's snack bar; the copied code is confirmed here.
+                if (effect.isError)
+                    ZelmoraSnackbar.showMessage(effect.text)
+                else
+                    ZelmoraSnackbar.show(content, effect.text, SnackbarKind.Success)
+            } else if (effect.kind === EffectKind.Done) {
+                // A form went: the reset mail's confirmation, or the fields let the keyboard focus go.
+                if (effect.text.length > 0)
+                    ZelmoraSnackbar.showMessage(effect.text, SnackbarKind.Success)
+                else
+                    root.forceActiveFocus()
+            }
+        }
     }
     Connections {
         target: root.routePage
         function onLeft() {
-            form.dispose()
+            if (root.bloc)
+                root.bloc.dispose()
             root.closeLoadingDialog()
         }
     }
 
-    Component.onCompleted: form.connectSocket()
+    Component.onCompleted: if (root.bloc) root.bloc.connectSocket()
     Component.onDestruction: {
-        form.dispose()
+        if (root.bloc)
+            root.bloc.dispose()
         root.closeLoadingDialog()
     }
 
@@ -178,7 +186,7 @@ Rectangle {
                                 delegate: AbstractButton {
                                     required property string modelData
                                     required property int index
-                                    readonly property bool chosen: form.tab === index
+                                    readonly property bool chosen: root.bloc ? root.bloc.state.tab === index : index === 0
                                     objectName: "tabPill" + index
                                     implicitWidth: 120
                                     implicitHeight: 36
@@ -200,7 +208,7 @@ Rectangle {
                                         font.pixelSize: Theme.bodyLarge
                                         font.weight: Font.DemiBold
                                     }
-                                    onClicked: form.selectTab(index)
+                                    onClicked: root.bloc.selectTab(index)
                                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                                 }
                             }
@@ -219,7 +227,7 @@ Rectangle {
                             anchors.left: parent.left
                             anchors.right: qr.left
                             anchors.rightMargin: 22
-                            model: form
+                            bloc: root.bloc
                             busy: root.busy
                             onForgotPasswordRequested: forgot.open()
                         }
@@ -227,7 +235,7 @@ Rectangle {
                             id: qr
                             anchors.right: parent.right
                             anchors.top: parent.top
-                            model: form
+                            bloc: root.bloc
                         }
                     }
 
@@ -246,7 +254,7 @@ Rectangle {
                             objectName: "signupPanel"
                             anchors.centerIn: parent
                             width: parent.width - 40
-                            model: form
+                            bloc: root.bloc
                             busy: root.busy
                         }
                     }

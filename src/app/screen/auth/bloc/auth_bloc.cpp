@@ -1,8 +1,22 @@
 #include "screen/auth/bloc/auth_bloc.h"
 
+#include "config/google_auth_config.h"
+#include "core/bloc_effect.h"
+#include "core/route_paths.h"
+#include "core/router.h"
+#include "core/widgets/devices_alert.h"
+#include "data/remote/url_helper.h"
 #include "repository/user_repository.h"
+#include "utils/deep_link_handler.h"
+#include "utils/log.h"
+#include "utils/socket_helper.h"
+#include "utils/socket_io_client.h"
+#include "utils/ui_timer.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <exception>
@@ -24,19 +38,92 @@ QString textOf(const std::exception &error)
     return AuthBloc::generalErrorText();
 }
 
+AuthBloc::GoogleClientSource defaultGoogleClientSource()
+{
+    return []() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); };
+}
+
+AuthBloc::SignedInAction defaultSignedInAction()
+{
+    return [] {
+        Router::instance().go(RoutePath::kMain);
+        DeepLinkHandler::instance().markReady();
+    };
+}
+
+AuthBloc::GoogleClientSource &googleClientSource()
+{
+    static AuthBloc::GoogleClientSource source = defaultGoogleClientSource();
+    return source;
+}
+
+AuthBloc::SignedInAction &signedInAction()
+{
+    static AuthBloc::SignedInAction action = defaultSignedInAction();
+    return action;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The one ASCII digit a box keeps of `text`: a pasted text is not spread over the boxes. Nothing when
+// the text holds no digit.
+std::optional<QString> boxDigit(const QString &text)
+{
+    for (const QChar c : text) {
+        if (isAsciiDigit(c))
+            return QString(c);
+    }
+    if (text.isEmpty())
+        return QString();
+    return std::nullopt;
+}
+
 } // namespace
 
 AuthBloc::AuthBloc(std::shared_ptr<UserRepository> userRepository, QObject *parent)
-    : Bloc(AuthState::initial(), lcAuth(), parent), m_userRepository(std::move(userRepository))
+    : Bloc(AuthState::initial(), lcAuth(), parent), m_userRepository(std::move(userRepository)),
+      m_countdownTimer(UiTimerSource::current().createTimer(this))
 {
     // Lent to QML by the route, which closes and deletes it.
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+    connect(m_countdownTimer, &UiTimer::timeout, this, [this] { add(AuthCountdownTicked{}); });
+}
+
+AuthBloc::~AuthBloc()
+{
+    AuthBloc::close();
+}
+
+void AuthBloc::close()
+{
+    if (m_countdownTimer)
+        m_countdownTimer->stop();
+    // Only the socket this window opened: a newer window may hold the process's socket by now.
+    if (m_socket && SocketHelper::hasSocket() && &SocketHelper::socket() == m_socket.data())
+        SocketHelper::disconnect();
+    m_socket.clear();
+    Bloc::close();
+}
+
+void AuthBloc::setGoogleClientSource(GoogleClientSource source)
+{
+    googleClientSource() = source ? std::move(source) : defaultGoogleClientSource();
+}
+
+void AuthBloc::setSignedInAction(SignedInAction action)
+{
+    signedInAction() = action ? std::move(action) : defaultSignedInAction();
 }
 
 QString AuthBloc::credentialsMissingText() { return QStringLiteral("نام کاربری و رمز عبور را وارد کنید"); }
 QString AuthBloc::phoneInvalidText() { return QStringLiteral("شماره موبایل باید با ۰۹ شروع شود و ۱۱ رقم باشد"); }
 QString AuthBloc::otpInvalidText() { return QStringLiteral("کد تأیید باید ۶ رقم باشد"); }
 QString AuthBloc::googleTokenMissingText() { return QStringLiteral("دریافت توکن گوگل ناموفق بود"); }
+QString AuthBloc::googleFailedText() { return QStringLiteral("ورود با گوگل ناموفق بود"); }
+QString AuthBloc::codeCopiedText() { return QStringLiteral("کد ورود کپی شد"); }
 QString AuthBloc::loginTokenInvalidText() { return QStringLiteral("کد ورود نامعتبر است"); }
 QString AuthBloc::usernameMissingText() { return QStringLiteral("نام کاربری را وارد کنید"); }
 QString AuthBloc::emailMissingText() { return QStringLiteral("ایمیل را وارد کنید"); }
@@ -73,31 +160,39 @@ void AuthBloc::dispatch(AuthEvent event)
     std::visit([this](auto &e) { on(std::move(e)); }, event);
 }
 
-void AuthBloc::emitAuth(AuthState next)
+void AuthBloc::emitAuth(AuthState road)
 {
+    AuthState next = state().withRoad(road);
+    if (road.isOtpSent()) {
+        // The field shows the number the code went to; the boxes start empty; another code waits.
+        next.codeSent = true;
+        next.codeNumber = road.phone;
+        next.mobile = road.phone;
+        next.otpDigits = QStringList(kOtpLength, QString());
+        next.countdown = kResendSeconds;
+    }
     emitState(std::move(next));
     if (isClosed())
         return;
     const AuthState &s = state();
     switch (s.kind) {
     case AuthState::Kind::Success:
-        Q_EMIT signedIn();
+        if (const auto &action = signedInAction())
+            action();
         break;
     case AuthState::Kind::Error:
-        Q_EMIT failed(s.message);
+        emitEffect(BlocEffect::message(s.message, true));
         break;
     case AuthState::Kind::OtpSent:
-        Q_EMIT otpSent(s.phone);
-        break;
-    case AuthState::Kind::DeviceLimit:
-        Q_EMIT deviceLimitReached();
+        m_countdownTimer->start(1000, true);
         break;
     case AuthState::Kind::DeviceDeleted:
-        Q_EMIT deviceDeleted();
+        retryAfterDeviceDeleted();
         break;
     case AuthState::Kind::ForgotPasswordSent:
-        Q_EMIT forgotPasswordSent(s.message);
+        emitEffect(BlocEffect::done(s.message));
         break;
+    case AuthState::Kind::DeviceLimit:
     case AuthState::Kind::Initial:
     case AuthState::Kind::Loading:
         break;
@@ -296,3 +391,369 @@ void AuthBloc::registerAccount(const QString &email, const QString &username, co
     add(AuthRegisterEvent{email, username, password, phone});
 }
 void AuthBloc::forgotPassword(const QString &email) { add(AuthForgotPasswordEvent{email}); }
+
+// --- the form --------------------------------------------------------------------------------
+
+void AuthBloc::on(AuthTabSelected event)
+{
+    const int tab = event.tab == SignUpTab ? SignUpTab : SignInTab;
+    changeForm([tab](AuthState &s) {
+        s.tab = tab;
+        // The QR panel opens with the sign-in tab and folds with the sign-up tab.
+        s.qrExpanded = tab == SignInTab;
+    });
+}
+
+void AuthBloc::on(AuthMethodSelected event)
+{
+    const bool mobile = event.method == MobileMethod;
+    changeForm([mobile](AuthState &s) {
+        s.method = mobile ? MobileMethod : PasswordMethod;
+        if (mobile)
+            return;
+        s.codeSent = false;
+        s.codeNumber.clear();
+        s.otpDigits = QStringList(kOtpLength, QString());
+    });
+}
+
+void AuthBloc::on(AuthTermsToggled)
+{
+    changeForm([](AuthState &s) { s.termsAccepted = !s.termsAccepted; });
+}
+
+void AuthBloc::on(AuthPasswordMasked event)
+{
+    changeForm([event](AuthState &s) { (event.signUp ? s.signUpPasswordHidden : s.signInPasswordHidden) = event.hidden; });
+}
+
+void AuthBloc::on(AuthQrExpanded event)
+{
+    changeForm([event](AuthState &s) { s.qrExpanded = event.expanded; });
+}
+
+void AuthBloc::on(AuthFieldEdited event)
+{
+    changeForm([&event](AuthState &s) {
+        QString *field = nullptr;
+        switch (event.field) {
+        case AuthFieldEdited::Username: field = &s.username; break;
+        case AuthFieldEdited::Password: field = &s.password; break;
+        case AuthFieldEdited::Mobile: field = &s.mobile; break;
+        case AuthFieldEdited::SignUpUsername: field = &s.signUpUsername; break;
+        case AuthFieldEdited::SignUpEmail: field = &s.signUpEmail; break;
+        case AuthFieldEdited::SignUpPassword: field = &s.signUpPassword; break;
+        case AuthFieldEdited::SignUpPhone: field = &s.signUpPhone; break;
+        }
+        *field = std::move(event.text);
+    });
+}
+
+void AuthBloc::setSignUp(const QString &username, const QString &email, const QString &password, const QString &phone)
+{
+    add(AuthFieldEdited{AuthFieldEdited::SignUpUsername, username});
+    add(AuthFieldEdited{AuthFieldEdited::SignUpEmail, email});
+    add(AuthFieldEdited{AuthFieldEdited::SignUpPassword, password});
+    add(AuthFieldEdited{AuthFieldEdited::SignUpPhone, phone});
+}
+
+int AuthBloc::focusAfter(int index, const QString &text)
+{
+    if (index < 0 || index >= kOtpLength)
+        return -1;
+    const std::optional<QString> digit = boxDigit(text);
+    if (!digit)
+        return -1; // a letter leaves the box as it was
+    if (!digit->isEmpty() && index < kOtpLength - 1)
+        return index + 1;
+    if (digit->isEmpty() && index > 0)
+        return index - 1;
+    return -1;
+}
+
+int AuthBloc::setOtpDigit(int index, const QString &text)
+{
+    add(AuthOtpDigitEdited{index, text});
+    return focusAfter(index, text);
+}
+
+void AuthBloc::on(AuthOtpDigitEdited event)
+{
+    if (event.index < 0 || event.index >= kOtpLength)
+        return;
+    const std::optional<QString> digit = boxDigit(event.text);
+    if (!digit || state().otpDigits.at(event.index) == *digit)
+        return;
+    changeForm([&](AuthState &s) { s.otpDigits[event.index] = *digit; });
+    bool full = true;
+    for (const QString &d : state().otpDigits)
+        full = full && !d.isEmpty();
+    if (full && !requestRunning())
+        add(AuthVerifyOtpSubmitted{});
+}
+
+void AuthBloc::on(AuthOtpCleared)
+{
+    if (state().otpDigits.join(QString()).isEmpty())
+        return;
+    changeForm([](AuthState &s) { s.otpDigits = QStringList(kOtpLength, QString()); });
+}
+
+void AuthBloc::on(AuthCountdownTicked)
+{
+    const bool last = state().countdown <= 1;
+    if (last)
+        m_countdownTimer->stop();
+    changeForm([last](AuthState &s) { s.countdown = last ? 0 : s.countdown - 1; });
+}
+
+// --- submit routines -------------------------------------------------------------------------
+
+void AuthBloc::forgetAttempt()
+{
+    m_heldToken.clear();
+    m_lastAttemptGoogle = false;
+}
+
+void AuthBloc::on(AuthLoginSubmitted)
+{
+    emitEffect(BlocEffect::done()); // the fields let the keyboard focus go
+    forgetAttempt();
+    add(AuthLoginWithUsernameEvent{state().username, state().password});
+}
+
+void AuthBloc::on(AuthSendOtpSubmitted)
+{
+    emitEffect(BlocEffect::done());
+    if (state().countdown > 0)
+        return;
+    forgetAttempt();
+    add(AuthSendOtpEvent{state().mobile});
+}
+
+void AuthBloc::on(AuthVerifyOtpSubmitted)
+{
+    emitEffect(BlocEffect::done());
+    forgetAttempt();
+    const AuthState &s = state();
+    const QString phone = s.codeNumber.isEmpty() ? s.mobile.trimmed() : s.codeNumber;
+    add(AuthVerifyOtpEvent{phone, s.otpDigits.join(QString())});
+}
+
+void AuthBloc::on(AuthRegisterSubmitted)
+{
+    emitEffect(BlocEffect::done());
+    const AuthState &s = state();
+    if (!s.termsAccepted)
+        return;
+    forgetAttempt();
+    add(AuthRegisterEvent{s.signUpEmail, s.signUpUsername, s.signUpPassword, s.signUpPhone});
+}
+
+void AuthBloc::on(AuthGoogleRequested)
+{
+    [[maybe_unused]] auto flow = runGoogleFlow();
+}
+
+QCoro::Task<void> AuthBloc::runGoogleFlow()
+{
+    if (state().googleRunning || isClosed())
+        co_return;
+    QPointer<AuthBloc> self(this);
+    m_lastAttemptGoogle = true;
+    m_heldToken.clear();
+    changeForm([](AuthState &s) { s.googleRunning = true; });
+
+    bool failed = false;
+    try {
+        GoogleSignInClient &client = googleClientSource()();
+        try {
+            auto signingOut = client.signOut();
+            co_await signingOut;
+        } catch (const std::exception &error) {
+            qCWarning(lcUser).noquote() << "Google sign-out before sign-in failed:" << QString::fromUtf8(error.what());
+        }
+        auto signingIn = client.signIn();
+        std::optional<GoogleCredentials> credentials = co_await signingIn;
+        if (credentials && !credentials->idToken.isEmpty()) {
+            try {
+                auto signingOut = client.signOut();
+                co_await signingOut;
+            } catch (const std::exception &error) {
+                qCWarning(lcUser).noquote() << "Google sign-out after sign-in failed:" << QString::fromUtf8(error.what());
+            }
+            if (self)
+                self->add(AuthLoginWithGoogleEvent{credentials->idToken});
+        } else if (credentials && self) {
+            self->emitEffect(BlocEffect::message(googleTokenMissingText(), true));
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcUser).noquote() << "Google sign-in failed:" << QString::fromUtf8(error.what());
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (failed)
+        self->emitEffect(BlocEffect::message(googleFailedText(), true));
+    self->changeForm([](AuthState &s) { s.googleRunning = false; });
+}
+
+void AuthBloc::retryAfterDeviceDeleted()
+{
+    if (m_lastAttemptGoogle) {
+        signInWithGoogle();
+        return;
+    }
+    if (!m_heldToken.isEmpty()) {
+        add(AuthLoginWithTokenEvent{m_heldToken});
+        return;
+    }
+    if (state().method == PasswordMethod || !state().codeSent) {
+        submitLogin();
+        return;
+    }
+    submitVerifyOtp();
+}
+
+// --- QR channel ------------------------------------------------------------------------------
+
+QString AuthBloc::randomToken()
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QString token;
+    token.reserve(6);
+    for (int i = 0; i < 6; ++i)
+        token.append(alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size())))));
+    return token;
+}
+
+std::optional<QString> AuthBloc::payloadText(const nlohmann::json &args, const char *key)
+{
+    if (!args.is_array() || args.empty())
+        return std::nullopt;
+    const nlohmann::json *value = &args.front();
+    if (value->is_array() && !value->empty())
+        value = &value->front();
+    if (!value->is_object())
+        return std::nullopt;
+    const auto found = value->find(key);
+    if (found == value->end() || found->is_null())
+        return std::nullopt;
+    const QString text = found->is_string() ? QString::fromStdString(found->get<std::string>())
+                                            : QString::fromStdString(found->dump());
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+void AuthBloc::newToken()
+{
+    const QString token = randomToken();
+    changeForm([&token](AuthState &s) { s.qrToken = token; });
+}
+
+void AuthBloc::sendCheckToken()
+{
+    if (!SocketHelper::hasSocket())
+        return;
+    // An ordinary event: the service answers with "qr_code", not with an acknowledgement.
+    SocketHelper::socket().emitEvent(QStringLiteral("check_token"),
+                                     nlohmann::json::array({state().qrToken.toStdString()}));
+}
+
+void AuthBloc::connectSocket()
+{
+    if (isClosed())
+        return;
+    const QString address = UrlHelper::socketUrl.value_or(QString());
+    if (address.isEmpty())
+        return;
+    newToken();
+    SocketHelper::connect(address);
+    m_socket = &SocketHelper::socket();
+    attachSocketHandlers(SocketHelper::socket());
+}
+
+void AuthBloc::attachSocketHandlers(SocketIoClient &socket)
+{
+    QPointer<AuthBloc> self(this);
+    const auto alive = [self] { return self && !self->isClosed(); };
+    socket.on(QStringLiteral("connect"), [self, alive](const nlohmann::json &) {
+        if (alive())
+            self->sendCheckToken();
+    });
+    socket.on(QStringLiteral("new_token"), [self, alive](const nlohmann::json &) {
+        if (!alive())
+            return;
+        self->newToken();
+        self->sendCheckToken();
+    });
+    socket.on(QStringLiteral("qr_code"), [self, alive](const nlohmann::json &args) {
+        if (!alive())
+            return;
+        const auto data = payloadText(args, "data");
+        if (!data)
+            return;
+        self->changeForm([&data](AuthState &s) {
+            s.qrExpanded = true; // a new code opens a folded panel
+            s.qrData = *data;
+            s.hasQrData = true;
+        });
+    });
+    socket.on(QStringLiteral("api_key"), [self, alive](const nlohmann::json &args) {
+        if (!alive())
+            return;
+        const auto token = payloadText(args, "easy_login_token");
+        if (!token)
+            return;
+        self->m_heldToken = *token;
+        self->m_lastAttemptGoogle = false;
+        self->add(AuthLoginWithTokenEvent{*token});
+    });
+    socket.on(QStringLiteral("disconnect"), [self, alive](const nlohmann::json &) {
+        if (alive())
+            self->changeForm([](AuthState &s) {
+                s.qrData.clear();
+                s.hasQrData = false;
+            });
+    });
+}
+
+void AuthBloc::refreshQr()
+{
+    if (isClosed())
+        return;
+    if (!SocketHelper::hasSocket()) {
+        connectSocket();
+        return;
+    }
+    changeForm([](AuthState &s) {
+        s.qrData.clear();
+        s.hasQrData = false;
+    });
+    newToken();
+    // Queued by the client until the next connection when it is not connected now.
+    sendCheckToken();
+}
+
+void AuthBloc::copyLoginCode()
+{
+    const QString code = state().loginCode();
+    if (code.isEmpty())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(code);
+    emitEffect(BlocEffect::message(codeCopiedText(), false));
+}
+
+void AuthBloc::showDevicesAlert(QQuickItem *context)
+{
+    if (isClosed())
+        return;
+    QPointer<AuthBloc> bloc(this);
+    // Dismissed without a choice: nothing is removed and the window stays as it is.
+    [[maybe_unused]] auto dialog = ::showDevicesAlert(context, state().devices, [bloc](int position) {
+        if (bloc)
+            bloc->add(AuthDeleteDeviceEvent{position});
+    });
+}

@@ -46,6 +46,69 @@ struct AuthForgotPasswordEvent
     QString email;
 };
 
+// The form.
+struct AuthTabSelected
+{
+    int tab = 0;
+};
+// Leaving the code method forgets the code sent; the countdown runs on.
+struct AuthMethodSelected
+{
+    int method = 0;
+};
+struct AuthTermsToggled
+{
+};
+struct AuthPasswordMasked
+{
+    bool signUp = false;
+    bool hidden = true;
+};
+struct AuthQrExpanded
+{
+    bool expanded = true;
+};
+// A field as typed.
+struct AuthFieldEdited
+{
+    enum Field { Username, Password, Mobile, SignUpUsername, SignUpEmail, SignUpPassword, SignUpPhone };
+    Field field = Username;
+    QString text;
+};
+// Box `index` of the code now holds `text` (kept to one ASCII digit).
+struct AuthOtpDigitEdited
+{
+    int index = 0;
+    QString text;
+};
+struct AuthOtpCleared
+{
+};
+// One second of the resend countdown went by.
+struct AuthCountdownTicked
+{
+};
+// The submit buttons: the request goes with the fields as they are.
+struct AuthLoginSubmitted
+{
+};
+struct AuthSendOtpSubmitted
+{
+};
+struct AuthVerifyOtpSubmitted
+{
+};
+struct AuthRegisterSubmitted
+{
+};
+// The Google browser flow, then the sign-in with its identity token.
+struct AuthGoogleRequested
+{
+};
+
 using AuthEvent = std::variant<AuthLoginWithUsernameEvent, AuthLoginWithTokenEvent, AuthLoginWithGoogleEvent,
                                AuthSendOtpEvent, AuthVerifyOtpEvent, AuthDeleteDeviceEvent, AuthRegisterEvent,
-                               AuthForgotPasswordEvent>;
+                               AuthForgotPasswordEvent, AuthTabSelected, AuthMethodSelected, AuthTermsToggled,
+                               AuthPasswordMasked, AuthQrExpanded, AuthFieldEdited, AuthOtpDigitEdited,
+                               AuthOtpCleared, AuthCountdownTicked, AuthLoginSubmitted, AuthSendOtpSubmitted,
+                               AuthVerifyOtpSubmitted, AuthRegisterSubmitted, AuthGoogleRequested>;

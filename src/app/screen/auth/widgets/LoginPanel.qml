@@ -7,7 +7,7 @@ import Zelmora.screen.auth
 Column {
     id: root
 
-    property AuthScreenModel model
+    property AuthBloc bloc
     property bool busy: false
     signal forgotPasswordRequested()
 
@@ -23,7 +23,7 @@ Column {
             delegate: AbstractButton {
                 required property string modelData
                 required property int index
-                readonly property bool chosen: root.model && root.model.method === index
+                readonly property bool chosen: root.bloc && root.bloc.state.method === index
                 objectName: "methodChip" + index
                 implicitHeight: 36
                 implicitWidth: chipLabel.implicitWidth + 28
@@ -47,7 +47,7 @@ Column {
                     font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
-                onClicked: root.model.selectMethod(index)
+                onClicked: root.bloc.selectMethod(index)
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }
@@ -58,7 +58,7 @@ Column {
         objectName: "passwordForm"
         width: parent.width
         spacing: 8
-        visible: root.model && root.model.method === AuthScreenModel.PasswordMethod
+        visible: root.bloc && root.bloc.state.method === AuthBloc.PasswordMethod
 
         FieldLabel { text: "نام کاربری" }
         AuthField {
@@ -67,7 +67,7 @@ Column {
             width: parent.width
             label: "نام کاربری"
             placeholderText: "نام کاربری خود را وارد کنید"
-            onEdited: (text) => root.model.username = text
+            onEdited: (text) => root.bloc.setUsername(text)
             onAccepted: password.input.forceActiveFocus()
         }
         Item { width: 1; height: 2 }
@@ -79,16 +79,16 @@ Column {
             label: "رمز عبور"
             placeholderText: "رمز عبور خود را وارد کنید"
             leftToRight: true
-            echoMode: root.model && root.model.signInPasswordHidden ? TextInput.Password : TextInput.Normal
-            onEdited: (text) => root.model.password = text
+            echoMode: root.bloc && root.bloc.state.signInPasswordHidden ? TextInput.Password : TextInput.Normal
+            onEdited: (text) => root.bloc.setPassword(text)
             onAccepted: {
                 if (!root.busy)
-                    root.model.submitLogin()
+                    root.bloc.submitLogin()
             }
             endButton: EyeButton {
                 objectName: "signInEye"
-                hidden: root.model ? root.model.signInPasswordHidden : true
-                onClicked: root.model.signInPasswordHidden = !root.model.signInPasswordHidden
+                hidden: root.bloc ? root.bloc.state.signInPasswordHidden : true
+                onClicked: root.bloc.setSignInPasswordHidden(!root.bloc.state.signInPasswordHidden)
             }
         }
         TextLinkButton {
@@ -103,7 +103,7 @@ Column {
             width: parent.width
             text: "ورود"
             enabled: !root.busy
-            onClicked: root.model.submitLogin()
+            onClicked: root.bloc.submitLogin()
         }
     }
 
@@ -112,7 +112,7 @@ Column {
         objectName: "mobileForm"
         width: parent.width
         spacing: 8
-        visible: root.model && root.model.method === AuthScreenModel.MobileMethod
+        visible: root.bloc && root.bloc.state.method === AuthBloc.MobileMethod
 
         FieldLabel { text: "شماره موبایل" }
         Row {
@@ -126,18 +126,18 @@ Column {
                 placeholderText: "۰۹۱۲۳۴۵۶۷۸۹"
                 leftToRight: true
                 inputMethodHints: Qt.ImhDialableCharactersOnly
-                text: root.model ? root.model.phone : ""
-                onEdited: (text) => root.model.phone = text
+                text: root.bloc ? root.bloc.state.mobile : ""
+                onEdited: (text) => root.bloc.setMobile(text)
                 onAccepted: {
-                    if (!root.busy && root.model.countdown === 0)
-                        root.model.submitSendOtp()
+                    if (!root.busy && root.bloc.state.countdown === 0)
+                        root.bloc.submitSendOtp()
                 }
             }
             SecondaryButton {
                 id: sendCode
                 objectName: "sendCode"
-                active: !root.busy && root.model && root.model.countdown === 0
-                onTriggered: root.model.submitSendOtp()
+                active: !root.busy && root.bloc && root.bloc.state.countdown === 0
+                onTriggered: root.bloc.submitSendOtp()
             }
         }
 
@@ -145,14 +145,14 @@ Column {
             objectName: "codeForm"
             width: parent.width
             spacing: 8
-            visible: root.model && root.model.codeSent
+            visible: root.bloc && root.bloc.state.codeSent
 
             Item { width: 1; height: 2 }
             FieldLabel { text: "کد تایید" }
             OtpBoxes {
                 objectName: "otpBoxes"
                 width: parent.width
-                model: root.model
+                bloc: root.bloc
             }
             Row {
                 width: parent.width
@@ -167,9 +167,9 @@ Column {
                 TextLinkButton {
                     objectName: "resendCode"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.model ? root.model.resendLabel : ""
-                    enabled: !root.busy && root.model && root.model.countdown === 0
-                    onClicked: root.model.submitSendOtp()
+                    text: root.bloc ? root.bloc.state.resendLabel : ""
+                    enabled: !root.busy && root.bloc && root.bloc.state.countdown === 0
+                    onClicked: root.bloc.submitSendOtp()
                 }
             }
             PrimaryButton {
@@ -177,7 +177,7 @@ Column {
                 width: parent.width
                 text: "ورود"
                 enabled: !root.busy
-                onClicked: root.model.submitVerifyOtp()
+                onClicked: root.bloc.submitVerifyOtp()
             }
         }
     }
@@ -187,6 +187,6 @@ Column {
     SocialButton {
         objectName: "googleSignIn"
         width: parent.width
-        onClicked: root.model.signInWithGoogle()
+        onClicked: root.bloc.signInWithGoogle()
     }
 }

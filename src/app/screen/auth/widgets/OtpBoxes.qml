@@ -8,7 +8,7 @@ import Zelmora.screen.auth
 Item {
     id: root
 
-    property AuthScreenModel model
+    property AuthBloc bloc
     readonly property int count: 6
     readonly property real boxWidth: (width - (count - 1) * 6) / count
 
@@ -28,7 +28,7 @@ Item {
                 objectName: "otpBox" + index
                 width: root.boxWidth
                 height: 50
-                text: root.model ? root.model.otpDigits[index] : ""
+                text: root.bloc ? root.bloc.state.otpDigits[index] : ""
                 maximumLength: 1
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -48,9 +48,9 @@ Item {
                 onActiveFocusChanged: if (activeFocus) selectAll()
                 onReleased: selectAll()
                 onTextEdited: {
-                    if (!root.model)
+                    if (!root.bloc)
                         return
-                    const next = root.model.setOtpDigit(index, text)
+                    const next = root.bloc.setOtpDigit(index, text)
                     if (next >= 0 && boxes.itemAt(next))
                         boxes.itemAt(next).forceActiveFocus()
                 }

@@ -10,10 +10,10 @@ Rectangle {
     id: root
     objectName: "qrPanel"
 
-    property AuthScreenModel model
-    readonly property bool expanded: model ? model.qrExpanded : true
+    property AuthBloc bloc
+    readonly property bool expanded: bloc ? bloc.state.qrExpanded : true
     // The code the service sent, as the panel shows it.
-    property string loginCode: model ? model.loginCode : ""
+    property string loginCode: bloc ? bloc.state.loginCode : ""
 
     width: expanded ? 280 : 150
     implicitHeight: expanded ? expandedView.implicitHeight + 32 : collapsedView.implicitHeight + 32
@@ -65,16 +65,16 @@ Rectangle {
         anchors.fill: parent
         visible: !root.expanded
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.model.qrExpanded = true
+        onClicked: root.bloc.setQrExpanded(true)
     }
     // Folded, the panel is one button: Tab reaches it, Space or Enter opens it.
     activeFocusOnTab: !root.expanded
-    Keys.onSpacePressed: root.model.qrExpanded = true
-    Keys.onReturnPressed: root.model.qrExpanded = true
-    Keys.onEnterPressed: root.model.qrExpanded = true
+    Keys.onSpacePressed: root.bloc.setQrExpanded(true)
+    Keys.onReturnPressed: root.bloc.setQrExpanded(true)
+    Keys.onEnterPressed: root.bloc.setQrExpanded(true)
     Accessible.role: root.expanded ? Accessible.Grouping : Accessible.Button
     Accessible.name: "ورود آسان"
-    Accessible.onPressAction: root.model.qrExpanded = true
+    Accessible.onPressAction: root.bloc.setQrExpanded(true)
 
     // Expanded.
     Column {
@@ -124,13 +124,13 @@ Rectangle {
                         source: ZelmoraAssets.image("ic_close.svg")
                     }
                 }
-                onClicked: root.model.qrExpanded = false
+                onClicked: root.bloc.setQrExpanded(false)
             }
         }
 
         Item {
             objectName: "qrSpinner"
-            visible: !root.model || !root.model.hasQrData
+            visible: !root.bloc || !root.bloc.state.hasQrData
             width: parent.width
             height: 220
             LoadingWidget { anchors.centerIn: parent }
@@ -138,7 +138,7 @@ Rectangle {
 
         Column {
             objectName: "qrContent"
-            visible: root.model && root.model.hasQrData
+            visible: root.bloc && root.bloc.state.hasQrData
             width: parent.width
             spacing: 12
 
@@ -152,7 +152,7 @@ Rectangle {
                     objectName: "qrCode"
                     anchors.fill: parent
                     anchors.margins: 10
-                    text: root.model ? root.model.qrData : ""
+                    text: root.bloc ? root.bloc.state.qrData : ""
                 }
             }
             Text {
@@ -223,7 +223,7 @@ Rectangle {
                                 source: ZelmoraAssets.image("ic_copy.svg")
                             }
                         }
-                        onClicked: root.model.copyLoginCode()
+                        onClicked: root.bloc.copyLoginCode()
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                     }
                 }
@@ -247,7 +247,7 @@ Rectangle {
                 focusPolicy: Qt.TabFocus
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                onClicked: root.model.refreshQr()
+                onClicked: root.bloc.refreshQr()
             }
         }
     }

@@ -8,16 +8,13 @@ import Zelmora.screen.auth
 Column {
     id: root
 
-    property AuthScreenModel model
+    property AuthBloc bloc
     property bool busy: false
 
     spacing: 8
 
     function push() {
-        root.model.signUpUsername = username.text
-        root.model.signUpEmail = email.text
-        root.model.signUpPassword = password.text
-        root.model.signUpPhone = phone.text
+        root.bloc.setSignUp(username.text, email.text, password.text, phone.text)
     }
 
     FieldLabel { text: "نام کاربری" }
@@ -51,13 +48,13 @@ Column {
         label: "رمز عبور"
         placeholderText: "حداقل ۸ کاراکتر"
         leftToRight: true
-        echoMode: root.model && root.model.signUpPasswordHidden ? TextInput.Password : TextInput.Normal
+        echoMode: root.bloc && root.bloc.state.signUpPasswordHidden ? TextInput.Password : TextInput.Normal
         onEdited: root.push()
         onAccepted: phone.input.forceActiveFocus()
         endButton: EyeButton {
             objectName: "signUpEye"
-            hidden: root.model ? root.model.signUpPasswordHidden : true
-            onClicked: root.model.signUpPasswordHidden = !root.model.signUpPasswordHidden
+            hidden: root.bloc ? root.bloc.state.signUpPasswordHidden : true
+            onClicked: root.bloc.setSignUpPasswordHidden(!root.bloc.state.signUpPasswordHidden)
         }
     }
     FieldLabel { text: "شماره موبایل "; suffix: "(اختیاری)" }
@@ -71,7 +68,7 @@ Column {
         inputMethodHints: Qt.ImhDialableCharactersOnly
         onEdited: root.push()
         // The last field sends the form (nothing happens until the terms are accepted).
-        onAccepted: root.model.submitRegister()
+        onAccepted: root.bloc.submitRegister()
     }
 
     // The terms row: a tap anywhere on it toggles the tick.
@@ -82,15 +79,15 @@ Column {
         height: Math.max(tick.height, terms.implicitHeight) + 12
         // Reached by Tab; Space or Enter ticks it as a click does.
         activeFocusOnTab: true
-        Keys.onSpacePressed: root.model.toggleTerms()
-        Keys.onReturnPressed: root.model.toggleTerms()
-        Keys.onEnterPressed: root.model.toggleTerms()
+        Keys.onSpacePressed: root.bloc.toggleTerms()
+        Keys.onReturnPressed: root.bloc.toggleTerms()
+        Keys.onEnterPressed: root.bloc.toggleTerms()
         Accessible.role: Accessible.CheckBox
         Accessible.name: "قوانین و مقررات و حریم خصوصی زلمورا را می‌پذیرم"
         Accessible.checkable: true
-        Accessible.checked: !!root.model && root.model.termsAccepted
-        Accessible.onToggleAction: root.model.toggleTerms()
-        Accessible.onPressAction: root.model.toggleTerms()
+        Accessible.checked: !!root.bloc && root.bloc.state.termsAccepted
+        Accessible.onToggleAction: root.bloc.toggleTerms()
+        Accessible.onPressAction: root.bloc.toggleTerms()
         Rectangle {
             id: tick
             objectName: "termsTick"
@@ -99,15 +96,15 @@ Column {
             width: 20
             height: 20
             radius: 5
-            color: root.model && root.model.termsAccepted ? Theme.blueColor : "transparent"
-            border.width: termsRow.activeFocus ? 2 : (root.model && root.model.termsAccepted ? 0 : 1.5)
+            color: root.bloc && root.bloc.state.termsAccepted ? Theme.blueColor : "transparent"
+            border.width: termsRow.activeFocus ? 2 : (root.bloc && root.bloc.state.termsAccepted ? 0 : 1.5)
             border.color: termsRow.activeFocus ? "white" : "#6A6A78"
             Image {
                 anchors.centerIn: parent
                 width: 14
                 height: 14
                 sourceSize: Qt.size(28, 28)
-                visible: root.model && root.model.termsAccepted
+                visible: root.bloc && root.bloc.state.termsAccepted
                 source: ZelmoraAssets.image("ic_check.svg")
             }
         }
@@ -126,7 +123,7 @@ Column {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.model.toggleTerms()
+            onClicked: root.bloc.toggleTerms()
         }
     }
 
@@ -135,8 +132,8 @@ Column {
         width: parent.width
         text: "ایجاد حساب کاربری"
         // A running request does not disable it.
-        enabled: root.model && root.model.termsAccepted
-        onClicked: root.model.submitRegister()
+        enabled: root.bloc && root.bloc.state.termsAccepted
+        onClicked: root.bloc.submitRegister()
     }
 
     Item { width: 1; height: 4 }
@@ -144,7 +141,7 @@ Column {
     SocialButton {
         objectName: "googleSignUp"
         width: parent.width
-        onClicked: root.model.signInWithGoogle()
+        onClicked: root.bloc.signInWithGoogle()
     }
 
     Row {
@@ -161,7 +158,7 @@ Column {
             objectName: "backToSignIn"
             anchors.verticalCenter: parent.verticalCenter
             text: "ورود"
-            onClicked: root.model.selectTab(AuthScreenModel.SignInTab)
+            onClicked: root.bloc.selectTab(AuthBloc.SignInTab)
         }
     }
 }

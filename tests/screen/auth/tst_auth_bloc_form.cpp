@@ -1,11 +1,10 @@
-// What the sign-in window does besides its bloc: the code boxes and resend countdown, the repetition of
-// a refused sign-in after a device was removed, the QR channel against a real Socket.IO service, and
-// the Google browser flow against a fake provider.
+// The sign-in bloc's form: the code boxes and resend countdown, the terms, the repetition of a refused
+// sign-in after a device was removed, the QR channel against a real Socket.IO service, and the Google
+// browser flow against a fake provider.
 #include "config/google_auth_config.h"
 #include "data/local/secure_store.h"
 #include "data/remote/url_helper.h"
 #include "screen/auth/auth_harness.h"
-#include "screen/auth/auth_screen_model.h"
 #include "support/fake_service.h"
 #include "support/fake_token_server.h"
 #include "support/socket_test_server.h"
@@ -65,7 +64,7 @@ void answerBrowser(const QUrl &opened, bool agree)
 
 } // namespace
 
-class TestAuthScreenModel : public QObject
+class TestAuthBlocForm : public QObject
 {
     Q_OBJECT
 
@@ -73,8 +72,7 @@ class TestAuthScreenModel : public QObject
     std::unique_ptr<FakeService> m_service;
     SocketTestServer m_socketServer;
     std::unique_ptr<AuthHarness> h;
-    std::unique_ptr<AuthScreenModel> model;
-    int m_signedIn = 0;
+    AuthBloc *bloc = nullptr;
 
     QStringList paths() const
     {
@@ -107,13 +105,10 @@ private Q_SLOTS:
         QVERIFY(m_service->isRunning());
         QVERIFY2(m_socketServer.start(), qPrintable(m_socketServer.error()));
         ConnectionChecker::setOfflineOverride(false);
-        AuthScreenModel::setSignedInAction([this] { ++m_signedIn; });
     }
 
     void cleanupTestCase()
     {
-        AuthScreenModel::setSignedInAction({});
-        AuthScreenModel::setGoogleClientSource([]() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); });
         ConnectionChecker::setOfflineOverride(std::nullopt);
     }
 
@@ -124,15 +119,12 @@ private Q_SLOTS:
         m_socketServer.post(QStringLiteral("reset"));
         UrlHelper::socketUrl.reset();
         h = std::make_unique<AuthHarness>();
-        model = std::make_unique<AuthScreenModel>();
-        model->setBloc(h->bloc.get());
-        model->setTickIntervalMs(3600 * 1000); // ticks come from the test
-        m_signedIn = 0;
+        bloc = h->bloc.get();
     }
 
     void cleanup()
     {
-        model.reset();
+        bloc = nullptr;
         h.reset();
         SocketHelper::disconnect();
     }
@@ -150,7 +142,7 @@ private Q_SLOTS:
     {
         QFETCH(int, seconds);
         QFETCH(QString, label);
-        QCOMPARE(AuthScreenModel::resendLabelFor(seconds), label);
+        QCOMPARE(AuthState::resendLabelFor(seconds), label);
     }
 
     void loginCode_data()
@@ -166,7 +158,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, data);
         QFETCH(QString, code);
-        QCOMPARE(AuthScreenModel::loginCodeOf(data), code);
+        QCOMPARE(AuthState::loginCodeOf(data), code);
     }
 
     void payload_data()
@@ -186,7 +178,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, args);
         QFETCH(QString, text);
-        const auto got = AuthScreenModel::payloadText(Json::parse(args.toStdString()), "data");
+        const auto got = AuthBloc::payloadText(Json::parse(args.toStdString()), "data");
         QCOMPARE(got.value_or(u("-")), text);
     }
 
@@ -194,7 +186,7 @@ private Q_SLOTS:
     {
         QSet<QString> seen;
         for (int i = 0; i < 200; ++i) {
-            const QString token = AuthScreenModel::randomToken();
+            const QString token = AuthBloc::randomToken();
             QCOMPARE(token.size(), 6);
             for (const QChar c : token)
                 QVERIFY(c.isLetterOrNumber() && c.unicode() < 128);
@@ -206,89 +198,88 @@ private Q_SLOTS:
     // Boxes take one ASCII digit each, move the focus, and the last digit submits the code.
     void codeBoxes()
     {
-        model->selectMethod(AuthScreenModel::MobileMethod);
-        model->setPhone(u("09121234567"));
-        model->submitSendOtp();
+        bloc->selectMethod(AuthBloc::MobileMethod);
+        bloc->setMobile(u("09121234567"));
+        bloc->submitSendOtp();
         settle();
-        QVERIFY(model->codeSent());
-        QCOMPARE(model->codeNumber(), u("09121234567"));
+        QVERIFY(bloc->state().codeSent);
+        QCOMPARE(bloc->state().codeNumber, u("09121234567"));
 
-        QCOMPARE(model->setOtpDigit(0, u("1")), 1);
-        QCOMPARE(model->setOtpDigit(1, u("x")), -1); // a letter leaves the box as it was
-        QCOMPARE(model->otpDigits().at(1), QString());
-        QCOMPARE(model->setOtpDigit(1, u("29")), 2); // a paste keeps one digit
-        QCOMPARE(model->otpDigits().at(1), u("2"));
-        QCOMPARE(model->setOtpDigit(1, QString()), 0); // emptied: focus back
-        model->setOtpDigit(1, u("2"));
-        model->setOtpDigit(2, u("3"));
-        model->setOtpDigit(3, u("4"));
-        model->setOtpDigit(4, u("5"));
+        QCOMPARE(bloc->setOtpDigit(0, u("1")), 1);
+        QCOMPARE(bloc->setOtpDigit(1, u("x")), -1); // a letter leaves the box as it was
+        QCOMPARE(bloc->state().otpDigits.at(1), QString());
+        QCOMPARE(bloc->setOtpDigit(1, u("29")), 2); // a paste keeps one digit
+        QCOMPARE(bloc->state().otpDigits.at(1), u("2"));
+        QCOMPARE(bloc->setOtpDigit(1, QString()), 0); // emptied: focus back
+        bloc->setOtpDigit(1, u("2"));
+        bloc->setOtpDigit(2, u("3"));
+        bloc->setOtpDigit(3, u("4"));
+        bloc->setOtpDigit(4, u("5"));
         m_service->clearRequests();
         h->states.clear();
-        QCOMPARE(model->setOtpDigit(5, u("6")), -1);
+        QCOMPARE(bloc->setOtpDigit(5, u("6")), -1);
         settle();
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/verify-otp")),
                  QStringList{u("phone=09121234567&code=123456&device_model=MacOS&android_version=1.0.0")});
-        QCOMPARE(m_signedIn, 1);
+        QCOMPARE(h->signedIn, 1);
     }
 
     // Every code sent starts 120 s before another may be asked for; the countdown survives changes
     // of method.
     void resendCountdown()
     {
-        model->selectMethod(AuthScreenModel::MobileMethod);
-        model->setPhone(u(" 09121234567 "));
-        model->submitSendOtp();
+        bloc->selectMethod(AuthBloc::MobileMethod);
+        bloc->setMobile(u(" 09121234567 "));
+        bloc->submitSendOtp();
         settle();
-        QCOMPARE(model->phone(), u("09121234567")); // the field shows the number the code went to
-        QCOMPARE(model->countdown(), 120);
-        for (int i = 0; i < 23; ++i)
-            model->tick();
-        QCOMPARE(model->resendLabel(), u("ارسال دوباره کد (01:37)"));
+        QCOMPARE(bloc->state().mobile, u("09121234567")); // the field shows the number the code went to
+        QCOMPARE(bloc->state().countdown, 120);
+        h->clock->advance(23 * 1000);
+        QCOMPARE(bloc->state().resendLabel(), u("ارسال دوباره کد (01:37)"));
         m_service->clearRequests();
-        model->submitSendOtp(); // nothing while it runs
+        bloc->submitSendOtp(); // nothing while it runs
         runQueuedEvents();
         QCOMPARE(paths(), QStringList());
 
-        model->selectMethod(AuthScreenModel::PasswordMethod);
-        model->selectMethod(AuthScreenModel::MobileMethod);
-        QVERIFY(!model->codeSent());
-        QCOMPARE(model->countdown(), 97);
-        for (int i = 0; i < 97; ++i)
-            model->tick();
-        QCOMPARE(model->countdown(), 0);
-        QCOMPARE(model->resendLabel(), u("ارسال دوباره کد"));
-        model->submitSendOtp();
+        bloc->selectMethod(AuthBloc::PasswordMethod);
+        bloc->selectMethod(AuthBloc::MobileMethod);
+        QVERIFY(!bloc->state().codeSent);
+        QCOMPARE(bloc->state().countdown, 97);
+        h->clock->advance(97 * 1000);
+        QCOMPARE(bloc->state().countdown, 0);
+        QCOMPARE(bloc->state().resendLabel(), u("ارسال دوباره کد"));
+        bloc->submitSendOtp();
         settle();
         QCOMPARE(paths(), QStringList{u("/api/send-otp")});
-        QCOMPARE(model->countdown(), 120);
+        QCOMPARE(bloc->state().countdown, 120);
         // A refused code starts nothing.
-        for (int i = 0; i < 120; ++i)
-            model->tick();
+        h->clock->advance(120 * 1000);
+        QCOMPARE(bloc->state().countdown, 0);
+        QCOMPARE(h->clock->activeCount(), 0); // the countdown's timer stopped at zero
         m_service->refuseNext(QStringLiteral("user_send_otp"), u("بعدا تلاش کنید"));
         h->states.clear();
-        model->submitSendOtp();
+        bloc->submitSendOtp();
         settle();
-        QCOMPARE(model->countdown(), 0);
+        QCOMPARE(bloc->state().countdown, 0);
     }
 
     void termsGateTheSignUp()
     {
-        model->selectTab(AuthScreenModel::SignUpTab);
-        QVERIFY(!model->qrExpanded());
-        model->setSignUp(u("nima"), u("nima@mail.com"), u("pw"), QString());
-        model->submitRegister();
+        bloc->selectTab(AuthBloc::SignUpTab);
+        QVERIFY(!bloc->state().qrExpanded);
+        bloc->setSignUp(u("nima"), u("nima@mail.com"), u("pw"), QString());
+        bloc->submitRegister();
         runQueuedEvents();
         QCOMPARE(paths(), QStringList());
-        model->toggleTerms();
-        model->toggleTerms();
-        QVERIFY(!model->termsAccepted());
-        model->toggleTerms();
-        model->submitRegister();
+        bloc->toggleTerms();
+        bloc->toggleTerms();
+        QVERIFY(!bloc->state().termsAccepted);
+        bloc->toggleTerms();
+        bloc->submitRegister();
         settle();
         QCOMPARE(paths().first(), u("/api/register"));
-        model->selectTab(AuthScreenModel::SignInTab);
-        QVERIFY(model->qrExpanded());
+        bloc->selectTab(AuthBloc::SignInTab);
+        QVERIFY(bloc->state().qrExpanded);
     }
 
     // After a device was removed the refused attempt is sent again, chosen by the first rule that fits.
@@ -310,42 +301,25 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(QString, path);
         QFETCH(QString, form);
-        model->setUsername(u("sara_m"));
-        model->setPassword(u("demo1234"));
+        bloc->setUsername(u("sara_m"));
+        bloc->setPassword(u("demo1234"));
         if (setup != u("password"))
-            model->selectMethod(AuthScreenModel::MobileMethod);
+            bloc->selectMethod(AuthBloc::MobileMethod);
         if (setup == u("code")) {
-            model->setPhone(u("09121234567"));
-            model->submitSendOtp();
+            bloc->setMobile(u("09121234567"));
+            bloc->submitSendOtp();
             settle();
             h->states.clear();
             for (int i = 0; i < 6; ++i) // the last digit submits once
-                model->setOtpDigit(i, QString::number(i + 1));
+                bloc->setOtpDigit(i, QString::number(i + 1));
             settle();
-            model->setPhone(u("09350000000")); // the number the code went to counts, not the field
+            bloc->setMobile(u("09350000000")); // the number the code went to counts, not the field
         }
         m_service->clearRequests();
         h->states.clear();
-        model->retryAfterDeviceDeleted();
+        bloc->retryAfterDeviceDeleted();
         settle();
         QCOMPARE(FakeService::sentForms(m_service->requests(), path), QStringList{form});
-    }
-
-    // The whole road on an account at its limit, as the window drives it: refused, one device chosen,
-    // removed, and the same sign-in again without the user pressing anything.
-    void deviceLimitRoadFromThePasswordForm()
-    {
-        model->setUsername(u("full_user"));
-        model->setPassword(u("demo1234"));
-        model->submitLogin();
-        QTRY_VERIFY(h->bloc->state().isDeviceLimit());
-        QCOMPARE(h->bloc->state().devices.size(), 3);
-        // The dialog's choice.
-        h->bloc->add(AuthDeleteDeviceEvent{2});
-        QTRY_COMPARE(m_signedIn, 1);
-        QCOMPARE(paths(), (QStringList{u("/api/login"), u("/api/devices"), u("/api/devices/2"), u("/api/login"),
-                                       u("/api/user/data")}));
-        QCOMPARE(h->tempDb->username.value(), u("full_user"));
     }
 
     // The QR channel against a Socket.IO service: token announced, code shown, token renewed, lost and
@@ -353,54 +327,54 @@ private Q_SLOTS:
     void qrFlowEndToEnd()
     {
         UrlHelper::socketUrl = m_socketServer.address();
-        model->connectSocket();
-        QTRY_VERIFY(model->hasQrData());
-        const QString first = model->qrToken();
+        bloc->connectSocket();
+        QTRY_VERIFY(bloc->state().hasQrData);
+        const QString first = bloc->state().qrToken;
         QCOMPARE(first.size(), 6);
         QCOMPARE(checkTokens(), QStringList{first});
-        QCOMPARE(model->qrData(), u("https://zelmora.test/easy-login/") + first);
-        QCOMPARE(model->loginCode(), first);
+        QCOMPARE(bloc->state().qrData, u("https://zelmora.test/easy-login/") + first);
+        QCOMPARE(bloc->state().loginCode(), first);
 
-        model->copyLoginCode();
+        bloc->copyLoginCode();
         QCOMPARE(QGuiApplication::clipboard()->text(), first);
 
         // The service asks for a new token.
-        model->setQrExpanded(false);
+        bloc->setQrExpanded(false);
         m_socketServer.post(QStringLiteral("emit"), {{"event", "new_token"}, {"args", Json::array()}});
         QTRY_COMPARE(checkTokens().size(), 2);
-        const QString second = model->qrToken();
+        const QString second = bloc->state().qrToken;
         QVERIFY(second != first);
         QCOMPARE(checkTokens().last(), second);
-        QTRY_COMPARE(model->loginCode(), second);
-        QVERIFY(model->qrExpanded()); // a new code opens the folded panel
+        QTRY_COMPARE(bloc->state().loginCode(), second);
+        QVERIFY(bloc->state().qrExpanded); // a new code opens the folded panel
 
         // The connection drops: the code goes; back again, the same token is announced.
         m_socketServer.post(QStringLiteral("drop"));
-        QTRY_VERIFY(!model->hasQrData());
+        QTRY_VERIFY(!bloc->state().hasQrData);
         QTRY_COMPARE(checkTokens().size(), 3);
         QCOMPARE(checkTokens().last(), second);
-        QTRY_VERIFY(model->hasQrData());
+        QTRY_VERIFY(bloc->state().hasQrData);
 
         // The user asks for a new code: spinner, then a new token's code.
-        model->refreshQr();
-        QVERIFY(!model->hasQrData());
-        const QString third = model->qrToken();
+        bloc->refreshQr();
+        QVERIFY(!bloc->state().hasQrData);
+        const QString third = bloc->state().qrToken;
         QVERIFY(third != second);
-        QTRY_COMPARE(model->loginCode(), third);
+        QTRY_COMPARE(bloc->state().loginCode(), third);
 
         // Malformed approvals change nothing; a real one signs in with its token.
         m_socketServer.post(QStringLiteral("emit"), {{"event", "api_key"}, {"args", Json::array({Json{{"easy_login_token", ""}}})}});
         m_socketServer.post(QStringLiteral("emit"), {{"event", "api_key"}, {"args", Json::array({"easy-bare"})}});
         m_socketServer.post(QStringLiteral("emit"),
                             {{"event", "api_key"}, {"args", Json::array({Json{{"easy_login_token", "easy-qr-1"}}})}});
-        QTRY_COMPARE(m_signedIn, 1);
+        QTRY_COMPARE(h->signedIn, 1);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
                  QStringList{u("token=easy-qr-1&device_model=MacOS&android_version=1.0.0")});
         QVERIFY(h->tempDb->isLoggedIn.value());
-        QCOMPARE(model->heldToken(), u("easy-qr-1"));
+        QCOMPARE(bloc->heldToken(), u("easy-qr-1"));
 
         // The window goes: the socket closes, and later events change nothing.
-        model->dispose();
+        bloc->dispose();
         QVERIFY(!SocketHelper::hasSocket());
         QTRY_VERIFY(!m_socketServer.eventsOfType("disconnect").empty());
     }
@@ -409,20 +383,20 @@ private Q_SLOTS:
     void qrApprovedByTheService()
     {
         UrlHelper::socketUrl = m_socketServer.address();
-        model->connectSocket();
-        QTRY_VERIFY(model->hasQrData());
+        bloc->connectSocket();
+        QTRY_VERIFY(bloc->state().hasQrData);
         m_socketServer.post(QStringLiteral("approve"));
-        QTRY_COMPARE(m_signedIn, 1);
+        QTRY_COMPARE(h->signedIn, 1);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")),
-                 QStringList{u("token=easy-") + model->qrToken() + u("&device_model=MacOS&android_version=1.0.0")});
+                 QStringList{u("token=easy-") + bloc->state().qrToken + u("&device_model=MacOS&android_version=1.0.0")});
     }
 
     // An approval refused for the device limit: the same token goes again once a device is removed.
     void qrDeviceLimitSendsTheHeldTokenAgain()
     {
         UrlHelper::socketUrl = m_socketServer.address();
-        model->connectSocket();
-        QTRY_VERIFY(model->hasQrData());
+        bloc->connectSocket();
+        QTRY_VERIFY(bloc->state().hasQrData);
         // full_user's key, so the device list and the removal are the real ones.
         m_service->answerNext(QStringLiteral("user_easy_login"),
                               QJsonObject{{QStringLiteral("api_key"), u("test-token")}, {QStringLiteral("device_limit"), true}});
@@ -430,7 +404,7 @@ private Q_SLOTS:
                             {{"event", "api_key"}, {"args", Json::array({Json{{"easy_login_token", "easy-qr-2"}}})}});
         QTRY_VERIFY(h->bloc->state().isDeviceLimit());
         h->bloc->add(AuthDeleteDeviceEvent{0});
-        QTRY_COMPARE(m_signedIn, 1);
+        QTRY_COMPARE(h->signedIn, 1);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")).size(), 2);
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/easy-login")).last(),
                  u("token=easy-qr-2&device_model=MacOS&android_version=1.0.0"));
@@ -440,14 +414,15 @@ private Q_SLOTS:
     void closingAnOlderWindowKeepsTheNewerSocket()
     {
         UrlHelper::socketUrl = m_socketServer.address();
-        model->connectSocket();
-        AuthScreenModel newer;
+        bloc->connectSocket();
+        std::shared_ptr<UserRepository> users(h->user.repository.get(), [](UserRepository *) {});
+        AuthBloc newer(users);
         newer.connectSocket();
         SocketIoClient *current = &SocketHelper::socket();
-        model->dispose();
+        bloc->dispose();
         QVERIFY(SocketHelper::hasSocket());
         QCOMPARE(&SocketHelper::socket(), current);
-        QTRY_VERIFY(newer.hasQrData());
+        QTRY_VERIFY(newer.state().hasQrData);
         newer.dispose();
         QVERIFY(!SocketHelper::hasSocket());
     }
@@ -455,12 +430,12 @@ private Q_SLOTS:
     void noSocketAddressNoConnection()
     {
         UrlHelper::socketUrl = QString();
-        model->connectSocket();
+        bloc->connectSocket();
         QVERIFY(!SocketHelper::hasSocket());
-        QVERIFY(!model->hasQrData());
-        QVERIFY(model->qrExpanded());
+        QVERIFY(!bloc->state().hasQrData);
+        QVERIFY(bloc->state().qrExpanded);
         UrlHelper::socketUrl.reset();
-        model->refreshQr();
+        bloc->refreshQr();
         QVERIFY(!SocketHelper::hasSocket());
     }
 
@@ -475,11 +450,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // snack bar, "-" for none
         QTest::addColumn<int>("signedIn");
         QTest::newRow("agreed") << QByteArray("google-id-1") << true << u("-") << 1;
-        QTest::newRow("no identity token") << QByteArray() << true << AuthScreenModel::googleTokenMissingText() << 0;
+        QTest::newRow("no identity token") << QByteArray() << true << AuthBloc::googleTokenMissingText() << 0;
         QTest::newRow("refused in the browser") << QByteArray("google-id-1") << false
-                                                << AuthScreenModel::googleFailedText() << 0;
-        QTest::newRow("code refused") << QByteArray("!refuse") << true << AuthScreenModel::googleFailedText() << 0;
-        QTest::newRow("token endpoint unreachable") << QByteArray("!down") << true << AuthScreenModel::googleFailedText()
+                                                << AuthBloc::googleFailedText() << 0;
+        QTest::newRow("code refused") << QByteArray("!refuse") << true << AuthBloc::googleFailedText() << 0;
+        QTest::newRow("token endpoint unreachable") << QByteArray("!down") << true << AuthBloc::googleFailedText()
                                                     << 0;
     }
     void googleFlow()
@@ -505,33 +480,36 @@ private Q_SLOTS:
             answerBrowser(url, agree);
             return true;
         });
-        AuthScreenModel::setGoogleClientSource([&client]() -> GoogleSignInClient & { return client; });
+        AuthBloc::setGoogleClientSource([&client]() -> GoogleSignInClient & { return client; });
         QStringList messages;
-        connect(model.get(), &AuthScreenModel::snackbar, this, [&messages](const QString &m) { messages.append(m); });
+        connect(bloc, &BlocBase::effect, this, [&messages](const BlocEffect &e) {
+            if (e.kind == BlocEffectKinds::Message && e.isError)
+                messages.append(e.text);
+        });
 
-        model->signInWithGoogle();
-        model->signInWithGoogle(); // a second press while it runs does nothing
-        QVERIFY(model->googleRunning());
-        QTRY_VERIFY(!model->googleRunning());
+        bloc->signInWithGoogle();
+        bloc->signInWithGoogle(); // a second press while it runs does nothing
+        QVERIFY(bloc->state().googleRunning);
+        QTRY_VERIFY(!bloc->state().googleRunning);
         if (signedIn)
-            QTRY_COMPARE(m_signedIn, signedIn);
+            QTRY_COMPARE(h->signedIn, signedIn);
         runQueuedEvents();
         QCOMPARE(opened, 1);
-        QCOMPARE(m_signedIn, signedIn);
+        QCOMPARE(h->signedIn, signedIn);
         QCOMPARE(messages, message == u("-") ? QStringList() : QStringList{message});
         QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login-google")).size(), signedIn);
         if (signedIn) {
             QCOMPARE(FakeService::sentForms(m_service->requests(), u("/api/login-google")).first(),
                      u("token=google-id-1&device_model=MacOS&android_version=1.0.0"));
             // Last attempt was Google: a removal runs the browser flow again.
-            QVERIFY(model->lastAttemptWasGoogle());
-            model->retryAfterDeviceDeleted();
+            QVERIFY(bloc->lastAttemptWasGoogle());
+            bloc->retryAfterDeviceDeleted();
             QTRY_COMPARE(opened, 2);
-            QTRY_COMPARE(m_signedIn, 2);
+            QTRY_COMPARE(h->signedIn, 2);
         }
-        AuthScreenModel::setGoogleClientSource([]() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); });
+        AuthBloc::setGoogleClientSource({});
     }
 };
 
-QTEST_MAIN(TestAuthScreenModel)
-#include "tst_auth_screen_model.moc"
+QTEST_MAIN(TestAuthBlocForm)
+#include "tst_auth_bloc_form.moc"
