@@ -99,13 +99,14 @@ AuthBloc::~AuthBloc()
 
 void AuthBloc::close()
 {
+    // Closed first: the socket's disconnect calls this bloc's handlers back, which then change nothing.
+    Bloc::close();
     if (m_countdownTimer)
         m_countdownTimer->stop();
     // Only the socket this window opened: a newer window may hold the process's socket by now.
     if (m_socket && SocketHelper::hasSocket() && &SocketHelper::socket() == m_socket.data())
         SocketHelper::disconnect();
     m_socket.clear();
-    Bloc::close();
 }
 
 void AuthBloc::setGoogleClientSource(GoogleClientSource source)

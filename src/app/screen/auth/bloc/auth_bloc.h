@@ -176,6 +176,8 @@ private:
     template <typename Change>
     void changeForm(Change change)
     {
+        if (isClosed())
+            return;
         AuthState next = state();
         change(next);
         emitState(std::move(next));
