@@ -9,6 +9,16 @@ Q_LOGGING_CATEGORY(lcPostDetails, "zelmora.post_details")
 
 namespace {
 
+// The details' answer on a view: the record, or the failure the page shows with a retry.
+void takeDetails(PostDetailsViewState &view, const DataState<PostDetails> &answer)
+{
+    view.isDetailsLoading = false;
+    if (answer.isSuccess() && answer.data)
+        view.details = std::make_shared<PostDetails>(*answer.data);
+    else if (answer.isError())
+        view.detailsError = answer.message;
+}
+
 std::optional<WatchData> rowOf(const DbResult<std::optional<WatchData>> &result)
 {
     // A database that cannot answer counts as one without a row.
@@ -62,11 +72,7 @@ BlocTask<> PostDetailsBloc::on(LoadPostDetailsEvent event)
     const DataState<PostDetails> details = co_await std::move(detailsCall);
     // Built on the first state, not on what other handlers emitted meanwhile.
     PostDetailsViewState loaded = opened;
-    loaded.isDetailsLoading = false;
-    if (details.isSuccess() && details.data)
-        loaded.details = std::make_shared<PostDetails>(*details.data);
-    else if (details.isError())
-        loaded.detailsError = details.message;
+    takeDetails(loaded, details);
     emitView(std::move(loaded));
 
     const DbResult<std::optional<WatchData>> watch = co_await std::move(watchCall);
@@ -302,11 +308,7 @@ BlocTask<> PostDetailsBloc::on(ReloadPostDetailsEvent event)
     if (!current)
         co_return;
     PostDetailsViewState next = *current;
-    next.isDetailsLoading = false;
-    if (answer.isSuccess() && answer.data)
-        next.details = std::make_shared<PostDetails>(*answer.data);
-    else if (answer.isError())
-        next.detailsError = answer.message;
+    takeDetails(next, answer);
     emitView(std::move(next));
 }
 
