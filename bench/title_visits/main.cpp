@@ -1,15 +1,19 @@
 // Title page visits through the router, the program wired as the tests wire it (the fake service,
 // the program's own locator and window), in an X session.
 //
-//   bench_title_visits [--trips N] [--bare-runs N] [--settle MS] [--classes] [--gc] [--end-after-trips]
+//   bench_title_visits [--trips N] [--bare-runs N] [--settle MS] [--classes] [--gc] [--end-after-trips] [--answers]
 //
 // 1. Round trips: the home page, then N times "/post-details" pushed for a title of the home page's
 //    first row and popped again. Each visit is timed from the push to the first frame presented with
-//    every picture of the page in (a picture that failed counts as in). The resident memory
+//    the title's details and comments shown and every picture of the page in (a picture that failed
+//    counts as in). The resident memory
 //    (VmRSS), the heap in use (malloc's count) and the live QObjects are read after each return to
 //    the home page, MS (50) after it is drawn; --classes lists the classes whose live objects grew
 //    after the tenth trip; --gc collects the script heap before each reading; --end-after-trips ends
 //    the program at once after the trips (for a heap profiler: what is still held shows as not freed).
+//    The same visits are also timed from the arrival of the last service answer the page asked for
+//    (the fake service stamps each answer) to that frame; --answers lists, for the first four trips,
+//    when each request reached the service and when its answer left, from the push.
 // 2. The anchor: a bare window of the same size showing the same pictures the title page showed
 //    (their addresses taken from the page), each load from the network (no picture cache), timed
 //    the same way; --bare-runs of them.
@@ -18,11 +22,14 @@
 #include "data/local/temp_db.h"
 #include "data/remote/model/videos/home_section.h"
 #include "data/remote/model/videos/post.h"
+#include "screen/post_details/bloc/post_details_state.h"
 #include "support/test_app.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutex>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -39,6 +46,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -159,6 +167,16 @@ bool allIn(QQuickItem *root, QList<QUrl> *sources = nullptr)
     return true;
 }
 
+// The title page shows the answers it asked for: the title's details and its comments.
+bool answersShown(QQuickItem *page)
+{
+    const QVariant view = page->property("view");
+    if (!view.canConvert<PostDetailsViewState>())
+        return false;
+    const auto state = view.value<PostDetailsViewState>();
+    return state.hasDetails() && !state.isCommentsLoading;
+}
+
 // Milliseconds from `start` to the first frame presented once `done` holds; -1 after 30 s.
 double untilDrawn(QQuickWindow *window, const QElapsedTimer &start, const std::function<bool()> &done)
 {
@@ -172,6 +190,25 @@ double untilDrawn(QQuickWindow *window, const QElapsedTimer &start, const std::f
         QTest::qWait(1);
     }
     return -1;
+}
+
+// CLOCK_MONOTONIC in milliseconds: the clock the fake service stamps its answers with.
+double monotonicMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The arrival of the last service answer sent before `until` (ms, CLOCK_MONOTONIC); 0 if none.
+// Over loopback an answer arrives as it leaves.
+double lastAnswerMs(const QJsonArray &log, double until)
+{
+    double last = 0;
+    for (const QJsonValue &entry : log) {
+        const double answered = entry.toObject().value(QStringLiteral("answered")).toDouble() * 1000.0;
+        if (answered > last && answered <= until)
+            last = answered;
+    }
+    return last;
 }
 
 void figures(const char *name, QList<double> values, const char *unit)
@@ -265,6 +302,7 @@ int main(int argc, char **argv)
         settleMs = std::max(0, args[settle + 1].toInt());
     // For a heap profiler: ends at once after the trips, so what is still held shows as not freed.
     const bool endAfterTrips = args.contains(QLatin1String("--end-after-trips"));
+    const bool traceAnswers = args.contains(QLatin1String("--answers"));
 
     TestApp zelmora(TestApp::Options{{}, QString()});
     if (!zelmora.ready()) {
@@ -293,15 +331,28 @@ int main(int argc, char **argv)
     QList<qsizetype> objects;
     QHash<QByteArray, int> classesAtTen;
     QList<QUrl> sources;
+    QList<double> fromAnswers;
     for (int trip = 0; trip < trips; ++trip) {
+        zelmora.service().clearRequests();
         QElapsedTimer start;
         start.start();
+        const double pushedAt = monotonicMs();
         Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(title));
         const double ms = untilDrawn(window, start, [root, &sources, trip] {
             QQuickItem *page = byName(root, QStringLiteral("postDetailsScreen"));
-            return page && allIn(page, trip == 0 ? &sources : nullptr);
+            return page && answersShown(page) && allIn(page, trip == 0 ? &sources : nullptr);
         });
         visits.append(ms);
+        const double lastAnswer = lastAnswerMs(zelmora.service().requests(), pushedAt + ms);
+        if (lastAnswer > 0)
+            fromAnswers.append(pushedAt + ms - lastAnswer);
+        if (traceAnswers && trip < 4) {
+            for (const QJsonValue &entry : zelmora.service().requests())
+                std::printf("  trip %d: %s received at %.0f ms, answered at %.0f ms (drawn at %.0f)\n", trip,
+                            entry.toObject().value(QStringLiteral("path")).toString().toUtf8().constData(),
+                            entry.toObject().value(QStringLiteral("received")).toDouble() * 1000.0 - pushedAt,
+                            entry.toObject().value(QStringLiteral("answered")).toDouble() * 1000.0 - pushedAt, ms);
+        }
         Router::instance().pop();
         QElapsedTimer back;
         back.start();
@@ -329,6 +380,11 @@ int main(int argc, char **argv)
     QList<double> later = visits.mid(1);
     std::sort(later.begin(), later.end());
     std::printf("first visit / later visits' median: %.2fx\n", visits.first() / later[later.size() / 2]);
+    if (!fromAnswers.isEmpty()) {
+        std::printf("title page fully drawn from the last answer's arrival, first visit: %.0f ms\n",
+                    fromAnswers.first());
+        figures("title page fully drawn from the last answer's arrival, later visits", fromAnswers.mid(1), " ms");
+    }
     std::printf("resident memory: home %.1f MiB, after the first trip %.1f MiB (+%.1f), after 10 %.1f MiB, "
                 "after %d %.1f MiB\n",
                 before, rss.first(), rss.first() - before, rss[9], trips, rss.last());
@@ -366,6 +422,15 @@ int main(int argc, char **argv)
     std::sort(bare.begin(), bare.end());
     std::printf("first visit / bare median: %.2fx; later visits' median / bare median: %.2fx\n",
                 visits.first() / bare[bare.size() / 2], later[later.size() / 2] / bare[bare.size() / 2]);
+    if (fromAnswers.size() > 1) {
+        QList<double> laterFromAnswers = fromAnswers.mid(1);
+        std::sort(laterFromAnswers.begin(), laterFromAnswers.end());
+        const double laterMedian = laterFromAnswers[laterFromAnswers.size() / 2];
+        std::printf("from the last answer: first visit / bare median: %.2fx; later visits' median / bare median: "
+                    "%.2fx; first / later visits' median: %.2fx\n",
+                    fromAnswers.first() / bare[bare.size() / 2], laterMedian / bare[bare.size() / 2],
+                    fromAnswers.first() / laterMedian);
+    }
     zelmora.closeWindow();
     return 0;
 }

@@ -122,6 +122,7 @@ class State:
         self.holds = {}            # name -> threading.Event that a held answer waits for
 
     def record(self, entry):
+        entry["received"] = time.monotonic()
         with self.lock:
             self.log.append(entry)
 
@@ -426,6 +427,8 @@ class Handler(BaseHTTPRequestHandler):
                     self.send(answer[0], answer[1])
                 else:
                     self.send(answer[0], answer[1], answer[2], answer[3] if len(answer) > 3 else None)
+                # When the answer left, on the clock the benchmarks read (CLOCK_MONOTONIC).
+                request["answered"] = time.monotonic()
                 return
         self.send(404, {"status": False, "message": "not found", "result": None})
 
