@@ -14,7 +14,7 @@
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "support/media_server.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>

@@ -1,4 +1,4 @@
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "core/watch_progress_saver.h"
 #include "data/local/temp_db.h"
 #include "data/local/database/watch_dao.h"

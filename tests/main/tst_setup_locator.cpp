@@ -1,5 +1,5 @@
 #include "main/setup_locator.h"
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"

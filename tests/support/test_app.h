@@ -5,7 +5,7 @@
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/user_fixture.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 #include "utils/locator.h"
 
 #include <QStringList>

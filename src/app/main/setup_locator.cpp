@@ -1,6 +1,6 @@
 #include "main/setup_locator.h"
 
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/watched_episode_dao.h"
 #include "data/local/database/watched_movie_dao.h"

@@ -10,7 +10,7 @@
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "utils/deep_link_handler.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 #include "utils/locator.h"
 
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "core/bloc_effect.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "support/manual_ui_timers.h"

@@ -1,7 +1,7 @@
 // The sign-in bloc's form: the code boxes and resend countdown, the terms, the repetition of a refused
 // sign-in after a device was removed, the QR channel against a real Socket.IO service, and the Google
 // browser flow against a fake provider.
-#include "config/google_auth_config.h"
+#include "data/remote/google_auth_config.h"
 #include "data/local/secure_store.h"
 #include "data/remote/url_helper.h"
 #include "screen/auth/auth_harness.h"

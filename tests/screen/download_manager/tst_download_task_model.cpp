@@ -7,7 +7,7 @@
 #include "support/media_server.h"
 #include "support/run_handler.h"
 #include "support/test_home.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

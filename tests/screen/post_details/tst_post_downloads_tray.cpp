@@ -15,7 +15,7 @@
 #include "support/run_handler.h"
 #include "support/test_home.h"
 #include "core/widgets/widget_helpers.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 #include "utils/locator.h"
 
 #include <QAbstractItemModelTester>

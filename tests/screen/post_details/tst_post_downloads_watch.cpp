@@ -9,7 +9,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "support/run_handler.h"
 #include "support/test_home.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "data/remote/api_service/app_api_service.h"
 #include "data/remote/api_service/url_api_service.h"
 #include "data/remote/api_service/video_api_service.h"

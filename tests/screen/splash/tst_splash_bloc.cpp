@@ -1,7 +1,7 @@
 #include "config/deployment.h"
 #include "screen/splash/bloc/splash_bloc.h"
 
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/app_api_service.h"
 #include "data/remote/api_service/url_api_service.h"

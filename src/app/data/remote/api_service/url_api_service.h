@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "data/remote/http_client.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #include "screen/auth/bloc/auth_bloc.h"
 
-#include "config/google_auth_config.h"
+#include "data/remote/google_auth_config.h"
 #include "core/bloc_effect.h"
 #include "core/route_paths.h"
 #include "core/router.h"

@@ -4,7 +4,7 @@
 #include "repository/download_repository.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/download_manager/router_download_navigator.h"
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 #include "utils/log.h"
 
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"

@@ -1,4 +1,4 @@
-#include "config/google_auth_config.h"
+#include "data/remote/google_auth_config.h"
 
 #include "config/deployment.h"
 #include "data/local/secure_store.h"

@@ -1,4 +1,4 @@
-#include "config/network_helper.h"
+#include "data/remote/network_helper.h"
 
 #include "config/deployment.h"
 #include "data/remote/url_helper.h"

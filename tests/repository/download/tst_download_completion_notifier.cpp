@@ -1,4 +1,4 @@
-#include "utils/download_completion_notifier.h"
+#include "repository/download/download_completion_notifier.h"
 
 #include <QDBusConnection>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "config/google_auth_config.h"
+#include "data/remote/google_auth_config.h"
 #include "data/local/secure_store.h"
 #include "support/fake_token_server.h"
 #include "support/wait.h"
