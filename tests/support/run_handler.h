@@ -15,6 +15,12 @@ inline QCoro::Task<void> finish(BlocTask<> task)
 }
 } // namespace run_handler_detail
 
+// Runs a bloc's coroutine to its end; an exception that escapes it reaches the caller.
+inline void waitOrThrow(BlocTask<> task)
+{
+    waitOrThrow(run_handler_detail::finish(std::move(task)));
+}
+
 // Runs a bloc's handler of `event` to its end, as add() would start it; an exception that escapes it
 // reaches the caller.
 template <typename Bloc, typename Event>

@@ -343,7 +343,7 @@ private Q_SLOTS:
 
         if (positionMs > 0) {
             QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(positionMs)});
-            QCOMPARE(m_session->seekLabel(), QStringLiteral("02:00"));
+            QCOMPARE(m_session->controls()->seekLabel(), QStringLiteral("02:00"));
         } else {
             QVERIFY(m_engine->seeks.isEmpty());
         }
@@ -386,7 +386,7 @@ private Q_SLOTS:
         startPlaying(3600000);
         QCOMPARE(offers.count(), 0);
         QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(seekMs)});
-        QCOMPARE(m_session->seekLabel(), PlayerSession::formatPlayerDuration(seekMs));
+        QCOMPARE(m_session->controls()->seekLabel(), PlayerSession::formatPlayerDuration(seekMs));
         QCOMPARE(PlayerSession::resumePositionFromWatchData(*m_session->savedWatchRow()), seekMs);
     }
 
@@ -444,6 +444,50 @@ private Q_SLOTS:
         QVERIFY(!m_engine->calls.contains(QStringLiteral("play")));
         QTRY_VERIFY(m_engine->disposed);
         QCOMPARE(watchRows().first().time, 90000); // the row is not reset to the start
+    }
+
+    // A step still waiting when its session goes ends at that wait: nothing of it reaches the engine
+    // afterwards, whatever the engine or the clock report then.
+    void waitingStepsEndWithTheSession_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("start, for the stream") << QStringLiteral("stream");
+        QTest::newRow("start, for the resume answer") << QStringLiteral("resume");
+        QTest::newRow("quality switch, for the stream") << QStringLiteral("quality");
+    }
+
+    void waitingStepsEndWithTheSession()
+    {
+        QFETCH(QString, waiting);
+        if (waiting == QLatin1String("resume"))
+            store(WatchData(std::nullopt, kFilmId, QStringLiteral("subtitle"), QStringLiteral("720p"),
+                            QStringLiteral("720x265"), 90000, 3000000, -1, -1, 0, 0, 0));
+        makeSession(filmArgs(1));
+        if (waiting == QLatin1String("quality")) {
+            startPlaying(3000000);
+            m_engine->emitPosition(ms(120000));
+            // Dropped at once: the switch runs on by itself, waiting for the new stream.
+            m_session->onQualityChosen(2, true);
+            QCOMPARE(m_engine->opens.size(), 2);
+        } else {
+            QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+            m_session->start();
+            QTRY_COMPARE(m_engine->opens.size(), 1);
+            if (waiting == QLatin1String("resume")) {
+                m_engine->emitDuration(ms(3000000));
+                QTRY_COMPARE(offers.count(), 1);
+            }
+        }
+        m_engine->calls.clear();
+        m_engine->seeks.clear();
+
+        m_session.reset();
+        QTRY_VERIFY(m_engine->disposed);
+        m_engine->emitDuration(ms(3000000));
+        m_clock->advance(30s);
+        runQueuedEvents();
+        QCOMPARE(m_engine->calls, QStringList{QStringLiteral("dispose")});
+        QVERIFY(m_engine->seeks.isEmpty());
     }
 
     void serviceLinksAreStreamsOnly_data()
@@ -517,7 +561,7 @@ private Q_SLOTS:
         QCOMPARE(m_engine->opens.first().address, QUrl::fromLocalFile(QStringLiteral("/downloads/film.mkv")));
         QCOMPARE(offers.count(), 0);
         QVERIFY(m_engine->seeks.isEmpty());
-        QVERIFY(m_session->qualityLabels().isEmpty());
+        QVERIFY(m_session->menus()->qualityLabels().isEmpty());
 
         m_engine->emitPosition(ms(2900000));
         m_clock->advance(30s);
@@ -597,14 +641,14 @@ private Q_SLOTS:
         QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("1"));
         QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("3"));
         if (!userAudio.isEmpty())
-            m_session->chooseAudioTrack(userAudio.toInt() - 1);
+            m_session->menus()->chooseAudio(userAudio.toInt() - 1);
         if (userSubtitleRow >= 0)
-            m_session->chooseSubtitleTrack(userSubtitleRow);
+            m_session->menus()->chooseSubtitle(userSubtitleRow);
         if (loadFile) {
-            m_session->loadSubtitleFile(QStringLiteral("/tmp/subs/mine.srt"));
+            m_session->menus()->loadSubtitleFile(QStringLiteral("/tmp/subs/mine.srt"));
             QCOMPARE(m_session->usableSubtitleTracks().size(), 3);
-            QCOMPARE(m_session->subtitleMenuLabels().at(2), QStringLiteral("mine.srt - "));
-            QCOMPARE(m_session->subtitleMenuSelected(), 2);
+            QCOMPARE(m_session->menus()->subtitleLabels().at(2), QStringLiteral("mine.srt - "));
+            QCOMPARE(m_session->menus()->subtitleSelected(), 2);
         }
         QCOMPARE(m_engine->currentAudioTrack(), audio);
         QCOMPARE(m_engine->currentSubtitleTrack(), subtitle);
@@ -621,9 +665,9 @@ private Q_SLOTS:
             {});
         m_engine->emitTracks(tracks);
         QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("2"));
-        m_session->chooseAudioTrack(0);
+        m_session->menus()->chooseAudio(0);
         QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("1"));
-        m_session->selectQuality(1, true);
+        m_session->menus()->chooseQuality(1, true);
         QTRY_COMPARE(m_engine->opens.size(), 2);
         // The engine empties the list while it opens the new item, then lists its tracks.
         m_engine->emitTracks(FakeMediaEngine::makeTracks({}, {}));
@@ -675,13 +719,13 @@ private Q_SLOTS:
         startPlaying(3600000);
         m_engine->emitPlaying(playing);
         m_engine->emitPosition(ms(positionMs));
-        QCOMPARE(m_session->nextEpisodeShown(), shown);
+        QCOMPARE(m_session->controls()->nextEpisodeShown(), shown);
         if (shown) {
-            QVERIFY(m_session->controlsShown());
+            QVERIFY(m_session->controls()->shown());
             m_clock->advance(6s); // the controls stay while the pill is shown
-            QVERIFY(m_session->controlsShown());
-            m_session->changeLockState();
-            QVERIFY(!m_session->nextEpisodeShown());
+            QVERIFY(m_session->controls()->shown());
+            m_session->controls()->changeLockState();
+            QVERIFY(!m_session->controls()->nextEpisodeShown());
         }
     }
 
@@ -751,7 +795,7 @@ private Q_SLOTS:
         makeSession(seriesArgs(0, 1));
         startPlaying(3600000);
         m_engine->emitPosition(ms(3400000));
-        QVERIFY(m_session->nextEpisodeShown());
+        QVERIFY(m_session->controls()->nextEpisodeShown());
         m_engine->calls.clear();
 
         m_session->selectEpisode(season, episode, type);
@@ -770,7 +814,7 @@ private Q_SLOTS:
         QCOMPARE(m_session->seasonIndex(), season);
         QCOMPARE(m_session->episodeIndex(), episode);
         QCOMPARE(m_session->typeIndex(), type);
-        QVERIFY(!m_session->nextEpisodeShown());
+        QVERIFY(!m_session->controls()->nextEpisodeShown());
         QVERIFY(!m_session->videoReady());
         QVERIFY(!m_session->thresholdReached());
         QVERIFY(!m_session->savedWatchRow().has_value());
@@ -1035,7 +1079,8 @@ private Q_SLOTS:
         QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
         m_engine->emitPosition(ms(9000));
         QCOMPARE(m_session->positionMs(), 7000);
-        waitOrThrow(m_session->leavePlayer());
+        m_session->leave();
+        runQueuedEvents();
         QCOMPARE(closed.count(), 0);
     }
 
@@ -1078,18 +1123,18 @@ private Q_SLOTS:
         m_engine->emitPosition(ms(7195000));
         m_session->forward10();
         QCOMPARE(m_engine->seeks.last(), ms(7200000));
-        QCOMPARE(m_session->seekLabel(), QStringLiteral("2:00:00"));
+        QCOMPARE(m_session->controls()->seekLabel(), QStringLiteral("2:00:00"));
         m_clock->advance(2999ms);
-        QCOMPARE(m_session->seekLabel(), QStringLiteral("2:00:00"));
+        QCOMPARE(m_session->controls()->seekLabel(), QStringLiteral("2:00:00"));
         m_clock->advance(1ms);
-        QCOMPARE(m_session->seekLabel(), QString());
+        QCOMPARE(m_session->controls()->seekLabel(), QString());
 
         m_engine->emitPosition(ms(4000));
         m_session->replay10();
         QCOMPARE(m_engine->seeks.last(), ms(0));
-        QCOMPARE(m_session->seekLabel(), QStringLiteral("00:00"));
+        QCOMPARE(m_session->controls()->seekLabel(), QStringLiteral("00:00"));
 
-        m_session->changeLockState(); // locked: the arrows and Space do nothing
+        m_session->controls()->changeLockState(); // locked: the arrows and Space do nothing
         m_session->forward10();
         m_session->togglePlayPause();
         QCOMPARE(m_engine->seeks.size(), 2);
@@ -1100,9 +1145,9 @@ private Q_SLOTS:
     {
         makeSession(filmArgs(0));
         startPlaying(7200000);
-        m_session->setSettingsPanelOpen(true);
+        m_session->controls()->setSettingsPanelOpen(true);
         m_session->togglePlayPause();
-        QVERIFY(!m_session->settingsPanelOpen());
+        QVERIFY(!m_session->controls()->settingsPanelOpen());
         QVERIFY(!m_engine->calls.contains(QStringLiteral("playOrPause")));
         m_session->togglePlayPause();
         QVERIFY(m_engine->calls.contains(QStringLiteral("playOrPause")));
@@ -1112,17 +1157,17 @@ private Q_SLOTS:
     {
         makeSession(filmArgs(0));
         startPlaying(7200000);
-        QVERIFY(m_session->controlsShown());
+        QVERIFY(m_session->controls()->shown());
         m_clock->advance(4999ms);
-        QVERIFY(m_session->controlsShown());
+        QVERIFY(m_session->controls()->shown());
         m_clock->advance(1ms);
-        QVERIFY(!m_session->controlsShown());
+        QVERIFY(!m_session->controls()->shown());
 
-        m_session->onPointerActivity();
-        QVERIFY(m_session->controlsShown());
+        m_session->controls()->onPointerActivity();
+        QVERIFY(m_session->controls()->shown());
         m_engine->emitPlaying(false); // paused playback keeps them
         m_clock->advance(10s);
-        QVERIFY(m_session->controlsShown());
+        QVERIFY(m_session->controls()->shown());
     }
 
     void fitModeCyclesWithALabel()
@@ -1131,15 +1176,15 @@ private Q_SLOTS:
         const QList<VideoFitMode> order{VideoFitMode::Cover, VideoFitMode::Fill, VideoFitMode::FitHeight,
                                         VideoFitMode::FitWidth, VideoFitMode::Contain};
         for (VideoFitMode mode : order) {
-            m_session->cycleAspectRatio();
+            m_session->controls()->cycleAspectRatio();
             QCOMPARE(m_engine->fitMode, mode);
-            QVERIFY(!m_session->aspectLabel().isEmpty());
+            QVERIFY(!m_session->controls()->aspectLabel().isEmpty());
         }
-        QCOMPARE(m_session->aspectLabel(), QString::fromUtf8("\u0628\u0647\u062a\u0631\u06cc\u0646 \u062a\u0646\u0627\u0633\u0628"));
+        QCOMPARE(m_session->controls()->aspectLabel(), QString::fromUtf8("\u0628\u0647\u062a\u0631\u06cc\u0646 \u062a\u0646\u0627\u0633\u0628"));
         m_clock->advance(4999ms);
-        QVERIFY(!m_session->aspectLabel().isEmpty());
+        QVERIFY(!m_session->controls()->aspectLabel().isEmpty());
         m_clock->advance(1ms);
-        QVERIFY(m_session->aspectLabel().isEmpty());
+        QVERIFY(m_session->controls()->aspectLabel().isEmpty());
     }
 
     void chosenRate_data()
@@ -1159,7 +1204,7 @@ private Q_SLOTS:
         m_session->chooseRate(rate);
         QCOMPARE(m_engine->rate(), rate);
         QCOMPARE(m_session->rate(), rate);
-        QCOMPARE(m_session->speedIndex(), storedSpeed == -1 ? 1 : storedSpeed);
+        QCOMPARE(m_session->settings()->speedIndex(), storedSpeed == -1 ? 1 : storedSpeed);
         QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), storedSpeed == -1 ? 1 : storedSpeed);
     }
 
@@ -1171,7 +1216,7 @@ private Q_SLOTS:
         makeSession(filmArgs(0));
         startPlaying(7200000);
         QTRY_COMPARE(m_engine->rate(), 1.5);
-        QCOMPARE(m_session->speedIndex(), 3);
+        QCOMPARE(m_session->settings()->speedIndex(), 3);
         QCOMPARE(m_session->rate(), 1.5);
     }
 
@@ -1179,14 +1224,14 @@ private Q_SLOTS:
     {
         makeSession(filmArgs(0));
         // Before the stored values arrive: what the preferences hold by default, and drawn as such.
-        QCOMPARE(m_session->subTextColor(), 0);
-        QCOMPARE(m_session->subBgColor(), 2);
-        QCOMPARE(m_session->subFont(), 1);
-        QCOMPARE(m_session->subSize(), 30);
-        QCOMPARE(m_session->subMargin(), 69);
-        QCOMPARE(m_session->subtitleColor(), QColor(Qt::white));
-        QCOMPARE(m_session->subtitleBackground().alpha(), 0);
-        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("vazir"));
+        QCOMPARE(m_session->settings()->style().textColor, 0);
+        QCOMPARE(m_session->settings()->style().bgColor, 2);
+        QCOMPARE(m_session->settings()->style().font, 1);
+        QCOMPARE(m_session->settings()->style().size, 30);
+        QCOMPARE(m_session->settings()->style().margin, 69);
+        QCOMPARE(m_session->settings()->style().color(), QColor(Qt::white));
+        QCOMPARE(m_session->settings()->style().background().alpha(), 0);
+        QCOMPARE(m_session->settings()->style().fontFamily(), QStringLiteral("vazir"));
 
         waitOrThrow(m_app->setSubTextColor(1));
         waitOrThrow(m_app->setSubBgColor(1));
@@ -1195,15 +1240,15 @@ private Q_SLOTS:
         waitOrThrow(m_app->setSubMargin(100));
         waitOrThrow(m_app->setVideoSpeed(9));
         startPlaying(600000);
-        QTRY_COMPARE(m_session->subTextColor(), 1);
-        QCOMPARE(m_session->subtitleColor(), QColor(0xFF, 0xEB, 0x3B));
-        QCOMPARE(m_session->subtitleBackground(), QColor(0, 0, 0, 128));
-        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("Noto Naskh Arabic"));
-        QCOMPARE(m_session->subSize(), 40);
-        QCOMPARE(m_session->subMargin(), 100);
+        QTRY_COMPARE(m_session->settings()->style().textColor, 1);
+        QCOMPARE(m_session->settings()->style().color(), QColor(0xFF, 0xEB, 0x3B));
+        QCOMPARE(m_session->settings()->style().background(), QColor(0, 0, 0, 128));
+        QCOMPARE(m_session->settings()->style().fontFamily(), QStringLiteral("Noto Naskh Arabic"));
+        QCOMPARE(m_session->settings()->style().size, 40);
+        QCOMPARE(m_session->settings()->style().margin, 100);
         // An index past the list plays the last speed and is stored back unchanged.
         QTRY_COMPARE(m_engine->rate(), 2.0);
-        QCOMPARE(m_session->speedIndex(), 9);
+        QCOMPARE(m_session->settings()->speedIndex(), 9);
         QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), 9);
         QCOMPARE(waitOrThrow(m_app->getSubSize()), 40);
     }
@@ -1211,10 +1256,10 @@ private Q_SLOTS:
     void panelChoicesApplyAndStoreAllSix()
     {
         makeSession(filmArgs(0));
-        m_session->chooseSpeed(3);
+        m_session->settings()->chooseSpeed(3);
         QCOMPARE(m_engine->rate(), 1.5);
-        m_session->updateSubtitleConfiguration({{QStringLiteral("textColor"), 1}});
-        QCOMPARE(m_session->subtitleColor(), QColor(0xFF, 0xEB, 0x3B));
+        m_session->settings()->chooseTextColor(1);
+        QCOMPARE(m_session->settings()->style().color(), QColor(0xFF, 0xEB, 0x3B));
         QTRY_COMPARE(waitOrThrow(m_app->getSubTextColor()), 1);
         QCOMPARE(waitOrThrow(m_app->getSubBgColor()), 2);
         QCOMPARE(waitOrThrow(m_app->getSubFont()), 1);
@@ -1223,14 +1268,15 @@ private Q_SLOTS:
         QCOMPARE(waitOrThrow(m_app->getVideoSpeed()), 3);
 
         // A slider's value arrives as a number; it is stored whole.
-        m_session->updateSubtitleConfiguration({{QStringLiteral("size"), 55.6}, {QStringLiteral("margin"), 4}});
-        QCOMPARE(m_session->subSize(), 56);
+        m_session->settings()->chooseSize(55.6);
+        m_session->settings()->chooseMargin(4);
+        QCOMPARE(m_session->settings()->style().size, 56);
         QTRY_COMPARE(waitOrThrow(m_app->getSubMargin()), 4);
 
-        m_session->resetSubtitleSettings();
-        QCOMPARE(m_session->subtitleColor(), QColor(Qt::white));
-        QCOMPARE(m_session->subtitleFontFamily(), QStringLiteral("vazir"));
-        QCOMPARE(m_session->subSize(), 30);
+        m_session->settings()->reset();
+        QCOMPARE(m_session->settings()->style().color(), QColor(Qt::white));
+        QCOMPARE(m_session->settings()->style().fontFamily(), QStringLiteral("vazir"));
+        QCOMPARE(m_session->settings()->style().size, 30);
         QCOMPARE(m_session->rate(), 1.0);
         QCOMPARE(m_engine->rate(), 1.0);
         QTRY_COMPARE(waitOrThrow(m_app->getVideoSpeed()), 1);
@@ -1268,32 +1314,32 @@ private Q_SLOTS:
              {QStringLiteral("2"), QStringLiteral("English"), QStringLiteral("eng"), true}},
             {{QStringLiteral("3"), QString(), QStringLiteral("fa"), false},
              {QStringLiteral("4"), QString(), QString(), false}}));
-        QCOMPARE(m_session->audioMenuLabels(),
+        QCOMPARE(m_session->menus()->audioLabels(),
                  (QStringList{QString::fromUtf8("Namava Dubbed - فارسی"), QString::fromUtf8("English - انگلیسی")}));
         // The last row turns subtitles off, and is the row of "no".
-        QCOMPARE(m_session->subtitleMenuLabels(),
+        QCOMPARE(m_session->menus()->subtitleLabels(),
                  (QStringList{QString::fromUtf8("فارسی"), QStringLiteral("4"), QString::fromUtf8("بدون زیرنویس")}));
         m_engine->emitCurrentSubtitleTrack(QStringLiteral("no"));
-        QCOMPARE(m_session->subtitleMenuSelected(), 2);
-        m_session->chooseSubtitleTrack(1);
+        QCOMPARE(m_session->menus()->subtitleSelected(), 2);
+        m_session->menus()->chooseSubtitle(1);
         QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("4"));
-        QCOMPARE(m_session->subtitleMenuSelected(), 1);
-        m_session->chooseSubtitleTrack(2);
+        QCOMPARE(m_session->menus()->subtitleSelected(), 1);
+        m_session->menus()->chooseSubtitle(2);
         QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("no"));
-        m_session->chooseSubtitleTrack(3); // past the last row: nothing
+        m_session->menus()->chooseSubtitle(3); // past the last row: nothing
         QCOMPARE(m_engine->currentSubtitleTrack(), QStringLiteral("no"));
         m_engine->emitCurrentAudioTrack(QStringLiteral("2"));
-        QCOMPARE(m_session->audioMenuSelected(), 1);
-        m_session->chooseAudioTrack(0);
+        QCOMPARE(m_session->menus()->audioSelected(), 1);
+        m_session->menus()->chooseAudio(0);
         QCOMPARE(m_engine->currentAudioTrack(), QStringLiteral("1"));
 
         // Speed: 1.0x at 1.0 and at a rate off the list.
-        QCOMPARE(m_session->speedMenuLabels().at(m_session->speedMenuSelected()), QStringLiteral("1.0x"));
+        QCOMPARE(m_session->menus()->speedLabels().at(m_session->menus()->speedSelected()), QStringLiteral("1.0x"));
         m_session->chooseRate(1.1);
-        QCOMPARE(m_session->speedMenuSelected(), 2);
-        m_session->chooseSpeedMenuRow(6);
+        QCOMPARE(m_session->menus()->speedSelected(), 2);
+        m_session->menus()->chooseSpeedRow(6);
         QCOMPARE(m_engine->rate(), 3.0);
-        QCOMPARE(m_session->speedIndex(), 1);
+        QCOMPARE(m_session->settings()->speedIndex(), 1);
     }
 
     void trackDisplayNames_data()
@@ -1333,10 +1379,10 @@ private Q_SLOTS:
     void subtitleFileFromTheDisk()
     {
         makeSession(filmArgs(0));
-        m_session->loadSubtitleFile(QString());
+        m_session->menus()->loadSubtitleFile(QString());
         QVERIFY(m_engine->subtitlesAdded.isEmpty());
         // The file dialog answers a file address.
-        m_session->loadSubtitleFile(QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")).toString());
+        m_session->menus()->loadSubtitleFile(QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")).toString());
         QCOMPARE(m_engine->subtitlesAdded.size(), 1);
         QCOMPARE(m_engine->subtitlesAdded.first().address, QUrl::fromLocalFile(QStringLiteral("/tmp/subs/My Film.fa.srt")));
         QCOMPARE(m_engine->subtitlesAdded.first().title, QStringLiteral("My Film.fa.srt"));

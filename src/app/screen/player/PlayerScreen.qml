@@ -19,13 +19,13 @@ Rectangle {
     readonly property PlayerSession session: host.session
     property var resumeAlert: null
     property var seasonsAlert: null
-    readonly property bool controlsVisible: session !== null && session.controlsShown && !session.locked
+    readonly property bool controlsVisible: session !== null && session.controls.shown && !session.controls.locked
     readonly property PlayerAnchorMenu anchorMenu: menuLayer
     // Tab goes round the player's own parts only.
     readonly property bool playerTabScope: true
     // A menu, the settings panel, the episode chooser or the resume offer is open over the picture.
     readonly property bool overlayOpen: menuLayer.open || seasonsAlert !== null || resumeAlert !== null
-                                        || (session !== null && session.settingsPanelOpen)
+                                        || (session !== null && session.controls.settingsPanelOpen)
 
     color: "black"
     focus: true
@@ -47,23 +47,23 @@ Rectangle {
     PlayerSubtitleLayer {
         anchors.fill: parent
         lines: screen.session ? screen.session.subtitleLines : []
-        textColor: screen.session ? screen.session.subtitleColor : "white"
-        backgroundColor: screen.session ? screen.session.subtitleBackground : "transparent"
-        fontFamily: screen.session ? screen.session.subtitleFontFamily : ""
-        fontSize: (screen.session ? screen.session.subSize : 30) * 1.4
-        bottomDistance: (screen.session ? screen.session.subMargin : 69) + (screen.controlsVisible ? 52 : 0)
+        textColor: screen.session ? screen.session.settings.style.color : "white"
+        backgroundColor: screen.session ? screen.session.settings.style.background : "transparent"
+        fontFamily: screen.session ? screen.session.settings.style.fontFamily : ""
+        fontSize: (screen.session ? screen.session.settings.style.size : 30) * 1.4
+        bottomDistance: (screen.session ? screen.session.settings.style.margin : 69) + (screen.controlsVisible ? 52 : 0)
     }
 
     // A tap plays or pauses, a double tap goes full screen; the single tap waits for a second one.
     function tapPicture() {
         screen.forceActiveFocus()
-        if (screen.session && !screen.session.locked)
+        if (screen.session && !screen.session.controls.locked)
             screen.session.togglePlayPause()
     }
     function doubleTapPicture() {
         screen.forceActiveFocus()
         if (screen.session)
-            screen.session.onFullScreenPointerToggle()
+            screen.session.controls.onFullScreenPointerToggle()
     }
     Timer {
         id: singleTap
@@ -86,9 +86,9 @@ Rectangle {
         id: controls
         objectName: "playerControls"
         anchors.fill: parent
-        visible: screen.session !== null && !screen.session.locked && opacity > 0
-        opacity: screen.session && screen.session.controlsShown ? 1 : 0
-        enabled: screen.session !== null && screen.session.controlsShown
+        visible: screen.session !== null && !screen.session.controls.locked && opacity > 0
+        opacity: screen.session && screen.session.controls.shown ? 1 : 0
+        enabled: screen.session !== null && screen.session.controls.shown
         Behavior on opacity { NumberAnimation { duration: 220 } }
         // Hidden controls take no keys: a button that had them gives them back to the screen.
         onEnabledChanged: {
@@ -112,8 +112,8 @@ Rectangle {
             objectName: "playerStatusLabel"
             anchors.top: header.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            text: !screen.session ? "" : screen.session.aspectLabel.length > 0 ? screen.session.aspectLabel
-                                                                                : screen.session.seekLabel
+            text: !screen.session ? "" : screen.session.controls.aspectLabel.length > 0 ? screen.session.controls.aspectLabel
+                                                                                : screen.session.controls.seekLabel
             visible: text.length > 0
             textFormat: Text.PlainText
             color: "white"
@@ -144,36 +144,36 @@ Rectangle {
         id: settingsPanel
         width: 433
         height: parent.height
-        x: screen.session && screen.session.settingsPanelOpen ? parent.width - width : parent.width
+        x: screen.session && screen.session.controls.settingsPanelOpen ? parent.width - width : parent.width
         // Shown from the moment it opens, so that it can take the keyboard while it slides in.
-        visible: x < parent.width || (screen.session !== null && screen.session.settingsPanelOpen)
+        visible: x < parent.width || (screen.session !== null && screen.session.controls.settingsPanelOpen)
         Behavior on x { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
-        textColorIndex: screen.session ? screen.session.subTextColor : 0
-        bgColorIndex: screen.session ? screen.session.subBgColor : 2
-        fontIndex: screen.session ? screen.session.subFont : 1
-        subSize: screen.session ? screen.session.subSize : 30
-        subMargin: screen.session ? screen.session.subMargin : 69
-        speedIndex: screen.session ? screen.session.speedIndex : 1
-        fontFamilies: screen.session ? screen.session.subtitleFontFamilies : []
-        onTextColorChosen: index => screen.session.updateSubtitleConfiguration({ textColor: index })
-        onBgColorChosen: index => screen.session.updateSubtitleConfiguration({ bgColor: index })
-        onFontChosen: index => screen.session.updateSubtitleConfiguration({ font: index })
-        onSizeChanged: size => screen.session.updateSubtitleConfiguration({ size: size })
-        onMarginChanged: margin => screen.session.updateSubtitleConfiguration({ margin: margin })
-        onSpeedChosen: (index, rate) => screen.session.chooseSpeed(index)
-        onResetClicked: screen.session.resetSubtitleSettings()
-        onCloseClicked: screen.session.settingsPanelOpen = false
+        textColorIndex: screen.session ? screen.session.settings.style.textColor : 0
+        bgColorIndex: screen.session ? screen.session.settings.style.bgColor : 2
+        fontIndex: screen.session ? screen.session.settings.style.font : 1
+        subSize: screen.session ? screen.session.settings.style.size : 30
+        subMargin: screen.session ? screen.session.settings.style.margin : 69
+        speedIndex: screen.session ? screen.session.settings.speedIndex : 1
+        fontFamilies: screen.session ? screen.session.settings.style.fontFamilies : []
+        onTextColorChosen: index => screen.session.settings.chooseTextColor(index)
+        onBgColorChosen: index => screen.session.settings.chooseBackground(index)
+        onFontChosen: index => screen.session.settings.chooseFont(index)
+        onSizeChanged: size => screen.session.settings.chooseSize(size)
+        onMarginChanged: margin => screen.session.settings.chooseMargin(margin)
+        onSpeedChosen: (index, rate) => screen.session.settings.chooseSpeed(index)
+        onResetClicked: screen.session.settings.reset()
+        onCloseClicked: screen.session.controls.settingsPanelOpen = false
     }
 
     PlayerIconButton {
         objectName: "playerUnlockButton"
-        visible: screen.session !== null && screen.session.locked
+        visible: screen.session !== null && screen.session.controls.locked
         x: 20
         y: 20
         icon: ZelmoraAssets.image("player/player_lock.svg")
         label: "باز کردن قفل"
         tooltipBelow: true
-        onClicked: screen.session.changeLockState()
+        onClicked: screen.session.controls.changeLockState()
     }
 
     BusyIndicator {
@@ -215,7 +215,7 @@ Rectangle {
                 return
             for (let at = focused; at; at = at.parent) {
                 if (at === controls) {
-                    screen.session.onPointerActivity()
+                    screen.session.controls.onPointerActivity()
                     return
                 }
             }
@@ -223,9 +223,9 @@ Rectangle {
     }
 
     Connections {
-        target: screen.session
+        target: screen.session ? screen.session.controls : null
         function onSettingsPanelOpenChanged() {
-            if (screen.session.settingsPanelOpen) {
+            if (screen.session.controls.settingsPanelOpen) {
                 settingsPanel.forceActiveFocus()
             } else {
                 for (let at = screen.Window.activeFocusItem; at; at = at.parent) {
@@ -242,7 +242,7 @@ Rectangle {
     // full screen wherever it is pressed.
     HoverHandler {
         id: hover
-        cursorShape: screen.session && !screen.session.controlsShown && !screen.session.locked
+        cursorShape: screen.session && !screen.session.controls.shown && !screen.session.controls.locked
                      ? Qt.BlankCursor : Qt.ArrowCursor
         // Hover events also come while the pointer rests (the scene sends them as items move):
         // only a move counts.
@@ -253,11 +253,11 @@ Rectangle {
                 return
             last = at
             if (screen.session)
-                screen.session.onPointerActivity()
+                screen.session.controls.onPointerActivity()
         }
         onHoveredChanged: {
             if (hovered && screen.session)
-                screen.session.onPointerActivity()
+                screen.session.controls.onPointerActivity()
         }
     }
     TapHandler {
@@ -269,58 +269,58 @@ Rectangle {
 
     function showQualityMenu() {
         const session = screen.session
-        const labels = session.qualityLabels()
+        const labels = session.menus.qualityLabels()
         if (labels.length === 0)
             return
-        const wasPlaying = session.pauseForMenu()
-        menuLayer.show(bottomBar.qualityButton, session.qualityMenuSelected(), labels, "", 2, choice => {
+        const wasPlaying = session.menus.pause()
+        menuLayer.show(bottomBar.qualityButton, session.menus.qualitySelected(), labels, "", 2, choice => {
             if (!screen.session)
                 return
             if (choice === null || choice < 0)
-                screen.session.resumeAfterMenu(wasPlaying)
+                screen.session.menus.resume(wasPlaying)
             else
-                screen.session.selectQuality(choice, wasPlaying)
+                screen.session.menus.chooseQuality(choice, wasPlaying)
         })
     }
 
     function showAudioMenu() {
         const session = screen.session
-        if (session.audioTrackCount < 2)
+        if (session.menus.audioTracks.count < 2)
             return
-        const wasPlaying = session.pauseForMenu()
-        menuLayer.show(bottomBar.audioButton, session.audioMenuSelected(), session.audioMenuLabels(), "", 6, choice => {
+        const wasPlaying = session.menus.pause()
+        menuLayer.show(bottomBar.audioButton, session.menus.audioSelected(), session.menus.audioLabels(), "", 6, choice => {
             if (!screen.session)
                 return
-            screen.session.resumeAfterMenu(wasPlaying)
+            screen.session.menus.resume(wasPlaying)
             if (choice !== null && choice >= 0)
-                screen.session.chooseAudioTrack(choice)
+                screen.session.menus.chooseAudio(choice)
         })
     }
 
     function showSubtitleMenu() {
         const session = screen.session
-        const wasPlaying = session.pauseForMenu()
-        menuLayer.show(bottomBar.subtitleButton, session.subtitleMenuSelected(), session.subtitleMenuLabels(),
+        const wasPlaying = session.menus.pause()
+        menuLayer.show(bottomBar.subtitleButton, session.menus.subtitleSelected(), session.menus.subtitleLabels(),
                         "بارگذاری از دستگاه", 6, choice => {
             if (!screen.session)
                 return
-            screen.session.resumeAfterMenu(wasPlaying)
+            screen.session.menus.resume(wasPlaying)
             if (choice === -1)
                 subtitleFileDialog.open()
             else if (choice !== null)
-                screen.session.chooseSubtitleTrack(choice)
+                screen.session.menus.chooseSubtitle(choice)
         })
     }
 
     function showSpeedMenu() {
         const session = screen.session
-        const wasPlaying = session.pauseForMenu()
-        menuLayer.show(bottomBar.speedButton, session.speedMenuSelected(), session.speedMenuLabels(), "", 2, choice => {
+        const wasPlaying = session.menus.pause()
+        menuLayer.show(bottomBar.speedButton, session.menus.speedSelected(), session.menus.speedLabels(), "", 2, choice => {
             if (!screen.session)
                 return
-            screen.session.resumeAfterMenu(wasPlaying)
+            screen.session.menus.resume(wasPlaying)
             if (choice !== null && choice >= 0)
-                screen.session.chooseSpeedMenuRow(choice)
+                screen.session.menus.chooseSpeedRow(choice)
         })
     }
 
@@ -335,7 +335,7 @@ Rectangle {
         nameFilters: ["زیرنویس " + String.fromCharCode(0x2066) + "(*.srt *.vtt *.ass *.ssa *.sub)"]
         onAccepted: {
             if (screen.session)
-                screen.session.loadSubtitleFile(selectedFile.toString())
+                screen.session.menus.loadSubtitleFile(selectedFile.toString())
             screen.forceActiveFocus()
         }
         onRejected: screen.forceActiveFocus()
@@ -377,8 +377,8 @@ Rectangle {
             screen.seasonsAlert.close(null)
         else if (menuLayer.open)
             menuLayer.finish(null)
-        else if (screen.session && screen.session.settingsPanelOpen)
-            screen.session.settingsPanelOpen = false
+        else if (screen.session && screen.session.controls.settingsPanelOpen)
+            screen.session.controls.settingsPanelOpen = false
     }
 
     Keys.onPressed: event => {
@@ -388,7 +388,7 @@ Rectangle {
         if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
             // Hidden controls come back, so that Tab finds the buttons.
             if (!screen.overlayOpen)
-                session.onPointerActivity()
+                session.controls.onPointerActivity()
             event.accepted = tabber.tabFrom(screen.Window.activeFocusItem || screen,
                                             event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
             return
@@ -425,25 +425,25 @@ Rectangle {
         case Qt.Key_Return:
         case Qt.Key_Enter:
             screen.forceActiveFocus()
-            session.onFullScreenPointerToggle()
+            session.controls.onFullScreenPointerToggle()
             break
         case Qt.Key_Right:
-            if (session.locked)
+            if (session.controls.locked)
                 return
             session.forward10()
-            session.onPointerActivity()
+            session.controls.onPointerActivity()
             break
         case Qt.Key_Left:
-            if (session.locked)
+            if (session.controls.locked)
                 return
             session.replay10()
-            session.onPointerActivity()
+            session.controls.onPointerActivity()
             break
         case Qt.Key_Escape:
             // In full screen Escape only comes back to the window, as everywhere on the desktop.
-            if (session.fullScreen) {
+            if (session.controls.fullScreen) {
                 screen.forceActiveFocus()
-                session.onFullScreenPointerToggle()
+                session.controls.onFullScreenPointerToggle()
             } else {
                 session.leave()
             }

@@ -1,6 +1,6 @@
 #include "screen/player/player_choice.h"
 
-#include <QVariantMap>
+#include <algorithm>
 
 namespace PlayerChoice {
 
@@ -109,20 +109,6 @@ std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks)
     return std::nullopt;
 }
 
-QVariantList trackList(const QList<MediaTrack> &tracks)
-{
-    QVariantList out;
-    for (const MediaTrack &track : tracks) {
-        QVariantMap entry;
-        entry.insert(QStringLiteral("id"), track.id);
-        entry.insert(QStringLiteral("title"), track.title);
-        entry.insert(QStringLiteral("language"), track.language);
-        entry.insert(QStringLiteral("isDefault"), track.isDefault);
-        out.append(entry);
-    }
-    return out;
-}
-
 QString languageCodeToPersianName(const QString &code)
 {
     // Two-letter codes and both three-letter forms (files carry either: "per" or "fas", "fre" or
@@ -174,6 +160,26 @@ QString trackDisplayName(const QString &title, const QString &language, const QS
     if (!name.isEmpty())
         return name + QStringLiteral(" - ") + languageName;
     return languageName.isEmpty() ? id : languageName;
+}
+
+QString episodeLine(const PostDetails &post, int season, int episode, MovieType type)
+{
+    if (!post.seriesDlbox || post.seriesDlbox->isEmpty())
+        return {};
+    const QList<Season> &seasons = *post.seriesDlbox;
+    const Season &at = seasons[std::clamp(season, 0, static_cast<int>(seasons.size()) - 1)];
+    return QString::fromUtf8("فصل ") + at.name + QString::fromUtf8(" - قسمت ") + at.items.getName(type, episode);
+}
+
+QString latinTitle(const QString &title)
+{
+    static const QString persian = QString::fromUtf8("اآبپتثجچحخدذرزژسشصضطظعغفقکگلمنوهیئ");
+    QString out;
+    for (const QChar c : title.trimmed()) {
+        if (!persian.contains(c))
+            out.append(c);
+    }
+    return out.trimmed();
 }
 
 } // namespace PlayerChoice

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariantList>
 
 #include <optional>
 
@@ -37,13 +36,16 @@ QList<MediaTrack> usableTracks(const QList<MediaTrack> &tracks);
 int currentTrackIndex(const QList<MediaTrack> &usable, const QString &currentId);
 // The track to select by default: the first with the default flag, else the first in Persian.
 std::optional<QString> defaultTrackId(const QList<MediaTrack> &tracks);
-// For the menus: maps with "id", "title", "language" and "isDefault".
-QVariantList trackList(const QList<MediaTrack> &tracks);
 
 // The Persian name of a language code (lower case), empty for a code it does not know.
 QString languageCodeToPersianName(const QString &code);
 // A track's menu label: a dubbing studio's title is marked Persian, others name their language;
 // with neither title nor language the track's id.
 QString trackDisplayName(const QString &title, const QString &language, const QString &id);
+
+// The header's second line of an episode: "فصل <season> - قسمت <episode>"; empty without seasons.
+QString episodeLine(const PostDetails &post, int season, int episode, MovieType type);
+// The Latin part of a title: its Persian letters dropped.
+QString latinTitle(const QString &title);
 
 } // namespace PlayerChoice

@@ -1,5 +1,7 @@
 #include "screen/player/track_list_model.h"
 
+#include "screen/player/player_choice.h"
+
 TrackListModel::TrackListModel(QObject *parent) : QAbstractListModel(parent)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &TrackListModel::countChanged);
@@ -95,4 +97,12 @@ QHash<int, QByteArray> TrackListModel::roleNames() const
             {LanguageRole, "language"},
             {IsDefaultRole, "isDefault"},
             {IsCurrentRole, "isCurrent"}};
+}
+
+QStringList TrackListModel::labels() const
+{
+    QStringList out;
+    for (const MediaTrack &track : m_tracks)
+        out.append(PlayerChoice::trackDisplayName(track.title, track.language, track.id));
+    return out;
 }

@@ -3,6 +3,7 @@
 #include "screen/player/engine/media_engine.h"
 
 #include <QAbstractListModel>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // The audio or the subtitle tracks the player offers, for its menus: one row per track with its id,
@@ -28,6 +29,8 @@ public:
 
     void setTracks(const QList<MediaTrack> &tracks);
     void setCurrentRow(int row);
+    // The menu's label of each track, in row order.
+    Q_INVOKABLE QStringList labels() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

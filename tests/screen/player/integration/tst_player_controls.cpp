@@ -202,7 +202,7 @@ private:
     }
     void showControls()
     {
-        m_session->onPointerActivity();
+        m_session->controls()->onPointerActivity();
         QTRY_COMPARE(item(QStringLiteral("playerControls"))->opacity(), 1.0);
     }
 
@@ -264,26 +264,26 @@ void TestPlayerControls::cleanupTestCase()
 void TestPlayerControls::keysAndAutoHideOnTheClock()
 {
     showControls();
-    QVERIFY(m_session->controlsShown());
+    QVERIFY(m_session->controls()->shown());
     const QImage shot = grab(QStringLiteral("player-controls.png"));
     QVERIFY(!shot.isNull());
     QCOMPARE(item(QStringLiteral("playerTitle"))->property("text").toString(), QStringLiteral("Clip"));
 
     // Five seconds of playing without the pointer hide them.
     m_clock->advance(4999ms);
-    QVERIFY(m_session->controlsShown());
+    QVERIFY(m_session->controls()->shown());
     m_clock->advance(1ms);
-    QVERIFY(!m_session->controlsShown());
+    QVERIFY(!m_session->controls()->shown());
     QTRY_VERIFY(!item(QStringLiteral("playerControls"))->isVisible());
 
     // Right jumps 10 s and shows them with the seek label for 3 s.
     const qint64 before = m_session->positionMs();
     press(Qt::Key_Right);
-    QVERIFY(m_session->controlsShown());
-    QVERIFY(!m_session->seekLabel().isEmpty());
+    QVERIFY(m_session->controls()->shown());
+    QVERIFY(!m_session->controls()->seekLabel().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_session->positionMs() >= before + 9000, 5000);
     m_clock->advance(3000ms);
-    QVERIFY(m_session->seekLabel().isEmpty());
+    QVERIFY(m_session->controls()->seekLabel().isEmpty());
     press(Qt::Key_Left);
     QTRY_VERIFY_WITH_TIMEOUT(m_session->positionMs() < before + 5000, 5000);
 
@@ -291,30 +291,30 @@ void TestPlayerControls::keysAndAutoHideOnTheClock()
     press(Qt::Key_Space);
     QTRY_VERIFY(!m_session->playing());
     m_clock->advance(10s);
-    QVERIFY(m_session->controlsShown());
+    QVERIFY(m_session->controls()->shown());
     press(Qt::Key_Space);
     QTRY_VERIFY(m_session->playing());
 
     // Space while the settings panel is open only closes it.
-    m_session->setSettingsPanelOpen(true);
+    m_session->controls()->setSettingsPanelOpen(true);
     press(Qt::Key_Space);
-    QVERIFY(!m_session->settingsPanelOpen());
+    QVERIFY(!m_session->controls()->settingsPanelOpen());
     QVERIFY(m_session->playing());
 
     // Enter goes full screen through the window and back.
     press(Qt::Key_Return);
-    QVERIFY(m_session->fullScreen());
+    QVERIFY(m_session->controls()->fullScreen());
     QTRY_VERIFY(m_window->windowStates() & Qt::WindowFullScreen);
     press(Qt::Key_Enter);
-    QVERIFY(!m_session->fullScreen());
+    QVERIFY(!m_session->controls()->fullScreen());
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
 
     // Escape in full screen only comes back to the window; the player stays.
     QSignalSpy closing(m_session, &PlayerSession::closeRequested);
     press(Qt::Key_Return);
-    QVERIFY(m_session->fullScreen());
+    QVERIFY(m_session->controls()->fullScreen());
     press(Qt::Key_Escape);
-    QVERIFY(!m_session->fullScreen());
+    QVERIFY(!m_session->controls()->fullScreen());
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
     QCOMPARE(closing.count(), 0);
 }
@@ -323,8 +323,8 @@ void TestPlayerControls::lockLeavesOnlyUnlockAndFullScreen()
 {
     showControls();
     click(item(QStringLiteral("playerLockButton")));
-    QTRY_VERIFY(m_session->locked());
-    QVERIFY(!m_session->controlsShown());
+    QTRY_VERIFY(m_session->controls()->locked());
+    QVERIFY(!m_session->controls()->shown());
     QTRY_VERIFY(!item(QStringLiteral("playerControls"))->isVisible());
     QVERIFY(drawn(item(QStringLiteral("playerUnlockButton"))));
 
@@ -332,21 +332,21 @@ void TestPlayerControls::lockLeavesOnlyUnlockAndFullScreen()
     const qint64 position = m_session->positionMs();
     press(Qt::Key_Space);
     press(Qt::Key_Right);
-    m_session->onPointerActivity();
+    m_session->controls()->onPointerActivity();
     QVERIFY(m_session->playing());
-    QVERIFY(!m_session->controlsShown());
-    QVERIFY(m_session->seekLabel().isEmpty());
+    QVERIFY(!m_session->controls()->shown());
+    QVERIFY(m_session->controls()->seekLabel().isEmpty());
     QVERIFY(m_session->positionMs() < position + 5000);
     grab(QStringLiteral("player-locked.png"));
 
     // Enter still goes full screen.
     press(Qt::Key_Return);
-    QVERIFY(m_session->fullScreen());
+    QVERIFY(m_session->controls()->fullScreen());
     press(Qt::Key_Return);
-    QVERIFY(!m_session->fullScreen());
+    QVERIFY(!m_session->controls()->fullScreen());
 
     click(item(QStringLiteral("playerUnlockButton")));
-    QTRY_VERIFY(!m_session->locked());
+    QTRY_VERIFY(!m_session->controls()->locked());
 }
 
 void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
@@ -381,7 +381,7 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
     click(items(QStringLiteral("playerAnchorMenuRow")).at(0));
     QTRY_VERIFY(!menu->property("open").toBool());
     QTRY_VERIFY(m_session->playing());
-    QTRY_COMPARE(m_session->audioMenuSelected(), 0);
+    QTRY_COMPARE(m_session->menus()->audioSelected(), 0);
 
     // Subtitles: the Persian one was chosen by default; the footer loads one from the disk.
     showControls();
@@ -396,7 +396,7 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
     QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(640, 200));
     QTRY_VERIFY(!menu->property("open").toBool());
     QTRY_VERIFY(m_session->playing());
-    QCOMPARE(m_session->subtitleMenuSelected(), 0);
+    QCOMPARE(m_session->menus()->subtitleSelected(), 0);
 
     // Speed: the seven rates, 1.0x selected; 3.0x plays this visit only.
     showControls();
@@ -407,8 +407,8 @@ void TestPlayerControls::menusOfTwoAudioTracksAndTwoSubtitles()
     QCOMPARE(selectedRow(), 2);
     click(items(QStringLiteral("playerAnchorMenuRow")).at(6));
     QTRY_COMPARE(m_session->rate(), 3.0);
-    QCOMPARE(m_session->speedIndex(), 1);
-    m_session->chooseSpeed(1);
+    QCOMPARE(m_session->settings()->speedIndex(), 1);
+    m_session->settings()->chooseSpeed(1);
     QTRY_COMPARE(m_session->rate(), 1.0);
 }
 
@@ -418,16 +418,16 @@ void TestPlayerControls::settingsPanelRestylesTheSubtitle()
     QTRY_COMPARE(m_window->height(), 720);
     showControls();
     click(item(QStringLiteral("playerSettingsButton")));
-    QTRY_VERIFY(m_session->settingsPanelOpen());
+    QTRY_VERIFY(m_session->controls()->settingsPanelOpen());
     QQuickItem *panel = item(QStringLiteral("playerSettingsPanel"));
     QTRY_COMPARE(panel->x(), m_window->width() - 433.0);
     click(item(QStringLiteral("playerColorChip1"))); // yellow
     click(item(QStringLiteral("playerBgChip0")));    // black
-    QCOMPARE(m_session->subTextColor(), 1);
-    QCOMPARE(m_session->subBgColor(), 0);
+    QCOMPARE(m_session->settings()->style().textColor, 1);
+    QCOMPARE(m_session->settings()->style().bgColor, 0);
     // The panel stays open: the controls stay too.
     m_clock->advance(10s);
-    QVERIFY(m_session->controlsShown());
+    QVERIFY(m_session->controls()->shown());
 
     QQuickItem *text = item(QStringLiteral("playerSubtitleText"));
     QVERIFY(text);
@@ -444,11 +444,11 @@ void TestPlayerControls::settingsPanelRestylesTheSubtitle()
 
     // Close the panel; hide the controls: the subtitle goes down by 52 pixels.
     click(item(QStringLiteral("playerSettingsClose")));
-    QTRY_VERIFY(!m_session->settingsPanelOpen());
+    QTRY_VERIFY(!m_session->controls()->settingsPanelOpen());
     QQuickItem *box = item(QStringLiteral("playerSubtitleBox"));
     QTRY_COMPARE(box->y() + box->height(), height - 69 - 52);
     m_clock->advance(5s);
-    QVERIFY(!m_session->controlsShown());
+    QVERIFY(!m_session->controls()->shown());
     QTRY_COMPARE(box->y() + box->height(), height - 69);
     const QImage shot = grab(QStringLiteral("player-styled-subtitle.png"));
     const QRect area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
@@ -471,7 +471,7 @@ void TestPlayerControls::overlaysTakeTheKeys()
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
         type(key);
         QVERIFY(menu->property("open").toBool());
-        QVERIFY(m_session->seekLabel().isEmpty());
+        QVERIFY(m_session->controls()->seekLabel().isEmpty());
     }
     type(Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("open").toBool());
@@ -489,23 +489,23 @@ void TestPlayerControls::overlaysTakeTheKeys()
         type(key);
         QTRY_VERIFY(!menu->property("open").toBool());
         QTRY_VERIFY(m_session->playing());
-        QVERIFY(!m_session->fullScreen());
+        QVERIFY(!m_session->controls()->fullScreen());
         QCOMPARE(m_session->rate(), 1.0);
     }
 
     // The settings panel: the arrows and Enter do nothing to the video; Escape closes the panel.
     showControls();
     click(item(QStringLiteral("playerSettingsButton")));
-    QTRY_VERIFY(m_session->settingsPanelOpen());
+    QTRY_VERIFY(m_session->controls()->settingsPanelOpen());
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Return}) {
         type(key);
-        QVERIFY(m_session->settingsPanelOpen());
-        QVERIFY(m_session->seekLabel().isEmpty());
-        QVERIFY(!m_session->fullScreen());
+        QVERIFY(m_session->controls()->settingsPanelOpen());
+        QVERIFY(m_session->controls()->seekLabel().isEmpty());
+        QVERIFY(!m_session->controls()->fullScreen());
     }
     QVERIFY(m_session->playing());
     type(Qt::Key_Escape);
-    QVERIFY(!m_session->settingsPanelOpen());
+    QVERIFY(!m_session->controls()->settingsPanelOpen());
     QCOMPARE(closing.count(), 0);
     QTRY_COMPARE(focusedName(), QStringLiteral("playerScreen"));
 
@@ -522,9 +522,9 @@ void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
     m_screen->forceActiveFocus();
     // Tab finds the buttons, which name themselves by their labels, and shows the controls.
     m_clock->advance(6s);
-    QVERIFY(!m_session->controlsShown());
+    QVERIFY(!m_session->controls()->shown());
     type(Qt::Key_Tab);
-    QVERIFY(m_session->controlsShown());
+    QVERIFY(m_session->controls()->shown());
     QVERIFY(tabTo(QStringLiteral("playerSpeedButton")));
     QQuickItem *speed = item(QStringLiteral("playerSpeedButton"));
     QCOMPARE(accessibleName(speed), QString::fromUtf8("سرعت"));
@@ -534,7 +534,7 @@ void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
     // Enter opens its menu; the arrows move, Enter chooses; the keys come back to the button.
     type(Qt::Key_Return);
     QTRY_VERIFY(menu->property("open").toBool());
-    QVERIFY(!m_session->fullScreen());
+    QVERIFY(!m_session->controls()->fullScreen());
     QCOMPARE(menu->property("keyRow").toInt(), 2); // "1.0x"
     type(Qt::Key_Down);
     type(Qt::Key_Down);
@@ -543,7 +543,7 @@ void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
     QTRY_VERIFY(!menu->property("open").toBool());
     QTRY_COMPARE(m_session->rate(), 1.5);
     QCOMPARE(focusedName(), QStringLiteral("playerSpeedButton"));
-    m_session->chooseSpeed(1);
+    m_session->settings()->chooseSpeed(1);
 
     // The subtitle menu's last row turns the subtitles off.
     QVERIFY(tabTo(QStringLiteral("playerSubtitleButton")));
@@ -552,13 +552,13 @@ void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
     type(Qt::Key_Up); // from the Persian track, round to the footer
     type(Qt::Key_Up); // "بدون زیرنویس"
     type(Qt::Key_Return);
-    QTRY_COMPARE(m_session->subtitleMenuSelected(), 2);
+    QTRY_COMPARE(m_session->menus()->subtitleSelected(), 2);
     QTRY_VERIFY(m_session->subtitleLines().isEmpty());
 
     // The settings panel: Tab goes through its chips, Space chooses one, Escape closes it.
     QVERIFY(tabTo(QStringLiteral("playerSettingsButton")));
     type(Qt::Key_Return);
-    QTRY_VERIFY(m_session->settingsPanelOpen());
+    QTRY_VERIFY(m_session->controls()->settingsPanelOpen());
     const auto chipOf = [](QQuickItem *at) {
         return at && at->parentItem() ? at->parentItem()->objectName() : QString();
     };
@@ -568,13 +568,13 @@ void TestPlayerControls::keyboardAloneReachesTheMenusAndPanel()
     QCOMPARE(chipOf(m_window->activeFocusItem()), QStringLiteral("playerFontChip2"));
     QCOMPARE(accessibleName(m_window->activeFocusItem()), QString::fromUtf8("دانا"));
     type(Qt::Key_Space);
-    QCOMPARE(m_session->subFont(), 2);
+    QCOMPARE(m_session->settings()->style().font, 2);
     grab(QStringLiteral("player-settings-keys.png"));
     type(Qt::Key_Escape);
-    QVERIFY(!m_session->settingsPanelOpen());
+    QVERIFY(!m_session->controls()->settingsPanelOpen());
     QTRY_COMPARE(focusedName(), QStringLiteral("playerScreen"));
-    m_session->resetSubtitleSettings();
-    m_session->chooseSubtitleTrack(0);
+    m_session->settings()->reset();
+    m_session->menus()->chooseSubtitle(0);
 }
 
 void TestPlayerControls::hoverLabelsStayInTheWindow()
@@ -659,7 +659,7 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     QCOMPARE(session->displaySubtitle(), QString::fromUtf8("فصل 1 - قسمت 2"));
     QCOMPARE(session->displayTitle(), QStringLiteral("Shogun"));
 
-    session->onPointerActivity();
+    session->controls()->onPointerActivity();
     QQuickItem *button = nullptr;
     for (QQuickItem *b : items(QStringLiteral("playerEpisodesButton")))
         if (drawn(b))
@@ -683,14 +683,14 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     type(Qt::Key_Space);
     QTRY_VERIFY(alert->property("chooser").value<QObject *>()->property("subtitleOn").toBool());
     type(Qt::Key_Right);
-    QVERIFY(session->seekLabel().isEmpty());
+    QVERIFY(session->controls()->seekLabel().isEmpty());
     type(Qt::Key_Escape);
     QTRY_VERIFY(!item(QStringLiteral("playerSeasonsAlert")) || !drawn(item(QStringLiteral("playerSeasonsAlert"))));
     QCOMPARE(closing.count(), 0);
     QVERIFY(session->playing());
 
     // By the keyboard alone: the episode cell "3" plays.
-    session->onPointerActivity();
+    session->controls()->onPointerActivity();
     QVERIFY(tabTo(QStringLiteral("playerEpisodesButton")));
     type(Qt::Key_Return);
     QTRY_VERIFY((alert = item(QStringLiteral("playerSeasonsAlert"))) && drawn(alert));

@@ -58,7 +58,7 @@ Item {
             Rectangle {
                 id: pill
                 objectName: "playerNextEpisodePill"
-                property real grow: root.session.nextEpisodeShown ? 1 : 0
+                property real grow: root.session.controls.nextEpisodeShown ? 1 : 0
                 Behavior on grow { NumberAnimation { duration: 220 } }
                 visible: grow > 0
                 anchors.right: parent.right
@@ -137,14 +137,14 @@ Item {
                     objectName: "playerLockButton"
                     icon: ZelmoraAssets.image("player/player_lock.svg")
                     label: "قفل"
-                    onClicked: root.session.changeLockState()
+                    onClicked: root.session.controls.changeLockState()
                 }
                 PlayerIconButton {
                     tabStop: root.tabStops
                     objectName: "playerFitButton"
                     icon: ZelmoraAssets.image("player/player_fit_mode.svg")
                     label: "حالت تصویر"
-                    onClicked: root.session.cycleAspectRatio()
+                    onClicked: root.session.controls.cycleAspectRatio()
                 }
                 PlayerIconButton {
                     tabStop: root.tabStops
@@ -236,7 +236,7 @@ Item {
                     tabStop: root.tabStops
                     id: audioButtonItem
                     objectName: "playerAudioButton"
-                    visible: root.session.tracksLoaded && root.session.audioTrackCount >= 2
+                    visible: root.session.tracksLoaded && root.session.menus.audioTracks.count >= 2
                     icon: ZelmoraAssets.image("player/player_mic.svg")
                     label: "دوبله"
                     onClicked: root.audioClicked()
@@ -256,15 +256,15 @@ Item {
                     objectName: "playerSettingsButton"
                     icon: ZelmoraAssets.image("player/player_settings.svg")
                     label: "تنظیمات"
-                    onClicked: root.session.settingsPanelOpen = !root.session.settingsPanelOpen
+                    onClicked: root.session.controls.settingsPanelOpen = !root.session.controls.settingsPanelOpen
                 }
                 PlayerIconButton {
                     tabStop: root.tabStops
                     objectName: "playerFullScreenButton"
-                    icon: root.session.fullScreen ? ZelmoraAssets.image("player/player_quit_full_screen.svg")
+                    icon: root.session.controls.fullScreen ? ZelmoraAssets.image("player/player_quit_full_screen.svg")
                                                   : ZelmoraAssets.image("player/player_fullscreen.svg")
-                    label: root.session.fullScreen ? "خروج از تمام‌صفحه | Enter" : "تمام‌صفحه | Enter"
-                    onClicked: root.session.toggleFullScreen()
+                    label: root.session.controls.fullScreen ? "خروج از تمام‌صفحه | Enter" : "تمام‌صفحه | Enter"
+                    onClicked: root.session.controls.toggleFullScreen()
                 }
             }
         }
