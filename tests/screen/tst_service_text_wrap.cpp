@@ -59,6 +59,10 @@ private Q_SLOTS:
                           " page: ({ isSummaryFailed: true, summaryError: w, isDashboardLoading: false, hasDashboard: false,"
                           " displayName: '', email: '' }) }")
             << u"heroFailureReason"_s;
+        QTest::newRow("collection: a list's or an archive's name beside the back button")
+            << QByteArray("import Zelmora.core.widgets\n"
+                          "CollectionPage { width: 700; height: 500; name: 'list'; hasBack: true; title: w }")
+            << u"listHeading"_s;
     }
     void longWordStaysInItsWidth()
     {

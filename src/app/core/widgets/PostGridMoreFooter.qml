@@ -1,11 +1,10 @@
 import QtQuick
 
-// Below a title grid while its next page loads: a row of shimmer cards laid out as the grid's
-// cells, then the grid's bottom space. The card is the title grid's own (screen/categories), loaded
-// by its address: the shared widgets import no screen.
+// Below a collection's grid while its next page loads: rows of the grid's shimmer cells, then the
+// grid's bottom space.
 Item {
     id: root
-    property GridView view
+    property PostGrid view
     property bool loading: false
     property int cards: 5
     property real bottomSpace: 48
@@ -15,17 +14,11 @@ Item {
 
     Flow {
         visible: root.loading
-        width: parent.width
+        // The cells as the grid lays them out (the last one's gap may pass the edge).
+        width: root.view ? root.view.columns * root.view.cellWidth + 1 : 0
         Repeater {
             model: root.loading ? root.cards : 0
-            Item {
-                width: root.view.cellWidth
-                height: root.view.cellHeight
-                Loader {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    source: "qrc:/qt/qml/Zelmora/screen/categories/widgets/PostGridShimmerCard.qml"
-                }
-            }
+            delegate: root.view ? root.view.placeholderCell : null
         }
     }
 }

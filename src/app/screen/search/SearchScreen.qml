@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
-import Zelmora.screen.categories
 import Zelmora.screen.search
 
 // Search by text and by the advanced filters: the bar (field, sort, advanced button), the chips of

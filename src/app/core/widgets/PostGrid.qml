@@ -6,6 +6,10 @@ import Zelmora.core.widgets
 // high, each a 162 x 214 card at the top centre. With a list model it shows the titles; with
 // `placeholders` it shows that many shimmer cards instead. With `removable` each card has its remove
 // button (none on the card being deleted, which is dimmed); its tap arrives as removeRequested.
+//
+// A collection of other cards gives its own cell as `card` (a delegate with `required property var
+// model`, the card cellWidth - 16 wide at the cell's start): `cardColumns` columns, cells
+// `cardHeight` + 16 high, and shimmer blocks of the card's size with `cardRadius` corners.
 GridView {
     id: grid
 
@@ -16,16 +20,24 @@ GridView {
     property int deletingId: -1
     signal removeRequested(var post)
 
-    // As many 162-wide cards as fit with 16 between them; each cell holds its gap.
-    readonly property int columns: Math.max(1, Math.floor((width + 16) / (162 + 16)))
-    cellWidth: Math.floor(width / columns)
-    cellHeight: 266 + 32
+    property Component card: null
+    property real cardHeight: 0
+    property real cardRadius: 16
+    property int cardColumns: 1
+
+    // As many 162-wide title cards as fit with 16 between them; each cell holds its gap.
+    readonly property int columns: card ? Math.max(1, cardColumns) : Math.max(1, Math.floor((width + 16) / (162 + 16)))
+    // One cell's shimmer, for the rows shown while the next page loads too.
+    readonly property Component placeholderCell: card ? cardPlaceholder : titlePlaceholder
+
+    cellWidth: card ? (width + 16) / columns : Math.floor(width / columns)
+    cellHeight: card ? cardHeight + 16 : 266 + 32
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     cacheBuffer: 600
 
     Component {
-        id: card
+        id: titleCard
         Item {
             required property var model
             width: grid.cellWidth
@@ -49,7 +61,7 @@ GridView {
         }
     }
     Component {
-        id: placeholder
+        id: titlePlaceholder
         Item {
             width: grid.cellWidth
             height: grid.cellHeight
@@ -58,6 +70,14 @@ GridView {
             }
         }
     }
+    Component {
+        id: cardPlaceholder
+        Item {
+            width: grid.cellWidth
+            height: grid.cellHeight
+            Shimmer { width: parent.width - 16; height: grid.cardHeight; radius: grid.cardRadius }
+        }
+    }
 
-    delegate: placeholders > 0 ? placeholder : card
+    delegate: placeholders > 0 ? placeholderCell : card ? card : titleCard
 }
