@@ -501,7 +501,13 @@ Row {
     property post title
     property playStatus watching
     property int viewAlls: 0
-    ViewAllButton { objectName: "viewAll"; onClicked: viewAlls++ }
+    FocusableButton {
+        objectName: "viewAll"
+        look: FocusableButton.Link
+        label: "مشاهده همه"
+        icon: ZelmoraAssets.image("arrow_left.svg")
+        onClicked: viewAlls++
+    }
     PostWidget { objectName: "card"; post: title }
     WatchingCard { objectName: "watching"; item: watching }
 }

@@ -97,22 +97,24 @@ Popup {
             Layout.fillWidth: true
             spacing: 8
 
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "shelfDeleteYes"
                 label: "پاکش کن"
                 fill: Theme.redColor
                 borderColor: Theme.redColor
                 textColor: "white"
-                onTapped: root.answer(true)
+                onClicked: root.answer(true)
             }
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 id: noButton
                 objectName: "shelfDeleteNo"
                 label: "نه ولش کن!"
                 fill: "#14FFFFFF"
                 borderColor: "#26FFFFFF"
                 textColor: "#B3FFFFFF"
-                onTapped: root.answer(false)
+                onClicked: root.answer(false)
             }
         }
     }

@@ -93,25 +93,14 @@ Rectangle {
                 anchors.margins: 16
                 // Above the scrolling column, yet first in the Tab order (the top right).
                 z: 1
-                focusPolicy: Qt.TabFocus
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                Accessible.name: toolTip.text
-                background: Rectangle {
-                    radius: 10
-                    color: close.hovered ? close.hoverColor : close.backgroundColor
-                    border.width: close.visualFocus ? 2 : 0
-                    border.color: "white"
-                }
-                contentItem: Item {
-                    Image {
-                        anchors.centerIn: parent
-                        width: 16
-                        height: 16
-                        sourceSize: Qt.size(32, 32)
-                        source: ZelmoraAssets.image("ic_close.svg")
-                    }
-                }
+                activeFocusOnTab: true
+                icon: ZelmoraAssets.image("ic_close.svg")
+                iconMirrored: false
+                iconSourceSize: Qt.size(32, 32)
+                // A white edge inside the box instead of the ring while the keyboard is here.
+                focusRing.visible: false
+                border.width: activeFocus ? 2 : 0
+                border.color: "white"
             }
             Shortcut {
                 sequence: "Escape"

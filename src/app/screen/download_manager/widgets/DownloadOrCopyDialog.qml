@@ -73,13 +73,14 @@ Popup {
             Layout.fillWidth: true
             spacing: 8
 
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "downloadButton"
                 label: "دانلود"
                 fill: root.accentColor
                 borderColor: root.accentColor
                 textColor: root.textColor
-                onTapped: root.answer(0)
+                onClicked: root.answer(0)
                 focus: true
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.answer(0)
@@ -89,13 +90,14 @@ Popup {
                 Accessible.name: label
                 FocusMark {}
             }
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "copyButton"
                 label: "کپی لینک"
                 fill: root.dimButtonColor
                 borderColor: "#3A3A45"
                 textColor: "#B8B8C4"
-                onTapped: root.answer(1)
+                onClicked: root.answer(1)
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.answer(1)
                 Keys.onEnterPressed: root.answer(1)

@@ -32,7 +32,10 @@ Column {
             font.pixelSize: 17
             font.bold: true
         }
-        ViewAllButton {
+        FocusableButton {
+            look: FocusableButton.Link
+            label: "مشاهده همه"
+            icon: ZelmoraAssets.image("arrow_left.svg")
             id: viewAllButton
             objectName: "viewAll"
             anchors.right: parent.right

@@ -276,7 +276,10 @@ Column {
             font.pixelSize: 18
             font.weight: Font.Bold
         }
-        ViewAllButton {
+        FocusableButton {
+            look: FocusableButton.Link
+            label: "مشاهده همه"
+            icon: ZelmoraAssets.image("arrow_left.svg")
             objectName: "watchingViewAll"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

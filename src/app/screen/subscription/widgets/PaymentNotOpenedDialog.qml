@@ -91,25 +91,27 @@ Popup {
             Layout.fillWidth: true
             spacing: 8
 
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "copyPaymentAddress"
                 label: root.copied ? "کپی شد" : "کپی لینک"
                 fill: Theme.blueColor
                 borderColor: Theme.blueColor
-                onTapped: {
+                onClicked: {
                     if (root.bloc) {
                         root.bloc.copyAddress(root.address)
                         root.copied = true
                     }
                 }
             }
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "closePaymentNotOpened"
                 label: "بستن"
                 fill: "#2A2A33"
                 borderColor: "#3A3A45"
                 textColor: "#B8B8C4"
-                onTapped: root.close()
+                onClicked: root.close()
             }
         }
     }
