@@ -706,7 +706,7 @@ Row {
     {
         QTest::addColumn<QString>("file");
         for (const char *file : {"core/widgets/WatchingCardShimmer.qml", "core/widgets/Shimmer.qml",
-                                 "screen/main/widgets/LogoutConfirmDialog.qml", "screen/main/widgets/SubscriptionCard.qml",
+                                 "core/widgets/ConfirmDialog.qml", "screen/main/widgets/SubscriptionCard.qml",
                                  "screen/main/widgets/HeaderMenuItem.qml", "screen/main/widgets/HeaderAvatar.qml"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }

@@ -22,7 +22,7 @@ Rectangle {
     property var loadingDialog: null
 
     function confirm(question, onYes) {
-        const dialog = confirmComponent.createObject(Overlay.overlay, { question: question })
+        const dialog = confirmComponent.createObject(Overlay.overlay, { message: question })
         dialog.answered.connect(function (yes) {
             if (yes && root.bloc)
                 onYes()
@@ -83,7 +83,11 @@ Rectangle {
 
     Component {
         id: confirmComponent
-        ProfileConfirmDialog {}
+        ConfirmDialog {
+            objectName: "profileConfirmDialog"
+            destroyOnClose: true
+            restoreFocus: true
+        }
     }
 
     FolderDialog {

@@ -197,6 +197,11 @@ Item {
 
     Component {
         id: confirmComponent
-        LogoutConfirmDialog {}
+        ConfirmDialog {
+            objectName: "logoutConfirmDialog"
+            namePrefix: "logout"
+            message: "آیا می‌خواهید از حساب کاربری خود خارج شوید؟"
+            destroyOnClose: true
+        }
     }
 }
