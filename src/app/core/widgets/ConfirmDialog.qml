@@ -47,7 +47,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     width: Math.min(434, (parent ? parent.width : 434) - 64)
-    padding: 24
+    padding: Theme.space24
 
     onAboutToShow: _returnFocus = restoreFocus && parent ? parent.Window.activeFocusItem : null
     // Enter at once presses the answer the keyboard starts on.
@@ -71,23 +71,23 @@ Popup {
     // The whole window blurred in place, header and sidebar included.
     Overlay.modal: WindowBlurVeil {
         backdrop: root.backdrop
-        radius: 14
-        tint: "#8C000000"
+        radius: Theme.blurRadius14
+        tint: Theme.black55
         blurName: root.namePrefix + "Backdrop"
     }
 
     background: Rectangle {
-        radius: 32
+        radius: Theme.radius32
         gradient: Gradient {
-            GradientStop { position: 0; color: "#E61A1A22" }
-            GradientStop { position: 1; color: "#FF101016" }
+            GradientStop { position: 0; color: Theme.colorE61A1A22 }
+            GradientStop { position: 1; color: Theme.color101016 }
         }
         // The faint top border.
         Rectangle {
             anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
             width: parent.width - 2 * parent.radius
             height: 1
-            color: "#26FFFFFF"
+            color: Theme.white15
         }
     }
 
@@ -95,7 +95,7 @@ Popup {
         // A popup is not an item: its content root carries the right-to-left mirroring.
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
-        spacing: 24
+        spacing: Theme.space24
         focus: true
 
         Text {
@@ -105,14 +105,14 @@ Popup {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: "#B3FFFFFF"
-            font.pixelSize: 24
+            color: Theme.white70
+            font.pixelSize: Theme.fontSize24
             font.weight: Font.Medium
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.space8
 
             FocusableButton {
                 id: yesButton
@@ -129,9 +129,9 @@ Popup {
                 objectName: root.namePrefix + "No"
                 look: FocusableButton.Filled
                 label: root.noText
-                fill: "#14FFFFFF"
-                borderColor: "#26FFFFFF"
-                textColor: "#B3FFFFFF"
+                fill: Theme.white8
+                borderColor: Theme.white15
+                textColor: Theme.white70
                 onClicked: root.answer(false)
             }
         }

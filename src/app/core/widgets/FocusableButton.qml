@@ -23,7 +23,7 @@ Rectangle {
     // What the button does, for assistive technology; by default the label.
     property string accessibleName: label
     property string label
-    property color textColor: look === FocusableButton.Link ? "#F0F0F4" : "white"
+    property color textColor: look === FocusableButton.Link ? Theme.desktopInkColor : "white"
     property color fill: "transparent"
     property color hoverFill: fill
     property color borderColor: "transparent"
@@ -96,7 +96,7 @@ Rectangle {
         id: ring
         objectName: "focusRing"
         anchors.fill: parent
-        anchors.margins: -3
+        anchors.margins: -Theme.space3
         z: 10
         radius: root.radius > 0 ? Math.max(0, root.radius - anchors.margins) : 0
         color: "transparent"
@@ -132,7 +132,7 @@ Rectangle {
                 text: root.label
                 textFormat: Text.PlainText
                 color: root.textColor
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
                 font.bold: true
             }
         }
@@ -149,7 +149,7 @@ Rectangle {
                 text: root.label
                 textFormat: Text.PlainText
                 color: root.tint
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
                 font.bold: true
             }
         }
@@ -167,7 +167,7 @@ Rectangle {
                 LayoutMirroring.enabled: false
                 LayoutMirroring.childrenInherit: true
                 layoutDirection: Qt.LeftToRight
-                spacing: 6
+                spacing: Theme.space6
 
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
@@ -182,7 +182,7 @@ Rectangle {
                     text: root.label
                     color: root.textColor
                     font.family: "dana"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                 }
             }
         }

@@ -17,8 +17,8 @@ FocusableButton {
     icon: ZelmoraAssets.image("arrow_left.svg")
     // Right to left, "back" points the other way.
     iconMirrored: root.LayoutMirroring.enabled
-    fill: "#1AFFFFFF"
-    hoverFill: "#33FFFFFF"
+    fill: Theme.white10
+    hoverFill: Theme.white20
     activeFocusOnTab: false
     accessibleName: tip.text
 
