@@ -159,7 +159,7 @@ private Q_SLOTS:
         QTest::newRow("category link") << u"screen/main/MainHeader.qml"_s << u"\"دسته\u200cبندی\""_s;
         QTest::newRow("sign in") << u"screen/main/MainHeader.qml"_s << u"\"ورود / ثبت\u200cنام\""_s;
         QTest::newRow("sign-out question")
-            << u"screen/main/widgets/LogoutConfirmDialog.qml"_s << u"\"آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟\""_s;
+            << u"screen/main/widgets/HeaderProfileButton.qml"_s << u"\"آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟\""_s;
     }
     void viewTextsUseTheWrittenForms()
     {

@@ -19,6 +19,6 @@ Rectangle {
         textFormat: Text.PlainText
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // The way back from a page that fills the window: the back button at the top of the reading start
 // and the Escape key, both popping the page or, with nothing below it, going to "/main". The button
@@ -12,7 +13,7 @@ Item {
         id: back
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.margins: 16
+        anchors.margins: Theme.space16
         source: "qrc:/qt/qml/Zelmora/core/widgets/ZelmoraBackButton.qml"
         onLoaded: item.objectName = "routeBackButton"
     }

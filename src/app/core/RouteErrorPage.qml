@@ -14,7 +14,7 @@ Rectangle {
         text: "Page not found: " + (page.routePage ? page.routePage.title : "")
         textFormat: Text.PlainText
         color: "white"
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 
     // The page fills the window: it brings its own way back.

@@ -18,7 +18,7 @@ Rectangle {
         textFormat: Text.PlainText
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontSize16
         font.weight: Font.Medium
     }
 

@@ -501,7 +501,13 @@ Row {
     property post title
     property playStatus watching
     property int viewAlls: 0
-    ViewAllButton { objectName: "viewAll"; onClicked: viewAlls++ }
+    FocusableButton {
+        objectName: "viewAll"
+        look: FocusableButton.Link
+        label: "مشاهده همه"
+        icon: ZelmoraAssets.image("arrow_left.svg")
+        onClicked: viewAlls++
+    }
     PostWidget { objectName: "card"; post: title }
     WatchingCard { objectName: "watching"; item: watching }
 }
@@ -700,7 +706,7 @@ Row {
     {
         QTest::addColumn<QString>("file");
         for (const char *file : {"core/widgets/WatchingCardShimmer.qml", "core/widgets/Shimmer.qml",
-                                 "screen/main/widgets/LogoutConfirmDialog.qml", "screen/main/widgets/SubscriptionCard.qml",
+                                 "core/widgets/ConfirmDialog.qml", "screen/main/widgets/SubscriptionCard.qml",
                                  "screen/main/widgets/HeaderMenuItem.qml", "screen/main/widgets/HeaderAvatar.qml"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }

@@ -83,8 +83,11 @@ Item {
                 }
             }
 
-            ViewAllButton {
+            FocusableButton {
                 objectName: "viewAll"
+                look: FocusableButton.Link
+                label: "مشاهده همه"
+                icon: ZelmoraAssets.image("arrow_left.svg")
             }
 
             LoadingWidget {
@@ -341,7 +344,8 @@ private Q_SLOTS:
         auto *router = m_root->property("fakeRouter").value<QObject *>();
         router->setProperty("poppable", poppable);
         auto *back = child(m_root, "back");
-        QCOMPARE(back->property("focusPolicy").toInt(), int(Qt::NoFocus));
+        // Tab passes it by; Escape does its work from the keyboard.
+        QVERIFY(!back->activeFocusOnTab());
         QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, sceneCenter(back).toPoint());
         QCOMPARE(router->property("calls").toStringList(), QStringList{call});
     }

@@ -118,10 +118,10 @@ private Q_SLOTS:
             int closedCaller = 0;
             auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action, [&] { ++closedCaller; });
             QTRY_VERIFY(dialogOpened());
-            QCOMPARE(child(m_view->contentItem(), u"mediaAccessText"_s)->property("text").toString(), text);
+            QCOMPARE(child(m_view->contentItem(), u"mediaAccessMessage"_s)->property("text").toString(), text);
             if (QTest::currentDataTag() == QByteArray("signed out"))
                 QVERIFY(m_view->grabWindow().save(screenshotPath(u"media_access_guard.png"_s)));
-            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessCancel"_s), "clicked");
+            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessNo"_s), "clicked");
             QVERIFY(!waitOrThrow(std::move(task)));
             QCOMPARE(closedCaller, 0);
             QCOMPARE(Router::instance().path(), u"/post-details"_s);
@@ -140,7 +140,7 @@ private Q_SLOTS:
             int closedCaller = 0;
             auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action, [&] { ++closedCaller; });
             QTRY_VERIFY(dialogOpened());
-            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessConfirm"_s), "clicked");
+            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
             QVERIFY(!waitOrThrow(std::move(task)));
             QCOMPARE(closedCaller, 1);
             QCOMPARE(Router::instance().path(), route);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         auto task = ensureMediaAccess(m_tempDb, caller, u"دانلود"_s, [&] { ++closedCaller; });
         QTRY_VERIFY(dialogOpened());
         delete caller;
-        QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessConfirm"_s), "clicked");
+        QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
         QVERIFY(!waitOrThrow(std::move(task)));
         QCOMPARE(closedCaller, 0);
         QCOMPARE(Router::instance().path(), u"/post-details"_s);

@@ -396,11 +396,11 @@ private Q_SLOTS:
         // "خروج از همه دستگاه‌ها" by keyboard; Escape closes its question, nothing is sent.
         tabUntil(u"cardAction"_s);
         QTest::keyClick(m_ui->window.get(), Qt::Key_Return);
-        QTRY_VERIFY(shown(u"confirmQuestion"_s));
+        QTRY_VERIFY(shown(u"confirmMessage"_s));
         QTRY_VERIFY(focusIn(u"confirmNo"_s));
         m_ui->grab(u"profile_keyboard_confirm.png"_s);
         QTest::keyClick(m_ui->window.get(), Qt::Key_Escape);
-        QTRY_VERIFY(!shown(u"confirmQuestion"_s));
+        QTRY_VERIFY(!shown(u"confirmMessage"_s));
         runQueuedEvents();
         QVERIFY(!paths().contains(u"/api/devices/-1"_s));
         QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
@@ -456,11 +456,11 @@ private Q_SLOTS:
         // Removing the device at position 1 asks first; "خیر" sends nothing, "بله" sends it.
         m_service->clearRequests();
         click(shownAll(u"deviceExit"_s).at(0));
-        QTRY_VERIFY(shown(u"confirmQuestion"_s));
-        QCOMPARE(shown(u"confirmQuestion"_s)->property("text").toString(), u("آیا می\u200cخواهید از این دستگاه خارج شوید؟"));
+        QTRY_VERIFY(shown(u"confirmMessage"_s));
+        QCOMPARE(shown(u"confirmMessage"_s)->property("text").toString(), u("آیا می\u200cخواهید از این دستگاه خارج شوید؟"));
         m_ui->grab(u"profile_settings_confirm.png"_s);
         click(shown(u"confirmNo"_s));
-        QTRY_VERIFY(!shown(u"confirmQuestion"_s));
+        QTRY_VERIFY(!shown(u"confirmMessage"_s));
         runQueuedEvents();
         QVERIFY(!paths().contains(u"/api/devices/1"_s));
         m_service->answerNext(u"user_delete_device"_s, QJsonValue());
@@ -531,7 +531,7 @@ private Q_SLOTS:
         m_service->holdNext(u"user_logout"_s, u"out"_s);
         click(shown(u"heroLogout"_s));
         QTRY_VERIFY(shown(u"confirmYes"_s));
-        QCOMPARE(shown(u"confirmQuestion"_s)->property("text").toString(),
+        QCOMPARE(shown(u"confirmMessage"_s)->property("text").toString(),
                  u("آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟"));
         click(shown(u"confirmYes"_s));
         QTRY_VERIFY(bloc() && bloc()->state().isBusy());

@@ -8,7 +8,7 @@ Column {
     property string message
     signal retry()
 
-    spacing: 12
+    spacing: Theme.space12
 
     Text {
         objectName: "collectionErrorMessage"
@@ -18,8 +18,8 @@ Column {
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        color: "#99FFFFFF"
-        font.pixelSize: 15
+        color: Theme.white60
+        font.pixelSize: Theme.fontSize15
     }
     Button {
         objectName: "collectionRetry"

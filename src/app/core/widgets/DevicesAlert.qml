@@ -18,7 +18,7 @@ Popup {
     // Takes the keyboard: Tab walks the devices, Escape closes.
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    padding: 20
+    padding: Theme.space20
     // A popup sizes its content, not the other way round.
     contentWidth: 380
 
@@ -28,12 +28,12 @@ Popup {
     }
 
     background: Rectangle {
-        color: "#1E1E22"
-        radius: 16
+        color: Theme.dialogColor
+        radius: Theme.radius16
     }
 
     contentItem: Column {
-        spacing: 14
+        spacing: Theme.space14
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
 
@@ -73,17 +73,17 @@ Popup {
                 objectName: "deviceRow:" + index
                 width: list.width
                 height: 48
-                radius: 8
+                radius: Theme.radius8
                 color: row.hovered ? Qt.rgba(1, 1, 1, 0.05) : "transparent"
                 accessibleName: ZelmoraCards.deviceName(modelData)
-                focusRing.anchors.margins: 1
+                focusRing.anchors.margins: Theme.space1
                 onClicked: root.choose(index)
                 onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
                 Row {
                     anchors.left: parent.left
-                    anchors.leftMargin: 8
+                    anchors.leftMargin: Theme.space8
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
+                    spacing: Theme.space10
                     Image {
                         objectName: "deviceIcon"
                         property string kind: ZelmoraCards.deviceIcon(modelData)

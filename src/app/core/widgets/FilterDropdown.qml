@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 import Zelmora.core.widgets
 
 // A drop-down field of the filter bar: label and current value; its menu lists entries {label, key,
@@ -15,24 +16,24 @@ FocusableButton {
     signal chosen(var entry)
 
     height: 44
-    radius: 10
-    color: "#1A1A20"
+    radius: Theme.radius10
+    color: Theme.color1A1A20
     accessibleName: label + " " + value
     onClicked: menu.opened ? menu.close() : menu.open()
 
     Row {
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.space12
         anchors.right: arrow.visible ? arrow.left : parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: Theme.space8
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.space8
         clip: true
         Text {
             text: root.label
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.55)
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             elide: Text.ElideRight
         }
         Text {
@@ -40,7 +41,7 @@ FocusableButton {
             text: root.value
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             font.weight: Font.DemiBold
             elide: Text.ElideRight
         }
@@ -51,7 +52,7 @@ FocusableButton {
         objectName: "dropdownArrow"
         visible: root.enabled
         anchors.right: parent.right
-        anchors.rightMargin: 10
+        anchors.rightMargin: Theme.space10
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 18
@@ -65,7 +66,7 @@ FocusableButton {
         y: root.height + 4
         width: root.width
         height: Math.min(list.contentHeight + 8, 260)
-        padding: 4
+        padding: Theme.space4
         closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
         focus: true
         property bool hadKeyboard: false
@@ -84,7 +85,7 @@ FocusableButton {
             if (entry)
                 entry.forceActiveFocus(Qt.TabFocusReason)
         }
-        background: Rectangle { color: "#1E1E24"; radius: 10 }
+        background: Rectangle { color: Theme.inputColor; radius: Theme.radius10 }
 
         contentItem: ListView {
             id: list
@@ -99,10 +100,10 @@ FocusableButton {
                 width: list.width
                 height: 40
                 color: entry.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                radius: 6
+                radius: Theme.radius6
                 cursorShape: Qt.ArrowCursor
                 accessibleName: modelData.label
-                focusRing.anchors.margins: 1
+                focusRing.anchors.margins: Theme.space1
                 Keys.onDownPressed: menu.focusEntry(index + 1)
                 Keys.onUpPressed: menu.focusEntry(index - 1)
                 onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
@@ -112,14 +113,14 @@ FocusableButton {
                 }
                 Text {
                     anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
+                    anchors.leftMargin: Theme.space12
+                    anchors.rightMargin: Theme.space12
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
                     text: parent.modelData.label
                     textFormat: Text.PlainText
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                     elide: Text.ElideRight
                 }
             }

@@ -20,14 +20,14 @@ Column {
     signal orderByChosen(string orderBy)
     signal imdbChosen(int imdb)
 
-    spacing: 12
+    spacing: Theme.space12
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
     Row {
         id: chips
         width: root.width
-        spacing: 8
+        spacing: Theme.space8
         Repeater {
             model: ZelmoraCards.typeChips()
             delegate: FocusableButton {
@@ -39,7 +39,7 @@ Column {
                 objectName: "typeChip:" + modelData.type
                 width: (chips.width - 4 * chips.spacing) / 5
                 height: 38
-                radius: 19
+                radius: Theme.radius19
                 color: selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.05)
                 border.color: selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
                 Text {
@@ -47,7 +47,7 @@ Column {
                     text: parent.modelData.label
                     textFormat: Text.PlainText
                     color: parent.selected ? "white" : Qt.rgba(1, 1, 1, 0.75)
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                     font.weight: Font.DemiBold
                 }
             }
@@ -57,7 +57,7 @@ Column {
     Row {
         id: drops
         width: root.width
-        spacing: 12
+        spacing: Theme.space12
 
         FilterDropdown {
             objectName: "genreDropdown"

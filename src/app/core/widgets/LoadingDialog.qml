@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 
 // A modal dark dialog with a large spinner and its text. A click outside does not close it; the
 // caller closes it when its work ends, on success and on failure alike.
 Popup {
     id: root
 
-    property color backgroundColor: "#1E1E22"
+    property color backgroundColor: Theme.dialogColor
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -16,7 +17,7 @@ Popup {
 
     background: Rectangle {
         color: root.backgroundColor
-        radius: 16
+        radius: Theme.radius16
     }
 
     contentItem: Item {

@@ -1,20 +1,21 @@
 import QtQuick
+import Zelmora.core
 
 // The circular progress spinner in a white disc, optionally with the loading text under it.
 Column {
     id: root
 
     property bool showText: false
-    property color primaryColor: "#29B6F6"
+    property color primaryColor: Theme.blueColor
     property string fontFamily: "dana"
 
-    spacing: 12
+    spacing: Theme.space12
 
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         width: 50
         height: 50
-        radius: 25
+        radius: Theme.radius25
         color: "white"
 
         Canvas {
@@ -52,7 +53,7 @@ Column {
             text: "در حال دریافت اطلاعات"
             color: "white"
             font.family: root.fontFamily
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontSize20
         }
     }
 }

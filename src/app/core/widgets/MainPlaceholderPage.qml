@@ -1,13 +1,14 @@
 import QtQuick
+import Zelmora.core
 
 // The plain page a route shows when its argument is missing or of the wrong kind.
 Rectangle {
     id: root
 
     property string title
-    property color mutedColor: "#666666"
+    property color mutedColor: Theme.desktopMutedColor
 
-    color: "#0B0B0D"
+    color: Theme.desktopBgColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -17,7 +18,7 @@ Rectangle {
         text: root.title
         textFormat: Text.PlainText
         color: root.mutedColor
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontSize16
         font.weight: Font.Medium
     }
 }

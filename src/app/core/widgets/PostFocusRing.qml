@@ -9,8 +9,8 @@ Rectangle {
     objectName: "focusRing"
     z: 10
     anchors.fill: parent
-    anchors.margins: -3
-    radius: 13
+    anchors.margins: -Theme.space3
+    radius: Theme.radius13
     color: "transparent"
     border.width: 2
     border.color: Theme.blueColor

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Zelmora.core
 import Zelmora.core.widgets
 
 // The title card's hover details: summary and year over the blurred, darkened poster. The card makes
@@ -36,15 +37,15 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        anchors.margins: 1
-        radius: 9
-        color: "#8c000000" // black at 55 %
+        anchors.margins: Theme.space1
+        radius: Theme.radius9
+        color: Theme.black55 // black at 55 %
         opacity: details.v
     }
     Column {
         anchors.centerIn: parent
         width: parent.width - 20
-        spacing: 8
+        spacing: Theme.space8
         opacity: details.v
         Text {
             objectName: "hoverSummary"
@@ -53,7 +54,7 @@ Item {
             text: details.card.post.summary
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSize11
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignJustify
             maximumLineCount: 6
@@ -66,7 +67,7 @@ Item {
             text: details.card.yearText
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSize12
             horizontalAlignment: Text.AlignHCenter
         }
     }

@@ -12,7 +12,7 @@ FocusableButton {
     y: 6
     width: 28
     height: 28
-    radius: 14
+    radius: Theme.radius14
     color: Theme.redColor
     accessibleName: "حذف"
     cursorShape: Qt.ArrowCursor

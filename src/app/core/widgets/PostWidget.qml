@@ -43,7 +43,7 @@ PostCardBase {
         elide: Text.ElideRight
         maximumLineCount: 1
         color: Theme.desktopInkColor
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
         font.weight: Font.Medium
     }
 
@@ -58,7 +58,7 @@ PostCardBase {
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        color: "#73ffffff" // white at 45 %
-        font.pixelSize: 12
+        color: Theme.white45 // white at 45 %
+        font.pixelSize: Theme.fontSize12
     }
 }

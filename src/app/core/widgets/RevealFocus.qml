@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // Keeps the item that has the keyboard in view inside `flickable`: Tab onto a field below the fold
 // scrolls the page to it, as the toolkit's scroll views do.
@@ -6,7 +7,7 @@ Item {
     id: root
 
     property Flickable flickable
-    property real margin: 24
+    property real margin: Theme.space24
     readonly property Item focused: Window.activeFocusItem
 
     onFocusedChanged: reveal(focused)

@@ -16,10 +16,10 @@ FocusableButton {
 
     implicitWidth: 260
     implicitHeight: 200
-    color: "#16161B"
+    color: Theme.color16161B
     accessibleName: ZelmoraCards.cardTitle(root.item.post)
     // Round as the frame drawn over the card.
-    focusRing.radius: 15
+    focusRing.radius: Theme.radius15
     onClicked: Router.push(RoutePaths.postDetails, root.item.post)
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -30,7 +30,7 @@ FocusableButton {
         width: parent.width
         height: parent.height - texts.height - 20
 
-        Rectangle { anchors.fill: parent; color: "#101014" }
+        Rectangle { anchors.fill: parent; color: Theme.color101014 }
         Shimmer { anchors.fill: parent; visible: root.backdrop !== "" && image.status === Image.Loading }
         Image {
             id: image
@@ -43,7 +43,7 @@ FocusableButton {
         }
         Rectangle {
             anchors.centerIn: parent
-            width: 42; height: 42; radius: 21
+            width: 42; height: 42; radius: Theme.radius21
             color: Qt.rgba(0, 0, 0, 0.55)
             Image { anchors.centerIn: parent; width: 20; height: 20; sourceSize: Qt.size(40, 40); source: ZelmoraAssets.image("ic_play.svg") }
         }
@@ -67,10 +67,10 @@ FocusableButton {
     Column {
         id: texts
         anchors.top: picture.bottom
-        anchors.topMargin: 10
+        anchors.topMargin: Theme.space10
         x: 12
         width: parent.width - 24
-        spacing: 4
+        spacing: Theme.space4
         Text {
             objectName: "watchingTitle"
             width: parent.width
@@ -78,7 +78,7 @@ FocusableButton {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: "white"
-            font.pixelSize: 15 // 14.5 rounded: pixel sizes are whole
+            font.pixelSize: Theme.fontSize15 // 14.5 rounded: pixel sizes are whole
             font.bold: true
         }
         Text {
@@ -89,7 +89,7 @@ FocusableButton {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Qt.rgba(1, 1, 1, 0.6)
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSize12
         }
     }
 

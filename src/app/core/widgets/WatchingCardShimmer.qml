@@ -11,19 +11,19 @@ Rectangle {
 
     implicitWidth: 260
     implicitHeight: 200
-    color: "#16161B"
+    color: Theme.color16161B
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
     Shimmer { id: block; width: parent.width; height: parent.height - 56 }
     Column {
         anchors.top: block.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.space12
         anchors.left: parent.left
-        anchors.leftMargin: 12
-        spacing: 8
-        Shimmer { width: 120; height: 14; radius: 4 }
-        Shimmer { width: 80; height: 11; radius: 4 }
+        anchors.leftMargin: Theme.space12
+        spacing: Theme.space8
+        Shimmer { width: 120; height: 14; radius: Theme.radius4 }
+        Shimmer { width: 80; height: 11; radius: Theme.radius4 }
     }
 
     Image {

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Zelmora.core
 
 // The veil under a modal dialog (its Overlay.modal): the window as it stands, blurred in place, under
 // a dark tint. It blurs the window's own content (header and sidebar included) and, when the dialog
@@ -10,8 +11,8 @@ Item {
 
     // Any item of the window behind the dialog; with none the veil is the tint alone.
     property Item backdrop: null
-    property real radius: 14
-    property color tint: "#8C000000"
+    property real radius: Theme.blurRadius14
+    property color tint: Theme.black55
     // The name each blurred layer carries, for whoever looks for it.
     property string blurName: ""
 

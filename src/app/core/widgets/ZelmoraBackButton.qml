@@ -1,26 +1,26 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
 
 // The square back button: pops the route when the router can, else goes to RoutePaths.main. Goes through the
 // application's router unless `router` names another (an object with canPop(), pop() and go(path));
-// the two signals tell the same to anyone listening.
-AbstractButton {
+// the two signals tell the same to anyone listening. Tab passes it by: Escape does the same.
+FocusableButton {
     id: root
 
     property var router: null
-    property color backgroundColor: "#1AFFFFFF"
-    property color hoverColor: "#33FFFFFF"
 
     signal popRequested()
     signal goRequested(string path)
 
-    implicitWidth: 40
-    implicitHeight: 40
-    focusPolicy: Qt.NoFocus
-    Accessible.name: tip.text
-    hoverEnabled: true
+    look: FocusableButton.Icon
+    icon: ZelmoraAssets.image("arrow_left.svg")
+    // Right to left, "back" points the other way.
+    iconMirrored: root.LayoutMirroring.enabled
+    fill: Theme.white10
+    hoverFill: Theme.white20
+    activeFocusOnTab: false
+    accessibleName: tip.text
 
     readonly property alias toolTip: tip
 
@@ -29,27 +29,6 @@ AbstractButton {
         objectName: "backToolTip"
         text: "بازگشت"
         visible: root.hovered
-    }
-
-    background: Rectangle {
-        radius: 10
-        color: root.hovered ? root.hoverColor : root.backgroundColor
-    }
-
-    contentItem: Item {
-        Image {
-            anchors.centerIn: parent
-            width: 16
-            height: 16
-            sourceSize: Qt.size(16, 16)
-            source: ZelmoraAssets.image("arrow_left.svg")
-            // Right to left, "back" points the other way.
-            mirror: root.LayoutMirroring.enabled
-        }
-    }
-
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
     }
 
     function goBack() {

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.core.widgets
 
 // The empty-list placeholder: a picture and the message, centred.
@@ -6,11 +7,11 @@ Column {
     id: root
 
     property string message
-    property color textColor: "#B3FFFFFF"
+    property color textColor: Theme.white70
     // Longer messages wrap at this width.
     property real maxTextWidth: 480
 
-    spacing: 16
+    spacing: Theme.space16
 
     Image {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -32,7 +33,7 @@ Column {
         wrapMode: Text.Wrap
         color: root.textColor
         font.family: "vazir"
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontSize20
 
         TextMetrics {
             id: metrics

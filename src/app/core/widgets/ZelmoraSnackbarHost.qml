@@ -12,12 +12,12 @@ Item {
     property alias global: messengerObject.global
     property alias displayMs: messengerObject.displayMs
     readonly property SnackbarMessenger messenger: messengerObject
-    property color accentColor: "#F5C518"
+    property color accentColor: Theme.yellowColor
     // Success and information differ from an error by the mark's colour and the icon. The kind of
     // the last bar shown stays while it fades out.
     property int shownKind: SnackbarKind.Error
     readonly property color markColor: shownKind === SnackbarKind.Success
-                                       ? "#4ADE80"
+                                       ? Theme.successColor
                                        : shownKind === SnackbarKind.Info ? Theme.blueColor : accentColor
     readonly property string iconName: shownKind === SnackbarKind.Success
                                        ? "ic_snack_success.svg"
@@ -44,11 +44,11 @@ Item {
         objectName: "snackbar"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: Theme.space24
         width: Math.min(parent.width - 48, 640)
         height: 40
-        radius: 10
-        color: "#D9000000"
+        radius: Theme.radius10
+        color: Theme.black85
         visible: opacity > 0
         opacity: messengerObject.showing && !messengerObject.plain ? 1 : 0
         onOpacityChanged: root.reportShown()
@@ -64,15 +64,15 @@ Item {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 10
-            spacing: 10
+            anchors.leftMargin: Theme.space12
+            anchors.rightMargin: Theme.space10
+            spacing: Theme.space10
 
             Rectangle {
                 objectName: "snackbarMark"
                 Layout.preferredWidth: 3
                 Layout.preferredHeight: 22
-                radius: 1.5
+                radius: Theme.radius1_5
                 color: root.markColor
             }
 
@@ -95,7 +95,7 @@ Item {
                 maximumLineCount: 1
                 horizontalAlignment: Text.AlignLeft
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
                 font.weight: Font.DemiBold
             }
         }
@@ -128,8 +128,8 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: Theme.space16
+            anchors.rightMargin: Theme.space16
             text: messengerObject.plain ? messengerObject.message : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap

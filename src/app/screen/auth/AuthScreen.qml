@@ -19,7 +19,7 @@ Rectangle {
     // The device-limit dialog opens once per refusal, not again for the same state's form changes.
     property bool deviceLimitShown: false
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -90,28 +90,17 @@ Rectangle {
                 objectName: "routeBackButton"
                 anchors.left: parent.left
                 anchors.top: parent.top
-                anchors.margins: 16
+                anchors.margins: Theme.space16
                 // Above the scrolling column, yet first in the Tab order (the top right).
                 z: 1
-                focusPolicy: Qt.TabFocus
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                Accessible.name: toolTip.text
-                background: Rectangle {
-                    radius: 10
-                    color: close.hovered ? close.hoverColor : close.backgroundColor
-                    border.width: close.visualFocus ? 2 : 0
-                    border.color: "white"
-                }
-                contentItem: Item {
-                    Image {
-                        anchors.centerIn: parent
-                        width: 16
-                        height: 16
-                        sourceSize: Qt.size(32, 32)
-                        source: ZelmoraAssets.image("ic_close.svg")
-                    }
-                }
+                activeFocusOnTab: true
+                icon: ZelmoraAssets.image("ic_close.svg")
+                iconMirrored: false
+                iconSourceSize: Qt.size(32, 32)
+                // A white edge inside the box instead of the ring while the keyboard is here.
+                focusRing.visible: false
+                border.width: activeFocus ? 2 : 0
+                border.color: "white"
             }
             Shortcut {
                 sequence: "Escape"
@@ -135,13 +124,13 @@ Rectangle {
                     width: Math.max(0, Math.min(root.signInTab ? 720 : 420, root.width - 120))
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: Math.max(48, (scroller.height - implicitHeight) / 2)
-                    spacing: 22
+                    spacing: Theme.space22
 
                     // The brand.
                     Column {
                         objectName: "brandHeader"
                         width: parent.width
-                        spacing: 8
+                        spacing: Theme.space8
                         Image {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: Math.min(400, parent.width)
@@ -175,12 +164,12 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: pills.implicitWidth + 8
                         height: 44
-                        radius: 22
-                        color: "#15151F"
+                        radius: Theme.radius22
+                        color: Theme.color15151F
                         Row {
                             id: pills
                             anchors.centerIn: parent
-                            spacing: 4
+                            spacing: Theme.space4
                             Repeater {
                                 model: ["ورود", "ثبت‌نام"]
                                 delegate: AbstractButton {
@@ -194,7 +183,7 @@ Rectangle {
                                     Keys.onReturnPressed: clicked()
                                     Keys.onEnterPressed: clicked()
                                     background: Rectangle {
-                                        radius: 18
+                                        radius: Theme.radius18
                                         color: parent.chosen ? Theme.blueColor : "transparent"
                                         border.width: parent.visualFocus ? 2 : 0
                                         border.color: "white"
@@ -204,7 +193,7 @@ Rectangle {
                                         textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
-                                        color: parent.chosen ? "white" : "#B0B0BA"
+                                        color: parent.chosen ? "white" : Theme.labelColor
                                         font.pixelSize: Theme.bodyLarge
                                         font.weight: Font.DemiBold
                                     }
@@ -226,7 +215,7 @@ Rectangle {
                             objectName: "loginPanel"
                             anchors.left: parent.left
                             anchors.right: qr.left
-                            anchors.rightMargin: 22
+                            anchors.rightMargin: Theme.space22
                             bloc: root.bloc
                             busy: root.busy
                             onForgotPasswordRequested: forgot.open()
@@ -245,7 +234,7 @@ Rectangle {
                         visible: !root.signInTab
                         width: parent.width
                         height: visible ? signup.implicitHeight + 40 : 0
-                        radius: 16
+                        radius: Theme.radius16
                         color: Qt.rgba(0.07, 0.32, 0.43, 0.18)
                         border.width: 1
                         border.color: Qt.rgba(0.07, 0.32, 0.43, 0.7)

@@ -22,7 +22,7 @@ Rectangle {
         text: "دسته‌بندی‌ای یافت نشد"
         textFormat: Text.PlainText
         color: Theme.desktopMutedColor
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontSize16
     }
 
     GridView {
@@ -30,8 +30,8 @@ Rectangle {
         objectName: "categoriesGrid"
         visible: root.genres.length > 0
         anchors.fill: parent
-        anchors.leftMargin: 28
-        anchors.rightMargin: 28
+        anchors.leftMargin: Theme.space28
+        anchors.rightMargin: Theme.space28
         boundsBehavior: Flickable.DragOverBounds
         // Cells at most 280 wide with 10 between them; each cell holds its gap.
         readonly property int columns: Math.max(1, Math.ceil((width + 10) / (280 + 10)))
@@ -50,7 +50,7 @@ Rectangle {
                 text: "دسته‌بندی‌ها"
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontSize17
                 font.bold: true
             }
         }

@@ -39,7 +39,7 @@ Rectangle {
             y: 16
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(1001, page.width - 64)
-            spacing: 24
+            spacing: Theme.space24
 
             Text {
                 objectName: "downloadsHeading"
@@ -47,7 +47,7 @@ Rectangle {
                 text: "دانلود های من"
                 horizontalAlignment: Text.AlignLeft
                 color: "white"
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontSize24
                 font.bold: true
             }
 
@@ -76,7 +76,7 @@ Rectangle {
             Column {
                 objectName: "downloadsList"
                 width: parent.width
-                spacing: 12
+                spacing: Theme.space12
                 visible: tileRepeater.count > 0
                 Repeater {
                     id: tileRepeater
@@ -116,7 +116,7 @@ Rectangle {
                 objectName: "downloadsEmpty"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: tileRepeater.count === 0
-                topPadding: 40
+                topPadding: Theme.space40
                 message: "نتیجه ای برای دانلود های شما پیدا نشد."
             }
         }

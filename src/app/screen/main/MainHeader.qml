@@ -25,12 +25,12 @@ Rectangle {
         id: brand
         objectName: "headerBrand"
         anchors.left: parent.left
-        anchors.leftMargin: 24
+        anchors.leftMargin: Theme.space24
         anchors.verticalCenter: parent.verticalCenter
         text: "زلمورا"
         textFormat: Text.PlainText
         color: Theme.desktopInkColor
-        font.pixelSize: 19
+        font.pixelSize: Theme.fontSize19
         font.bold: true
         // The home link beside it takes the keyboard; this one only the pointer.
         Accessible.role: Accessible.Link
@@ -46,7 +46,7 @@ Rectangle {
     Row {
         objectName: "headerLinks"
         anchors.centerIn: parent
-        spacing: 28
+        spacing: Theme.space28
         Repeater {
             model: [
                 { label: "خانه", route: RoutePaths.main },
@@ -60,7 +60,7 @@ Rectangle {
                 readonly property alias text: linkText.text
                 width: linkText.implicitWidth
                 height: linkText.implicitHeight
-                radius: 4
+                radius: Theme.radius4
                 accessibleName: modelData.label
                 onClicked: MainLayout.go(modelData.route)
                 Text {
@@ -68,7 +68,7 @@ Rectangle {
                     text: parent.modelData.label
                     textFormat: Text.PlainText
                     color: parent.selected ? Theme.desktopInkColor : Theme.desktopMutedColor
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                     font.weight: parent.selected ? Font.DemiBold : Font.Normal
                 }
             }
@@ -78,9 +78,9 @@ Rectangle {
     Row {
         objectName: "headerActions"
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Theme.space16
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.space8
 
         HeaderIconButton {
             objectName: "headerSearch"
@@ -102,7 +102,7 @@ Rectangle {
                 y: 10
                 width: 8
                 height: 8
-                radius: 4
+                radius: Theme.radius4
                 color: Theme.blueColor
             }
         }

@@ -23,7 +23,7 @@ Item {
         width: root.width + radius + 1
         height: root.height + 2 * radius
         radius: root.animation ? root.animation.cornerRadius : 0
-        color: "#111115"
+        color: Theme.color111115
         border.color: Theme.desktopSidebarBorderColor
         border.width: 1
     }
@@ -98,7 +98,7 @@ Item {
             width: parent.width
             // Centred while the items fit.
             y: Math.max(0, (mainArea.height - height) / 2)
-            spacing: 16
+            spacing: Theme.space16
 
             Repeater {
                 model: MainLayout.state.mainItems
@@ -136,8 +136,8 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 gradient: Gradient {
-                    GradientStop { position: 0; color: fold.down ? "#00111115" : "#FF111115" }
-                    GradientStop { position: 1; color: fold.down ? "#FF111115" : "#00111115" }
+                    GradientStop { position: 0; color: fold.down ? Theme.color00111115 : Theme.color111115 }
+                    GradientStop { position: 1; color: fold.down ? Theme.color111115 : Theme.color00111115 }
                 }
             }
             Image {
@@ -169,7 +169,7 @@ Item {
         x: root.padding
         y: root.height - 16 - height
         width: root.width - 2 * root.padding
-        spacing: 16
+        spacing: Theme.space16
 
         Repeater {
             model: MainLayout.state.accountItems

@@ -13,7 +13,7 @@ Rectangle {
     readonly property NotificationsBloc bloc: routePage ? routePage.bloc() : null
     readonly property var page: bloc ? bloc.state : null
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -25,18 +25,18 @@ Rectangle {
     Text {
         id: heading
         objectName: "notificationsHeading"
-        anchors { top: parent.top; topMargin: 16; left: parent.left; right: parent.right; leftMargin: 48; rightMargin: 48 }
+        anchors { top: parent.top; topMargin: Theme.space16; left: parent.left; right: parent.right; leftMargin: Theme.space48; rightMargin: Theme.space48 }
         text: "اعلان‌ها"
         horizontalAlignment: Text.AlignLeft
         color: "white"
         font.family: "dana"
-        font.pixelSize: 22
+        font.pixelSize: Theme.fontSize22
         font.weight: Font.Bold
     }
 
     Item {
         id: body
-        anchors { top: heading.bottom; topMargin: 16; bottom: parent.bottom; left: parent.left; right: parent.right; leftMargin: 48; rightMargin: 48 }
+        anchors { top: heading.bottom; topMargin: Theme.space16; bottom: parent.bottom; left: parent.left; right: parent.right; leftMargin: Theme.space48; rightMargin: Theme.space48 }
 
         LoadingWidget {
             anchors.centerIn: parent
@@ -47,7 +47,7 @@ Rectangle {
         Column {
             objectName: "notificationsError"
             anchors.centerIn: parent
-            spacing: 12
+            spacing: Theme.space12
             visible: !!root.page && root.page.isError
 
             Text {
@@ -59,7 +59,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
             }
 
             Button {
@@ -68,7 +68,7 @@ Rectangle {
                 flat: true
                 text: "تلاش مجدد"
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 palette.buttonText: Theme.blueColor
                 onClicked: root.bloc.load()
             }
@@ -87,7 +87,7 @@ Rectangle {
             width: Math.min(800, body.width)
             visible: !!root.page && (root.page.isLoadingMore || (root.page.isSuccess && count > 0))
             clip: true
-            spacing: 12
+            spacing: Theme.space12
             boundsBehavior: Flickable.StopAtBounds
             model: root.bloc ? root.bloc.items : null
             ScrollBar.vertical: ScrollBar {}

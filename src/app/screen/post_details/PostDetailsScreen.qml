@@ -76,9 +76,9 @@ Rectangle {
         }
         ZelmoraBackButton {
             anchors.left: parent.left
-            anchors.leftMargin: 24
+            anchors.leftMargin: Theme.space24
             anchors.top: parent.top
-            anchors.topMargin: 20
+            anchors.topMargin: Theme.space20
         }
     }
 
@@ -117,8 +117,8 @@ Rectangle {
             Column {
                 x: 72
                 width: body.width - 144
-                topPadding: 34
-                bottomPadding: 80
+                topPadding: Theme.space34
+                bottomPadding: Theme.space80
                 spacing: 0
 
                 CastSection {
@@ -153,9 +153,9 @@ Rectangle {
         LayoutMirroring.enabled: false
         visible: root.trayShown
         anchors.left: parent.left
-        anchors.leftMargin: 24
+        anchors.leftMargin: Theme.space24
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: Theme.space24
         width: childrenRect.width
         height: childrenRect.height
 

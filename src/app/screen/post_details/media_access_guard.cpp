@@ -70,11 +70,16 @@ QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuick
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
         co_return false;
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/MediaAccessDialog.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/widgets/ConfirmDialog.qml")));
+    // The way to get what is missing is offered first: the keyboard starts on it.
     QObject *dialog = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
-         {QStringLiteral("text"), mediaAccessText(access, action)},
-         {QStringLiteral("confirmText"), mediaAccessConfirmText(access)}},
+         {QStringLiteral("objectName"), QStringLiteral("mediaAccessDialog")},
+         {QStringLiteral("namePrefix"), QStringLiteral("mediaAccess")},
+         {QStringLiteral("message"), mediaAccessText(access, action)},
+         {QStringLiteral("yesText"), mediaAccessConfirmText(access)},
+         {QStringLiteral("noText"), QString::fromUtf8("انصراف")},
+         {QStringLiteral("startOnYes"), true}},
         qmlContext(context));
     if (!dialog)
         co_return false;

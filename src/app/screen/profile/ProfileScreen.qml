@@ -22,7 +22,7 @@ Rectangle {
     property var loadingDialog: null
 
     function confirm(question, onYes) {
-        const dialog = confirmComponent.createObject(Overlay.overlay, { question: question })
+        const dialog = confirmComponent.createObject(Overlay.overlay, { message: question })
         dialog.answered.connect(function (yes) {
             if (yes && root.bloc)
                 onYes()
@@ -48,7 +48,7 @@ Rectangle {
             root.bloc.updateDownloadDirectory(path)
     }
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -83,7 +83,11 @@ Rectangle {
 
     Component {
         id: confirmComponent
-        ProfileConfirmDialog {}
+        ConfirmDialog {
+            objectName: "profileConfirmDialog"
+            destroyOnClose: true
+            restoreFocus: true
+        }
     }
 
     FolderDialog {
@@ -106,7 +110,7 @@ Rectangle {
         flat: true
         text: "تلاش مجدد"
         font.family: Theme.fontFamily
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontSize16
         palette.buttonText: Theme.blueColor
         onClicked: root.bloc.load()
     }
@@ -130,7 +134,7 @@ Rectangle {
             y: 24
             width: Math.min(1180, scroller.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 20
+            spacing: Theme.space20
 
             ProfileHero {
                 width: parent.width
@@ -144,13 +148,13 @@ Rectangle {
                 objectName: "domainBanner"
                 width: parent.width
                 height: 56
-                radius: 14
-                color: "#14299BF6"
+                radius: Theme.radius14
+                color: Theme.color14299BF6
                 border.width: 1
-                border.color: "#33299BF6"
+                border.color: Theme.color33299BF6
                 Row {
-                    anchors { left: parent.left; leftMargin: 18; verticalCenter: parent.verticalCenter }
-                    spacing: 12
+                    anchors { left: parent.left; leftMargin: Theme.space18; verticalCenter: parent.verticalCenter }
+                    spacing: Theme.space12
                     Image {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 20; height: 20
@@ -162,14 +166,14 @@ Rectangle {
                         text: "آدرس اختصاصی و بدون فیلتر شما:"
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                     }
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: domain.implicitWidth + 24
                         height: 30
-                        radius: 8
-                        color: "#0F0F1A"
+                        radius: Theme.radius8
+                        color: Theme.fieldColor
                         Text {
                             id: domain
                             objectName: "domainText"
@@ -178,7 +182,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             color: Theme.blueColor
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                         }
                     }
                 }
@@ -188,7 +192,7 @@ Rectangle {
             Flow {
                 objectName: "profileTabs"
                 width: parent.width
-                spacing: 10
+                spacing: Theme.space10
                 Repeater {
                     model: ["نمای کلی", "ویرایش اطلاعات", "امنیت و تنظیمات", "تنظیمات پخش", "ورود تلویزیون"]
                     delegate: Rectangle {
@@ -198,17 +202,17 @@ Rectangle {
                         objectName: "profileTab"
                         width: tabText.implicitWidth + 36
                         height: 40
-                        radius: 20
-                        color: selected ? Theme.blueColor : "#131321"
+                        radius: Theme.radius20
+                        color: selected ? Theme.blueColor : Theme.panelColor
                         border.width: activeFocus ? 2 : (selected ? 0 : 1)
                         border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.16)
                         Text {
                             id: tabText
                             anchors.centerIn: parent
                             text: modelData
-                            color: parent.selected ? "white" : "#CCFFFFFF"
+                            color: parent.selected ? "white" : Theme.white80
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                             font.weight: parent.selected ? Font.Bold : Font.Normal
                         }
                         MouseArea {

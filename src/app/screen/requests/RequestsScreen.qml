@@ -13,7 +13,7 @@ Rectangle {
     readonly property RequestsBloc bloc: routePage ? routePage.bloc() : null
     readonly property var page: bloc ? bloc.state : null
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -42,7 +42,7 @@ Rectangle {
     Column {
         objectName: "requestsError"
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.space12
         visible: !!root.page && root.page.isError
 
         Text {
@@ -54,7 +54,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.family: "dana"
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         Button {
@@ -63,7 +63,7 @@ Rectangle {
             flat: true
             text: "تلاش مجدد"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             palette.buttonText: Theme.blueColor
             onClicked: root.bloc.load()
         }
@@ -88,11 +88,11 @@ Rectangle {
             y: 24
             width: Math.min(937, scroller.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 20
+            spacing: Theme.space20
 
             Column {
                 width: parent.width
-                spacing: 6
+                spacing: Theme.space6
 
                 Text {
                     width: parent.width
@@ -100,16 +100,16 @@ Rectangle {
                     horizontalAlignment: Text.AlignLeft
                     color: "white"
                     font.family: "dana"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.fontSize22
                     font.weight: Font.Bold
                 }
                 Text {
                     width: parent.width
                     text: "فیلم یا سریالی که در زلمورا نیست را درخواست دهید"
                     horizontalAlignment: Text.AlignLeft
-                    color: "#99FFFFFF"
+                    color: Theme.white60
                     font.family: "dana"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                 }
             }
 

@@ -30,7 +30,7 @@ Rectangle {
         x: 32
         y: 16
         width: root.width - 64
-        spacing: 16
+        spacing: Theme.space16
 
         Text {
             objectName: "searchHeading"
@@ -39,32 +39,32 @@ Rectangle {
             text: screen.heading
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontSize20
             font.bold: true
         }
 
         Row {
             id: bar
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
             height: 48
 
             Rectangle {
                 width: bar.width - sort.width - advanced.width - 2 * bar.spacing
                 height: 48
-                radius: 12
-                color: "#1A1A20"
+                radius: Theme.radius12
+                color: Theme.color1A1A20
                 border.color: field.activeFocus ? Qt.rgba(1, 1, 1, 0.25) : Qt.rgba(1, 1, 1, 0.08)
                 TextField {
                     id: field
                     objectName: "searchField"
                     anchors.fill: parent
-                    anchors.rightMargin: 8
-                    anchors.leftMargin: 8
+                    anchors.rightMargin: Theme.space8
+                    anchors.leftMargin: Theme.space8
                     placeholderText: "جستجو فیلم، سریال و ..."
                     placeholderTextColor: Qt.rgba(1, 1, 1, 0.45)
                     color: "white"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                     horizontalAlignment: TextInput.AlignLeft
                     background: null
                     onTextEdited: screen.queryChanged(text)
@@ -76,8 +76,8 @@ Rectangle {
                 objectName: "searchSort"
                 width: 230
                 height: 48
-                radius: 12
-                color: "#1A1A20"
+                radius: Theme.radius12
+                color: Theme.color1A1A20
                 border.width: activeFocus ? 1.5 : 0
                 border.color: Theme.blueColor
                 // As the advanced panel's selects: Enter or Space opens the menu, the arrows and
@@ -99,19 +99,19 @@ Rectangle {
 
                 Row {
                     anchors.left: parent.left
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: Theme.space12
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+                    spacing: Theme.space8
                     Text {
                         text: "مرتب سازی نتایج"
                         color: Qt.rgba(1, 1, 1, 0.55)
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize13
                     }
                     Text {
                         objectName: "searchSortValue"
                         text: screen.orderLabel
                         color: "white"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                         font.weight: Font.DemiBold
                     }
                 }
@@ -125,7 +125,7 @@ Rectangle {
                     objectName: "searchSortMenu"
                     y: sort.height + 4
                     width: sort.width
-                    padding: 4
+                    padding: Theme.space4
                     focus: true
                     onOpened: {
                         const entries = SearchOptions.sortEntries()
@@ -138,7 +138,7 @@ Rectangle {
                         sortList.forceActiveFocus()
                     }
                     onClosed: sort.forceActiveFocus()
-                    background: Rectangle { color: "#1E1E24"; radius: 10 }
+                    background: Rectangle { color: Theme.inputColor; radius: Theme.radius10 }
                     contentItem: ListView {
                         id: sortList
                         implicitHeight: contentHeight
@@ -154,18 +154,18 @@ Rectangle {
                             objectName: "sortEntry:" + index
                             width: sort.width - 8
                             height: 40
-                            radius: 6
+                            radius: Theme.radius6
                             color: entryMouse.containsMouse || (sortList.activeFocus && ListView.isCurrentItem)
                                    ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                             Text {
                                 anchors.fill: parent
-                                anchors.leftMargin: 12
-                                anchors.rightMargin: 12
+                                anchors.leftMargin: Theme.space12
+                                anchors.rightMargin: Theme.space12
                                 verticalAlignment: Text.AlignVCenter
                                 horizontalAlignment: Text.AlignRight
                                 text: parent.modelData.label
                                 color: parent.modelData.key === screen.filters.orderBy ? Theme.blueColor : "white"
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontSize14
                             }
                             MouseArea {
                                 id: entryMouse
@@ -183,8 +183,8 @@ Rectangle {
                 objectName: "searchAdvancedButton"
                 width: 48
                 height: 48
-                radius: 12
-                color: "#1A1A20"
+                radius: Theme.radius12
+                color: Theme.color1A1A20
                 border.width: 1.5
                 border.color: screen.advancedOpen || activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
                 activeFocusOnTab: true
@@ -220,12 +220,12 @@ Rectangle {
     Item {
         id: results
         anchors.top: top.bottom
-        anchors.topMargin: 20
+        anchors.topMargin: Theme.space20
         anchors.right: parent.right
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        anchors.rightMargin: 32
-        anchors.leftMargin: 32
+        anchors.rightMargin: Theme.space32
+        anchors.leftMargin: Theme.space32
 
         readonly property bool hint: screen.showEmptyHint || !root.search || root.search.isInitial
 
@@ -233,7 +233,7 @@ Rectangle {
             objectName: "searchHint"
             visible: results.hint
             anchors.centerIn: parent
-            spacing: 16
+            spacing: Theme.space16
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 120
@@ -245,7 +245,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "برای جست و جو حداقل 2 کاراکتر وارد نمایید."
                 color: Qt.rgba(1, 1, 1, 0.7)
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
             }
         }
 
@@ -265,7 +265,7 @@ Rectangle {
             text: root.search ? root.search.message : ""
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         Text {
@@ -274,7 +274,7 @@ Rectangle {
             anchors.centerIn: parent
             text: "نتیجه‌ای یافت نشد"
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         PostGrid {

@@ -35,8 +35,8 @@ Rectangle {
         anchors.centerIn: parent
         width: 455
         height: content.implicitHeight + 48
-        radius: 16
-        color: "#1E1E22"
+        radius: Theme.radius16
+        color: Theme.dialogColor
         border.color: Qt.rgba(1, 1, 1, 0.08)
 
         Column {
@@ -44,8 +44,8 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 24
-            spacing: 14
+            anchors.margins: Theme.space24
+            spacing: Theme.space14
 
             Image {
                 objectName: "offlineIcon"
@@ -65,7 +65,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: "white"
                 font.family: Theme.danaFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontSize18
                 font.bold: true
             }
 
@@ -78,7 +78,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.family: Theme.vazirFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
 
             Text {
@@ -91,7 +91,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: Theme.accentColor
                 font.family: Theme.vazirFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
 
             Item {
@@ -102,7 +102,7 @@ Rectangle {
             Row {
                 id: buttons
                 width: parent.width
-                spacing: 12
+                spacing: Theme.space12
 
                 FocusableButton {
                     id: supportButton
@@ -112,7 +112,7 @@ Rectangle {
                     onClicked: root.supportRequested()
                     width: (buttons.width - buttons.spacing) / 2
                     height: 42
-                    radius: 10
+                    radius: Theme.radius10
                     color: supportButton.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
                     border.color: Qt.rgba(1, 1, 1, 0.5)
                     border.width: 1
@@ -123,7 +123,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.danaFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                         font.bold: true
                     }
                 }
@@ -136,7 +136,7 @@ Rectangle {
                     onClicked: root.downloadsRequested()
                     width: (buttons.width - buttons.spacing) / 2
                     height: 42
-                    radius: 10
+                    radius: Theme.radius10
                     color: downloadsButton.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
 
                     Text {
@@ -145,7 +145,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.danaFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                         font.bold: true
                     }
                 }

@@ -89,7 +89,7 @@ Rectangle {
         height: 164
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: versionText.top
-        anchors.bottomMargin: 8
+        anchors.bottomMargin: Theme.space8
 
         LoadingWidget {
             objectName: "splashSpinner"
@@ -103,7 +103,7 @@ Rectangle {
         objectName: "splashVersion"
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
+        anchors.bottomMargin: Theme.space16
         text: Qt.application.version
         textFormat: Text.PlainText
         color: "white"
@@ -159,11 +159,11 @@ Rectangle {
 
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: Theme.space24
         width: Math.min(parent.width - 48, Math.max(344, snackText.implicitWidth + 32))
         height: Math.max(48, snackText.implicitHeight + 28)
-        radius: 4
-        color: "#323232"
+        radius: Theme.radius4
+        color: Theme.bgDarkColor
         visible: snackbarTimer.running
         z: 30
 
@@ -171,15 +171,15 @@ Rectangle {
             id: snackText
             objectName: "splashSnackbarText"
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.leftMargin: Theme.space16
+            anchors.rightMargin: Theme.space16
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignLeft
             text: snackbar.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: "white"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
 
         Timer {

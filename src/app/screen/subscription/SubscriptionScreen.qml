@@ -14,7 +14,7 @@ Rectangle {
     readonly property SubscriptionBloc bloc: routePage ? routePage.bloc() : null
     readonly property var page: bloc ? bloc.state : null
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -58,7 +58,7 @@ Rectangle {
     Column {
         objectName: "subscriptionError"
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.space12
         visible: !!root.page && root.page.isError
 
         Text {
@@ -70,7 +70,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.family: "dana"
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         Button {
@@ -79,7 +79,7 @@ Rectangle {
             flat: true
             text: "تلاش مجدد"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             palette.buttonText: Theme.blueColor
             onClicked: root.bloc.load()
         }
@@ -104,7 +104,7 @@ Rectangle {
             y: 28
             width: Math.min(760, scroller.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 20
+            spacing: Theme.space20
 
             SubscriptionTitleRow {
                 width: parent.width
@@ -144,18 +144,18 @@ Rectangle {
                 objectName: "subscriptionNoPlans"
                 width: parent.width
                 height: 96
-                radius: 14
+                radius: Theme.radius14
                 visible: !!root.bloc && root.bloc.plans.count === 0
-                color: "#131321"
+                color: Theme.panelColor
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.06)
 
                 Text {
                     anchors.centerIn: parent
                     text: "پلنی برای نمایش وجود ندارد"
-                    color: "#B3FFFFFF"
+                    color: Theme.white70
                     font.family: "dana"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                 }
             }
 
@@ -167,7 +167,7 @@ Rectangle {
                 objectName: "subscriptionBuy"
                 width: parent.width
                 height: 52
-                radius: 12
+                radius: Theme.radius12
                 visible: !!root.bloc && root.bloc.plans.count > 0
                 readonly property bool usable: !!root.page && root.page.hasSelectedPlan
                 color: usable ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
@@ -176,9 +176,9 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: "پرداخت و تمدید اشتراک"
-                    color: buyButton.usable ? "white" : "#66FFFFFF"
+                    color: buyButton.usable ? "white" : Theme.white40
                     font.family: "dana"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontSize16
                     font.weight: Font.Bold
                 }
             }
@@ -189,9 +189,9 @@ Rectangle {
                 visible: buyButton.visible
                 text: "خرید اشتراک به معنای پذیرش قوانین زلمورا است."
                 horizontalAlignment: Text.AlignHCenter
-                color: "#80FFFFFF"
+                color: Theme.white50
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
     }

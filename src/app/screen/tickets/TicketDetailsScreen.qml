@@ -14,7 +14,7 @@ Rectangle {
     readonly property TicketDetailsBloc bloc: routePage ? routePage.bloc() : null
     readonly property var page: bloc ? bloc.state : null
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -44,7 +44,7 @@ Rectangle {
     Column {
         objectName: "ticketDetailsError"
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.space12
         visible: !!root.page && root.page.isError
 
         Text {
@@ -56,7 +56,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.family: "dana"
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         Button {
@@ -65,7 +65,7 @@ Rectangle {
             flat: true
             text: "بازگشت"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             palette.buttonText: Theme.blueColor
             onClicked: root.goBack()
         }
@@ -76,10 +76,10 @@ Rectangle {
         id: chat
         objectName: "ticketChatCard"
         visible: !!root.page && root.page.isLoaded
-        anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter; topMargin: 24; bottomMargin: 24 }
+        anchors { top: parent.top; bottom: parent.bottom; horizontalCenter: parent.horizontalCenter; topMargin: Theme.space24; bottomMargin: Theme.space24 }
         width: Math.min(900, root.width - 48)
-        radius: 18
-        color: "#131321"
+        radius: Theme.radius18
+        color: Theme.panelColor
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.06)
         clip: true
@@ -104,17 +104,17 @@ Rectangle {
             anchors.centerIn: conversation
             visible: conversation.count === 0
             text: "هنوز پیامی ثبت نشده است."
-            color: "#99FFFFFF"
+            color: Theme.white60
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
         }
 
         ListView {
             id: conversation
             objectName: "ticketConversation"
-            anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: footer.top; margins: 16 }
+            anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: footer.top; margins: Theme.space16 }
             clip: true
-            spacing: 12
+            spacing: Theme.space12
             // The last reply at the bottom, a short conversation resting on it, and the list opens there.
             topMargin: Math.max(0, height - contentHeight)
             model: root.bloc ? root.bloc.replies : null
@@ -135,22 +135,22 @@ Rectangle {
 
         Item {
             id: footer
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Theme.space16 }
             height: 56
 
             Rectangle {
                 objectName: "ticketClosedBanner"
                 anchors.fill: parent
                 visible: !!root.page && root.page.isClosed
-                radius: 12
+                radius: Theme.radius12
                 color: Qt.rgba(1, 1, 1, 0.06)
 
                 Text {
                     anchors.centerIn: parent
                     text: "این تیکت بسته شده است"
-                    color: "#B3FFFFFF"
+                    color: Theme.white70
                     font.family: "dana"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                 }
             }
 

@@ -14,7 +14,7 @@ Rectangle {
     readonly property TicketsBloc bloc: routePage ? routePage.bloc() : null
     readonly property var page: bloc ? bloc.state : null
 
-    color: "#0C0C14"
+    color: Theme.pageColor
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -45,7 +45,7 @@ Rectangle {
     Column {
         objectName: "ticketsError"
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.space12
         visible: !!root.page && root.page.isError
 
         Text {
@@ -57,7 +57,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.family: "dana"
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         Button {
@@ -66,7 +66,7 @@ Rectangle {
             flat: true
             text: "تلاش مجدد"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             palette.buttonText: Theme.blueColor
             onClicked: root.bloc.load()
         }
@@ -91,7 +91,7 @@ Rectangle {
             y: 24
             width: Math.min(937, scroller.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 20
+            spacing: Theme.space20
 
             Text {
                 width: parent.width
@@ -99,7 +99,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontSize24
                 font.weight: Font.Bold
             }
 
@@ -107,7 +107,7 @@ Rectangle {
                 id: channels
                 objectName: "supportChannels"
                 width: parent.width
-                spacing: 16
+                spacing: Theme.space16
 
                 ChannelCard {
                     objectName: "telegramCard"
@@ -115,7 +115,7 @@ Rectangle {
                     title: "ارتباط با پشتیبانی در تلگرام"
                     handle: root.bloc ? root.bloc.supportHandle() : ""
                     icon: ZelmoraAssets.image("ic_telegram_support.svg")
-                    accent: "#0EA5E9"
+                    accent: Theme.color0EA5E9
                     onClicked: root.bloc.openUrl(root.bloc.telegramAddress())
                 }
                 ChannelCard {
@@ -124,7 +124,7 @@ Rectangle {
                     title: "ارتباط با پشتیبانی در بله"
                     handle: root.bloc ? root.bloc.supportHandle() : ""
                     icon: ZelmoraAssets.image("ic_bale_support.svg")
-                    accent: "#10B981"
+                    accent: Theme.color10B981
                     onClicked: root.bloc.openUrl(root.bloc.baleAddress())
                 }
             }

@@ -29,14 +29,14 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.bloc && root.bloc.series ? "۲۵۰ سریال برتر" : "۲۵۰ فیلم برتر"
         color: "white"
-        font.pixelSize: 26
+        font.pixelSize: Theme.fontSize26
         font.bold: true
     }
 
     Item {
         id: body
         anchors.top: heading.bottom
-        anchors.topMargin: 32
+        anchors.topMargin: Theme.space32
         anchors.right: parent.right
         anchors.left: parent.left
         anchors.bottom: parent.bottom
@@ -48,7 +48,7 @@ Rectangle {
             id: shimmer
             objectName: "top250Shimmer"
             anchors.fill: parent
-            anchors.rightMargin: 32
+            anchors.rightMargin: Theme.space32
             anchors.leftMargin: 32 - 14
             visible: !root.ranking || root.ranking.isInitial || root.ranking.isLoading
             interactive: false
@@ -61,7 +61,7 @@ Rectangle {
                 Shimmer {
                     width: parent.width - 14
                     height: 176
-                    radius: 24
+                    radius: Theme.radius24
                 }
             }
         }
@@ -70,7 +70,7 @@ Rectangle {
             objectName: "top250Error"
             anchors.centerIn: parent
             visible: root.ranking && root.ranking.isError
-            spacing: 12
+            spacing: Theme.space12
             Text {
                 objectName: "top250ErrorText"
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -80,7 +80,7 @@ Rectangle {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: Qt.rgba(1, 1, 1, 0.6)
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
             }
             Button {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -96,14 +96,14 @@ Rectangle {
             visible: root.ranking && root.ranking.isSuccess && root.bloc.items.count === 0
             text: "موردی یافت نشد"
             color: Qt.rgba(1, 1, 1, 0.6)
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         GridView {
             id: grid
             objectName: "top250Grid"
             anchors.fill: parent
-            anchors.rightMargin: 32
+            anchors.rightMargin: Theme.space32
             anchors.leftMargin: 32 - 14
             visible: root.ranking && root.ranking.isSuccess && root.bloc.items.count > 0
             clip: true

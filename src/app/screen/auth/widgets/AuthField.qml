@@ -21,8 +21,8 @@ Rectangle {
     signal edited(string text)
 
     implicitHeight: 46
-    radius: 10
-    color: "#1A1A24"
+    radius: Theme.radius10
+    color: Theme.color1A1A24
     border.width: input.activeFocus ? 1 : 0
     border.color: Theme.blueColor
 
@@ -38,8 +38,8 @@ Rectangle {
         TextField {
             id: input
             anchors.fill: parent
-            leftPadding: 14
-            rightPadding: 14
+            leftPadding: Theme.space14
+            rightPadding: Theme.space14
             color: Theme.desktopInkColor
             placeholderTextColor: Theme.desktopMutedColor
             selectByMouse: true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 import Zelmora.core.widgets
 
 // Toggles a password field's masking: an open eye while hidden, a crossed eye while shown.
@@ -17,7 +18,7 @@ AbstractButton {
     background: Rectangle {
         visible: root.visualFocus
         color: "transparent"
-        radius: 8
+        radius: Theme.radius8
         border.width: 1
         border.color: "white"
     }

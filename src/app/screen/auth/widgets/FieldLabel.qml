@@ -13,7 +13,7 @@ Row {
     Text {
         text: root.text
         textFormat: Text.PlainText
-        color: "#B0B0BA"
+        color: Theme.labelColor
         font.pixelSize: Theme.bodyMedium
     }
     Text {

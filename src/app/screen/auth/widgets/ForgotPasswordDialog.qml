@@ -14,7 +14,7 @@ Popup {
     width: 360
     modal: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    padding: 22
+    padding: Theme.space22
     // Takes the keys while open: Escape closes it, Tab stays inside.
     focus: true
 
@@ -40,14 +40,14 @@ Popup {
     }
 
     background: Rectangle {
-        color: "#16161F"
-        radius: 16
+        color: Theme.color16161F
+        radius: Theme.radius16
         border.width: 1
-        border.color: "#23232E"
+        border.color: Theme.color23232E
     }
 
     contentItem: Column {
-        spacing: 14
+        spacing: Theme.space14
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
 
@@ -64,7 +64,7 @@ Popup {
             text: "ایمیل حساب خود را وارد کنید تا لینک بازیابی ارسال شود."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: "#B0B0BA"
+            color: Theme.labelColor
             font.pixelSize: Theme.bodyMedium
         }
         AuthField {
@@ -79,7 +79,7 @@ Popup {
         }
         Row {
             anchors.left: parent.left
-            spacing: 10
+            spacing: Theme.space10
             Button {
                 objectName: "forgotSend"
                 text: "ارسال"
@@ -92,7 +92,7 @@ Popup {
                 objectName: "forgotCancel"
                 text: "انصراف"
                 flat: true
-                palette.buttonText: "#B0B0BA"
+                palette.buttonText: Theme.labelColor
                 onClicked: root.close()
             }
         }

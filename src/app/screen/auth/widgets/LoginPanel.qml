@@ -11,13 +11,13 @@ Column {
     property bool busy: false
     signal forgotPasswordRequested()
 
-    spacing: 12
+    spacing: Theme.space12
 
     // The method chips.
     Row {
         objectName: "methodTabs"
         width: parent.width
-        spacing: 8
+        spacing: Theme.space8
         Repeater {
             model: ["نام کاربری و رمز عبور", "موبایل و کد تایید"]
             delegate: AbstractButton {
@@ -32,10 +32,10 @@ Column {
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 background: Rectangle {
-                    radius: 18
-                    color: parent.chosen ? Qt.rgba(0.16, 0.71, 0.96, 0.16) : "#1A1A24"
+                    radius: Theme.radius18
+                    color: parent.chosen ? Qt.rgba(0.16, 0.71, 0.96, 0.16) : Theme.color1A1A24
                     border.width: parent.visualFocus ? 2 : 1
-                    border.color: parent.visualFocus ? "white" : parent.chosen ? Theme.blueColor : "#2A2A36"
+                    border.color: parent.visualFocus ? "white" : parent.chosen ? Theme.blueColor : Theme.outlineColor
                 }
                 contentItem: Text {
                     id: chipLabel
@@ -43,7 +43,7 @@ Column {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: parent.chosen ? Theme.blueColor : "#B0B0BA"
+                    color: parent.chosen ? Theme.blueColor : Theme.labelColor
                     font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
@@ -57,7 +57,7 @@ Column {
     Column {
         objectName: "passwordForm"
         width: parent.width
-        spacing: 8
+        spacing: Theme.space8
         visible: root.bloc && root.bloc.state.method === AuthBloc.PasswordMethod
 
         FieldLabel { text: "نام کاربری" }
@@ -111,13 +111,13 @@ Column {
     Column {
         objectName: "mobileForm"
         width: parent.width
-        spacing: 8
+        spacing: Theme.space8
         visible: root.bloc && root.bloc.state.method === AuthBloc.MobileMethod
 
         FieldLabel { text: "شماره موبایل" }
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
             AuthField {
                 id: phone
                 objectName: "signInPhone"
@@ -144,7 +144,7 @@ Column {
         Column {
             objectName: "codeForm"
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
             visible: root.bloc && root.bloc.state.codeSent
 
             Item { width: 1; height: 2 }
@@ -156,7 +156,7 @@ Column {
             }
             Row {
                 width: parent.width
-                spacing: 6
+                spacing: Theme.space6
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "کد را دریافت نکردید؟"

@@ -10,10 +10,10 @@ Item {
     Rectangle {
         anchors.left: parent.left
         anchors.right: label.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.space12
         anchors.verticalCenter: parent.verticalCenter
         height: 1
-        color: "#2A2A36"
+        color: Theme.outlineColor
     }
     Text {
         id: label
@@ -25,10 +25,10 @@ Item {
     }
     Rectangle {
         anchors.left: label.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.space12
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         height: 1
-        color: "#2A2A36"
+        color: Theme.outlineColor
     }
 }

@@ -19,7 +19,7 @@ Item {
     function box(i) { return boxes.itemAt(i) }
 
     Row {
-        spacing: 6
+        spacing: Theme.space6
         Repeater {
             id: boxes
             model: root.count
@@ -38,10 +38,10 @@ Item {
                 font.pixelSize: Theme.titleSmall + 2
                 font.weight: Font.DemiBold
                 background: Rectangle {
-                    radius: 10
-                    color: "#1A1A24"
+                    radius: Theme.radius10
+                    color: Theme.color1A1A24
                     border.width: 1
-                    border.color: parent.activeFocus ? Theme.blueColor : "#2A2A36"
+                    border.color: parent.activeFocus ? Theme.blueColor : Theme.outlineColor
                 }
                 // A box holds one digit, so entering one (by click or by the focus moving on) selects
                 // it: the next digit replaces it and Backspace empties it.

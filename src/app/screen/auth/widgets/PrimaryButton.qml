@@ -15,7 +15,7 @@ AbstractButton {
     opacity: enabled ? 1 : 0.45
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.radius12
         border.width: root.visualFocus ? 2 : 0
         border.color: "white"
         color: root.hovered && root.enabled ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor

@@ -17,7 +17,7 @@ Rectangle {
 
     width: expanded ? 280 : 150
     implicitHeight: expanded ? expandedView.implicitHeight + 32 : collapsedView.implicitHeight + 32
-    radius: 16
+    radius: Theme.radius16
     color: Qt.rgba(0.16, 0.71, 0.96, 0.06)
     border.width: activeFocus ? 2 : 1
     border.color: activeFocus ? "white" : Qt.rgba(0.16, 0.71, 0.96, 0.45)
@@ -31,10 +31,10 @@ Rectangle {
         objectName: "qrCollapsed"
         visible: !root.expanded
         anchors.top: parent.top
-        anchors.topMargin: 16
+        anchors.topMargin: Theme.space16
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 24
-        spacing: 8
+        spacing: Theme.space8
         Image {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 36
@@ -57,7 +57,7 @@ Rectangle {
             wrapMode: Text.Wrap
             text: "با اسکن کد QR وارد شوید"
             textFormat: Text.PlainText
-            color: "#B0B0BA"
+            color: Theme.labelColor
             font.pixelSize: Theme.bodySmall
         }
     }
@@ -82,10 +82,10 @@ Rectangle {
         objectName: "qrExpanded"
         visible: root.expanded
         anchors.top: parent.top
-        anchors.topMargin: 16
+        anchors.topMargin: Theme.space16
         anchors.horizontalCenter: parent.horizontalCenter
         width: 280 - 32
-        spacing: 12
+        spacing: Theme.space12
 
         Item {
             width: parent.width
@@ -110,8 +110,8 @@ Rectangle {
                 Keys.onEnterPressed: clicked()
                 Accessible.name: "بستن"
                 background: Rectangle {
-                    radius: 7
-                    color: "#1AFFFFFF"
+                    radius: Theme.radius7
+                    color: Theme.white10
                     border.width: parent.visualFocus ? 1 : 0
                     border.color: "white"
                 }
@@ -140,18 +140,18 @@ Rectangle {
             objectName: "qrContent"
             visible: root.bloc && root.bloc.state.hasQrData
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
 
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 180
                 height: 180
-                radius: 8
+                radius: Theme.radius8
                 color: "white"
                 QrCodeItem {
                     objectName: "qrCode"
                     anchors.fill: parent
-                    anchors.margins: 10
+                    anchors.margins: Theme.space10
                     text: root.bloc ? root.bloc.state.qrData : ""
                 }
             }
@@ -162,14 +162,14 @@ Rectangle {
                 lineHeight: 1.3
                 text: "با دوربین گوشی هوشمند خود این کد را اسکن کنید، یا کد ورود زیر را در سایت یا اپلیکیشن موبایل زلمورا وارد کنید."
                 textFormat: Text.PlainText
-                color: "#B0B0BA"
+                color: Theme.labelColor
                 font.pixelSize: Theme.bodySmall
             }
             Column {
                 objectName: "loginCodeRow"
                 visible: root.loginCode.length > 0
                 width: parent.width
-                spacing: 6
+                spacing: Theme.space6
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "کد ورود"
@@ -180,7 +180,7 @@ Rectangle {
                 Row {
                     id: codeRow
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 10
+                    spacing: Theme.space10
                     TextEdit {
                         objectName: "loginCode"
                         anchors.verticalCenter: parent.verticalCenter
@@ -209,8 +209,8 @@ Rectangle {
                         Accessible.name: "کپی کد ورود"
                         hoverEnabled: true
                         background: Rectangle {
-                            radius: 8
-                            color: parent.hovered ? "#33FFFFFF" : "#1AFFFFFF"
+                            radius: Theme.radius8
+                            color: parent.hovered ? Theme.white20 : Theme.white10
                             border.width: parent.visualFocus ? 1 : 0
                             border.color: "white"
                         }
@@ -233,13 +233,13 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "دریافت کد جدید"
                 flat: true
-                leftPadding: 18
-                rightPadding: 18
+                leftPadding: Theme.space18
+                rightPadding: Theme.space18
                 font.pixelSize: Theme.bodyMedium
                 palette.buttonText: Theme.blueColor
                 background: Rectangle {
                     implicitHeight: 38
-                    radius: 10
+                    radius: Theme.radius10
                     color: "transparent"
                     border.width: parent.visualFocus ? 2 : 1
                     border.color: parent.visualFocus ? "white" : Theme.blueColor

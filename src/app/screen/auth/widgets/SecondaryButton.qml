@@ -20,7 +20,7 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.radius10
         color: root.hovered ? Qt.rgba(0.16, 0.71, 0.96, 0.08) : "transparent"
         border.width: root.visualFocus ? 2 : 1
         border.color: root.visualFocus ? "white" : Theme.blueColor

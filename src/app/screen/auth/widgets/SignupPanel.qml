@@ -11,7 +11,7 @@ Column {
     property AuthBloc bloc
     property bool busy: false
 
-    spacing: 8
+    spacing: Theme.space8
 
     function push() {
         root.bloc.setSignUp(username.text, email.text, password.text, phone.text)
@@ -95,10 +95,10 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             height: 20
-            radius: 5
+            radius: Theme.radius5
             color: root.bloc && root.bloc.state.termsAccepted ? Theme.blueColor : "transparent"
             border.width: termsRow.activeFocus ? 2 : (root.bloc && root.bloc.state.termsAccepted ? 0 : 1.5)
-            border.color: termsRow.activeFocus ? "white" : "#6A6A78"
+            border.color: termsRow.activeFocus ? "white" : Theme.color6A6A78
             Image {
                 anchors.centerIn: parent
                 width: 14
@@ -111,12 +111,12 @@ Column {
         Text {
             id: terms
             anchors.left: tick.right
-            anchors.leftMargin: 10
+            anchors.leftMargin: Theme.space10
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             wrapMode: Text.WordWrap
             textFormat: Text.StyledText
-            color: "#B0B0BA"
+            color: Theme.labelColor
             font.pixelSize: Theme.bodyMedium
             text: "قوانین و مقررات و <font color=\"" + Theme.blueColor + "\"><b>حریم خصوصی</b></font> زلمورا را می‌پذیرم"
         }
@@ -146,7 +146,7 @@ Column {
 
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 2
+        spacing: Theme.space2
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: "قبلاً حساب کاربری ساخته‌اید؟ "

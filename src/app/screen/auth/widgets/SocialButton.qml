@@ -16,15 +16,15 @@ AbstractButton {
     opacity: enabled ? 1 : 0.5
 
     background: Rectangle {
-        radius: 10
-        color: root.hovered ? "#22222E" : "#1A1A24"
+        radius: Theme.radius10
+        color: root.hovered ? Theme.color22222E : Theme.color1A1A24
         border.width: root.visualFocus ? 2 : 1
-        border.color: root.visualFocus ? "white" : "#2A2A36"
+        border.color: root.visualFocus ? "white" : Theme.outlineColor
     }
     contentItem: Item {
         Row {
             anchors.centerIn: parent
-            spacing: 10
+            spacing: Theme.space10
             GoogleIcon { anchors.verticalCenter: parent.verticalCenter }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

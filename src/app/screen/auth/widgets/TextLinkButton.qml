@@ -16,7 +16,7 @@ AbstractButton {
     background: Rectangle {
         visible: root.visualFocus
         color: "transparent"
-        radius: 6
+        radius: Theme.radius6
         border.width: 1
         border.color: "white"
     }

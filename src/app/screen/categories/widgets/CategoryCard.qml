@@ -12,7 +12,7 @@ FocusableButton {
     property var genre
     property var colours: ({})
 
-    radius: 8.5
+    radius: Theme.radius8_5
     accessibleName: root.genre ? root.genre.name : ""
 
     readonly property bool hasImage: root.genre && root.genre.backgroundUrl !== ""
@@ -23,8 +23,8 @@ FocusableButton {
     Rectangle {
         id: tile
         anchors.fill: parent
-        radius: 8.5
-        color: "#121216"
+        radius: Theme.radius8_5
+        color: Theme.windowColor
         clip: true
 
         Rectangle {
@@ -33,8 +33,8 @@ FocusableButton {
             visible: !root.hasImage
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: root.colours.end || "#101014" }
-                GradientStop { position: 1.0; color: root.colours.start || "#202024" }
+                GradientStop { position: 0.0; color: root.colours.end || Theme.color101014 }
+                GradientStop { position: 1.0; color: root.colours.start || Theme.color202024 }
             }
         }
         Image {
@@ -67,8 +67,8 @@ FocusableButton {
         Text {
             objectName: "categoryName"
             anchors.fill: parent
-            anchors.rightMargin: 12
-            anchors.leftMargin: 12
+            anchors.rightMargin: Theme.space12
+            anchors.leftMargin: Theme.space12
             text: root.accessibleName
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
@@ -79,7 +79,7 @@ FocusableButton {
             color: "white"
             style: Text.Raised
             styleColor: Qt.rgba(0, 0, 0, 0.45)
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.bold: true
         }
     }

@@ -12,7 +12,7 @@ Flow {
     signal clearSelection()
     signal deleteSelected()
     signal deleteAll()
-    spacing: 16
+    spacing: Theme.space16
 
     component Tag: FocusableButton {
         id: tag
@@ -22,7 +22,7 @@ Flow {
         signal tapped()
         width: label.implicitWidth
         height: label.implicitHeight
-        radius: 4
+        radius: Theme.radius4
         enabled: active
         opacity: active ? 1 : 0.4
         accessibleName: text
@@ -30,7 +30,7 @@ Flow {
         Text {
             id: label
             color: tag.textColor
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             font.bold: true
         }
     }
@@ -38,14 +38,14 @@ Flow {
     Tag {
         objectName: "downloadSelectMany"
         text: "انتخاب چندین دانلود"
-        textColor: root.selectionMode ? Theme.blueColor : "#CCFFFFFF"
+        textColor: root.selectionMode ? Theme.blueColor : Theme.white80
         onTapped: root.toggleSelection()
     }
     Tag {
         objectName: "downloadClearSelection"
         visible: root.selectionMode
         text: "پاک کردن انتخاب شده ها"
-        textColor: "#CCFFFFFF"
+        textColor: Theme.white80
         onTapped: root.clearSelection()
     }
     Tag {
@@ -58,8 +58,8 @@ Flow {
     }
     Text {
         text: "."
-        color: "#4DFFFFFF"
-        font.pixelSize: 14
+        color: Theme.white30
+        font.pixelSize: Theme.fontSize14
     }
     Tag {
         objectName: "downloadDeleteAll"

@@ -9,7 +9,7 @@ RowLayout {
     objectName: "downloadFilterBar"
     property int filter: 0
     signal chosen(int filter)
-    spacing: 8
+    spacing: Theme.space8
 
     Repeater {
         model: ["همه", "فعال", "تکمیل", "متوقف", "خطا"]
@@ -25,14 +25,14 @@ RowLayout {
             Layout.preferredWidth: 1
             implicitHeight: 40
             radius: height / 2
-            color: current ? Theme.blueColor : (pill.hovered ? "#1FFFFFFF" : "#12FFFFFF")
+            color: current ? Theme.blueColor : (pill.hovered ? Theme.white12 : Theme.white7)
             border.width: current ? 0 : 1
-            border.color: "#1FFFFFFF"
+            border.color: Theme.white12
             Text {
                 anchors.centerIn: parent
                 text: modelData
-                color: current ? "white" : "#B3FFFFFF"
-                font.pixelSize: 14
+                color: current ? "white" : Theme.white70
+                font.pixelSize: Theme.fontSize14
                 font.bold: current
             }
         }

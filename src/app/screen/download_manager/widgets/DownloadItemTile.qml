@@ -42,15 +42,15 @@ Rectangle {
     readonly property bool isFailed: status === 4
     readonly property bool isDamaged: problem === 1
     readonly property bool hasFile: isDone && problem === 0
-    readonly property color barColor: isFailed ? "#EF4444" : (isPaused ? "#FACC15" : Theme.blueColor)
+    readonly property color barColor: isFailed ? Theme.dangerColor : (isPaused ? Theme.warningColor : Theme.blueColor)
     readonly property string rateLine: DownloadFormat.rateLine(status, speedBytesPerSec, remainingSeconds)
 
     objectName: "downloadTile"
     implicitHeight: 132
-    radius: 20
-    color: selectionMode && selected ? "#1E2A33" : "#0FFFFFFF"
+    radius: Theme.radius20
+    color: selectionMode && selected ? Theme.color1E2A33 : Theme.white6
     border.width: 1
-    border.color: selectionMode && selected ? "#8029B6F6" : "#14FFFFFF"
+    border.color: selectionMode && selected ? Theme.color8029B6F6 : Theme.white8
 
     // In selection mode the whole tile selects; outside it a tap on the tile does nothing.
     FocusableButton {
@@ -64,16 +64,16 @@ Rectangle {
 
     Row {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 14
+        anchors.margins: Theme.space12
+        spacing: Theme.space14
 
         Rectangle {
             id: poster
             objectName: "downloadPoster"
             width: 72
             height: parent.height
-            radius: 12
-            color: "#1C1C24"
+            radius: Theme.radius12
+            color: Theme.color1C1C24
             clip: true
             Image {
                 id: posterImage
@@ -85,7 +85,7 @@ Rectangle {
             }
             Rectangle {
                 anchors.fill: parent
-                color: "#80000000"
+                color: Theme.black50
                 visible: tile.selectionMode
             }
             Image {
@@ -100,7 +100,7 @@ Rectangle {
             FocusableButton {
                 objectName: "downloadPoster"
                 anchors.fill: parent
-                radius: 8
+                radius: Theme.radius8
                 enabled: !tile.selectionMode && tile.postId >= 1
                 accessibleName: tile.title
                 onClicked: tile.titleRequested(tile.postId, tile.title, tile.posterUrl)
@@ -110,10 +110,10 @@ Rectangle {
         // The dashed divider.
         Column {
             height: parent.height
-            spacing: 4
+            spacing: Theme.space4
             Repeater {
                 model: Math.floor(parent.height / 10)
-                Rectangle { width: 1; height: 6; color: "#33FFFFFF" }
+                Rectangle { width: 1; height: 6; color: Theme.white20 }
             }
         }
 
@@ -121,7 +121,7 @@ Rectangle {
             id: main
             width: parent.width - poster.width - actions.width - 1 - 3 * 14
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 10
+            spacing: Theme.space10
 
             Item {
                 width: parent.width
@@ -137,7 +137,7 @@ Rectangle {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: "white"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontSize16
                     font.bold: true
                 }
                 FocusableButton {
@@ -149,14 +149,14 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: chipText.implicitWidth + 20
                     height: 26
-                    radius: 13
-                    color: chip.hovered ? "#33EF4444" : "#1FEF4444"
+                    radius: Theme.radius13
+                    color: chip.hovered ? Theme.color33EF4444 : Theme.color1FEF4444
                     Text {
                         id: chipText
                         anchors.centerIn: parent
                         text: "حذف دانلود"
-                        color: "#EF4444"
-                        font.pixelSize: 12
+                        color: Theme.dangerColor
+                        font.pixelSize: Theme.fontSize12
                         font.bold: true
                     }
                     ZelmoraToolTip { visible: chip.hovered; text: "حذف دانلود" }
@@ -167,19 +167,19 @@ Rectangle {
                 objectName: "downloadBar"
                 width: parent.width
                 height: 6
-                radius: 3
-                color: "#1AFFFFFF"
+                radius: Theme.radius3
+                color: Theme.white10
                 Rectangle {
                     objectName: "downloadBarFill"
                     anchors.left: parent.left
                     height: parent.height
-                    radius: 3
+                    radius: Theme.radius3
                     width: parent.width * ((tile.isDone || tile.isFailed) ? 1 : Math.max(0, Math.min(1, tile.progress)))
                     color: tile.barColor
                     Rectangle {
                         anchors.fill: parent
-                        anchors.margins: -3
-                        radius: 6
+                        anchors.margins: -Theme.space3
+                        radius: Theme.radius6
                         z: -1
                         color: Qt.rgba(tile.barColor.r, tile.barColor.g, tile.barColor.b, 0.25)
                     }
@@ -187,20 +187,20 @@ Rectangle {
             }
 
             Row {
-                spacing: 12
+                spacing: Theme.space12
                 Text {
                     objectName: "downloadStatus"
                     text: tile.problem !== 0 ? DownloadFormat.problemText(tile.problem)
                                              : DownloadFormat.statusText(tile.status)
-                    color: tile.isFailed || tile.problem !== 0 ? "#EF4444" : "#CCFFFFFF"
-                    font.pixelSize: 13
+                    color: tile.isFailed || tile.problem !== 0 ? Theme.dangerColor : Theme.white80
+                    font.pixelSize: Theme.fontSize13
                 }
                 Text {
                     objectName: "downloadProgress"
                     text: DownloadFormat.progressText(tile.status, tile.progressPercent, tile.receivedBytes,
                                                       tile.totalBytes, tile.sizeLabel)
-                    color: "#99FFFFFF"
-                    font.pixelSize: 13
+                    color: Theme.white60
+                    font.pixelSize: Theme.fontSize13
                 }
             }
 
@@ -208,15 +208,15 @@ Rectangle {
                 objectName: "downloadRate"
                 visible: tile.rateLine !== ""
                 text: tile.rateLine
-                color: "#80FFFFFF"
-                font.pixelSize: 12
+                color: Theme.white50
+                font.pixelSize: Theme.fontSize12
             }
         }
 
         Row {
             id: actions
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Theme.space8
 
             component ActionButton: FocusableButton {
                 id: action
@@ -228,8 +228,8 @@ Rectangle {
                 onClicked: action.tapped()
                 width: 40
                 height: 40
-                radius: 12
-                color: action.hovered ? "#26FFFFFF" : "#14FFFFFF"
+                radius: Theme.radius12
+                color: action.hovered ? Theme.white15 : Theme.white8
                 Image {
                     anchors.centerIn: parent
                     width: 20

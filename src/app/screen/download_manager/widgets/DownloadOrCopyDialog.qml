@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zelmora.core
 import Zelmora.core.widgets
 
 // Asks whether to download an item or copy its link. Open it with open(); it emits answered()
@@ -12,10 +13,10 @@ Popup {
 
     // The page behind the dialog, blurred while it is open; may be left null.
     property Item backdrop: null
-    property color accentColor: "#2F80ED"
-    property color panelColor: "#1E1E26"
-    property color dimButtonColor: "#2A2A33"
-    property color textColor: "#FFFFFF"
+    property color accentColor: Theme.color2F80ED
+    property color panelColor: Theme.color1E1E26
+    property color dimButtonColor: Theme.color2A2A33
+    property color textColor: Theme.white
     property bool _answered: false
 
     signal answered(int action)
@@ -27,7 +28,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, (parent ? parent.width : 420) - 32)
-    padding: 24
+    padding: Theme.space24
 
     onOpened: _answered = false
     onClosed: if (!_answered) dismissed()
@@ -41,21 +42,21 @@ Popup {
     // The whole window blurred in place (header, sidebar and the chooser sheet it was opened from).
     Overlay.modal: WindowBlurVeil {
         backdrop: root.backdrop
-        radius: 40
-        tint: "#99000000"
+        radius: Theme.blurRadius40
+        tint: Theme.black60
         blurName: "downloadOrCopyBackdrop"
     }
 
     background: Rectangle {
         color: root.panelColor
-        radius: 16
+        radius: Theme.radius16
     }
 
     contentItem: ColumnLayout {
         // A popup is not an item: its content root carries the right-to-left mirroring.
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
-        spacing: 20
+        spacing: Theme.space20
         focus: true
 
         Text {
@@ -66,20 +67,21 @@ Popup {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             color: root.textColor
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.space8
 
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "downloadButton"
                 label: "دانلود"
                 fill: root.accentColor
                 borderColor: root.accentColor
                 textColor: root.textColor
-                onTapped: root.answer(0)
+                onClicked: root.answer(0)
                 focus: true
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.answer(0)
@@ -89,13 +91,14 @@ Popup {
                 Accessible.name: label
                 FocusMark {}
             }
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "copyButton"
                 label: "کپی لینک"
                 fill: root.dimButtonColor
-                borderColor: "#3A3A45"
-                textColor: "#B8B8C4"
-                onTapped: root.answer(1)
+                borderColor: Theme.color3A3A45
+                textColor: Theme.colorB8B8C4
+                onClicked: root.answer(1)
                 activeFocusOnTab: true
                 Keys.onReturnPressed: root.answer(1)
                 Keys.onEnterPressed: root.answer(1)
@@ -110,10 +113,10 @@ Popup {
     // The keyboard's mark around a button that has the focus.
     component FocusMark: Rectangle {
         anchors.fill: parent
-        anchors.margins: -3
-        radius: 19
+        anchors.margins: -Theme.space3
+        radius: Theme.radius19
         color: "transparent"
-        border.color: "#2F80ED"
+        border.color: Theme.color2F80ED
         border.width: 2
         visible: parent.activeFocus
         z: 2

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
+import Zelmora.core
 
 // Five equal cards: a large number over its label.
 RowLayout {
     id: root
     objectName: "downloadStatsRow"
     property var counts: null
-    spacing: 12
+    spacing: Theme.space12
 
     Repeater {
         model: [
@@ -22,26 +23,26 @@ RowLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             implicitHeight: 88
-            radius: 16
-            color: "#14FFFFFF"
+            radius: Theme.radius16
+            color: Theme.white8
             border.width: 1
-            border.color: "#1AFFFFFF"
+            border.color: Theme.white10
             Column {
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: Theme.space4
                 Text {
                     objectName: "statValue"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: root.counts ? String(root.counts[modelData.key]) : "0"
                     color: "white"
-                    font.pixelSize: 28
+                    font.pixelSize: Theme.fontSize28
                     font.bold: true
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: modelData.label
-                    color: "#99FFFFFF"
-                    font.pixelSize: 13
+                    color: Theme.white60
+                    font.pixelSize: Theme.fontSize13
                 }
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // Genre names as small pills, from the start (right) side.
 Flow {
@@ -7,7 +8,7 @@ Flow {
     property var names: []
 
     visible: names.length > 0
-    spacing: 6
+    spacing: Theme.space6
 
     Repeater {
         model: root.names
@@ -15,7 +16,7 @@ Flow {
             required property string modelData
             width: label.width + 20
             height: 26
-            radius: 13
+            radius: Theme.radius13
             color: Qt.rgba(1, 1, 1, 0.1)
             border.color: Qt.rgba(1, 1, 1, 0.18)
             Text {
@@ -30,7 +31,7 @@ Flow {
                 maximumLineCount: 1
                 elide: Text.ElideRight
                 color: "white"
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize12
             }
         }
     }

@@ -10,8 +10,8 @@ Column {
     property var section: ({})
     signal viewAll()
 
-    topPadding: 24
-    spacing: 12
+    topPadding: Theme.space24
+    spacing: Theme.space12
 
     Item {
         x: 28
@@ -29,10 +29,13 @@ Column {
             maximumLineCount: 1
             elide: Text.ElideRight
             color: "white"
-            font.pixelSize: 17
+            font.pixelSize: Theme.fontSize17
             font.bold: true
         }
-        ViewAllButton {
+        FocusableButton {
+            look: FocusableButton.Link
+            label: "مشاهده همه"
+            icon: ZelmoraAssets.image("arrow_left.svg")
             id: viewAllButton
             objectName: "viewAll"
             anchors.right: parent.right
@@ -47,9 +50,9 @@ Column {
         width: root.width
         height: 292
         orientation: ListView.Horizontal
-        spacing: 10
-        rightMargin: 28
-        leftMargin: 28
+        spacing: Theme.space10
+        rightMargin: Theme.space28
+        leftMargin: Theme.space28
         cacheBuffer: 2000
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -18,7 +18,7 @@ AbstractButton {
     implicitHeight: 44
 
     background: Rectangle {
-        radius: 10
+        radius: Theme.radius10
         color: root.filled ? (root.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor)
                            : (root.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent")
         border.width: root.visualFocus ? 2 : (root.filled ? 0 : 1.5)
@@ -29,7 +29,7 @@ AbstractButton {
         Row {
             id: content
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.space8
             Item {
                 visible: root.picture.toString() !== ""
                 width: 22
@@ -46,7 +46,7 @@ AbstractButton {
                 text: root.text
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.weight: Font.DemiBold
             }
         }

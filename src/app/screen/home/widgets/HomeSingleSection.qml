@@ -48,10 +48,10 @@ Item {
     Column {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 72
-        anchors.bottomMargin: 60
+        anchors.leftMargin: Theme.space72
+        anchors.bottomMargin: Theme.space60
         width: Math.min(parent.width - 144, 640)
-        spacing: 14
+        spacing: Theme.space14
 
         Text {
             visible: text !== ""
@@ -59,7 +59,7 @@ Item {
             text: root.section.title || ""
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 40
+            font.pixelSize: Theme.fontSize40
             font.bold: true
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -77,14 +77,14 @@ Item {
             text: root.section.summary || ""
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.85)
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignJustify
         }
         Row {
-            spacing: 12
+            spacing: Theme.space12
             HomeOutlinedButton {
                 objectName: "singlePlay"
                 text: "پخش آنلاین"

@@ -79,7 +79,7 @@ Item {
         layoutDirection: Qt.LeftToRight
         x: 44
         y: root.height - 52 - height
-        spacing: 8
+        spacing: Theme.space8
 
         Repeater {
             model: [{"image": "slider_arrow_left.svg", "forward": true}, {"image": "slider_arrow_right.svg", "forward": false}]
@@ -89,7 +89,7 @@ Item {
                 objectName: modelData.forward ? "sliderNext" : "sliderPrevious"
                 width: 44
                 height: 44
-                radius: 22
+                radius: Theme.radius22
                 color: arrow.hovered ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(1, 1, 1, 0.12)
                 border.color: Qt.rgba(1, 1, 1, 0.25)
                 accessibleName: modelData.forward ? "اسلاید بعدی" : "اسلاید قبلی"
@@ -110,7 +110,7 @@ Item {
         visible: ctl.loops
         anchors.horizontalCenter: parent.horizontalCenter
         y: root.height - 18 - height / 2
-        spacing: 6
+        spacing: Theme.space6
         Repeater {
             model: root.slides.length
             delegate: Rectangle {
@@ -119,13 +119,13 @@ Item {
                 objectName: "sliderDot:" + index
                 width: current ? 20 : 6
                 height: 6
-                radius: 3
+                radius: Theme.radius3
                 color: current ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.2)
                 Behavior on width { NumberAnimation { duration: 250 } }
                 Behavior on color { ColorAnimation { duration: 250 } }
                 MouseArea {
                     anchors.fill: parent
-                    anchors.margins: -6
+                    anchors.margins: -Theme.space6
                     cursorShape: Qt.PointingHandCursor
                     onClicked: ctl.goTo(parent.index)
                 }

@@ -12,7 +12,7 @@ Column {
     property real textScale: 1.0
     property int summaryLines: 3
 
-    spacing: 12
+    spacing: Theme.space12
 
     HomeGenreChips {
         width: root.width
@@ -57,33 +57,33 @@ Column {
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
             layoutDirection: Qt.LeftToRight
-            spacing: 8
+            spacing: Theme.space8
             Repeater {
                 model: root.slide.meta || []
                 delegate: Row {
                     required property var modelData
                     required property int index
-                    spacing: 8
+                    spacing: Theme.space8
                     Text {
                         visible: parent.index > 0
                         anchors.verticalCenter: parent.verticalCenter
                         text: "·"
                         color: Qt.rgba(1, 1, 1, 0.6)
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontSize16
                     }
                     Text {
                         visible: parent.modelData.kind === "rating"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "★"
                         color: Theme.yellowColor
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize15
                     }
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         readonly property bool tag: parent.modelData.kind === "tag"
                         width: metaText.implicitWidth + (tag ? 14 : 0)
                         height: metaText.implicitHeight + (tag ? 6 : 0)
-                        radius: 4
+                        radius: Theme.radius4
                         color: "transparent"
                         border.width: tag ? 1 : 0
                         border.color: Qt.rgba(1, 1, 1, 0.5)
@@ -108,7 +108,7 @@ Column {
         text: root.slide.summary || ""
         textFormat: Text.PlainText
         color: Qt.rgba(1, 1, 1, 0.85)
-        font.pixelSize: 16
+        font.pixelSize: Theme.fontSize16
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignJustify
         maximumLineCount: root.summaryLines

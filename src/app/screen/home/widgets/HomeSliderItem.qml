@@ -58,9 +58,9 @@ Item {
         Item {
             id: inner
             anchors.fill: parent
-            anchors.leftMargin: 64
-            anchors.topMargin: 60
-            anchors.bottomMargin: 52
+            anchors.leftMargin: Theme.space64
+            anchors.topMargin: Theme.space60
+            anchors.bottomMargin: Theme.space52
             anchors.rightMargin: HomeTexts.panelLeftMargin(root.width)
 
             // Wide: poster at the start (right), then the information.
@@ -68,7 +68,7 @@ Item {
                 visible: !root.compact
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
-                spacing: 20
+                spacing: Theme.space20
                 HomeSliderPoster {
                     visible: root.showPoster
                     anchors.bottom: parent.bottom
@@ -91,7 +91,7 @@ Item {
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 width: inner.width
-                spacing: 16
+                spacing: Theme.space16
                 // Scaled down, from its bottom start corner, when it would not fit above the poster.
                 Item {
                     readonly property real room: root.innerHeight - (root.showPoster ? root.poster.height + 16 : 0)

@@ -10,7 +10,7 @@ FocusableButton {
 
     width: label.implicitWidth + 28
     height: 36
-    radius: 10
+    radius: Theme.radius10
     color: root.hovered ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
     accessibleName: text
 
@@ -20,7 +20,7 @@ FocusableButton {
         text: root.text
         textFormat: Text.PlainText
         color: "white"
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
         font.weight: Font.DemiBold
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.core.widgets
 
 // A 45 x 45 picture button of the top bar; `accessibleName` says what it does.
@@ -9,7 +10,7 @@ FocusableButton {
 
     width: 45
     height: 45
-    radius: 12
+    radius: Theme.radius12
     color: root.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
 
     Image {

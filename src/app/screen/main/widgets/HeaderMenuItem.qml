@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.core.widgets
 
 // A row of the profile panel's menu.
@@ -10,7 +11,7 @@ FocusableButton {
     signal tap()
 
     height: 38
-    radius: 8
+    radius: Theme.radius8
     accessibleName: label
     focusRing.anchors.margins: 0
     onClicked: root.tap()
@@ -19,9 +20,9 @@ FocusableButton {
 
     Row {
         anchors.left: parent.left
-        anchors.leftMargin: 8
+        anchors.leftMargin: Theme.space8
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 10
+        spacing: Theme.space10
         Image {
             width: 20
             height: 20
@@ -34,7 +35,7 @@ FocusableButton {
             text: root.label
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
             font.weight: Font.DemiBold
         }
     }

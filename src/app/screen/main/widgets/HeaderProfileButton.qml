@@ -77,7 +77,7 @@ Item {
         objectName: "profilePanel"
         parent: Overlay.overlay
         modal: false
-        padding: 14
+        padding: Theme.space14
         width: 280
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
         onClosed: hover.hide()
@@ -93,9 +93,9 @@ Item {
         }
 
         background: Rectangle {
-            color: "#17171C"
-            radius: 14
-            border.color: "#26262E"
+            color: Theme.color17171C
+            radius: Theme.radius14
+            border.color: Theme.color26262E
             // The padding around the content counts as the panel too.
             HoverHandler {
                 id: panelHover
@@ -106,7 +106,7 @@ Item {
         contentItem: Column {
             LayoutMirroring.enabled: true
             LayoutMirroring.childrenInherit: true
-            spacing: 12
+            spacing: Theme.space12
             onActiveFocusChanged: root.focusMoved()
             // Escape closes the panel and gives the keyboard back to the avatar.
             Keys.onEscapePressed: {
@@ -127,7 +127,7 @@ Item {
             Row {
                 objectName: "userRow"
                 width: parent.width
-                spacing: 10
+                spacing: Theme.space10
                 HeaderAvatar {
                     size: 36
                 }
@@ -139,7 +139,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                     font.weight: Font.DemiBold
                 }
                 Rectangle {
@@ -147,15 +147,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: chipText.implicitWidth + 14
                     height: 22
-                    radius: 11
+                    radius: Theme.radius11
                     color: MainLayout.state.vipActive ? Qt.rgba(0.3, 0.8, 0.4, 0.18) : Qt.rgba(1, 1, 1, 0.08)
                     Text {
                         id: chipText
                         anchors.centerIn: parent
                         text: MainLayout.state.subscriptionChip
                         textFormat: Text.PlainText
-                        color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
-                        font.pixelSize: 11
+                        color: MainLayout.state.vipActive ? Theme.color5FD37A : Theme.desktopMutedColor
+                        font.pixelSize: Theme.fontSize11
                     }
                 }
             }
@@ -168,7 +168,7 @@ Item {
 
             Column {
                 width: parent.width
-                spacing: 2
+                spacing: Theme.space2
                 HeaderMenuItem { id: firstMenuItem; width: parent.width; label: "حساب کاربری"; svgIcon: "player/player_settings_outline.svg"; onTap: root.navigate(RoutePaths.profile) }
                 HeaderMenuItem { width: parent.width; label: "علاقه مندی ها"; svgIcon: "sidebar/ic_heart.svg"; onTap: root.navigate(RoutePaths.watchlist) }
                 HeaderMenuItem { width: parent.width; label: "مشاهده های اخیر"; svgIcon: "sidebar/ic_eye.svg"; onTap: root.navigate(RoutePaths.recentlyViewed) }
@@ -197,6 +197,11 @@ Item {
 
     Component {
         id: confirmComponent
-        LogoutConfirmDialog {}
+        ConfirmDialog {
+            objectName: "logoutConfirmDialog"
+            namePrefix: "logout"
+            message: "آیا می‌خواهید از حساب کاربری خود خارج شوید؟"
+            destroyOnClose: true
+        }
     }
 }

@@ -15,17 +15,17 @@ FocusableButton {
 
     objectName: "sidebarItem:" + (item.route || "")
     height: 46
-    radius: 12
+    radius: Theme.radius12
     clip: true
     color: root.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
     accessibleName: item.label || ""
     // The item clips its label: the ring stays inside.
-    focusRing.anchors.margins: 1
+    focusRing.anchors.margins: Theme.space1
 
     Row {
         x: 8
         y: 8
-        spacing: 10
+        spacing: Theme.space10
 
         Image {
             width: 30
@@ -42,7 +42,7 @@ FocusableButton {
             text: root.item.label || ""
             textFormat: Text.PlainText
             color: root.tint
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.bold: root.selected
             font.letterSpacing: -0.18
             wrapMode: Text.NoWrap

@@ -11,7 +11,7 @@ Rectangle {
     signal navigate(string route)
 
     height: content.height + 24
-    radius: 12
+    radius: Theme.radius12
     color: Qt.rgba(1, 1, 1, 0.04)
 
     Column {
@@ -19,7 +19,7 @@ Rectangle {
         x: 12
         y: 12
         width: parent.width - 24
-        spacing: 10
+        spacing: Theme.space10
 
         Text {
             objectName: "subscriptionText"
@@ -27,14 +27,14 @@ Rectangle {
             text: MainLayout.state.subscriptionText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: MainLayout.state.vipActive ? "#5FD37A" : Theme.desktopMutedColor
-            font.pixelSize: 13
+            color: MainLayout.state.vipActive ? Theme.color5FD37A : Theme.desktopMutedColor
+            font.pixelSize: Theme.fontSize13
         }
         FocusableButton {
             objectName: "subscriptionCardButton"
             width: parent.width
             height: 34
-            radius: 9
+            radius: Theme.radius9
             color: "transparent"
             border.color: Theme.blueColor
             accessibleName: buttonText.text
@@ -45,7 +45,7 @@ Rectangle {
                 text: MainLayout.state.subscriptionButtonText
                 textFormat: Text.PlainText
                 color: Theme.blueColor
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
                 font.weight: Font.DemiBold
             }
         }

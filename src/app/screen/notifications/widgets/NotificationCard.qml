@@ -10,20 +10,20 @@ Rectangle {
     property string timeText
 
     implicitHeight: column.implicitHeight + 40
-    radius: 12
-    color: "#131321"
+    radius: Theme.radius12
+    color: Theme.panelColor
     border.width: 1
     border.color: card.notice.isNew ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.45)
                                     : Qt.rgba(1, 1, 1, 0.06)
 
     Column {
         id: column
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
-        spacing: 10
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space20 }
+        spacing: Theme.space10
 
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
 
             Text {
                 objectName: "noticeTitle"
@@ -33,7 +33,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
                 font.weight: Font.Bold
             }
 
@@ -53,7 +53,7 @@ Rectangle {
                     text: "جدید"
                     color: "white"
                     font.family: "dana"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontSize11
                     font.weight: Font.Medium
                 }
             }
@@ -67,9 +67,9 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            color: "#D9FFFFFF"
+            color: Theme.white85
             font.family: "dana"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             lineHeight: 1.4
         }
 
@@ -79,9 +79,9 @@ Rectangle {
             text: card.timeText
             // The far end from the title, whatever the mirroring.
             horizontalAlignment: Text.AlignRight
-            color: "#80FFFFFF"
+            color: Theme.white50
             font.family: "dana"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSize12
         }
     }
 }

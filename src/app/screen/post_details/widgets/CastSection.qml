@@ -13,14 +13,14 @@ Column {
     readonly property bool loading: view ? view.isDetailsLoading : true
     readonly property var agents: view && view.hasDetails ? view.details.agents : []
 
-    spacing: 24
+    spacing: Theme.space24
 
     Text {
         anchors.left: parent.left
         text: "لیست بازیگران"
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontSize20
         font.bold: true
     }
 
@@ -34,7 +34,7 @@ Column {
             anchors.fill: parent
             visible: !root.loading && root.agents.length > 0
             orientation: ListView.Horizontal
-            spacing: 16
+            spacing: Theme.space16
             cacheBuffer: 2000
             boundsBehavior: Flickable.StopAtBounds
             model: root.loading ? [] : root.agents
@@ -45,7 +45,7 @@ Column {
                 objectName: "castItem"
                 width: 120
                 height: 180
-                radius: 8
+                radius: Theme.radius8
                 accessibleName: member.modelData.name
                 onClicked: {
                     const archive = PostDetailsFormat.agentArchive(member.modelData.id, member.modelData.type,
@@ -60,8 +60,8 @@ Column {
                     id: avatarDisc
                     width: 120
                     height: 120
-                    radius: 60
-                    color: "#2A2A32"
+                    radius: Theme.radius60
+                    color: Theme.color2A2A32
                     clip: true
                     Image {
                         id: avatar
@@ -83,7 +83,7 @@ Column {
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 44
+                        font.pixelSize: Theme.fontSize44
                         font.bold: true
                     }
                 }
@@ -98,7 +98,7 @@ Column {
                     maximumLineCount: 1
                     color: Theme.desktopInkColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                 }
                 Text {
                     y: name.y + name.height + 2
@@ -109,7 +109,7 @@ Column {
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.desktopMutedColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSize12
                 }
             }
         }
@@ -117,14 +117,14 @@ Column {
         Row {
             anchors.left: parent.left
             visible: root.loading
-            spacing: 16
+            spacing: Theme.space16
             Repeater {
                 model: root.loading ? 8 : 0
                 delegate: Column {
-                    spacing: 10
-                    Shimmer { width: 120; height: 120; radius: 60 }
-                    Shimmer { width: 90; height: 12; radius: 6; anchors.horizontalCenter: parent.horizontalCenter }
-                    Shimmer { width: 60; height: 10; radius: 5; anchors.horizontalCenter: parent.horizontalCenter }
+                    spacing: Theme.space10
+                    Shimmer { width: 120; height: 120; radius: Theme.radius60 }
+                    Shimmer { width: 90; height: 12; radius: Theme.radius6; anchors.horizontalCenter: parent.horizontalCenter }
+                    Shimmer { width: 60; height: 10; radius: Theme.radius5; anchors.horizontalCenter: parent.horizontalCenter }
                 }
             }
         }
@@ -137,7 +137,7 @@ Column {
             text: "بازیگری ثبت نشده است"
             color: Theme.desktopMutedColor
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
     }
 }

@@ -15,7 +15,7 @@ Text {
     horizontalAlignment: Text.AlignLeft
     color: "white"
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontSize14
     text: "<b><font color=\"" + Theme.blueColor + "\">" + escaped(label) + ": </font></b>" + escaped(PostDetailsFormat.isolateLatinRuns(value))
     function escaped(s) {
         return s.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")

@@ -16,11 +16,11 @@ Rectangle {
     Accessible.onPressAction: root.tapped()
     FocusRing {}
     height: 44
-    radius: 12
+    radius: Theme.radius12
     color: area.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
     Row {
         anchors.centerIn: parent
-        spacing: 8
+        spacing: Theme.space8
         Image {
             visible: root.icon !== ""
             anchors.verticalCenter: parent.verticalCenter
@@ -33,7 +33,7 @@ Rectangle {
             text: root.text
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.bold: true
         }
     }

@@ -15,17 +15,17 @@ Rectangle {
     readonly property bool covered: root.entry.hasSpoil && !root.revealed
 
     implicitHeight: cardColumn.implicitHeight + 32
-    radius: 16
-    color: "#121218"
+    radius: Theme.radius16
+    color: Theme.color121218
     border.width: 1
-    border.color: "#1AFFFFFF"
+    border.color: Theme.white10
 
     Column {
         id: cardColumn
         x: 16
         y: 16
         width: parent.width - 32
-        spacing: 12
+        spacing: Theme.space12
 
         CommentHeader {
             width: parent.width
@@ -42,9 +42,9 @@ Rectangle {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignJustify
             lineHeight: 1.4
-            color: "#E6FFFFFF"
+            color: Theme.white90
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
 
         FocusableButton {
@@ -52,8 +52,8 @@ Rectangle {
             width: parent.width
             height: 96
             visible: root.covered
-            radius: 12
-            color: "#0DFFFFFF"
+            radius: Theme.radius12
+            color: Theme.white5
             border.width: 1
             border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.3)
             accessibleName: "این نظر شامل اسپویلر است"
@@ -61,7 +61,7 @@ Rectangle {
 
             Column {
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: Theme.space6
                 Image {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 24; height: 24
@@ -74,16 +74,16 @@ Rectangle {
                     textFormat: Text.PlainText
                     color: Theme.desktopInkColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                     font.bold: true
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "برای مشاهده ضربه بزنید"
                     textFormat: Text.PlainText
-                    color: "#99FFFFFF"
+                    color: Theme.white60
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSize12
                 }
             }
         }
@@ -93,7 +93,7 @@ Rectangle {
             height: 30
             Row {
                 anchors.left: parent.left
-                spacing: 8
+                spacing: Theme.space8
                 VoteActionButton {
                     objectName: "commentLikes"
                     icon: "comment_like_outline.svg"
@@ -115,7 +115,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: Theme.blueColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
 

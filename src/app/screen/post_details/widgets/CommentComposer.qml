@@ -34,27 +34,27 @@ Item {
         id: field
         objectName: "commentField"
         anchors.left: avatar.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.space12
         anchors.right: sendButton.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.space12
         anchors.verticalCenter: parent.verticalCenter
         height: 48
         // Held still while it is being sent: what is cleared on success is what was sent.
         readOnly: root.isSubmitting
         placeholderText: "نظر خود را بنویسید"
-        placeholderTextColor: "#66FFFFFF"
+        placeholderTextColor: Theme.white40
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
         horizontalAlignment: TextInput.AlignLeft
-        leftPadding: 16
-        rightPadding: 16
+        leftPadding: Theme.space16
+        rightPadding: Theme.space16
         selectByMouse: true
         background: Rectangle {
-            radius: 12
-            color: "#121218"
+            radius: Theme.radius12
+            color: Theme.color121218
             border.width: 1
-            border.color: field.activeFocus ? Theme.blueColor : "#26FFFFFF"
+            border.color: field.activeFocus ? Theme.blueColor : Theme.white15
         }
         onAccepted: root.submit()
     }
@@ -66,7 +66,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(120, sendLabel.implicitWidth + 32)
         height: 48
-        radius: 12
+        radius: Theme.radius12
         color: sendButton.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
         cursorShape: root.isSubmitting ? Qt.ArrowCursor : Qt.PointingHandCursor
         accessibleName: "ارسال دیدگاه"
@@ -80,7 +80,7 @@ Item {
             textFormat: Text.PlainText
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             font.bold: true
         }
         SmallSpinner {

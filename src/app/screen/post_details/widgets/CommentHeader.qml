@@ -20,7 +20,7 @@ Item {
         maximumLineCount: 1
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         font.bold: true
     }
     Text {
@@ -31,8 +31,8 @@ Item {
         visible: root.date !== ""
         text: root.date
         textFormat: Text.PlainText
-        color: "#80FFFFFF"
+        color: Theme.white50
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontSize12
     }
 }

@@ -9,8 +9,8 @@ Rectangle {
     property comment reply
 
     implicitHeight: replyColumn.implicitHeight + 24
-    radius: 12
-    color: "#0AFFFFFF"
+    radius: Theme.radius12
+    color: Theme.white4
 
     Rectangle {
         objectName: "replyBar"
@@ -18,10 +18,10 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 8
-        anchors.bottomMargin: 8
+        anchors.topMargin: Theme.space8
+        anchors.bottomMargin: Theme.space8
         width: 4
-        radius: 2
+        radius: Theme.radius2
         color: Theme.blueColor
     }
 
@@ -30,7 +30,7 @@ Rectangle {
         x: 16
         y: 12
         width: parent.width - 32
-        spacing: 8
+        spacing: Theme.space8
         CommentHeader {
             width: parent.width
             author: root.reply.author
@@ -44,9 +44,9 @@ Rectangle {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignJustify
             lineHeight: 1.4
-            color: "#D9FFFFFF"
+            color: Theme.white85
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
     }
 }

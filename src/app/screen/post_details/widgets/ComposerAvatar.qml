@@ -15,7 +15,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 20
+        radius: Theme.radius20
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: Theme.desktopAccentDarkColor }
@@ -46,7 +46,7 @@ Item {
         textFormat: Text.PlainText
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 18
+        font.pixelSize: Theme.fontSize18
         font.bold: true
     }
 }

@@ -33,20 +33,20 @@ Popup {
     x: (windowWidth - width) / 2
     y: windowHeight - height
     height: Math.min(rows.implicitHeight + topPadding + bottomPadding, windowHeight * 0.7)
-    topPadding: 12
-    bottomPadding: 16
+    topPadding: Theme.space12
+    bottomPadding: Theme.space16
     leftPadding: 0
     rightPadding: 0
 
-    Overlay.modal: Rectangle { color: "#66000000" }
+    Overlay.modal: Rectangle { color: Theme.black40 }
 
     enter: Transition {
         NumberAnimation { property: "y"; from: root.windowHeight; to: root.windowHeight - root.height; duration: 200; easing.type: Easing.OutCubic }
     }
 
     background: Rectangle {
-        color: "#1C1C22"
-        radius: 18
+        color: Theme.color1C1C22
+        radius: Theme.radius18
         // Only the top corners are rounded.
         Rectangle {
             anchors.left: parent.left
@@ -87,14 +87,14 @@ Popup {
                     property string value: modelData.value
                     width: rows.width
                     height: 48
-                    color: rowArea.containsMouse || root.current === index ? "#14FFFFFF" : "transparent"
+                    color: rowArea.containsMouse || root.current === index ? Theme.white8 : "transparent"
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: modelData.label
                     Text {
                         anchors.left: parent.left
-                        anchors.leftMargin: 24
+                        anchors.leftMargin: Theme.space24
                         anchors.right: parent.right
-                        anchors.rightMargin: 24
+                        anchors.rightMargin: Theme.space24
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.label
                         textFormat: Text.PlainText
@@ -102,7 +102,7 @@ Popup {
                         horizontalAlignment: Text.AlignLeft
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize15
                     }
                     MouseArea {
                         id: rowArea

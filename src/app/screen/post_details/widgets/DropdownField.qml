@@ -22,10 +22,10 @@ Rectangle {
     }
 
     height: 48
-    radius: 12
-    color: "#14FFFFFF"
+    radius: Theme.radius12
+    color: Theme.white8
     border.width: root.activeFocus ? 2 : 1
-    border.color: menu.opened || root.activeFocus ? Theme.blueColor : "#26FFFFFF"
+    border.color: menu.opened || root.activeFocus ? Theme.blueColor : Theme.white15
     // From the keyboard: Tab reaches it, Space or Down opens the list, Up and Down move in it,
     // Enter chooses, Escape closes it.
     activeFocusOnTab: true
@@ -37,22 +37,22 @@ Rectangle {
 
     Text {
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.space16
         anchors.right: arrow.left
-        anchors.rightMargin: 8
+        anchors.rightMargin: Theme.space8
         anchors.verticalCenter: parent.verticalCenter
         text: root.text !== "" ? root.text : root.placeholder
         textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
-        color: root.text !== "" ? Theme.desktopInkColor : "#66FFFFFF"
+        color: root.text !== "" ? Theme.desktopInkColor : Theme.white40
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
     Image {
         id: arrow
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: Theme.space14
         anchors.verticalCenter: parent.verticalCenter
         width: 16
         height: 16
@@ -74,7 +74,7 @@ Rectangle {
         // Right-aligned with the field, as the page runs right to left.
         x: root.width - width
         height: Math.min(list.contentHeight, 48 * 5) + topPadding + bottomPadding
-        padding: 4
+        padding: Theme.space4
         // Takes the keys while open, so Escape closes the list and not the dialog under it.
         focus: true
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
@@ -84,10 +84,10 @@ Rectangle {
         }
         onClosed: if (root.activeFocusOnTab && root.visible) root.forceActiveFocus()
         background: Rectangle {
-            radius: 12
-            color: "#1E1E26"
+            radius: Theme.radius12
+            color: Theme.color1E1E26
             border.width: 1
-            border.color: "#26FFFFFF"
+            border.color: Theme.white15
         }
         contentItem: ListView {
             id: list
@@ -116,16 +116,16 @@ Rectangle {
                 objectName: "dropdownOption:" + index
                 width: list.width
                 height: 48
-                radius: 8
+                radius: Theme.radius8
                 color: index === root.currentIndex ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.14)
-                       : rowArea.containsMouse || row.ListView.isCurrentItem ? "#0FFFFFFF" : "transparent"
+                       : rowArea.containsMouse || row.ListView.isCurrentItem ? Theme.white6 : "transparent"
                 border.width: row.ListView.isCurrentItem && list.activeFocus ? 1 : 0
                 border.color: Theme.blueColor
                 Text {
                     anchors.left: parent.left
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: Theme.space12
                     anchors.right: parent.right
-                    anchors.rightMargin: 12
+                    anchors.rightMargin: Theme.space12
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.modelData
                     textFormat: Text.PlainText
@@ -133,7 +133,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignLeft
                     color: row.index === root.currentIndex ? Theme.blueColor : Theme.desktopInkColor
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                 }
                 MouseArea {
                     id: rowArea

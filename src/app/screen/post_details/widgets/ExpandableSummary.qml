@@ -12,7 +12,7 @@ Column {
     property bool expanded: false
     readonly property bool overflows: summaryText.truncated
 
-    spacing: 6
+    spacing: Theme.space6
     onSummaryChanged: root.expanded = false
 
     Text {
@@ -29,7 +29,7 @@ Column {
         lineHeight: 1.4
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 
     FocusableButton {
@@ -37,18 +37,18 @@ Column {
         visible: root.overflows || root.expanded
         width: toggleRow.width
         height: toggleRow.height
-        radius: 4
+        radius: Theme.radius4
         accessibleName: toggleText.text
         onClicked: root.expanded = !root.expanded
         Row {
             id: toggleRow
-            spacing: 4
+            spacing: Theme.space4
             Text {
                 id: toggleText
                 text: root.expanded ? "کمتر" : "ادامه"
                 color: Theme.accentColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             Image {
                 width: 16; height: 16; sourceSize: Qt.size(32, 32)

@@ -5,7 +5,7 @@ import Zelmora.core
 Rectangle {
     readonly property Item target: parent
     anchors.fill: parent
-    anchors.margins: -3
+    anchors.margins: -Theme.space3
     radius: target && target.radius !== undefined ? target.radius + 3 : 6
     color: "transparent"
     border.color: Theme.blueColor

@@ -19,7 +19,7 @@ Flow {
     readonly property bool watchlistBusy: view ? view.isWatchlistLoading : false
     readonly property bool signedIn: MainLayout.state.signedIn
 
-    spacing: 8
+    spacing: Theme.space8
 
     function snack(message) { ZelmoraSnackbar.show(root, message) }
 
@@ -56,7 +56,7 @@ Flow {
             required property int modelData
             width: modelData
             height: 48
-            radius: 12
+            radius: Theme.radius12
         }
     }
 
@@ -117,7 +117,7 @@ Flow {
         signal tapped()
         width: square ? 48 : buttonRow.width + 32
         height: 48
-        radius: 12
+        radius: Theme.radius12
         activeFocusOnTab: visible
         Keys.onSpacePressed: if (!button.busy) button.tapped()
         Keys.onReturnPressed: if (!button.busy) button.tapped()
@@ -125,11 +125,11 @@ Flow {
         Accessible.role: Accessible.Button
         Accessible.name: button.label
         Accessible.onPressAction: if (!button.busy) button.tapped()
-        color: primary ? Theme.blueColor : (area.containsMouse ? "#2EFFFFFF" : "#1FFFFFFF")
+        color: primary ? Theme.blueColor : (area.containsMouse ? Theme.white18 : Theme.white12)
         Row {
             id: buttonRow
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.space8
             Image {
                 visible: !button.busy
                 width: 22; height: 22; sourceSize: Qt.size(44, 44)
@@ -146,7 +146,7 @@ Flow {
                 text: button.label
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.weight: button.primary ? Font.DemiBold : Font.Normal
             }
         }

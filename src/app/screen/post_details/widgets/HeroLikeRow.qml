@@ -13,7 +13,7 @@ Row {
     readonly property bool placeholder: hero && hero.loading && !hero.hasLikes
     readonly property var likes: hero && hero.hasLikes ? hero.view.details.likeInfo : null
 
-    spacing: 8
+    spacing: Theme.space8
     height: 40
 
     function vote(action) {
@@ -24,10 +24,10 @@ Row {
 
     Row {
         visible: root.placeholder
-        spacing: 8
-        Shimmer { width: 72; height: 40; radius: 10 }
-        Shimmer { width: 72; height: 40; radius: 10 }
-        Shimmer { width: 80; height: 28; radius: 8; anchors.verticalCenter: parent.verticalCenter }
+        spacing: Theme.space8
+        Shimmer { width: 72; height: 40; radius: Theme.radius10 }
+        Shimmer { width: 72; height: 40; radius: Theme.radius10 }
+        Shimmer { width: 80; height: 28; radius: Theme.radius8; anchors.verticalCenter: parent.verticalCenter }
     }
 
     Text {
@@ -36,7 +36,7 @@ Row {
         text: "رای شما:"
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
     VoteChip {
         objectName: "likeChip"
@@ -68,7 +68,7 @@ Row {
         textFormat: Text.PlainText
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 
     component VoteChip: FocusableButton {
@@ -80,8 +80,8 @@ Row {
         signal tapped()
         width: chipRow.width + 24
         height: 40
-        radius: 10
-        color: selected ? "#2629B6F6" : "#14FFFFFF"
+        radius: Theme.radius10
+        color: selected ? Theme.color2629B6F6 : Theme.white8
         border.color: selected ? Theme.blueColor : "transparent"
         cursorShape: chip.busy ? Qt.ArrowCursor : Qt.PointingHandCursor
         Accessible.description: String(chip.count)
@@ -89,7 +89,7 @@ Row {
         Row {
             id: chipRow
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.space6
             Image {
                 visible: !chip.busy
                 width: 20; height: 20; sourceSize: Qt.size(40, 40)
@@ -104,9 +104,9 @@ Row {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.count
-                color: chip.selected ? Theme.blueColor : "#B3FFFFFF"
+                color: chip.selected ? Theme.blueColor : Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
         }
     }

@@ -12,7 +12,7 @@ Flow {
     property var view: null
     readonly property bool loading: view ? view.isDetailsLoading : true
 
-    spacing: 8
+    spacing: Theme.space8
 
     // The items in order; "dot" separators go before every item but the first.
     readonly property var items: {
@@ -41,7 +41,7 @@ Flow {
         delegate: Row {
             required property var modelData
             required property int index
-            spacing: 8
+            spacing: Theme.space8
             height: 32
 
             Text {
@@ -49,7 +49,7 @@ Flow {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "·"
                 color: Theme.desktopMutedColor
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontSize18
             }
             Loader {
                 anchors.verticalCenter: parent.verticalCenter
@@ -78,8 +78,8 @@ Flow {
         onClicked: tag.tapped()
         width: label.implicitWidth + 20
         height: 28
-        radius: 8
-        color: "#1FFFFFFF"
+        radius: Theme.radius8
+        color: Theme.white12
         Text {
             id: label
             anchors.centerIn: parent
@@ -87,7 +87,7 @@ Flow {
             textFormat: Text.PlainText
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
     }
 
@@ -118,7 +118,7 @@ Flow {
     }
     Component {
         id: timePlaceholder
-        Shimmer { width: 72; height: 28; radius: 8 }
+        Shimmer { width: 72; height: 28; radius: Theme.radius8 }
     }
     Component {
         id: rateTag
@@ -126,14 +126,14 @@ Flow {
             objectName: "imdbRate"
             // "7.8/10  (16k)" reads left to right as one group.
             LayoutMirroring.enabled: false
-            spacing: 4
+            spacing: Theme.space4
             Text {
                 anchors.baseline: suffix.baseline
                 text: root.view ? root.view.imdbRate : ""
                 textFormat: Text.PlainText
                 color: Theme.yellowColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontSize20
                 font.bold: true
             }
             Text {
@@ -143,12 +143,12 @@ Flow {
                 textFormat: Text.PlainText
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
     }
     Component {
         id: ratePlaceholder
-        Shimmer { width: 120; height: 24; radius: 6 }
+        Shimmer { width: 120; height: 24; radius: Theme.radius6 }
     }
 }

@@ -8,13 +8,13 @@ Item {
     height: 24
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: Theme.radius12
         color: "transparent"
         border.width: 3
-        border.color: "#40FFFFFF"
+        border.color: Theme.white25
     }
     Rectangle {
-        width: 6; height: 6; radius: 3
+        width: 6; height: 6; radius: Theme.radius3
         color: Theme.blueColor
         x: 9; y: 0
     }

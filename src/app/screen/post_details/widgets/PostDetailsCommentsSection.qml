@@ -21,7 +21,7 @@ Column {
     readonly property string loadError: view ? view.commentsError : ""
     readonly property alias threads: threadModel
 
-    spacing: 20
+    spacing: Theme.space20
 
     CommentThreadModel {
         id: threadModel
@@ -43,7 +43,7 @@ Column {
         textFormat: Text.PlainText
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontSize20
         font.bold: true
     }
 
@@ -60,7 +60,7 @@ Column {
     Column {
         objectName: "commentShimmers"
         width: root.width
-        spacing: 12
+        spacing: Theme.space12
         visible: root.isLoading
         Repeater {
             model: root.isLoading ? 3 : 0
@@ -71,7 +71,7 @@ Column {
     Column {
         objectName: "commentList"
         width: root.width
-        spacing: 12
+        spacing: Theme.space12
         visible: !root.isLoading && threadModel.count > 0
         Repeater {
             model: threadModel
@@ -97,8 +97,8 @@ Column {
                 root.bloc.loadMoreComments()
         }
         background: Rectangle {
-            radius: 10
-            color: moreButton.hovered ? "#14FFFFFF" : "transparent"
+            radius: Theme.radius10
+            color: moreButton.hovered ? Theme.white8 : "transparent"
         }
         contentItem: Item {
             Text {
@@ -108,7 +108,7 @@ Column {
                 textFormat: Text.PlainText
                 color: Theme.blueColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.bold: true
             }
             SmallSpinner {
@@ -139,6 +139,6 @@ Column {
         textFormat: Text.PlainText
         color: Theme.desktopMutedColor
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 }

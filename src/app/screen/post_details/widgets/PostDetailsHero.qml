@@ -51,7 +51,7 @@ Item {
     // Background: the picture cropped to fill, darkened towards the bottom and towards the left.
     Rectangle {
         anchors.fill: parent
-        color: "#16161B"
+        color: Theme.color16161B
         Image {
             id: backdrop
             objectName: "heroBackground"
@@ -66,16 +66,16 @@ Item {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#40121216" }
-                GradientStop { position: 0.5; color: "#80121216" }
-                GradientStop { position: 1.0; color: "#E6121216" }
+                GradientStop { position: 0.0; color: Theme.color40121216 }
+                GradientStop { position: 0.5; color: Theme.color80121216 }
+                GradientStop { position: 1.0; color: Theme.colorE6121216 }
             }
         }
         Rectangle {
             anchors.fill: parent
             gradient: Gradient {
-                GradientStop { position: 0.0; color: "#33121216" }
-                GradientStop { position: 0.65; color: "#B3121216" }
+                GradientStop { position: 0.0; color: Theme.color33121216 }
+                GradientStop { position: 0.65; color: Theme.colorB3121216 }
                 GradientStop { position: 1.0; color: Theme.desktopBgColor }
             }
         }
@@ -83,9 +83,9 @@ Item {
 
     ZelmoraBackButton {
         anchors.left: parent.left
-        anchors.leftMargin: 24
+        anchors.leftMargin: Theme.space24
         anchors.top: parent.top
-        anchors.topMargin: 20
+        anchors.topMargin: Theme.space20
     }
 
     Row {
@@ -93,7 +93,7 @@ Item {
         x: 72
         y: 88
         width: root.width - 144
-        spacing: 32
+        spacing: Theme.space32
 
         // Poster with its report button; a right click offers to save it.
         Rectangle {
@@ -103,48 +103,48 @@ Item {
             height: 469
             // The row is aligned on its bottom edge.
             y: Math.max(0, column.height - height)
-            radius: 32
-            color: "#24242B"
+            radius: Theme.radius32
+            color: Theme.color24242B
 
             RoundedPicture {
                 objectName: "posterPicture"
                 anchors.fill: parent
-                radius: 32
+                radius: Theme.radius32
                 source: root.view ? root.view.posterUrl : ""
             }
             // The faint border over the picture.
             Rectangle {
                 anchors.fill: parent
-                radius: 32
+                radius: Theme.radius32
                 color: "transparent"
-                border.color: "#26FFFFFF"
+                border.color: Theme.white15
                 border.width: 1
             }
 
             FocusableButton {
                 objectName: "reportButton"
                 anchors.top: parent.top
-                anchors.topMargin: 10
+                anchors.topMargin: Theme.space10
                 anchors.right: parent.right
-                anchors.rightMargin: 10
+                anchors.rightMargin: Theme.space10
                 LayoutMirroring.enabled: false
                 width: reportRow.width + 20
                 height: 32
-                radius: 8
+                radius: Theme.radius8
                 color: Theme.redColor
                 accessibleName: "گزارش"
                 onClicked: root.reportRequested()
                 Row {
                     id: reportRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Theme.space6
                     layoutDirection: Qt.RightToLeft
                     Image { width: 16; height: 16; sourceSize: Qt.size(32, 32); source: ZelmoraAssets.image("flag.svg") }
                     Text {
                         text: "گزارش"
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize13
                     }
                 }
             }
@@ -191,7 +191,7 @@ Item {
             // Genre chips.
             Flow {
                 width: parent.width
-                spacing: 6
+                spacing: Theme.space6
                 visible: genreRepeater.count > 0
                 Repeater {
                     id: genreRepeater
@@ -203,8 +203,8 @@ Item {
                         onClicked: Router.push(RoutePaths.taxonomyPosts, {"taxonomy": "genres", "id": modelData.id, "title": modelData.name})
                         width: genreText.implicitWidth + 24
                         height: 30
-                        radius: 15
-                        color: "#1A29B6F6"
+                        radius: Theme.radius15
+                        color: Theme.color1A29B6F6
                         Text {
                             id: genreText
                             anchors.centerIn: parent
@@ -212,7 +212,7 @@ Item {
                             textFormat: Text.PlainText
                             color: Theme.blueColor
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize13
                         }
                     }
                 }
@@ -230,7 +230,7 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 34
+                font.pixelSize: Theme.fontSize34
                 font.bold: true
             }
             Item { width: 1; height: 12; visible: subTitle.visible }
@@ -245,7 +245,7 @@ Item {
                 horizontalAlignment: Text.AlignLeft
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontSize18
             }
             Item { width: 1; height: 16 }
             HeroMetaRow {
@@ -258,10 +258,10 @@ Item {
             Column {
                 anchors.left: parent.left
                 visible: root.loading && (!root.view || root.view.summary === "")
-                spacing: 10
-                Shimmer { width: 500; height: 14; radius: 7 }
-                Shimmer { width: 420; height: 14; radius: 7 }
-                Shimmer { width: 280; height: 14; radius: 7 }
+                spacing: Theme.space10
+                Shimmer { width: 500; height: 14; radius: Theme.radius7 }
+                Shimmer { width: 420; height: 14; radius: Theme.radius7 }
+                Shimmer { width: 280; height: 14; radius: Theme.radius7 }
             }
             ExpandableSummary {
                 anchors.left: parent.left
@@ -275,9 +275,9 @@ Item {
                 width: Math.min(500, parent.width)
                 height: failureBody.implicitHeight + 24
                 visible: root.detailsFailed
-                radius: 14
-                color: "#26EF4444"
-                border.color: "#59EF4444"
+                radius: Theme.radius14
+                color: Theme.color26EF4444
+                border.color: Theme.color59EF4444
                 CollectionErrorBody {
                     id: failureBody
                     x: 12
@@ -299,7 +299,7 @@ Item {
                 textFormat: Text.PlainText
                 color: Theme.desktopMutedColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
 
             Item { width: 1; height: 12 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 import Zelmora.core.widgets
 
 // The title page's dialogs: a panel in the middle of the window over a dark veil. A click on the
@@ -10,7 +11,7 @@ Popup {
 
     default property alias panelData: panelBody.data
     property int panelWidth: 434
-    property color veilColor: "#8C000000"
+    property color veilColor: Theme.black55
     readonly property Item panel: panelBody
     // Enter, wherever the focus is in the dialog (a field that takes Enter itself keeps it).
     signal submitRequested()
@@ -54,10 +55,10 @@ Popup {
             anchors.centerIn: parent
             width: Math.min(root.panelWidth, parent.width - 64)
             height: panelBody.implicitHeight + 48
-            radius: 32
+            radius: Theme.radius32
             gradient: Gradient {
-                GradientStop { position: 0; color: "#FF1C1C24" }
-                GradientStop { position: 1; color: "#FF101015" }
+                GradientStop { position: 0; color: Theme.color1C1C24 }
+                GradientStop { position: 1; color: Theme.color101015 }
             }
             // Takes the clicks that would reach the veil.
             MouseArea { anchors.fill: parent }
@@ -66,14 +67,14 @@ Popup {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: parent.width - 64
                 height: 1
-                color: "#26FFFFFF"
+                color: Theme.white15
             }
             Column {
                 id: panelBody
                 x: 24
                 y: 24
                 width: parent.width - 48
-                spacing: 16
+                spacing: Theme.space16
             }
         }
     }

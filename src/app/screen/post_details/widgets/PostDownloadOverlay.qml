@@ -26,7 +26,7 @@ Popup {
     onClosed: if (root.controller) root.controller.close()
     Component.onCompleted: if (root.controller) root.controller.setContext(panel)
 
-    Overlay.modal: Rectangle { color: "#8C000000" }
+    Overlay.modal: Rectangle { color: Theme.black55 }
     background: Item {}
 
     enter: Transition {
@@ -85,14 +85,14 @@ Popup {
             readonly property var section: parent ? parent.section : null
             width: parent ? parent.width : 0
             height: facts.height + 24
-            radius: 14
-            color: "#12FFFFFF"
+            radius: Theme.radius14
+            color: Theme.white7
             Column {
                 id: facts
                 x: 12
                 y: 12
                 width: parent.width - 24
-                spacing: 6
+                spacing: Theme.space6
                 ChooserMetaLine {
                     label: "کیفیت"
                     value: info ? (info.encoder !== "" ? info.quality + " - " + info.encoder : info.quality) : ""
@@ -123,14 +123,14 @@ Popup {
             objectName: "seriesQualityItem"
             readonly property var section: parent ? parent.section : null
             width: parent ? parent.width : 0
-            spacing: 8
-            topPadding: 4
-            bottomPadding: 12
+            spacing: Theme.space8
+            topPadding: Theme.space4
+            bottomPadding: Theme.space12
             Grid {
                 id: grid
                 width: parent.width
                 columns: 3
-                spacing: 8
+                spacing: Theme.space8
                 Repeater {
                     model: seriesColumn.section ? seriesColumn.section.episodes : []
                     delegate: Rectangle {
@@ -138,8 +138,8 @@ Popup {
                         objectName: "episodeDownloadButton"
                         width: (grid.width - 16) / 3
                         height: 44
-                        radius: 10
-                        color: episodeArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                        radius: Theme.radius10
+                        color: episodeArea.containsMouse ? Theme.white15 : Theme.white8
                         function download() {
                             root.controller.downloadEpisode(seriesColumn.section.seasonIndex, seriesColumn.section.type,
                                                             modelData.position)
@@ -162,9 +162,9 @@ Popup {
                         }
                         Text {
                             anchors.left: parent.left
-                            anchors.leftMargin: 10
+                            anchors.leftMargin: Theme.space10
                             anchors.right: downloadIcon.left
-                            anchors.rightMargin: 6
+                            anchors.rightMargin: Theme.space6
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.label
                             textFormat: Text.PlainText
@@ -172,12 +172,12 @@ Popup {
                             maximumLineCount: 1
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                         }
                         Image {
                             id: downloadIcon
                             anchors.right: copyButton.left
-                            anchors.rightMargin: 6
+                            anchors.rightMargin: Theme.space6
                             anchors.verticalCenter: parent.verticalCenter
                             width: 18; height: 18
                             sourceSize: Qt.size(36, 36)
@@ -187,10 +187,10 @@ Popup {
                             id: copyButton
                             objectName: "episodeCopyButton"
                             anchors.right: parent.right
-                            anchors.rightMargin: 6
+                            anchors.rightMargin: Theme.space6
                             anchors.verticalCenter: parent.verticalCenter
-                            width: 28; height: 28; radius: 8
-                            color: copyArea.containsMouse ? "#33FFFFFF" : "#1AFFFFFF"
+                            width: 28; height: 28; radius: Theme.radius8
+                            color: copyArea.containsMouse ? Theme.white20 : Theme.white10
                             function copy() {
                                 root.controller.copyEpisode(seriesColumn.section.seasonIndex, seriesColumn.section.type,
                                                             modelData.position)

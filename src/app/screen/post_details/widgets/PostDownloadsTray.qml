@@ -21,9 +21,9 @@ Rectangle {
     visible: trayModel.count > 0
     width: visible ? 360 : 0
     height: visible ? column.height + 24 : 0
-    radius: 18
-    color: "#F2181820"
-    border.color: "#1FFFFFFF"
+    radius: Theme.radius18
+    color: Theme.colorF2181820
+    border.color: Theme.white12
 
     PostDownloadsTrayModel {
         id: trayModel
@@ -42,26 +42,26 @@ Rectangle {
         x: 12
         y: 12
         width: parent.width - 24
-        spacing: 8
+        spacing: Theme.space8
 
         Item {
             width: parent.width
             height: 32
             Text {
                 anchors.left: parent.left
-                anchors.leftMargin: 4
+                anchors.leftMargin: Theme.space4
                 anchors.verticalCenter: parent.verticalCenter
                 text: "دانلود های من"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
                 font.bold: true
             }
             Rectangle {
                 objectName: "trayClose"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: 30; height: 30; radius: 15
+                width: 30; height: 30; radius: Theme.radius15
                 activeFocusOnTab: true
                 Keys.onSpacePressed: root.closeRequested()
                 Keys.onReturnPressed: root.closeRequested()
@@ -70,7 +70,7 @@ Rectangle {
                 Accessible.name: "بستن"
                 Accessible.onPressAction: root.closeRequested()
                 FocusRing {}
-                color: closeArea.containsMouse ? "#2EFFFFFF" : "#14FFFFFF"
+                color: closeArea.containsMouse ? Theme.white18 : Theme.white8
                 Image {
                     anchors.centerIn: parent
                     width: 14; height: 14
@@ -107,24 +107,24 @@ Rectangle {
                 width: column.width
                 // Two lines of title fit; the row grows with them.
                 height: Math.max(64, texts.implicitHeight + 16)
-                radius: 12
+                radius: Theme.radius12
                 // From the line's start (right) to its end, the status tint.
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: row.status === 2 ? "#33EAB308" : row.status === 4 ? "#33EF4444" : "#330EA5E9" }
-                    GradientStop { position: 1.0; color: "#BF131321" }
+                    GradientStop { position: 0.0; color: row.status === 2 ? Theme.color33EAB308 : row.status === 4 ? Theme.color33EF4444 : Theme.color330EA5E9 }
+                    GradientStop { position: 1.0; color: Theme.colorBF131321 }
                 }
 
                 Row {
                     anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
-                    spacing: 10
+                    anchors.leftMargin: Theme.space8
+                    anchors.rightMargin: Theme.space8
+                    spacing: Theme.space10
 
                     Rectangle {
                         objectName: "trayAction"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 36; height: 36; radius: 18
+                        width: 36; height: 36; radius: Theme.radius18
                         activeFocusOnTab: true
                         Keys.onSpacePressed: trayModel.act(row.taskId, row)
                         Keys.onReturnPressed: trayModel.act(row.taskId, row)
@@ -133,7 +133,7 @@ Rectangle {
                         Accessible.name: row.actionTooltip
                         Accessible.onPressAction: trayModel.act(row.taskId, row)
                         FocusRing {}
-                        color: actionArea.containsMouse ? "#33FFFFFF" : "#1FFFFFFF"
+                        color: actionArea.containsMouse ? Theme.white20 : Theme.white12
                         Image {
                             anchors.centerIn: parent
                             width: 20; height: 20
@@ -157,7 +157,7 @@ Rectangle {
                         id: texts
                         anchors.verticalCenter: parent.verticalCenter
                         width: row.width - 16 - 36 - 44 - 20
-                        spacing: 4
+                        spacing: Theme.space4
                         Text {
                             objectName: "trayTitle"
                             width: parent.width
@@ -171,36 +171,36 @@ Rectangle {
                             elide: Text.ElideRight
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize13
                         }
                         Text {
                             objectName: "trayStatus"
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             text: row.statusText
-                            color: "#B3FFFFFF"
+                            color: Theme.white70
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontSize12
                         }
                         Rectangle {
                             width: parent.width
                             height: 4
-                            radius: 2
-                            color: "#2EFFFFFF"
+                            radius: Theme.radius2
+                            color: Theme.white18
                             Rectangle {
                                 objectName: "trayBar"
                                 anchors.left: parent.left
                                 width: parent.width * Math.max(0, Math.min(1, row.barFill))
                                 height: parent.height
-                                radius: 2
-                                color: row.status === 4 ? "#EF4444" : row.status === 2 ? "#FACC15" : Theme.blueColor
+                                radius: Theme.radius2
+                                color: row.status === 4 ? Theme.dangerColor : row.status === 2 ? Theme.warningColor : Theme.blueColor
                             }
                         }
                     }
 
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 44; height: 44; radius: 8
+                        width: 44; height: 44; radius: Theme.radius8
                         color: Theme.appSurface3Color
                         clip: true
                         Image {

@@ -25,7 +25,7 @@ Popup {
     onClosed: if (root.controller) root.controller.close()
     Component.onCompleted: if (root.controller) root.controller.setContext(panel)
 
-    Overlay.modal: Rectangle { color: "#8C000000" }
+    Overlay.modal: Rectangle { color: Theme.black55 }
     background: Item {}
 
     enter: Transition {
@@ -71,14 +71,14 @@ Popup {
             readonly property int itemIndex: parent ? parent.itemIndex : 0
             width: parent ? parent.width : 0
             height: facts.height + 24
-            radius: 14
-            color: "#12FFFFFF"
+            radius: Theme.radius14
+            color: Theme.white7
             Column {
                 id: facts
                 x: 12
                 y: 12
                 width: parent.width - 24
-                spacing: 6
+                spacing: Theme.space6
                 ChooserMetaLine {
                     label: "کیفیت"
                     value: info ? (info.encoder !== "" ? info.quality + " - " + info.encoder : info.quality) : ""
@@ -109,9 +109,9 @@ Popup {
             readonly property var section: parent ? parent.section : null
             width: parent ? parent.width : 0
             columns: 3
-            spacing: 8
-            topPadding: 4
-            bottomPadding: 12
+            spacing: Theme.space8
+            topPadding: Theme.space4
+            bottomPadding: Theme.space12
             Repeater {
                 model: grid.section ? grid.section.episodes : []
                 delegate: Rectangle {
@@ -119,8 +119,8 @@ Popup {
                     objectName: "episodePlayButton"
                     width: (grid.width - 16) / 3
                     height: 44
-                    radius: 10
-                    color: episodeArea.containsMouse ? "#26FFFFFF" : "#14FFFFFF"
+                    radius: Theme.radius10
+                    color: episodeArea.containsMouse ? Theme.white15 : Theme.white8
                     function play() {
                         root.controller.playEpisode(grid.section.seasonIndex, grid.section.type, modelData.episodeIndex,
                                                     modelData.item.link)
@@ -138,7 +138,7 @@ Popup {
                         objectName: "watchedMark"
                         visible: modelData.watched
                         anchors.left: parent.left
-                        anchors.leftMargin: 10
+                        anchors.leftMargin: Theme.space10
                         anchors.verticalCenter: parent.verticalCenter
                         width: visible ? 18 : 0; height: 18
                         sourceSize: Qt.size(36, 36)
@@ -146,9 +146,9 @@ Popup {
                     }
                     Text {
                         anchors.left: watchedMark.right
-                        anchors.leftMargin: 8
+                        anchors.leftMargin: Theme.space8
                         anchors.right: playIcon.left
-                        anchors.rightMargin: 8
+                        anchors.rightMargin: Theme.space8
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.label
                         textFormat: Text.PlainText
@@ -156,12 +156,12 @@ Popup {
                         maximumLineCount: 1
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                     }
                     Image {
                         id: playIcon
                         anchors.right: parent.right
-                        anchors.rightMargin: 10
+                        anchors.rightMargin: Theme.space10
                         anchors.verticalCenter: parent.verticalCenter
                         width: 18; height: 18
                         sourceSize: Qt.size(36, 36)

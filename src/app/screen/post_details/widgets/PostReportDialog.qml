@@ -65,7 +65,7 @@ PostDialogPopup {
             Accessible.role: Accessible.Button
             Accessible.name: "بستن"
             Accessible.onPressAction: root.close()
-            FocusRing { radius: 16 }
+            FocusRing { radius: Theme.radius16 }
         }
         Text {
             anchors.right: parent.right
@@ -74,7 +74,7 @@ PostDialogPopup {
             textFormat: Text.PlainText
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontSize20
             font.bold: true
         }
     }
@@ -94,7 +94,7 @@ PostDialogPopup {
     Column {
         objectName: "reportLoadError"
         width: parent.width
-        spacing: 8
+        spacing: Theme.space8
         visible: !!root.report && !root.report.isLoadingDepartments && root.report.hasDepartmentsError
         Text {
             width: parent.width
@@ -104,7 +104,7 @@ PostDialogPopup {
             horizontalAlignment: Text.AlignHCenter
             color: Theme.desktopInkColor
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
         Button {
             objectName: "reportRetry"
@@ -118,7 +118,7 @@ PostDialogPopup {
                 textFormat: Text.PlainText
                 color: Theme.blueColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.bold: true
             }
         }
@@ -128,15 +128,15 @@ PostDialogPopup {
         id: reportForm
         objectName: "reportForm"
         width: parent.width
-        spacing: 10
+        spacing: Theme.space10
         visible: !!root.report && !root.report.isLoadingDepartments && !root.report.hasDepartmentsError
 
         Text {
             text: "عنوان گزارش"
             textFormat: Text.PlainText
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
         DropdownField {
             id: departmentField
@@ -168,9 +168,9 @@ PostDialogPopup {
         Text {
             text: "توضیحات گزارش"
             textFormat: Text.PlainText
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
         ScrollView {
             id: descriptionBox
@@ -179,24 +179,24 @@ PostDialogPopup {
             readonly property real lineHeight: 24
             height: Math.min(Math.max(description.contentHeight, lineHeight * 5), lineHeight * 8) + 24
             background: Rectangle {
-                radius: 12
-                color: "#14FFFFFF"
+                radius: Theme.radius12
+                color: Theme.white8
                 border.width: 1
-                border.color: description.activeFocus ? Theme.blueColor : "#26FFFFFF"
+                border.color: description.activeFocus ? Theme.blueColor : Theme.white15
             }
             TextArea {
                 id: description
                 objectName: "reportDescription"
                 wrapMode: TextEdit.Wrap
                 placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
-                placeholderTextColor: "#66FFFFFF"
+                placeholderTextColor: Theme.white40
                 color: Theme.desktopInkColor
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
                 horizontalAlignment: TextEdit.AlignLeft
                 textFormat: TextEdit.PlainText
                 selectByMouse: true
-                padding: 12
+                padding: Theme.space12
                 background: Item {}
                 Accessible.name: "توضیحات گزارش"
                 // Tab leaves the field (Enter starts a new line in it).
@@ -212,7 +212,7 @@ PostDialogPopup {
             objectName: "reportSend"
             width: parent.width
             height: 48
-            radius: 16
+            radius: Theme.radius16
             color: sendArea.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
             Text {
                 anchors.centerIn: parent
@@ -221,7 +221,7 @@ PostDialogPopup {
                 textFormat: Text.PlainText
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
                 font.bold: true
             }
             SmallSpinner {

@@ -58,7 +58,7 @@ PostDialogPopup {
         horizontalAlignment: Text.AlignLeft
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontSize20
         font.bold: true
     }
 
@@ -77,18 +77,18 @@ PostDialogPopup {
         objectName: "seasonEpisodeRow"
         width: parent.width
         visible: choiceObject.needsSeasonEpisode
-        spacing: 10
+        spacing: Theme.space10
         readonly property real half: (width - spacing) / 2
 
         Column {
             width: parent.half
-            spacing: 6
+            spacing: Theme.space6
             Text {
                 text: "فصل"
                 textFormat: Text.PlainText
-                color: "#99FFFFFF"
+                color: Theme.white60
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             DropdownField {
                 objectName: "seasonField"
@@ -102,13 +102,13 @@ PostDialogPopup {
         }
         Column {
             width: parent.half
-            spacing: 6
+            spacing: Theme.space6
             Text {
                 text: "قسمت"
                 textFormat: Text.PlainText
-                color: "#99FFFFFF"
+                color: Theme.white60
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             DropdownField {
                 objectName: "episodeField"
@@ -126,7 +126,7 @@ PostDialogPopup {
         objectName: "watchStatusSave"
         width: parent.width
         height: 48
-        radius: 16
+        radius: Theme.radius16
         color: saveArea.pressed ? Qt.darker(Theme.blueColor, 1.15) : Theme.blueColor
         Text {
             anchors.centerIn: parent
@@ -135,7 +135,7 @@ PostDialogPopup {
             textFormat: Text.PlainText
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
             font.bold: true
         }
         SmallSpinner {

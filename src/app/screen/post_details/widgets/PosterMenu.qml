@@ -33,15 +33,15 @@ Popup {
     focus: true
     modal: false
     // Kept inside the window, 8 px from its edges.
-    margins: 8
-    padding: 6
+    margins: Theme.space8
+    padding: Theme.space6
     width: 200
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     background: Rectangle {
-        color: "#1C1C22"
-        radius: 12
-        border.color: "#1FFFFFFF"
+        color: Theme.color1C1C22
+        radius: Theme.radius12
+        border.color: Theme.white12
     }
 
     contentItem: Column {
@@ -64,15 +64,15 @@ Popup {
                 objectName: "posterMenuRow"
                 width: rows.width
                 height: 40
-                radius: 8
-                color: root.current === index ? "#1FFFFFFF" : "transparent"
+                radius: Theme.radius8
+                color: root.current === index ? Theme.white12 : "transparent"
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: modelData.label
                 Row {
                     anchors.left: parent.left
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: Theme.space12
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 10
+                    spacing: Theme.space10
                     Image {
                         visible: (row.modelData.icon || "") !== ""
                         anchors.verticalCenter: parent.verticalCenter
@@ -86,7 +86,7 @@ Popup {
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                     }
                 }
                 MouseArea {

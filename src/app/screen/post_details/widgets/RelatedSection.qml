@@ -13,14 +13,14 @@ Column {
 
     spacing: 0
 
-    Rectangle { width: root.width; height: 1; color: "#1AFFFFFF" }
+    Rectangle { width: root.width; height: 1; color: Theme.white10 }
     Item { width: 1; height: 26 }
     Text {
         anchors.left: parent.left
         text: "محتوای مشابه"
         color: Theme.desktopInkColor
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontSize20
         font.bold: true
     }
     Item { width: 1; height: 14 }
@@ -34,7 +34,7 @@ Column {
             anchors.fill: parent
             visible: !root.loading && root.related.length > 0
             orientation: ListView.Horizontal
-            spacing: 10
+            spacing: Theme.space10
             cacheBuffer: 2000
             boundsBehavior: Flickable.StopAtBounds
             model: root.loading ? [] : root.related
@@ -52,13 +52,13 @@ Column {
         Row {
             anchors.left: parent.left
             visible: root.loading
-            spacing: 10
+            spacing: Theme.space10
             Repeater {
                 model: root.loading ? 5 : 0
                 delegate: Column {
-                    spacing: 10
-                    Shimmer { width: 138; height: 207; radius: 10 }
-                    Shimmer { width: 90; height: 12; radius: 6; anchors.horizontalCenter: parent.horizontalCenter }
+                    spacing: Theme.space10
+                    Shimmer { width: 138; height: 207; radius: Theme.radius10 }
+                    Shimmer { width: 90; height: 12; radius: Theme.radius6; anchors.horizontalCenter: parent.horizontalCenter }
                 }
             }
         }
@@ -71,7 +71,7 @@ Column {
             text: "محتوای مشابهی یافت نشد"
             color: Theme.desktopMutedColor
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // A small ring spinner for busy buttons.
 Item {
@@ -16,7 +17,7 @@ Item {
         border.color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.25)
     }
     Rectangle {
-        width: 5; height: 5; radius: 2.5
+        width: 5; height: 5; radius: Theme.radius2_5
         color: root.color
         x: (root.width - width) / 2
         y: 0

@@ -29,13 +29,13 @@ Rectangle {
 
     width: maxWidth
     height: Math.min(maxHeight, top.y + top.height + body.contentHeight + 24)
-    radius: 28
+    radius: Theme.radius28
     clip: true
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#23232C" }
-        GradientStop { position: 1.0; color: "#121217" }
+        GradientStop { position: 0.0; color: Theme.color23232C }
+        GradientStop { position: 1.0; color: Theme.color121217 }
     }
-    border.color: "#1FFFFFFF"
+    border.color: Theme.white12
     border.width: 1
 
     // Swallows clicks so that only the backdrop behind closes the chooser.
@@ -46,8 +46,8 @@ Rectangle {
         x: 24
         y: 20
         width: root.width - 48
-        spacing: 16
-        bottomPadding: 12
+        spacing: Theme.space16
+        bottomPadding: Theme.space12
 
         // Header: the title at the start, the close button at the end.
         Item {
@@ -60,7 +60,7 @@ Rectangle {
                 text: root.title
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 22
+                font.pixelSize: Theme.fontSize22
                 font.bold: true
             }
             RoundIconButton {
@@ -89,9 +89,9 @@ Rectangle {
             FilterPill {
                 objectName: "seasonPill"
                 anchors.left: parent.left
-                anchors.leftMargin: 52
+                anchors.leftMargin: Theme.space52
                 anchors.right: parent.right
-                anchors.rightMargin: 52
+                anchors.rightMargin: Theme.space52
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.view ? root.view.seasonPill : ""
                 onTapped: root.chooser.pickSeason(root)
@@ -108,7 +108,7 @@ Rectangle {
 
         Flow {
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
             FilterPill {
                 objectName: "qualityPill"
                 width: implicitWidth
@@ -146,19 +146,19 @@ Rectangle {
         Column {
             id: bodyColumn
             width: body.width
-            spacing: 24
+            spacing: Theme.space24
 
             Text {
                 objectName: "chooserEmpty"
                 visible: root.view ? root.view.empty : true
                 width: parent.width
-                topPadding: 24
-                bottomPadding: 24
+                topPadding: Theme.space24
+                bottomPadding: Theme.space24
                 horizontalAlignment: Text.AlignHCenter
                 text: root.emptyText
-                color: "#9E9EA8"
+                color: Theme.color9E9EA8
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
             }
 
             // A film: one card per kind.
@@ -177,7 +177,7 @@ Rectangle {
                     onToggle: root.chooser.toggleSection(modelData.key, modelData.index)
                     Column {
                         width: parent.width
-                        spacing: 8
+                        spacing: Theme.space8
                         Repeater {
                             model: filmCard.open ? filmCard.modelData.items : []
                             delegate: Loader {
@@ -252,8 +252,8 @@ Rectangle {
 
         height: header.height + (open ? contentColumn.height + 16 : 0)
         radius: nestedCard ? 14 : 18
-        color: nestedCard ? "#0FFFFFFF" : "#14FFFFFF"
-        border.color: "#14FFFFFF"
+        color: nestedCard ? Theme.white6 : Theme.white8
+        border.color: Theme.white8
 
         Item {
             id: header
@@ -271,9 +271,9 @@ Rectangle {
             FocusRing {}
             Row {
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: Theme.space16
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 10
+                spacing: Theme.space10
                 Image {
                     visible: card.icon !== ""
                     anchors.verticalCenter: parent.verticalCenter
@@ -287,7 +287,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: card.title
                     textFormat: Text.PlainText
-                    color: card.accent ? Theme.blueColor : "#D9FFFFFF"
+                    color: card.accent ? Theme.blueColor : Theme.white85
                     font.family: Theme.fontFamily
                     font.pixelSize: card.nestedCard ? 15 : 17
                     font.bold: true
@@ -296,7 +296,7 @@ Rectangle {
             RoundIconButton {
                 objectName: "chevron"
                 anchors.right: parent.right
-                anchors.rightMargin: 10
+                anchors.rightMargin: Theme.space10
                 anchors.verticalCenter: parent.verticalCenter
                 small: true
                 // The header itself takes the keyboard; the chevron is for the pointer.
@@ -307,7 +307,7 @@ Rectangle {
             }
             MouseArea {
                 anchors.fill: parent
-                anchors.rightMargin: 48
+                anchors.rightMargin: Theme.space48
                 cursorShape: Qt.PointingHandCursor
                 onClicked: card.toggle()
             }
@@ -339,7 +339,7 @@ Rectangle {
         width: small ? 32 : 40
         height: width
         radius: width / 2
-        color: roundArea.containsMouse ? "#2EFFFFFF" : "#1AFFFFFF"
+        color: roundArea.containsMouse ? Theme.white18 : Theme.white10
         Image {
             anchors.centerIn: parent
             width: roundButton.small ? 16 : 18
@@ -371,13 +371,13 @@ Rectangle {
         FocusRing {}
         implicitWidth: pillRow.width + 32
         height: 40
-        radius: 20
-        color: "#1AFFFFFF"
-        border.color: "#26FFFFFF"
+        radius: Theme.radius20
+        color: Theme.white10
+        border.color: Theme.white15
         Row {
             id: pillRow
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.space8
             Text {
                 objectName: "pillText"
                 anchors.verticalCenter: parent.verticalCenter
@@ -385,7 +385,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter
@@ -405,7 +405,7 @@ Rectangle {
         id: toggle
         property string label
         property bool on: false
-        property real radius: 10
+        property real radius: Theme.radius10
         signal toggled()
         activeFocusOnTab: true
         Keys.onSpacePressed: toggle.toggled()
@@ -423,18 +423,18 @@ Rectangle {
         Row {
             id: toggleRow
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Theme.space8
             // Always laid out left to right: on = knob at the right on the accent track.
             Rectangle {
                 objectName: "miniSwitch"
                 LayoutMirroring.enabled: false
                 anchors.verticalCenter: parent.verticalCenter
-                width: 36; height: 20; radius: 10
-                color: toggle.on ? Theme.blueColor : "#1FFFFFFF"
+                width: 36; height: 20; radius: Theme.radius10
+                color: toggle.on ? Theme.blueColor : Theme.white12
                 border.width: toggle.on ? 0 : 1
-                border.color: "#1FFFFFFF"
+                border.color: Theme.white12
                 Rectangle {
-                    width: 14; height: 14; radius: 7
+                    width: 14; height: 14; radius: Theme.radius7
                     y: 3
                     x: toggle.on ? parent.width - width - 3 : 3
                     color: "white"
@@ -446,7 +446,7 @@ Rectangle {
                 text: toggle.label
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
         }
         MouseArea {

@@ -7,17 +7,17 @@ Rectangle {
     property string icon
     property int count: 0
     property bool highlighted: false
-    readonly property color ink: highlighted ? Theme.blueColor : "#99FFFFFF"
+    readonly property color ink: highlighted ? Theme.blueColor : Theme.white60
 
     width: pillRow.width + 20
     height: 30
-    radius: 15
-    color: highlighted ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.12) : "#0FFFFFFF"
+    radius: Theme.radius15
+    color: highlighted ? Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.12) : Theme.white6
 
     Row {
         id: pillRow
         anchors.centerIn: parent
-        spacing: 6
+        spacing: Theme.space6
         Image {
             width: 16; height: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -31,7 +31,7 @@ Rectangle {
             textFormat: Text.PlainText
             color: root.ink
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
     }
 }

@@ -10,12 +10,12 @@ Button {
     property color accent: Theme.blueColor
 
     hoverEnabled: true
-    leftPadding: 20
-    rightPadding: 20
-    topPadding: 10
-    bottomPadding: 10
+    leftPadding: Theme.space20
+    rightPadding: Theme.space20
+    topPadding: Theme.space10
+    bottomPadding: Theme.space10
     font.family: Theme.fontFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontSize14
     // Enter presses it as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
@@ -31,7 +31,7 @@ Button {
 
     background: Rectangle {
         implicitHeight: 42
-        radius: 10
+        radius: Theme.radius10
         color: control.filled ? (control.down ? Qt.darker(control.accent, 1.15)
                                               : control.hovered ? Qt.lighter(control.accent, 1.08) : control.accent)
                               : (control.hovered ? Qt.rgba(control.accent.r, control.accent.g, control.accent.b, 0.1)

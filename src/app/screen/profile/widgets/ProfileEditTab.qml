@@ -50,8 +50,8 @@ Rectangle {
     onDashboardAvatarChanged: previewPath = ""
 
     implicitHeight: column.implicitHeight + 48
-    radius: 16
-    color: "#131321"
+    radius: Theme.radius16
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
@@ -65,8 +65,8 @@ Rectangle {
 
     Column {
         id: column
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-        spacing: 18
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space24 }
+        spacing: Theme.space18
 
         // Each line starts at the reading start (mirrored "left": the right), as in the other cards.
         Text {
@@ -76,13 +76,13 @@ Rectangle {
             text: "ویرایش اطلاعات پروفایل"
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.weight: Font.Bold
         }
 
         Row {
             anchors.left: parent.left
-            spacing: 18
+            spacing: Theme.space18
             ProfileAvatar {
                 id: avatar
                 objectName: "editAvatar"
@@ -117,9 +117,9 @@ Rectangle {
                 width: Math.min(implicitWidth, column.width - 140)
                 wrapMode: Text.WordWrap
                 text: "برای تغییر عکس، روی دایره کلیک کنید یا فایل را انتخاب کنید"
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
         }
 
@@ -127,8 +127,8 @@ Rectangle {
             id: fields
             width: parent.width
             columns: root.wide ? 2 : 1
-            columnSpacing: 16
-            rowSpacing: 14
+            columnSpacing: Theme.space16
+            rowSpacing: Theme.space14
             readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
 
             ProfileField { id: firstName; objectName: "fieldFirstName"; width: fields.cellWidth; label: "نام"; onAccepted: root.save() }
@@ -149,7 +149,7 @@ Rectangle {
 
         Row {
             anchors.left: parent.left
-            spacing: 12
+            spacing: Theme.space12
             ProfileButton {
                 objectName: "editSave"
                 text: "ذخیره تغییرات"
@@ -159,7 +159,7 @@ Rectangle {
                 objectName: "editCancel"
                 text: "انصراف"
                 filled: false
-                accent: "#CCFFFFFF"
+                accent: Theme.white80
                 onClicked: root.resetFields()
             }
         }

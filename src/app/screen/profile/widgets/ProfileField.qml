@@ -20,15 +20,15 @@ Column {
 
     function focusField() { (root.multiline ? area : line).forceActiveFocus() }
 
-    spacing: 6
+    spacing: Theme.space6
 
     Text {
         width: parent.width
         text: root.label
         horizontalAlignment: Text.AlignLeft
-        color: "#CCFFFFFF"
+        color: Theme.white80
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
 
     TextField {
@@ -43,16 +43,16 @@ Column {
         echoMode: root.obscured ? TextInput.Password : TextInput.Normal
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         // Mirrored, "left" is the right edge: Persian text starts there, left-to-right text at the left.
         LayoutMirroring.enabled: !root.runsLeftToRight
         horizontalAlignment: TextInput.AlignLeft
         Accessible.name: root.label
-        leftPadding: 14
-        rightPadding: 14
+        leftPadding: Theme.space14
+        rightPadding: Theme.space14
         background: Rectangle {
-            radius: 10
-            color: "#0F0F1A"
+            radius: Theme.radius10
+            color: Theme.fieldColor
             border.width: 1
             border.color: line.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
         }
@@ -70,15 +70,15 @@ Column {
         Accessible.name: root.label
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         horizontalAlignment: TextEdit.AlignLeft
-        leftPadding: 14
-        rightPadding: 14
-        topPadding: 12
-        bottomPadding: 12
+        leftPadding: Theme.space14
+        rightPadding: Theme.space14
+        topPadding: Theme.space12
+        bottomPadding: Theme.space12
         background: Rectangle {
-            radius: 10
-            color: "#0F0F1A"
+            radius: Theme.radius10
+            color: Theme.fieldColor
             border.width: 1
             border.color: area.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
         }

@@ -19,31 +19,31 @@ Rectangle {
     signal retryRequested()
 
     implicitHeight: 168
-    radius: 20
-    color: "#131321"
+    radius: Theme.radius20
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
     Row {
         objectName: "heroShimmer"
         visible: root.loading
-        anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
-        spacing: 20
-        Shimmer { width: 120; height: 120; radius: 60 }
+        anchors { left: parent.left; leftMargin: Theme.space24; verticalCenter: parent.verticalCenter }
+        spacing: Theme.space20
+        Shimmer { width: 120; height: 120; radius: Theme.radius60 }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
-            Shimmer { width: 220; height: 22; radius: 6 }
-            Shimmer { width: 150; height: 16; radius: 6 }
-            Shimmer { width: 180; height: 14; radius: 6 }
+            spacing: Theme.space12
+            Shimmer { width: 220; height: 22; radius: Theme.radius6 }
+            Shimmer { width: 150; height: 16; radius: Theme.radius6 }
+            Shimmer { width: 180; height: 14; radius: Theme.radius6 }
         }
     }
 
     Column {
         objectName: "heroFailure"
         visible: root.failed
-        anchors { left: parent.left; leftMargin: 24; right: logoutButton.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
-        spacing: 10
+        anchors { left: parent.left; leftMargin: Theme.space24; right: logoutButton.left; rightMargin: Theme.space16; verticalCenter: parent.verticalCenter }
+        spacing: Theme.space10
         Text {
             width: parent.width
             text: "اطلاعات حساب کاربری دریافت نشد"
@@ -51,7 +51,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.weight: Font.Bold
         }
         Text {
@@ -62,9 +62,9 @@ Rectangle {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
-            color: "#F87171"
+            color: Theme.colorF87171
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
         ProfileButton {
             objectName: "heroRetry"
@@ -76,8 +76,8 @@ Rectangle {
 
     Row {
         visible: !root.loading && !root.failed
-        anchors { left: parent.left; leftMargin: 24; right: logoutButton.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
-        spacing: 20
+        anchors { left: parent.left; leftMargin: Theme.space24; right: logoutButton.left; rightMargin: Theme.space16; verticalCenter: parent.verticalCenter }
+        spacing: Theme.space20
 
         ProfileAvatar {
             size: 120
@@ -86,7 +86,7 @@ Rectangle {
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Theme.space8
             width: parent.width - 140
 
             Text {
@@ -98,7 +98,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 22
+                font.pixelSize: Theme.fontSize22
                 font.weight: Font.Bold
             }
 
@@ -107,16 +107,16 @@ Rectangle {
                 readonly property bool active: !!root.dashboard && root.dashboard.vipTime > 0
                 width: pill.implicitWidth + 24
                 height: 28
-                radius: 14
-                color: active ? "#1A4ADE80" : "#1AF87171"
+                radius: Theme.radius14
+                color: active ? Theme.color1A4ADE80 : Theme.color1AF87171
                 Text {
                     id: pill
                     objectName: "heroVipPill"
                     anchors.centerIn: parent
                     text: parent.active ? "اشتراک حرفه\u200cای فعال" : "بدون اشتراک فعال"
-                    color: parent.active ? "#4ADE80" : "#F87171"
+                    color: parent.active ? Theme.successColor : Theme.colorF87171
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize13
                 }
             }
 
@@ -128,9 +128,9 @@ Rectangle {
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
 
             Text {
@@ -140,9 +140,9 @@ Rectangle {
                 text: "تاریخ ثبت نام: " + (root.dashboard ? root.dashboard.registeredAt : "")
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
-                color: "#99FFFFFF"
+                color: Theme.white60
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
     }
@@ -151,7 +151,7 @@ Rectangle {
         id: logoutButton
         objectName: "heroLogout"
         visible: !root.loading
-        anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+        anchors { right: parent.right; rightMargin: Theme.space24; verticalCenter: parent.verticalCenter }
         text: "خروج از حساب کاربری"
         filled: false
         accent: Theme.redColor

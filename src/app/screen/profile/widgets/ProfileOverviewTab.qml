@@ -17,7 +17,7 @@ Column {
     readonly property bool hasSummary: !!page && page.hasDashboard
     readonly property var dashboard: page ? page.dashboard : null
 
-    spacing: 24
+    spacing: Theme.space24
 
     // Counters.
     Grid {
@@ -26,13 +26,13 @@ Column {
         visible: root.summaryLoading || root.hasSummary
         width: parent.width
         columns: width >= 1100 ? 6 : (width >= 800 ? 3 : 2)
-        columnSpacing: 14
-        rowSpacing: 14
+        columnSpacing: Theme.space14
+        rowSpacing: Theme.space14
         readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
 
         Repeater {
             model: root.summaryLoading ? 6 : 0
-            delegate: Shimmer { objectName: "counterShimmer"; width: counters.cellWidth; height: 96; radius: 14 }
+            delegate: Shimmer { objectName: "counterShimmer"; width: counters.cellWidth; height: 96; radius: Theme.radius14 }
         }
 
         Repeater {
@@ -49,30 +49,30 @@ Column {
                 objectName: "statCard"
                 width: counters.cellWidth
                 height: 96
-                radius: 14
-                color: statArea.containsMouse ? "#1A1A2C" : "#131321"
+                radius: Theme.radius14
+                color: statArea.containsMouse ? Theme.color1A1A2C : Theme.panelColor
                 border.width: activeFocus ? 2 : 1
                 border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.06)
 
                 Column {
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Theme.space6
                     Text {
                         objectName: "statNumber"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: String(modelData.count)
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 24
+                        font.pixelSize: Theme.fontSize24
                         font.weight: Font.Bold
                     }
                     Text {
                         objectName: "statLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.label
-                        color: "#B3FFFFFF"
+                        color: Theme.white70
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                     }
                 }
 
@@ -106,7 +106,7 @@ Column {
         visible: root.summaryLoading
         width: parent.width
         height: 120
-        radius: 16
+        radius: Theme.radius16
     }
 
     Rectangle {
@@ -115,8 +115,8 @@ Column {
         visible: root.hasSummary
         width: parent.width
         height: 200
-        radius: 16
-        color: "#131321"
+        radius: Theme.radius16
+        color: Theme.panelColor
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.06)
 
@@ -125,7 +125,7 @@ Column {
 
         Item {
             id: ring
-            anchors { left: parent.left; leftMargin: 28; verticalCenter: parent.verticalCenter }
+            anchors { left: parent.left; leftMargin: Theme.space28; verticalCenter: parent.verticalCenter }
             width: 140
             height: 140
 
@@ -156,56 +156,56 @@ Column {
 
             Column {
                 anchors.centerIn: parent
-                spacing: 2
+                spacing: Theme.space2
                 Text {
                     objectName: "vipPercent"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: ProfileView.remainingPercentText(vip.used)
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 26
+                    font.pixelSize: Theme.fontSize26
                     font.weight: Font.Bold
                 }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "زمان باقی\u200cمانده"
-                    color: "#99FFFFFF"
+                    color: Theme.white60
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSize12
                 }
             }
         }
 
         Column {
-            anchors { left: ring.right; leftMargin: 28; verticalCenter: parent.verticalCenter }
-            spacing: 10
+            anchors { left: ring.right; leftMargin: Theme.space28; verticalCenter: parent.verticalCenter }
+            spacing: Theme.space10
 
             Text {
                 text: "اشتراک حرفه\u200cای ماهانه"
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontSize18
                 font.weight: Font.Bold
             }
             Text {
                 objectName: "vipEndDate"
                 text: "تاریخ انقضا: " + (root.dashboard && root.dashboard.vipEndDate !== "" ? root.dashboard.vipEndDate : "—")
                 textFormat: Text.PlainText
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
             Text {
                 objectName: "vipDevices"
                 text: ProfileView.devicesText(root.dashboard ? root.dashboard.devicesCount : 0)
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
 
             // Minutes, hours, days in reading order: days stand leftmost.
             Row {
-                spacing: 8
+                spacing: Theme.space8
                 Repeater {
                     model: [
                         { value: vip.parts[2], label: "دقیقه" },
@@ -215,12 +215,12 @@ Column {
                     delegate: Row {
                         required property var modelData
                         required property int index
-                        spacing: 8
+                        spacing: Theme.space8
                         Rectangle {
                             width: 58
                             height: 58
-                            radius: 10
-                            color: "#0F0F1A"
+                            radius: Theme.radius10
+                            color: Theme.fieldColor
                             border.width: 1
                             border.color: Qt.rgba(1, 1, 1, 0.08)
                             Column {
@@ -231,15 +231,15 @@ Column {
                                     text: ProfileView.countdownText(modelData.value)
                                     color: "white"
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 20
+                                    font.pixelSize: Theme.fontSize20
                                     font.weight: Font.Bold
                                 }
                                 Text {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: modelData.label
-                                    color: "#99FFFFFF"
+                                    color: Theme.white60
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.fontSize11
                                 }
                             }
                         }
@@ -247,8 +247,8 @@ Column {
                             visible: index < 2
                             anchors.verticalCenter: parent.verticalCenter
                             text: ":"
-                            color: "#99FFFFFF"
-                            font.pixelSize: 20
+                            color: Theme.white60
+                            font.pixelSize: Theme.fontSize20
                         }
                     }
                 }
@@ -257,7 +257,7 @@ Column {
 
         ProfileButton {
             objectName: "vipRenew"
-            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.space24; verticalCenter: parent.verticalCenter }
             text: "تمدید اشتراک"
             onClicked: Router.go(RoutePaths.subscription)
         }
@@ -273,10 +273,13 @@ Column {
             text: "در حال تماشا"
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.weight: Font.Bold
         }
-        ViewAllButton {
+        FocusableButton {
+            look: FocusableButton.Link
+            label: "مشاهده همه"
+            icon: ZelmoraAssets.image("arrow_left.svg")
             objectName: "watchingViewAll"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -290,15 +293,15 @@ Column {
         objectName: "watchingGrid"
         width: parent.width
         columns: width >= 900 ? 4 : (width >= 600 ? 2 : 1)
-        columnSpacing: 16
-        rowSpacing: 16
+        columnSpacing: Theme.space16
+        rowSpacing: Theme.space16
         readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
         readonly property real cellHeight: cellWidth / 1.35
         readonly property bool loading: !root.page || root.page.isPlayStatusLoading
 
         Repeater {
             model: watching.loading ? 4 : 0
-            delegate: WatchingCardShimmer { width: watching.cellWidth; height: watching.cellHeight; cornerColor: "#0C0C14" }
+            delegate: WatchingCardShimmer { width: watching.cellWidth; height: watching.cellHeight; cornerColor: Theme.pageColor }
         }
         Repeater {
             model: watching.loading || !root.bloc ? null : root.bloc.playStatus
@@ -309,7 +312,7 @@ Column {
                 visible: index < 4
                 width: watching.cellWidth
                 height: watching.cellHeight
-                cornerColor: "#0C0C14"
+                cornerColor: Theme.pageColor
                 item: model.item
             }
         }
@@ -320,14 +323,14 @@ Column {
         visible: !!root.page && !root.page.isPlayStatusLoading && !!root.bloc && root.bloc.playStatus.count === 0
         width: parent.width
         height: 120
-        radius: 16
-        color: "#131321"
+        radius: Theme.radius16
+        color: Theme.panelColor
         Text {
             anchors.centerIn: parent
             text: "موردی در حال تماشا نیست"
-            color: "#99FFFFFF"
+            color: Theme.white60
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
         }
     }
 }

@@ -14,7 +14,7 @@ Column {
 
     signal autoplayToggled()
 
-    spacing: 20
+    spacing: Theme.space20
 
     Repeater {
         model: ProfileView.playbackCards
@@ -36,14 +36,14 @@ Column {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignLeft
                 text: card.modelData.text
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
 
             Flow {
                 width: parent.width
-                spacing: 10
+                spacing: Theme.space10
                 Repeater {
                     model: card.modelData.labels
                     delegate: Rectangle {
@@ -53,8 +53,8 @@ Column {
                         objectName: "playbackChip"
                         width: chipText.implicitWidth + 32
                         height: 38
-                        radius: 19
-                        color: marked ? Theme.blueColor : "#1A1A26"
+                        radius: Theme.radius19
+                        color: marked ? Theme.blueColor : Theme.color1A1A26
                         border.width: activeFocus ? 2 : (marked ? 0 : 1)
                         border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.16)
                         gradient: marked ? chipGradient : null
@@ -68,9 +68,9 @@ Column {
                             id: chipText
                             anchors.centerIn: parent
                             text: chip.modelData
-                            color: chip.marked ? "white" : "#CCFFFFFF"
+                            color: chip.marked ? "white" : Theme.white80
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                         }
                         function choose() {
                             root.bloc.updatePlaybackSetting(card.modelData.setting,
@@ -107,25 +107,25 @@ Column {
                 id: toggleTexts
                 anchors.left: parent.left
                 anchors.right: toggle.left
-                anchors.rightMargin: 16
+                anchors.rightMargin: Theme.space16
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Theme.space4
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignLeft
                     text: "پخش خودکار قسمت بعدی"
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                 }
                 Text {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignLeft
                     text: "در سریال\u200cها بعد از پایان قسمت، قسمت بعد را شروع کن"
-                    color: "#99FFFFFF"
+                    color: Theme.white60
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize13
                 }
             }
 
@@ -138,8 +138,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 52
                 height: 30
-                radius: 15
-                color: root.autoplay ? Theme.blueColor : "#1A1A26"
+                radius: Theme.radius15
+                color: root.autoplay ? Theme.blueColor : Theme.color1A1A26
                 border.width: activeFocus ? 2 : (root.autoplay ? 0 : 1)
                 border.color: activeFocus ? "white" : Qt.rgba(1, 1, 1, 0.25)
                 gradient: root.autoplay ? toggleGradient : null
@@ -153,7 +153,7 @@ Column {
                     objectName: "autoplayKnob"
                     width: 24
                     height: 24
-                    radius: 12
+                    radius: Theme.radius12
                     y: 3
                     x: root.autoplay ? parent.width - width - 3 : 3
                     color: "white"

@@ -14,15 +14,15 @@ Rectangle {
     signal actionClicked()
 
     implicitHeight: column.implicitHeight + 40
-    radius: 16
-    color: "#131321"
+    radius: Theme.radius16
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
     Column {
         id: column
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 20 }
-        spacing: 14
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space20 }
+        spacing: Theme.space14
 
         Item {
             width: parent.width
@@ -38,7 +38,7 @@ Rectangle {
                 elide: Text.ElideRight
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontSize17
                 font.weight: Font.Bold
             }
 
@@ -51,7 +51,7 @@ Rectangle {
                 flat: true
                 text: card.actionText
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
                 palette.buttonText: card.actionColor
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
@@ -62,7 +62,7 @@ Rectangle {
         Column {
             id: body
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
         }
     }
 }

@@ -16,7 +16,7 @@ Column {
     signal pickFolderRequested(string current)
     signal deleteDeviceRequested(int position)
 
-    spacing: 20
+    spacing: Theme.space20
 
     component StepButton: Rectangle {
         id: step
@@ -33,13 +33,13 @@ Column {
         border.color: "white"
         width: 40
         height: 40
-        radius: 10
-        color: active ? Theme.blueColor : "#2A2A33"
+        radius: Theme.radius10
+        color: active ? Theme.blueColor : Theme.color2A2A33
         Text {
             anchors.centerIn: parent
             text: step.sign
-            color: step.active ? "white" : "#66FFFFFF"
-            font.pixelSize: 22
+            color: step.active ? "white" : Theme.white40
+            font.pixelSize: Theme.fontSize22
             font.weight: Font.Bold
         }
         MouseArea {
@@ -59,24 +59,24 @@ Column {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             text: "فایل\u200cهای دانلود\u200cشده در این پوشه ذخیره می\u200cشوند."
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
         Row {
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
             Rectangle {
                 width: parent.width - folderButton.width - 12
                 height: 44
-                radius: 10
-                color: "#0F0F1A"
+                radius: Theme.radius10
+                color: Theme.fieldColor
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.1)
                 Text {
                     objectName: "folderPath"
                     readonly property bool empty: !root.page || root.page.downloadDirectory === ""
-                    anchors { fill: parent; leftMargin: 14; rightMargin: 14 }
+                    anchors { fill: parent; leftMargin: Theme.space14; rightMargin: Theme.space14 }
                     verticalAlignment: Text.AlignVCenter
                     text: empty ? "مسیر پیش\u200cفرض" : root.page.downloadDirectory
                     textFormat: Text.PlainText
@@ -86,7 +86,7 @@ Column {
                     elide: Text.ElideMiddle
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                 }
             }
             ProfileButton {
@@ -108,16 +108,16 @@ Column {
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             text: "حداکثر تعداد فایل\u200cهایی که همزمان در مدیریت دانلود دریافت می\u200cشوند (۱ تا ۲۰)."
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
 
         Row {
             id: stepper
             objectName: "concurrencyStepper"
             readonly property int value: root.page ? root.page.maxConcurrentDownloads : 2
-            spacing: 14
+            spacing: Theme.space14
 
             StepButton {
                 objectName: "concurrencyMinus"
@@ -134,7 +134,7 @@ Column {
                 text: String(stepper.value)
                 color: "white"
                 font.family: Theme.fontFamily
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontSize20
                 font.weight: Font.Bold
             }
             StepButton {
@@ -155,7 +155,7 @@ Column {
             id: passwordForm
             objectName: "passwordForm"
             width: parent.width
-            spacing: 14
+            spacing: Theme.space14
 
             function clearFields() {
                 currentPassword.text = ""
@@ -186,8 +186,8 @@ Column {
                 id: passwordFields
                 width: parent.width
                 columns: root.wide ? 3 : 1
-                columnSpacing: 14
-                rowSpacing: 14
+                columnSpacing: Theme.space14
+                rowSpacing: Theme.space14
                 readonly property real cellWidth: (width - (columns - 1) * columnSpacing) / columns
                 ProfileField { id: currentPassword; objectName: "passwordCurrent"; width: passwordFields.cellWidth; label: "رمز عبور فعلی"; obscured: true; onAccepted: newPassword.focusField() }
                 ProfileField { id: newPassword; objectName: "passwordNew"; width: passwordFields.cellWidth; label: "رمز عبور جدید"; obscured: true; onAccepted: confirmPassword.focusField() }
@@ -212,10 +212,10 @@ Column {
         Column {
             width: parent.width
             visible: !root.page || root.page.isDevicesLoading
-            spacing: 10
+            spacing: Theme.space10
             Repeater {
                 model: 3
-                delegate: Shimmer { objectName: "deviceShimmer"; width: parent.width; height: 44; radius: 8 }
+                delegate: Shimmer { objectName: "deviceShimmer"; width: parent.width; height: 44; radius: Theme.radius8 }
             }
         }
 
@@ -223,9 +223,9 @@ Column {
             objectName: "devicesEmpty"
             visible: !!root.page && !root.page.isDevicesLoading && !!root.bloc && root.bloc.devices.count === 0
             text: "دستگاهی یافت نشد"
-            color: "#99FFFFFF"
+            color: Theme.white60
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
 
         Column {
@@ -250,7 +250,7 @@ Column {
                         anchors.left: parent.left
                         anchors.right: deviceAction.left
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
+                        spacing: Theme.space2
                         Text {
                             objectName: "deviceName"
                             width: parent.width
@@ -260,7 +260,7 @@ Column {
                             elide: Text.ElideRight
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontSize15
                         }
                         Text {
                             width: parent.width
@@ -268,9 +268,9 @@ Column {
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideRight
-                            color: "#99FFFFFF"
+                            color: Theme.white60
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontSize12
                         }
                     }
                     Item {
@@ -285,9 +285,9 @@ Column {
                             anchors.centerIn: parent
                             visible: model.item.isCurrent
                             text: "دستگاه فعلی"
-                            color: "#4ADE80"
+                            color: Theme.successColor
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                         }
                         Button {
                             id: exit
@@ -297,7 +297,7 @@ Column {
                             flat: true
                             text: "خروج"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                             palette.buttonText: Theme.redColor
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()

@@ -31,18 +31,18 @@ ProfileSettingsCard {
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignLeft
         text: "کد نمایش\u200cداده\u200cشده روی تلویزیون را وارد کنید تا حساب شما روی آن دستگاه وارد شود."
-        color: "#B3FFFFFF"
+        color: Theme.white70
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 
     Text {
         width: parent.width
         horizontalAlignment: Text.AlignLeft
         text: "کد ورود"
-        color: "#CCFFFFFF"
+        color: Theme.white80
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
 
     TextField {
@@ -53,11 +53,11 @@ ProfileSettingsCard {
         width: Math.min(parent.width, 420)
         height: 52
         placeholderText: "کد را وارد کنید"
-        placeholderTextColor: "#66FFFFFF"
+        placeholderTextColor: Theme.white40
         horizontalAlignment: TextInput.AlignHCenter
         color: "white"
         font.family: Theme.fontFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontSize20
         font.bold: true
         // Spacing only for the code: spaced Persian letters (the placeholder) no longer join.
         font.letterSpacing: text.length > 0 ? 6 : 0
@@ -69,8 +69,8 @@ ProfileSettingsCard {
         }
         onAccepted: root.submit()
         background: Rectangle {
-            radius: 10
-            color: "#0F0F1A"
+            radius: Theme.radius10
+            color: Theme.fieldColor
             border.width: 1
             border.color: codeField.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
         }

@@ -30,33 +30,33 @@ Rectangle {
     }
 
     implicitHeight: fields.implicitHeight + 48
-    radius: 16
-    color: "#131321"
+    radius: Theme.radius16
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
     component FieldLabel: Text {
         width: parent.width
         horizontalAlignment: Text.AlignLeft
-        color: "#CCFFFFFF"
+        color: Theme.white80
         font.family: "dana"
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 
     component InputField: TextField {
         width: parent.width
         height: 48
         color: "white"
-        placeholderTextColor: "#66FFFFFF"
+        placeholderTextColor: Theme.white40
         font.family: "dana"
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         // Mirrored: the start of a right-to-left line.
         horizontalAlignment: TextInput.AlignLeft
-        leftPadding: 14
-        rightPadding: 14
+        leftPadding: Theme.space14
+        rightPadding: Theme.space14
         background: Rectangle {
-            radius: 10
-            color: "#0F0F1A"
+            radius: Theme.radius10
+            color: Theme.fieldColor
             border.width: 1
             border.color: parent.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
         }
@@ -64,8 +64,8 @@ Rectangle {
 
     Column {
         id: fields
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-        spacing: 10
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space24 }
+        spacing: Theme.space10
 
         FieldLabel { text: "نوع درخواست" }
 
@@ -78,11 +78,11 @@ Rectangle {
             currentIndex: card.selectedType
             displayText: currentIndex < 0 ? "انتخاب نوع (فیلم یا سریال)" : currentText
             font.family: "dana"
-            font.pixelSize: 15
-            palette.buttonText: currentIndex < 0 ? "#66FFFFFF" : "white"
+            font.pixelSize: Theme.fontSize15
+            palette.buttonText: currentIndex < 0 ? Theme.white40 : "white"
             background: Rectangle {
-                radius: 10
-                color: "#0F0F1A"
+                radius: Theme.radius10
+                color: Theme.fieldColor
                 border.width: 1
                 border.color: typeBox.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
             }
@@ -96,18 +96,18 @@ Rectangle {
                     horizontalAlignment: Text.AlignRight
                     color: "white"
                     font.family: "dana"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                 }
                 highlighted: typeBox.highlightedIndex === index
                 background: Rectangle {
                     color: parent.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                    radius: 8
+                    radius: Theme.radius8
                 }
             }
             // The list on the page's dark colours, as the rest of the form.
             popup.background: Rectangle {
-                radius: 10
-                color: "#16161F"
+                radius: Theme.radius10
+                color: Theme.color16161F
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.1)
             }
@@ -141,7 +141,7 @@ Rectangle {
             objectName: "requestSubmit"
             width: parent.width
             height: 48
-            radius: 10
+            radius: Theme.radius10
             color: Theme.blueColor
             opacity: submitButton.hovered && !card.submitting ? 0.9 : 1
             accessibleName: "ارسال درخواست"
@@ -153,7 +153,7 @@ Rectangle {
                 text: "ارسال درخواست"
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.weight: Font.Bold
             }
 

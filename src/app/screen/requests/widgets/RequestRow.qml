@@ -23,7 +23,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Theme.radius10
         color: Qt.rgba(1, 1, 1, 0.02)
     }
 
@@ -34,9 +34,9 @@ Item {
         text: row.entry.createdAt
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
-        color: "#99FFFFFF"
+        color: Theme.white60
         font.family: "dana"
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
 
     Item {
@@ -62,7 +62,7 @@ Item {
                 elide: Text.ElideRight
                 color: row.pill.textColor
                 font.family: "dana"
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize12
             }
         }
     }
@@ -71,19 +71,19 @@ Item {
         id: details
         x: 232; width: parent.width - 232 - 12
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: Theme.space4
 
         Row {
             anchors.right: parent.right
-            spacing: 6
+            spacing: Theme.space6
             layoutDirection: Qt.RightToLeft
 
             Text {
                 objectName: "requestId"
                 text: "#" + row.entry.id
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             Text {
                 objectName: "requestTitle"
@@ -95,7 +95,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.weight: Font.Medium
             }
         }
@@ -110,9 +110,9 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignRight
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: "dana"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
 
         FocusableButton {
@@ -123,7 +123,7 @@ Item {
             visible: row.entry.isSubmitted && row.entry.hasLinkedPost
             width: viewText.implicitWidth + 24
             height: 30
-            radius: 8
+            radius: Theme.radius8
             color: "transparent"
             border.width: 1
             border.color: Theme.blueColor
@@ -134,7 +134,7 @@ Item {
                 text: "دیدن فیلم"
                 color: Theme.blueColor
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
     }

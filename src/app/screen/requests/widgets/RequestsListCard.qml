@@ -14,15 +14,15 @@ Rectangle {
     signal openPost(post post)
 
     implicitHeight: body.implicitHeight + 48
-    radius: 16
-    color: "#131321"
+    radius: Theme.radius16
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
     Column {
         id: body
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-        spacing: 16
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space24 }
+        spacing: Theme.space16
 
         Text {
             width: parent.width
@@ -30,7 +30,7 @@ Rectangle {
             horizontalAlignment: Text.AlignLeft
             color: "white"
             font.family: "dana"
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.weight: Font.Bold
         }
 
@@ -53,25 +53,25 @@ Rectangle {
                 x: 0; width: 100
                 text: "تاریخ"
                 horizontalAlignment: Text.AlignHCenter
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             Text {
                 x: 100; width: 120
                 text: "وضعیت"
                 horizontalAlignment: Text.AlignHCenter
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             Text {
                 x: 232; width: parent.width - 232
                 text: "عنوان"
                 horizontalAlignment: Text.AlignRight
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
 
@@ -81,7 +81,7 @@ Rectangle {
             width: parent.width
             height: contentHeight
             interactive: false
-            spacing: 12
+            spacing: Theme.space12
             model: card.bloc ? card.bloc.items : null
 
             delegate: RequestRow {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 import Zelmora.core.widgets
 import Zelmora.screen.home
 import Zelmora.screen.search
@@ -39,8 +40,8 @@ Rectangle {
     }
 
     implicitHeight: content.implicitHeight + 48
-    radius: 16
-    color: "#16161B"
+    radius: Theme.radius16
+    color: Theme.color16161B
     border.color: Qt.rgba(1, 1, 1, 0.1)
 
     // Taps inside do not reach the layer that closes the panel.
@@ -51,13 +52,13 @@ Rectangle {
         x: 24
         y: 24
         width: root.width - 48
-        spacing: 14
+        spacing: Theme.space14
 
         Text {
             width: parent.width
             text: "جست و جوی پیشرفته"
             color: "white"
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.bold: true
         }
 
@@ -65,8 +66,8 @@ Rectangle {
             id: grid
             width: parent.width
             columns: 3
-            columnSpacing: 12
-            rowSpacing: 12
+            columnSpacing: Theme.space12
+            rowSpacing: Theme.space12
             readonly property real cell: (width - 2 * columnSpacing) / 3
 
             SearchFilterSelect {
@@ -173,28 +174,28 @@ Rectangle {
                 objectName: "dubbedToggle"
                 width: grid.cell
                 height: 52
-                radius: 10
-                color: "#1E1E24"
+                radius: Theme.radius10
+                color: Theme.inputColor
                 Text {
                     anchors.left: parent.left
-                    anchors.leftMargin: 14
+                    anchors.leftMargin: Theme.space14
                     anchors.verticalCenter: parent.verticalCenter
                     text: "فقط دوبله"
                     color: "white"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                 }
                 Switch {
                     objectName: "dubbedSwitch"
                     Accessible.name: "فقط دوبله"
                     anchors.right: parent.right
-                    anchors.rightMargin: 6
+                    anchors.rightMargin: Theme.space6
                     anchors.verticalCenter: parent.verticalCenter
                     checked: root.isDubbed
                     onToggled: root.isDubbed = checked
                 }
                 MouseArea {
                     anchors.fill: parent
-                    anchors.rightMargin: 70
+                    anchors.rightMargin: Theme.space70
                     onClicked: root.isDubbed = !root.isDubbed
                 }
             }

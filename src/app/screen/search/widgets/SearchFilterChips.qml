@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.core.widgets
 
 // The active filters as pills, each with a close mark; a tap (or Enter or Space while it has the
@@ -10,7 +11,7 @@ Flow {
     signal removed(int key)
 
     visible: chips.length > 0
-    spacing: 8
+    spacing: Theme.space8
 
     Repeater {
         model: root.chips
@@ -21,13 +22,13 @@ Flow {
             onClicked: root.removed(modelData.key)
             width: chipRow.implicitWidth + 24
             height: 34
-            radius: 17
+            radius: Theme.radius17
             color: Qt.rgba(1, 1, 1, 0.08)
             border.color: Qt.rgba(1, 1, 1, 0.16)
             Row {
                 id: chipRow
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: Theme.space6
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 14
@@ -41,7 +42,7 @@ Flow {
                     text: parent.parent.modelData.label
                     textFormat: Text.PlainText
                     color: "white"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize13
                 }
             }
         }

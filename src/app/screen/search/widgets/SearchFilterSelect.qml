@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 import Zelmora.screen.search
 
 // A control of the advanced panel: its label at the start, the current option's label at the end;
@@ -16,10 +17,10 @@ Rectangle {
     signal chosen(var key)
 
     height: 52
-    radius: 10
-    color: "#1E1E24"
+    radius: Theme.radius10
+    color: Theme.inputColor
     border.width: activeFocus ? 1 : 0
-    border.color: "#29B6F6"
+    border.color: Theme.blueColor
     activeFocusOnTab: true
     Accessible.role: Accessible.ComboBox
     Accessible.name: root.label
@@ -37,16 +38,16 @@ Rectangle {
 
     Text {
         anchors.left: parent.left
-        anchors.leftMargin: 14
+        anchors.leftMargin: Theme.space14
         anchors.verticalCenter: parent.verticalCenter
         text: root.label
         color: Qt.rgba(1, 1, 1, 0.55)
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
     Text {
         objectName: "selectValue"
         anchors.right: parent.right
-        anchors.rightMargin: 14
+        anchors.rightMargin: Theme.space14
         anchors.verticalCenter: parent.verticalCenter
         text: SearchOptions.labelOf(root.options, root.current, root.fallback)
         textFormat: Text.PlainText
@@ -67,7 +68,7 @@ Rectangle {
         y: root.height + 4
         width: Math.min(root.width, 280)
         height: Math.min(list.contentHeight + 8, 260)
-        padding: 4
+        padding: Theme.space4
         focus: true
         onOpened: {
             let at = 0
@@ -80,7 +81,7 @@ Rectangle {
             list.forceActiveFocus()
         }
         onClosed: root.forceActiveFocus()
-        background: Rectangle { color: "#24242B"; radius: 10 }
+        background: Rectangle { color: Theme.color24242B; radius: Theme.radius10 }
         contentItem: ListView {
             id: list
             clip: true
@@ -94,19 +95,19 @@ Rectangle {
                 required property int index
                 width: list.width
                 height: 38
-                radius: 6
+                radius: Theme.radius6
                 color: rowMouse.containsMouse || (list.activeFocus && ListView.isCurrentItem) ? Qt.rgba(1, 1, 1, 0.06)
                                                                                                : "transparent"
                 Text {
                     anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
+                    anchors.leftMargin: Theme.space12
+                    anchors.rightMargin: Theme.space12
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
                     text: parent.modelData.label
                     textFormat: Text.PlainText
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                 }
                 MouseArea {
                     id: rowMouse

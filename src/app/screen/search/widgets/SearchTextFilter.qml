@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Zelmora.core
 
 // A free-text filter of the advanced panel (actor, director), read only at submit.
 Rectangle {
@@ -11,19 +12,19 @@ Rectangle {
     signal accepted()
 
     height: 52
-    radius: 10
-    color: "#1E1E24"
+    radius: Theme.radius10
+    color: Theme.inputColor
 
     TextField {
         id: input
         objectName: root.objectName + "Input"
         anchors.fill: parent
-        anchors.rightMargin: 8
-        anchors.leftMargin: 8
+        anchors.rightMargin: Theme.space8
+        anchors.leftMargin: Theme.space8
         placeholderText: root.hint
         placeholderTextColor: Qt.rgba(1, 1, 1, 0.45)
         color: "white"
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         horizontalAlignment: TextInput.AlignLeft
         background: null
         activeFocusOnTab: true

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.screen.splash
 
 // Keeps the user on the update offer: the alert while idle or after a failure, the progress while
@@ -13,7 +14,7 @@ Rectangle {
     signal updateRequested()
     signal skipRequested()
 
-    color: "#CC0D0D0D"
+    color: Theme.colorCC0D0D0D
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 

@@ -48,7 +48,7 @@ UpdateDialogCard {
         id: actions
         visible: !root.updateRequired
         width: parent ? parent.width : 0
-        spacing: 10
+        spacing: Theme.space10
 
         UpdatePrimaryButton {
             id: updateBeside
@@ -61,7 +61,7 @@ UpdateDialogCard {
         FocusableButton {
             width: (actions.width - actions.spacing) / 2
             height: 38
-            radius: 10
+            radius: Theme.radius10
             mouseArea.objectName: "skipArea"
             accessibleName: "بی خیالش!"
             onClicked: root.skipRequested()
@@ -73,7 +73,7 @@ UpdateDialogCard {
                 textFormat: Text.PlainText
                 color: Theme.blueColor
                 font.family: Theme.danaFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
                 font.bold: true
             }
         }

@@ -8,5 +8,5 @@ Text {
     textFormat: Text.PlainText
     color: Qt.rgba(1, 1, 1, 0.6)
     font.family: Theme.vazirFamily
-    font.pixelSize: 14
+    font.pixelSize: Theme.fontSize14
 }

@@ -11,7 +11,7 @@ Rectangle {
 
     width: 420
     height: column.y + column.implicitHeight + 24
-    radius: 20
+    radius: Theme.radius20
     color: Theme.secondaryColor
     border.color: Qt.rgba(1, 1, 1, 0.08)
     border.width: 1
@@ -20,7 +20,7 @@ Rectangle {
         id: badge
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.topMargin: 24
+        anchors.topMargin: Theme.space24
         width: 68
         height: 68
 
@@ -40,7 +40,7 @@ Rectangle {
         Rectangle {
             objectName: "updateBadge"
             anchors.fill: parent
-            radius: 34
+            radius: Theme.radius34
             color: Theme.blueColor
 
             Image {
@@ -57,11 +57,11 @@ Rectangle {
     Column {
         id: column
         anchors.top: badge.bottom
-        anchors.topMargin: 16
+        anchors.topMargin: Theme.space16
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        spacing: 12
+        anchors.leftMargin: Theme.space24
+        anchors.rightMargin: Theme.space24
+        spacing: Theme.space12
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // "A new version is ready", with the version's name when there is one.
 Column {
@@ -7,7 +8,7 @@ Column {
     property string versionName
 
     width: parent ? parent.width : implicitWidth
-    spacing: 4
+    spacing: Theme.space4
 
     UpdateBodyText {
         text: "نسخه جدید اپلیکیشن آماده است."

@@ -6,8 +6,8 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     text: "بروزرسانی اپلیکیشن"
     textFormat: Text.PlainText
-    color: "#F5EFE6"
+    color: Theme.colorF5EFE6
     font.family: Theme.danaFamily
-    font.pixelSize: 16
+    font.pixelSize: Theme.fontSize16
     font.bold: true
 }

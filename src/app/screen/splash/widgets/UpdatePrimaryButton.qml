@@ -11,7 +11,7 @@ FocusableButton {
 
     width: parent ? parent.width : 200
     height: 38
-    radius: 10
+    radius: Theme.radius10
     color: Theme.blueColor
     opacity: root.enabled ? 1 : 0.5
 
@@ -21,7 +21,7 @@ FocusableButton {
         textFormat: Text.PlainText
         color: "white"
         font.family: Theme.danaFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
         font.bold: true
     }
 }

@@ -23,8 +23,8 @@ UpdateDialogCard {
         objectName: "updateProgressTrack"
         width: parent ? parent.width : 0
         height: 4
-        radius: 2
-        color: "#2E2E2E"
+        radius: Theme.radius2
+        color: Theme.color2E2E2E
 
         Rectangle {
             objectName: "updateProgressFill"
@@ -32,7 +32,7 @@ UpdateDialogCard {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: parent.width * Math.max(0, Math.min(1, root.fraction))
-            radius: 2
+            radius: Theme.radius2
             color: Theme.blueColor
         }
     }
@@ -50,7 +50,7 @@ UpdateDialogCard {
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.6)
             font.family: Theme.vazirFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
         Text {
             id: stateLabel
@@ -61,7 +61,7 @@ UpdateDialogCard {
             textFormat: Text.PlainText
             color: Qt.rgba(1, 1, 1, 0.6)
             font.family: Theme.vazirFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
     }
 

@@ -19,7 +19,7 @@ Row {
             row.apply(field.text)
     }
 
-    spacing: 12
+    spacing: Theme.space12
     height: 48
 
     TextField {
@@ -29,13 +29,13 @@ Row {
         height: parent.height
         enabled: !row.verifying
         placeholderText: "کد تخفیف دارید؟ اینجا وارد کنید ..."
-        placeholderTextColor: "#66FFFFFF"
+        placeholderTextColor: Theme.white40
         color: "white"
         font.family: "dana"
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         horizontalAlignment: TextInput.AlignLeft
-        leftPadding: 14
-        rightPadding: 14
+        leftPadding: Theme.space14
+        rightPadding: Theme.space14
         // A code has no blanks: whatever is typed or pasted loses them.
         onTextEdited: {
             if (/\s/.test(text))
@@ -43,10 +43,10 @@ Row {
         }
         onAccepted: row.submit()
         background: Rectangle {
-            radius: 10
-            color: "#0F0F1A"
+            radius: Theme.radius10
+            color: Theme.fieldColor
             border.width: 1
-            border.color: row.applied ? "#4ADE80" : (field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1))
+            border.color: row.applied ? Theme.successColor : (field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1))
         }
     }
 
@@ -57,7 +57,7 @@ Row {
         onClicked: if (!row.verifying) row.submit()
         width: 120
         height: parent.height
-        radius: 10
+        radius: Theme.radius10
         color: Theme.blueColor
         opacity: button.hovered && !row.verifying ? 0.9 : 1
 
@@ -67,7 +67,7 @@ Row {
             text: row.applied ? "اعمال مجدد" : "اعمال کد"
             color: "white"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.weight: Font.Bold
         }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import Zelmora.core.widgets
 import QtQuick.Controls
+import Zelmora.core
 import Zelmora.screen.subscription
 
 // The gateway choice: rial or dollar gateways, each shown by its icon; a tap asks for the payment
@@ -31,11 +32,11 @@ Popup {
     // Takes the keyboard: Tab walks the kinds and the gateways, Escape closes.
     focus: true
 
-    Overlay.modal: Rectangle { color: "#99000000" }
+    Overlay.modal: Rectangle { color: Theme.black60 }
 
     background: Rectangle {
-        radius: 18
-        color: "#131321"
+        radius: Theme.radius18
+        color: Theme.panelColor
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.08)
     }
@@ -57,15 +58,15 @@ Popup {
             anchors.centerIn: parent
             visible: !dialog.buying && !dialog.loadingGateways && dialog.page.gatewayCount === 0
             text: "درگاهی یافت نشد"
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
         }
 
         Column {
             id: body
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-            spacing: 18
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space24 }
+            spacing: Theme.space18
             visible: !dialog.buying && !dialog.loadingGateways && dialog.page.gatewayCount > 0
 
             Text {
@@ -74,7 +75,7 @@ Popup {
                 horizontalAlignment: Text.AlignLeft
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontSize18
                 font.weight: Font.Bold
             }
 
@@ -103,7 +104,7 @@ Popup {
 
             Flow {
                 width: parent.width
-                spacing: 12
+                spacing: Theme.space12
 
                 Repeater {
                     model: dialog.shown
@@ -116,14 +117,14 @@ Popup {
                         onClicked: dialog.bloc.buy(modelData.slug)
                         width: 140
                         height: 84
-                        radius: 12
-                        color: tile.hovered ? "#22223A" : "#1A1A2C"
+                        radius: Theme.radius12
+                        color: tile.hovered ? Theme.color22223A : Theme.color1A1A2C
                         border.width: 1
                         border.color: Qt.rgba(1, 1, 1, 0.1)
 
                         Image {
                             anchors.fill: parent
-                            anchors.margins: 12
+                            anchors.margins: Theme.space12
                             source: modelData.icon
                             sourceSize: Qt.size(232, 120)
                             fillMode: Image.PreserveAspectFit
@@ -139,9 +140,9 @@ Popup {
                 visible: dialog.shown.length === 0
                 text: "درگاهی در این دسته نیست"
                 horizontalAlignment: Text.AlignHCenter
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: "dana"
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
         }
     }

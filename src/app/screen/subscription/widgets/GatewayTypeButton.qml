@@ -11,17 +11,17 @@ FocusableButton {
 
     accessibleName: label
 
-    radius: 10
-    color: chosen ? Theme.blueColor : "#1A1A2C"
+    radius: Theme.radius10
+    color: chosen ? Theme.blueColor : Theme.color1A1A2C
     border.width: 1
     border.color: chosen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
 
     Text {
         anchors.centerIn: parent
         text: button.label
-        color: button.chosen ? "white" : "#B3FFFFFF"
+        color: button.chosen ? "white" : Theme.white70
         font.family: "dana"
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
         font.weight: button.chosen ? Font.Bold : Font.Normal
     }
 }

@@ -27,14 +27,14 @@ Popup {
     modal: true
     dim: true
     focus: true
-    padding: 24
+    padding: Theme.space24
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Overlay.modal: Rectangle { color: "#99000000" }
+    Overlay.modal: Rectangle { color: Theme.black60 }
 
     background: Rectangle {
-        radius: 18
-        color: "#131321"
+        radius: Theme.radius18
+        color: Theme.panelColor
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.08)
     }
@@ -43,7 +43,7 @@ Popup {
         // A popup is not an item: its content root carries the right-to-left mirroring.
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
-        spacing: 16
+        spacing: Theme.space16
 
         Text {
             objectName: "paymentNotOpenedMessage"
@@ -54,7 +54,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             color: "white"
             font.family: Theme.danaFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
             font.bold: true
         }
 
@@ -62,8 +62,8 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: addressField.implicitHeight + 20
-            radius: 10
-            color: "#1E1E2C"
+            radius: Theme.radius10
+            color: Theme.color1E1E2C
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.12)
 
@@ -74,42 +74,44 @@ Popup {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: 10
+                anchors.margins: Theme.space10
                 text: root.address
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.WrapAnywhere
                 horizontalAlignment: TextEdit.AlignLeft
                 textFormat: TextEdit.PlainText
-                color: "#DDE3EA"
+                color: Theme.colorDDE3EA
                 selectionColor: Theme.blueColor
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.space8
 
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "copyPaymentAddress"
                 label: root.copied ? "کپی شد" : "کپی لینک"
                 fill: Theme.blueColor
                 borderColor: Theme.blueColor
-                onTapped: {
+                onClicked: {
                     if (root.bloc) {
                         root.bloc.copyAddress(root.address)
                         root.copied = true
                     }
                 }
             }
-            DialogButton {
+            FocusableButton {
+                look: FocusableButton.Filled
                 objectName: "closePaymentNotOpened"
                 label: "بستن"
-                fill: "#2A2A33"
-                borderColor: "#3A3A45"
-                textColor: "#B8B8C4"
-                onTapped: root.close()
+                fill: Theme.color2A2A33
+                borderColor: Theme.color3A3A45
+                textColor: Theme.colorB8B8C4
+                onClicked: root.close()
             }
         }
     }

@@ -18,15 +18,15 @@ FocusableButton {
     accessibleName: entry.name + " " + shownPriceText
 
     height: 88
-    radius: 14
-    color: card.hovered ? "#181829" : "#131321"
+    radius: Theme.radius14
+    color: card.hovered ? Theme.color181829 : Theme.panelColor
     border.width: selected ? 2 : 1
     border.color: selected ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.08)
 
     Item {
         id: icon
         objectName: "planIcon"
-        anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: Theme.space20; verticalCenter: parent.verticalCenter }
         width: 52
         height: 52
 
@@ -51,30 +51,30 @@ FocusableButton {
 
     Text {
         objectName: "planName"
-        anchors { left: icon.right; leftMargin: 16; right: prices.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        anchors { left: icon.right; leftMargin: Theme.space16; right: prices.left; rightMargin: Theme.space16; verticalCenter: parent.verticalCenter }
         text: card.entry.name
         textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignLeft
         color: "white"
         font.family: "dana"
-        font.pixelSize: 17
+        font.pixelSize: Theme.fontSize17
         font.weight: Font.Bold
     }
 
     Row {
         id: prices
-        anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
-        spacing: 10
+        anchors { right: parent.right; rightMargin: Theme.space20; verticalCenter: parent.verticalCenter }
+        spacing: Theme.space10
 
         Text {
             objectName: "planStruckPrice"
             anchors.verticalCenter: parent.verticalCenter
             visible: card.showStrike
             text: card.priceText
-            color: "#80FFFFFF"
+            color: Theme.white50
             font.family: "dana"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             font.strikeout: true
         }
 
@@ -85,7 +85,7 @@ FocusableButton {
             height: badgeText.implicitHeight + 10
             radius: height / 2
             // Green for a reduced price, blue for a plain one.
-            readonly property color tint: card.showStrike ? "#4ADE80" : Theme.blueColor
+            readonly property color tint: card.showStrike ? Theme.successColor : Theme.blueColor
             color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
             border.width: 1
             border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.35)
@@ -97,7 +97,7 @@ FocusableButton {
                 text: card.shownPriceText
                 color: parent.tint
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.weight: Font.Bold
             }
         }

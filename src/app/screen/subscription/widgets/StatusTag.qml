@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // A green pill with one text.
 Rectangle {
@@ -7,16 +8,16 @@ Rectangle {
     width: tagText.implicitWidth + 20
     height: tagText.implicitHeight + 8
     radius: height / 2
-    color: "#1A22C55E"
+    color: Theme.color1A22C55E
     border.width: 1
-    border.color: "#404ADE80"
+    border.color: Theme.color404ADE80
 
     Text {
         id: tagText
         anchors.centerIn: parent
         text: parent.label
-        color: "#4ADE80"
+        color: Theme.successColor
         font.family: "dana"
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
 }

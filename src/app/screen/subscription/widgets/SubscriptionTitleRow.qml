@@ -15,29 +15,29 @@ Item {
 
     Column {
         id: texts
-        anchors { left: parent.left; right: back.left; rightMargin: 16 }
-        spacing: 10
+        anchors { left: parent.left; right: back.left; rightMargin: Theme.space16 }
+        spacing: Theme.space10
 
         Text {
             text: "تمدید اشتراک"
             color: "white"
             font.family: "dana"
-            font.pixelSize: 24
+            font.pixelSize: Theme.fontSize24
             font.weight: Font.Bold
         }
 
         Row {
             objectName: "subscriptionStatus"
-            spacing: 8
+            spacing: Theme.space8
             visible: row.active
 
             StatusTag { objectName: "subscriptionActive"; label: "اشتراک پرو فعال است" }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "."
-                color: "#80FFFFFF"
+                color: Theme.white50
                 font.family: "dana"
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
             StatusTag { objectName: "subscriptionDays"; label: (row.vip ? row.vip.days : 0) + " روز باقی مانده است" }
         }
@@ -46,9 +46,9 @@ Item {
             objectName: "subscriptionInactive"
             visible: !row.active
             text: "اشتراک فعالی ندارید"
-            color: "#80FFFFFF"
+            color: Theme.white50
             font.family: "dana"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
     }
 
@@ -65,20 +65,20 @@ Item {
         anchors { right: parent.right; top: parent.top }
         width: backRow.implicitWidth + 24
         height: 40
-        radius: 10
-        color: back.hovered ? "#33FFFFFF" : "#1AFFFFFF"
+        radius: Theme.radius10
+        color: back.hovered ? Theme.white20 : Theme.white10
 
         Row {
             id: backRow
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.space8
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "بازگشت به پروفایل"
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize14
             }
             Image {
                 anchors.verticalCenter: parent.verticalCenter

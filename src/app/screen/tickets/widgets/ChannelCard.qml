@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.core.widgets
 
 // A support channel: its icon, its title and the support account's handle.
@@ -13,14 +14,14 @@ FocusableButton {
     accessibleName: title
 
     height: 92
-    radius: 16
-    color: card.hovered ? "#181829" : "#131321"
+    radius: Theme.radius16
+    color: card.hovered ? Theme.color181829 : Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(accent.r, accent.g, accent.b, card.hovered ? 0.6 : 0.3)
 
     Image {
         id: picture
-        anchors { left: parent.left; leftMargin: 20; verticalCenter: parent.verticalCenter }
+        anchors { left: parent.left; leftMargin: Theme.space20; verticalCenter: parent.verticalCenter }
         width: 48
         height: 48
         sourceSize: Qt.size(96, 96)
@@ -28,8 +29,8 @@ FocusableButton {
     }
 
     Column {
-        anchors { left: picture.right; leftMargin: 16; right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
-        spacing: 6
+        anchors { left: picture.right; leftMargin: Theme.space16; right: parent.right; rightMargin: Theme.space20; verticalCenter: parent.verticalCenter }
+        spacing: Theme.space6
 
         Text {
             width: parent.width
@@ -38,7 +39,7 @@ FocusableButton {
             horizontalAlignment: Text.AlignLeft
             color: "white"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.weight: Font.Bold
         }
         Text {
@@ -47,7 +48,7 @@ FocusableButton {
             horizontalAlignment: Text.AlignLeft
             color: card.accent
             font.family: "dana"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
     }
 

@@ -25,19 +25,19 @@ Item {
     TextField {
         id: field
         objectName: "composerField"
-        anchors { left: parent.left; right: sendButton.left; rightMargin: 12; top: parent.top; bottom: parent.bottom }
+        anchors { left: parent.left; right: sendButton.left; rightMargin: Theme.space12; top: parent.top; bottom: parent.bottom }
         placeholderText: "پیام خود را بنویسید ..."
-        placeholderTextColor: "#66FFFFFF"
+        placeholderTextColor: Theme.white40
         color: "white"
         font.family: "dana"
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize15
         horizontalAlignment: TextInput.AlignLeft
-        leftPadding: 14
-        rightPadding: 14
+        leftPadding: Theme.space14
+        rightPadding: Theme.space14
         onAccepted: bar.submit()
         background: Rectangle {
-            radius: 12
-            color: "#0F0F1A"
+            radius: Theme.radius12
+            color: Theme.fieldColor
             border.width: 1
             border.color: field.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
         }
@@ -49,7 +49,7 @@ Item {
         objectName: "composerSend"
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: 96
-        radius: 12
+        radius: Theme.radius12
         color: Theme.blueColor
         opacity: sendButton.hovered && !bar.sending ? 0.9 : 1
         accessibleName: "ارسال"
@@ -61,7 +61,7 @@ Item {
             text: "ارسال"
             color: "white"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.weight: Font.Bold
         }
         BusyIndicator {

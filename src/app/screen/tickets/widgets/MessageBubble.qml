@@ -26,10 +26,10 @@ Item {
 
         Rectangle {
             anchors.fill: parent
-            radius: 14
+            radius: Theme.radius14
             gradient: Gradient {
-                GradientStop { position: 0; color: row.fromSupport ? "#1C1C2E" : "#075985" }
-                GradientStop { position: 1; color: row.fromSupport ? "#1C1C2E" : "#131321" }
+                GradientStop { position: 0; color: row.fromSupport ? Theme.color1C1C2E : Theme.color075985 }
+                GradientStop { position: 1; color: row.fromSupport ? Theme.color1C1C2E : Theme.panelColor }
             }
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.06)
@@ -40,13 +40,13 @@ Item {
             height: 14
             x: row.fromSupport ? 0 : parent.width - width
             y: parent.height - height
-            color: row.fromSupport ? "#1C1C2E" : "#131321"
+            color: row.fromSupport ? Theme.color1C1C2E : Theme.panelColor
         }
 
         Column {
             id: lines
-            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12; leftMargin: 16; rightMargin: 16 }
-            spacing: 6
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space12; leftMargin: Theme.space16; rightMargin: Theme.space16 }
+            spacing: Theme.space6
 
             Text {
                 objectName: "bubbleAuthor"
@@ -54,9 +54,9 @@ Item {
                 text: row.author
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
-                color: row.fromSupport ? "#4ADE80" : "#7DD3FC"
+                color: row.fromSupport ? Theme.successColor : Theme.color7DD3FC
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
                 font.weight: Font.Bold
             }
             Text {
@@ -68,7 +68,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
             }
             Text {
                 objectName: "bubbleTime"
@@ -76,9 +76,9 @@ Item {
                 text: row.time
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
-                color: "#80FFFFFF"
+                color: Theme.white50
                 font.family: "dana"
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize12
             }
         }
     }

@@ -36,23 +36,23 @@ Rectangle {
     onDepartmentsChanged: Qt.callLater(showChoice)
 
     implicitHeight: fields.implicitHeight + 48
-    radius: 16
-    color: "#131321"
+    radius: Theme.radius16
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
     component FieldLabel: Text {
         width: parent.width
         horizontalAlignment: Text.AlignLeft
-        color: "#CCFFFFFF"
+        color: Theme.white80
         font.family: "dana"
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize14
     }
 
     Column {
         id: fields
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-        spacing: 10
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space24 }
+        spacing: Theme.space10
 
         FieldLabel { text: "موضوع تیکت" }
 
@@ -67,11 +67,11 @@ Rectangle {
             currentIndex: -1
             displayText: currentIndex < 0 ? "انتخاب موضوع پشتیبانی (مالی، فنی، اکانت...)" : currentText
             font.family: "dana"
-            font.pixelSize: 15
-            palette.buttonText: currentIndex < 0 ? "#66FFFFFF" : "white"
+            font.pixelSize: Theme.fontSize15
+            palette.buttonText: currentIndex < 0 ? Theme.white40 : "white"
             background: Rectangle {
-                radius: 10
-                color: "#0F0F1A"
+                radius: Theme.radius10
+                color: Theme.fieldColor
                 border.width: 1
                 border.color: department.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
             }
@@ -85,19 +85,19 @@ Rectangle {
                     horizontalAlignment: Text.AlignRight
                     color: "white"
                     font.family: "dana"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize15
                 }
                 highlighted: department.highlightedIndex === index
                 background: Rectangle {
                     color: parent.highlighted ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
-                    radius: 8
+                    radius: Theme.radius8
                 }
             }
             // The list on the page's dark colours: the default light popup hid the white names.
             popup.background: Rectangle {
                 objectName: "ticketDepartmentPopup"
-                radius: 10
-                color: "#16161F"
+                radius: Theme.radius10
+                color: Theme.color16161F
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.1)
             }
@@ -112,17 +112,17 @@ Rectangle {
             width: parent.width
             height: 48
             placeholderText: "مثال: عدم لود زیرنویس سریال"
-            placeholderTextColor: "#66FFFFFF"
+            placeholderTextColor: Theme.white40
             color: "white"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             horizontalAlignment: TextInput.AlignLeft
-            leftPadding: 14
-            rightPadding: 14
+            leftPadding: Theme.space14
+            rightPadding: Theme.space14
             KeyNavigation.tab: bodyField
             background: Rectangle {
-                radius: 10
-                color: "#0F0F1A"
+                radius: Theme.radius10
+                color: Theme.fieldColor
                 border.width: 1
                 border.color: titleField.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
             }
@@ -143,24 +143,24 @@ Rectangle {
                 id: bodyField
                 objectName: "ticketBody"
                 placeholderText: "لطفاً جزییات مشکل خود را بنویسید..."
-                placeholderTextColor: "#66FFFFFF"
+                placeholderTextColor: Theme.white40
                 color: "white"
                 wrapMode: TextEdit.Wrap
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 horizontalAlignment: TextEdit.AlignLeft
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 14
-                bottomPadding: 14
+                leftPadding: Theme.space14
+                rightPadding: Theme.space14
+                topPadding: Theme.space14
+                bottomPadding: Theme.space14
                 Accessible.name: "توضیحات تیکت"
                 // Tab leaves the field (Enter starts a new line in it).
                 KeyNavigation.priority: KeyNavigation.BeforeItem
                 KeyNavigation.tab: submitButton
                 KeyNavigation.backtab: titleField
                 background: Rectangle {
-                    radius: 10
-                    color: "#0F0F1A"
+                    radius: Theme.radius10
+                    color: Theme.fieldColor
                     border.width: 1
                     border.color: bodyField.activeFocus ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
                 }
@@ -174,7 +174,7 @@ Rectangle {
             objectName: "ticketSubmit"
             width: parent.width
             height: 48
-            radius: 10
+            radius: Theme.radius10
             color: Theme.blueColor
             opacity: submitButton.hovered && !card.submitting ? 0.9 : 1
             accessibleName: "ارسال تیکت پشتیبانی"
@@ -186,7 +186,7 @@ Rectangle {
                 text: "ارسال تیکت پشتیبانی"
                 color: "white"
                 font.family: "dana"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 font.weight: Font.Bold
             }
 

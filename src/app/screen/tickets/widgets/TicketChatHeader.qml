@@ -24,8 +24,8 @@ Item {
     FocusableButton {
         objectName: "ticketBackButton"
         anchors.fill: backLink
-        anchors.margins: -4
-        radius: 6
+        anchors.margins: -Theme.space4
+        radius: Theme.radius6
         accessibleName: "بازگشت به پشتیبانی"
         onClicked: header.back()
     }
@@ -33,8 +33,8 @@ Item {
     Row {
         id: backLink
         objectName: "ticketBackLink"
-        anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
-        spacing: 6
+        anchors { right: parent.right; rightMargin: Theme.space20; verticalCenter: parent.verticalCenter }
+        spacing: Theme.space6
 
         Image {
             anchors.verticalCenter: parent.verticalCenter
@@ -50,15 +50,15 @@ Item {
             text: "بازگشت به پشتیبانی"
             color: Theme.blueColor
             font.family: "dana"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
         }
     }
 
     Row {
-        anchors { right: parent.right; rightMargin: 20; verticalCenter: parent.verticalCenter }
+        anchors { right: parent.right; rightMargin: Theme.space20; verticalCenter: parent.verticalCenter }
         layoutDirection: Qt.RightToLeft
         LayoutMirroring.enabled: false
-        spacing: 12
+        spacing: Theme.space12
 
         Text {
             objectName: "ticketHeaderTitle"
@@ -69,7 +69,7 @@ Item {
             elide: Text.ElideRight
             color: "white"
             font.family: "dana"
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.weight: Font.Bold
         }
 
@@ -90,7 +90,7 @@ Item {
                 textFormat: Text.PlainText
                 color: header.chip ? header.chip.textColor : "white"
                 font.family: "dana"
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize12
             }
         }
     }

@@ -13,7 +13,7 @@ FocusableButton {
     readonly property string shownTitle: entry.hasTitle && entry.title.trim().length > 0 ? entry.title.trim() : "بدون عنوان"
 
     accessibleName: shownTitle
-    radius: 10
+    radius: Theme.radius10
 
     implicitHeight: 52
     LayoutMirroring.enabled: false
@@ -21,7 +21,7 @@ FocusableButton {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
+        radius: Theme.radius10
         color: row.hovered ? Qt.rgba(1, 1, 1, 0.05) : Qt.rgba(1, 1, 1, 0.02)
     }
 
@@ -32,9 +32,9 @@ FocusableButton {
         text: row.entry.createdAt
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
-        color: "#99FFFFFF"
+        color: Theme.white60
         font.family: "dana"
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
 
     Item {
@@ -59,7 +59,7 @@ FocusableButton {
                 elide: Text.ElideRight
                 color: row.pill.textColor
                 font.family: "dana"
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize12
             }
         }
     }
@@ -68,14 +68,14 @@ FocusableButton {
         x: 262; width: parent.width - 262 - 12
         anchors.verticalCenter: parent.verticalCenter
         layoutDirection: Qt.RightToLeft
-        spacing: 6
+        spacing: Theme.space6
 
         Text {
             objectName: "ticketId"
             text: "#" + row.entry.id
-            color: "#66FFFFFF"
+            color: Theme.white40
             font.family: "dana"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize13
         }
         Text {
             objectName: "ticketRowTitle"
@@ -87,7 +87,7 @@ FocusableButton {
             horizontalAlignment: Text.AlignRight
             color: "white"
             font.family: "dana"
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
         }
     }
 }

@@ -17,19 +17,19 @@ Rectangle {
     signal open(int id, string kind)
 
     implicitHeight: body.implicitHeight + 48
-    radius: 16
-    color: "#131321"
+    radius: Theme.radius16
+    color: Theme.panelColor
     border.width: 1
     border.color: Qt.rgba(1, 1, 1, 0.06)
 
     Column {
         id: body
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-        spacing: 16
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Theme.space24 }
+        spacing: Theme.space16
 
         Row {
             objectName: "ticketsTabs"
-            spacing: 10
+            spacing: Theme.space10
 
             Repeater {
                 model: ["تیکت های من", "گزارش های من"]
@@ -42,8 +42,8 @@ Rectangle {
                     readonly property bool chosen: card.listType === index
                     width: tabText.implicitWidth + 32
                     height: 38
-                    radius: 10
-                    color: chosen ? Theme.blueColor : "#1A1A2C"
+                    radius: Theme.radius10
+                    color: chosen ? Theme.blueColor : Theme.color1A1A2C
                     border.width: 1
                     border.color: chosen ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.1)
 
@@ -51,9 +51,9 @@ Rectangle {
                         id: tabText
                         anchors.centerIn: parent
                         text: modelData
-                        color: parent.chosen ? "white" : "#B3FFFFFF"
+                        color: parent.chosen ? "white" : Theme.white70
                         font.family: "dana"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                         font.weight: parent.chosen ? Font.Bold : Font.Normal
                     }
                 }
@@ -72,11 +72,11 @@ Rectangle {
             visible: !card.listLoading && rows.count === 0
             text: card.listType === 0 ? "هنوز تیکتی ثبت نکرده‌اید." : "هنوز گزارشی ثبت نکرده‌اید."
             horizontalAlignment: Text.AlignHCenter
-            color: "#B3FFFFFF"
+            color: Theme.white70
             font.family: "dana"
-            font.pixelSize: 15
-            topPadding: 12
-            bottomPadding: 12
+            font.pixelSize: Theme.fontSize15
+            topPadding: Theme.space12
+            bottomPadding: Theme.space12
         }
 
         // The columns, physically: date at the left, status next to it, the title taking the rest.
@@ -92,25 +92,25 @@ Rectangle {
                 x: 0; width: 120
                 text: "تاریخ ثبت"
                 horizontalAlignment: Text.AlignHCenter
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             Text {
                 x: 120; width: 130
                 text: "وضعیت"
                 horizontalAlignment: Text.AlignHCenter
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             Text {
                 x: 262; width: parent.width - 262 - 12
                 text: card.listType === 0 ? "موضوع تیکت / شماره" : "موضوع گزارش / شماره"
                 horizontalAlignment: Text.AlignRight
-                color: "#66FFFFFF"
+                color: Theme.white40
                 font.family: "dana"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
 
@@ -121,7 +121,7 @@ Rectangle {
             height: contentHeight
             visible: !card.listLoading
             interactive: false
-            spacing: 10
+            spacing: Theme.space10
             model: card.bloc ? card.bloc.tickets : null
 
             delegate: TicketRow {

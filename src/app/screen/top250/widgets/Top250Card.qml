@@ -19,7 +19,7 @@ FocusableButton {
     readonly property string year: root.post ? Top250Layout.yearLabel(root.post) : ""
     readonly property string rating: root.post ? root.post.imdbRate : ""
 
-    radius: 24
+    radius: Theme.radius24
     enabled: root.available
     accessibleName: root.post ? Top250Layout.name(root.post) : ""
     onClicked: Top250Layout.open(root.post)
@@ -27,8 +27,8 @@ FocusableButton {
     // The glow while pointed at.
     Rectangle {
         anchors.fill: parent
-        anchors.margins: -6
-        radius: 30
+        anchors.margins: -Theme.space6
+        radius: Theme.radius30
         color: "transparent"
         border.width: 6
         border.color: Qt.rgba(Theme.blueColor.r, Theme.blueColor.g, Theme.blueColor.b, 0.35)
@@ -39,8 +39,8 @@ FocusableButton {
     Rectangle {
         id: frame
         anchors.fill: parent
-        radius: 24
-        color: "#15151B"
+        radius: Theme.radius24
+        color: Theme.color15151B
         clip: true
 
         Image {
@@ -54,15 +54,15 @@ FocusableButton {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: "#F2101015" }
-                GradientStop { position: 1.0; color: "#99101015" }
+                GradientStop { position: 0.0; color: Theme.colorF2101015 }
+                GradientStop { position: 1.0; color: Theme.color99101015 }
             }
         }
 
         Row {
             anchors.fill: parent
-            anchors.margins: 12
-            spacing: 24
+            anchors.margins: Theme.space12
+            spacing: Theme.space24
 
             // The poster with its rank badge over the top edge.
             Item {
@@ -73,8 +73,8 @@ FocusableButton {
                     y: 16
                     width: 91
                     height: 136
-                    radius: 12
-                    color: "#202028"
+                    radius: Theme.radius12
+                    color: Theme.color202028
                     clip: true
                     Image {
                         objectName: "rankPoster"
@@ -90,7 +90,7 @@ FocusableButton {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: root.badge.width
                     height: 32
-                    radius: 16
+                    radius: Theme.radius16
                     color: Theme.blueColor
                     Text {
                         objectName: "rankText"
@@ -107,11 +107,11 @@ FocusableButton {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 91 - parent.spacing
-                spacing: 8
+                spacing: Theme.space8
 
                 Flow {
                     width: parent.width
-                    spacing: 4
+                    spacing: Theme.space4
                     visible: tags.count > 0
                     Repeater {
                         id: tags
@@ -120,7 +120,7 @@ FocusableButton {
                             required property string modelData
                             width: tagText.implicitWidth + 16
                             height: 22
-                            radius: 11
+                            radius: Theme.radius11
                             color: Qt.rgba(1, 1, 1, 0.1)
                             Text {
                                 id: tagText
@@ -128,7 +128,7 @@ FocusableButton {
                                 text: parent.modelData
                                 textFormat: Text.PlainText
                                 color: Qt.rgba(1, 1, 1, 0.85)
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontSize11
                             }
                         }
                     }
@@ -140,7 +140,7 @@ FocusableButton {
                     text: root.accessibleName
                     textFormat: Text.PlainText
                     color: "white"
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSize20
                     font.bold: true
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -158,20 +158,20 @@ FocusableButton {
                         LayoutMirroring.enabled: false
                         LayoutMirroring.childrenInherit: true
                         layoutDirection: Qt.LeftToRight
-                        spacing: 8
+                        spacing: Theme.space8
                         Rectangle {
                             visible: root.year !== ""
                             anchors.verticalCenter: parent.verticalCenter
                             width: yearText.implicitWidth + 14
                             height: 22
-                            radius: 11
+                            radius: Theme.radius11
                             color: Qt.rgba(1, 1, 1, 0.1)
                             Text {
                                 id: yearText
                                 anchors.centerIn: parent
                                 text: root.year
                                 color: "white"
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontSize12
                             }
                         }
                         Text {
@@ -180,7 +180,7 @@ FocusableButton {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "·"
                             color: Qt.rgba(1, 1, 1, 0.6)
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.fontSize16
                         }
                         Row {
                             visible: root.rating !== ""
@@ -188,15 +188,15 @@ FocusableButton {
                             Text {
                                 anchors.baseline: slash.baseline
                                 text: "\u200E" + root.rating
-                                color: "#FFC107"
-                                font.pixelSize: 20
+                                color: Theme.colorFFC107
+                                font.pixelSize: Theme.fontSize20
                                 font.bold: true
                             }
                             Text {
                                 id: slash
                                 text: "\u200E/10"
                                 color: Qt.rgba(1, 1, 1, 0.55)
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontSize12
                             }
                         }
                     }
@@ -208,7 +208,7 @@ FocusableButton {
     // The frame's line, and the accent line while pointed at.
     Rectangle {
         anchors.fill: parent
-        radius: 24
+        radius: Theme.radius24
         color: "transparent"
         border.width: 2
         border.color: root.emphasised ? Theme.blueColor : Qt.rgba(1, 1, 1, 0.6)
