@@ -552,7 +552,8 @@ private Q_SLOTS:
     }
 
     // LoadMore is refused while it is not due: a page in flight, the first page loading, at the end,
-    // and (mended) while a deletion or a clear-all runs.
+    // and (mended) while a deletion or a clear-all runs, the first page a partial clear-all asks
+    // again included (the list shown then says nothing of it).
     void loadMoreIsRefusedWhenNotDue_data()
     {
         QTest::addColumn<QString>("busy");
@@ -561,6 +562,7 @@ private Q_SLOTS:
         QTest::newRow("at the end") << QStringLiteral("end");
         QTest::newRow("deletion under way") << QStringLiteral("deletion");
         QTest::newRow("clear-all under way") << QStringLiteral("clear-all");
+        QTest::newRow("first page again after a partial clear-all") << QStringLiteral("partial clear");
     }
     void loadMoreIsRefusedWhenNotDue()
     {
@@ -587,6 +589,16 @@ private Q_SLOTS:
                 m_service->answerNext(QStringLiteral("deleteRecentlyViewed"), QJsonValue(), QStringLiteral("clear"));
                 bloc->clearAll();
                 QVERIFY(bloc->state().isClearingAll);
+            } else if (busy == QLatin1String("partial clear")) {
+                bloc->clearer = [videos = m_videos]() -> QCoro::Task<PagedClearOutcome> {
+                    const DataState<> first = co_await videos->deleteRecentlyViewed(1);
+                    Q_UNUSED(first)
+                    co_return PagedClearOutcome{false, QStringLiteral("نیمه‌کاره"), true};
+                };
+                m_service->answerNext(QStringLiteral("deleteRecentlyViewed"), QJsonValue());
+                m_service->answerNext(operation, page(List::RecentlyViewed, range(2, 20)), QStringLiteral("again"));
+                bloc->clearAll();
+                QVERIFY(waitUntil(*bloc, [&] { return !bloc->state().isClearingAll; }));
             }
         }
         const Status before = bloc->state().status;
@@ -597,14 +609,16 @@ private Q_SLOTS:
         QVERIFY(!bloc->model().canFetchMore());
 
         // Once the busy step ends, nothing else was asked for.
-        for (const char *hold : {"first", "later", "delete", "clear"})
+        for (const char *hold : {"first", "later", "delete", "clear", "again"})
             m_service->release(QString::fromLatin1(hold));
         QVERIFY(waitUntil(*bloc, [&] { return loaded(*bloc) && !bloc->state().isBusy(); }));
+        if (busy == QLatin1String("partial clear"))
+            QVERIFY(waitUntil(*bloc, [&] { return keysOf(*bloc) == range(2, 20); }));
         const int pageTwoRequests = int(pagesAsked(path).count(QStringLiteral("2")));
         QCOMPARE(pageTwoRequests, busy == QLatin1String("later page") ? 1 : 0);
     }
 
-    // An answer that a newer Load overtook is dropped; the newer request's fetch flag stays its own.
+    // An answer that a newer Load overtook is dropped; the newer request goes on as if alone.
     void overtakenAnswersAreDropped_data()
     {
         QTest::addColumn<QString>("overtaken");

@@ -9,6 +9,7 @@ TaxonomyPostsBloc::TaxonomyPostsBloc(std::shared_ptr<VideoRepository> videos, Ro
     : PagedListBloc(PagedLists::taxonomyPosts, lcTaxonomyPosts(), parent), m_videos(std::move(videos)),
       m_args(std::move(args)), m_orderBy(m_args.orderBy)
 {
+    startsOver<TaxonomyPostsFiltersChangedEvent>();
 }
 
 void TaxonomyPostsBloc::changeFilters(int postType, int genreId, const QString &orderBy, int imdb)
