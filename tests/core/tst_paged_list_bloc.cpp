@@ -4,6 +4,14 @@
 #include "repository/app_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "screen/categories/bloc/taxonomy_posts_bloc.h"
+#include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "support/bloc_wait.h"
 #include "support/effect_log.h"
 #include "support/keys.h"
@@ -27,7 +35,8 @@ namespace {
 
 using Status = PagedListState::Status;
 
-// The collections and how this test reaches each through its repository.
+// The collections, with the rules their blocs declare, and how this test reaches each through its
+// repository.
 enum class List { TaxonomyPosts, Watchlist, UserListPosts, Search, RecentlyViewed, WatchStatus, UserLists, Notifications };
 
 struct Wiring
@@ -41,22 +50,22 @@ Wiring wiringOf(List list)
 {
     switch (list) {
     case List::TaxonomyPosts:
-        return {PagedLists::taxonomyPosts, QStringLiteral("getPostWithTaxonomy"), QStringLiteral("/api/archive/genres/12")};
+        return {TaxonomyPostsBloc::kRules, QStringLiteral("getPostWithTaxonomy"), QStringLiteral("/api/archive/genres/12")};
     case List::Watchlist:
-        return {PagedLists::watchlist, QStringLiteral("getWatchList"), QStringLiteral("/api/watchlist/list")};
+        return {WatchlistBloc::kRules, QStringLiteral("getWatchList"), QStringLiteral("/api/watchlist/list")};
     case List::UserListPosts:
-        return {PagedLists::userListPosts, QStringLiteral("getListPosts"), QStringLiteral("/api/lists/7/posts")};
+        return {UserListPostsBloc::kRules, QStringLiteral("getListPosts"), QStringLiteral("/api/lists/7/posts")};
     case List::Search:
-        return {PagedLists::search, QStringLiteral("search"), QStringLiteral("/api/advanced_search")};
+        return {SearchBloc::kRules, QStringLiteral("search"), QStringLiteral("/api/advanced_search")};
     case List::RecentlyViewed:
-        return {PagedLists::recentlyViewed, QStringLiteral("getRecentlyViewed"), QStringLiteral("/api/recently_viewed")};
+        return {RecentlyViewedBloc::kRules, QStringLiteral("getRecentlyViewed"), QStringLiteral("/api/recently_viewed")};
     case List::WatchStatus:
-        return {PagedLists::watchStatus, QStringLiteral("user_watch_status_posts"),
+        return {WatchStatusBloc::kRules, QStringLiteral("user_watch_status_posts"),
                 QStringLiteral("/api/watch_status_posts/watched")};
     case List::UserLists:
-        return {PagedLists::userLists, QStringLiteral("user_lists"), QStringLiteral("/api/lists")};
+        return {UserListsBloc::kRules, QStringLiteral("user_lists"), QStringLiteral("/api/lists")};
     case List::Notifications:
-        return {PagedLists::notifications, QStringLiteral("notifications"), QStringLiteral("/api/notification")};
+        return {NotificationsBloc::kRules, QStringLiteral("notifications"), QStringLiteral("/api/notification")};
     }
     return {};
 }

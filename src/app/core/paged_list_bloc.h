@@ -79,7 +79,8 @@ enum class PagedTrigger {
 
 // A later page joins the list with only the entries not shown yet, so that no entry is ever shown
 // twice; a page that brings none is the last, so a service that repeats its last page ends the list.
-// Entries without an id (notifications) are told apart by their whole record.
+// Entries without an id (notifications) are told apart by their whole record. Each collection's bloc
+// declares its rules (`static constexpr PagedListRules kRules`) and hands them to PagedListBloc.
 struct PagedListRules
 {
     int shortPage = 0; // a page with fewer entries is the last; 0: no such rule (an empty page always is)
@@ -87,18 +88,6 @@ struct PagedListRules
     bool deletes = false;   // Delete and its messages
     bool clearsAll = false; // ClearAll
 };
-
-// The rules of each paged collection.
-namespace PagedLists {
-inline constexpr PagedListRules taxonomyPosts{0, PagedTrigger::NearEnd};
-inline constexpr PagedListRules watchlist{0, PagedTrigger::NearEndWhenIdle, true, true};
-inline constexpr PagedListRules userListPosts{0, PagedTrigger::NearEnd};
-inline constexpr PagedListRules search{10, PagedTrigger::NearEnd};
-inline constexpr PagedListRules recentlyViewed{20, PagedTrigger::OnScroll, true, true};
-inline constexpr PagedListRules watchStatus{20, PagedTrigger::OnScroll, true};
-inline constexpr PagedListRules userLists{20, PagedTrigger::OnScroll, true};
-inline constexpr PagedListRules notifications{0, PagedTrigger::OnScroll};
-} // namespace PagedLists
 
 // What a clear-all came to.
 struct PagedClearOutcome

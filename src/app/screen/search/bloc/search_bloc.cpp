@@ -28,7 +28,7 @@ AdvancedSearchFilters sent(const RouteExtras::SearchFilters &f)
 } // namespace
 
 SearchBloc::SearchBloc(std::shared_ptr<VideoRepository> videos, QObject *parent)
-    : PagedListBloc(PagedLists::search, lcSearch(), parent), m_videos(std::move(videos))
+    : PagedListBloc(kRules, lcSearch(), parent), m_videos(std::move(videos))
 {
     startsOver<SearchResetEvent, SearchQueryEvent, SearchFiltersSubmitEvent, SearchOrderChangedEvent>();
 }

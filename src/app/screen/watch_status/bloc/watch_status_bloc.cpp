@@ -16,7 +16,7 @@ std::optional<WatchStatusFilter> filterOf(int index)
 } // namespace
 
 WatchStatusBloc::WatchStatusBloc(std::shared_ptr<UserRepository> users, QObject *parent)
-    : PagedListBloc(PagedLists::watchStatus, lcWatchStatus(), parent), m_users(std::move(users))
+    : PagedListBloc(kRules, lcWatchStatus(), parent), m_users(std::move(users))
 {
     startsOver<WatchStatusLoadEvent, WatchStatusSelectFilterEvent>();
 }
