@@ -174,20 +174,28 @@ struct JobTrace
     int unwound = 0; // handler frames ended without finishing
 };
 
-struct Job { Gate *gate; QChar label; bool inHelper = false; JobTrace *trace; };
+// Where a Job handler waits: on its gate, in a helper it starts at once, or in a helper it starts
+// after a first wait on its gate (the helper's first wait begins before the handler awaits it).
+enum class JobWait { Plain, Helper, LaterHelper };
+
+struct Job { Gate *gate; QChar label; JobWait wait = JobWait::Plain; JobTrace *trace; };
 struct Reset {};
-using JobEvent = std::variant<Job, Reset>;
+// A handler of another kind that waits on its gate until the test opens it.
+struct Sweep { Gate *gate; };
+using JobEvent = std::variant<Job, Reset, Sweep>;
 
 class JobBloc : public Bloc<CounterState, JobEvent>
 {
     Q_OBJECT
 
 public:
-    JobBloc(HandlerPolicy policy, bool resetEndsJobs) : Bloc(CounterState{}, lcCounter())
+    JobBloc(HandlerPolicy policy, bool resetEndsJobs, bool sweepDropsJobs) : Bloc(CounterState{}, lcCounter())
     {
         setPolicy<Job>(policy);
         if (resetEndsJobs)
             alsoEnds<Reset, Job>();
+        if (sweepDropsJobs)
+            droppedWhile<Job, Sweep>();
     }
 
 private:
@@ -212,11 +220,14 @@ private:
             ~Frame() { trace->unwound += done ? 0 : 1; }
         } frame{e.trace};
         e.trace->started += e.label;
-        if (e.inHelper) {
-            const int value = co_await helperWait(e.gate, e.trace);
-            Q_UNUSED(value)
-        } else {
+        if (e.wait == JobWait::Plain) {
             co_await e.gate->wait();
+        } else {
+            if (e.wait == JobWait::LaterHelper)
+                co_await e.gate->wait();
+            BlocTask<int> helper = helperWait(e.gate, e.trace);
+            const int value = co_await helper;
+            Q_UNUSED(value)
         }
         e.trace->finished += e.label;
         frame.done = true;
@@ -224,6 +235,8 @@ private:
     }
 
     void on(Reset) { emitState({}); }
+
+    BlocTask<> on(Sweep e) { co_await e.gate->wait(); }
 };
 
 // Collects the warnings of one logging category.
@@ -392,45 +405,56 @@ private Q_SLOTS:
     }
 
     // The policies of an event kind, driven by a script: a letter adds the Job of that label (its
-    // handler waits on the letter's gate), "r" adds a Reset, ">x" opens gate x.
+    // handler waits on the letter's gate), "r" adds a Reset, "*" a Sweep (waiting on gate *), ">x"
+    // opens gate x. The other kinds' rule: a Reset ends the running Jobs, or a Job is dropped while a
+    // Sweep runs.
     void handlerPolicies_data()
     {
         QTest::addColumn<HandlerPolicy>("policy");
-        QTest::addColumn<bool>("resetEndsJobs");
-        QTest::addColumn<bool>("inHelper");
+        QTest::addColumn<QString>("otherRule");
+        QTest::addColumn<JobWait>("wait");
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("started");
         QTest::addColumn<QString>("finished");
         QTest::addColumn<int>("unwound");
 
-        const auto row = [](const char *name, HandlerPolicy policy, bool resetEndsJobs, bool inHelper,
+        const auto row = [](const char *name, HandlerPolicy policy, const char *otherRule, JobWait wait,
                             const char *script, const char *started, const char *finished, int unwound) {
-            QTest::newRow(name) << policy << resetEndsJobs << inHelper << QString::fromLatin1(script)
+            QTest::newRow(name) << policy << QString::fromLatin1(otherRule) << wait << QString::fromLatin1(script)
                                 << QString::fromLatin1(started) << QString::fromLatin1(finished) << unwound;
         };
         const auto C = HandlerPolicy::Concurrent;
         const auto R = HandlerPolicy::Restartable;
         const auto D = HandlerPolicy::Droppable;
-        // name, policy, a Reset ends the Jobs, waits in a helper, script, started, finished, unwound
-        row("concurrent: both finish", C, false, false, "a b >b >a", "ab", "ba", 0);
-        row("latest wins, newer answers first", R, false, false, "a b >b >a", "ab", "b", 1);
-        row("latest wins, older answers first", R, false, false, "a b >a >b", "ab", "b", 1);
-        row("latest wins, three in a row", R, false, false, "a b c >a >c >b", "abc", "c", 2);
-        row("latest wins, no overlap", R, false, false, "a >a b >b", "ab", "ab", 0);
-        row("latest wins, ended in a helper", R, false, true, "a b >a >b", "ab", "b", 1);
-        row("drop while busy", D, false, false, "a b >b >a", "a", "a", 0);
-        row("drop while busy, in a helper", D, false, true, "a b >a", "a", "a", 0);
-        row("drop while busy, taken again once done", D, false, false, "a b >a c >c", "ac", "ac", 0);
-        row("drop while busy, ended by another kind", D, true, false, "a r b >b >a", "ab", "b", 1);
-        row("another kind ends the running", C, true, false, "a b r c >a >b >c", "abc", "c", 2);
-        row("another kind ends only the running", C, true, false, "a >a r b >b", "ab", "ab", 0);
-        row("another kind without the rule", C, false, false, "a r >a", "a", "a", 0);
+        const auto plain = JobWait::Plain;
+        const auto helper = JobWait::Helper;
+        const auto later = JobWait::LaterHelper;
+        // name, policy, the other kinds' rule, where a Job waits, script, started, finished, unwound
+        row("concurrent: both finish", C, "", plain, "a b >b >a", "ab", "ba", 0);
+        row("latest wins, newer answers first", R, "", plain, "a b >b >a", "ab", "b", 1);
+        row("latest wins, older answers first", R, "", plain, "a b >a >b", "ab", "b", 1);
+        row("latest wins, three in a row", R, "", plain, "a b c >a >c >b", "abc", "c", 2);
+        row("latest wins, no overlap", R, "", plain, "a >a b >b", "ab", "ab", 0);
+        row("latest wins, ended in a helper", R, "", helper, "a b >a >b", "ab", "b", 1);
+        row("latest wins, ended in a helper started after a wait", R, "", later, "a >a b >a >b >b", "ab", "b", 1);
+        row("drop while busy", D, "", plain, "a b >b >a", "a", "a", 0);
+        row("drop while busy, in a helper", D, "", helper, "a b >a", "a", "a", 0);
+        row("drop while busy, in a helper started after a wait", D, "", later, "a >a b >a", "a", "a", 0);
+        row("drop while busy, taken again once done", D, "", plain, "a b >a c >c", "ac", "ac", 0);
+        row("drop while busy, ended by another kind", D, "reset ends", plain, "a r b >b >a", "ab", "b", 1);
+        row("another kind ends the running", C, "reset ends", plain, "a b r c >a >b >c", "abc", "c", 2);
+        row("another kind ends only the running", C, "reset ends", plain, "a >a r b >b", "ab", "ab", 0);
+        row("another kind without the rule", C, "", plain, "a r >a", "a", "a", 0);
+        row("dropped while another kind runs", C, "sweep drops", plain, "* a >* b >b", "b", "b", 0);
+        row("dropped while another kind runs, every one of them", C, "sweep drops", plain, "* a b >* c >c", "c", "c", 0);
+        row("another kind that came later drops nothing running", C, "sweep drops", plain, "a * >* >a", "a", "a", 0);
+        row("another kind drops nothing without the rule", C, "", plain, "* a >a >*", "a", "a", 0);
     }
     void handlerPolicies()
     {
         QFETCH(HandlerPolicy, policy);
-        QFETCH(bool, resetEndsJobs);
-        QFETCH(bool, inHelper);
+        QFETCH(QString, otherRule);
+        QFETCH(JobWait, wait);
         QFETCH(QString, script);
         QFETCH(QString, started);
         QFETCH(QString, finished);
@@ -440,7 +464,7 @@ private Q_SLOTS:
         JobTrace trace;
         std::map<QChar, Gate> gates;
         {
-            JobBloc bloc(policy, resetEndsJobs);
+            JobBloc bloc(policy, otherRule == QLatin1String("reset ends"), otherRule == QLatin1String("sweep drops"));
             QSignalSpy changed(&bloc, &BlocBase::stateChanged);
             int resets = 0;
             for (const QString &step : script.split(QLatin1Char(' '))) {
@@ -449,14 +473,17 @@ private Q_SLOTS:
                 } else if (step == QLatin1String("r")) {
                     bloc.add(Reset{});
                     ++resets;
+                } else if (step == QLatin1String("*")) {
+                    bloc.add(Sweep{&gates[QLatin1Char('*')]});
                 } else {
-                    bloc.add(Job{&gates[step.at(0)], step.at(0), inHelper, &trace});
+                    bloc.add(Job{&gates[step.at(0)], step.at(0), wait, &trace});
                 }
             }
             QCOMPARE(trace.started, started);
             QCOMPARE(trace.finished, finished);
             QCOMPARE(trace.unwound, unwound);
-            if (inHelper)
+            // A helper of an ended handler does not go on past its wait either.
+            if (wait != JobWait::Plain)
                 QCOMPARE(trace.helperResumes, int(finished.size()));
             // Only what finished reached the state.
             QCOMPARE(changed.count(), int(finished.size()) + resets);

@@ -4,6 +4,14 @@
 #include "repository/app_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
+#include "screen/categories/bloc/taxonomy_posts_bloc.h"
+#include "screen/notifications/bloc/notifications_bloc.h"
+#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
+#include "screen/search/bloc/search_bloc.h"
+#include "screen/user_lists/bloc/user_list_posts_bloc.h"
+#include "screen/user_lists/bloc/user_lists_bloc.h"
+#include "screen/watch_status/bloc/watch_status_bloc.h"
+#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "support/bloc_wait.h"
 #include "support/effect_log.h"
 #include "support/keys.h"
@@ -27,7 +35,8 @@ namespace {
 
 using Status = PagedListState::Status;
 
-// The collections and how this test reaches each through its repository.
+// The collections, with the rules their blocs declare, and how this test reaches each through its
+// repository.
 enum class List { TaxonomyPosts, Watchlist, UserListPosts, Search, RecentlyViewed, WatchStatus, UserLists, Notifications };
 
 struct Wiring
@@ -41,22 +50,22 @@ Wiring wiringOf(List list)
 {
     switch (list) {
     case List::TaxonomyPosts:
-        return {PagedLists::taxonomyPosts, QStringLiteral("getPostWithTaxonomy"), QStringLiteral("/api/archive/genres/12")};
+        return {TaxonomyPostsBloc::kRules, QStringLiteral("getPostWithTaxonomy"), QStringLiteral("/api/archive/genres/12")};
     case List::Watchlist:
-        return {PagedLists::watchlist, QStringLiteral("getWatchList"), QStringLiteral("/api/watchlist/list")};
+        return {WatchlistBloc::kRules, QStringLiteral("getWatchList"), QStringLiteral("/api/watchlist/list")};
     case List::UserListPosts:
-        return {PagedLists::userListPosts, QStringLiteral("getListPosts"), QStringLiteral("/api/lists/7/posts")};
+        return {UserListPostsBloc::kRules, QStringLiteral("getListPosts"), QStringLiteral("/api/lists/7/posts")};
     case List::Search:
-        return {PagedLists::search, QStringLiteral("search"), QStringLiteral("/api/advanced_search")};
+        return {SearchBloc::kRules, QStringLiteral("search"), QStringLiteral("/api/advanced_search")};
     case List::RecentlyViewed:
-        return {PagedLists::recentlyViewed, QStringLiteral("getRecentlyViewed"), QStringLiteral("/api/recently_viewed")};
+        return {RecentlyViewedBloc::kRules, QStringLiteral("getRecentlyViewed"), QStringLiteral("/api/recently_viewed")};
     case List::WatchStatus:
-        return {PagedLists::watchStatus, QStringLiteral("user_watch_status_posts"),
+        return {WatchStatusBloc::kRules, QStringLiteral("user_watch_status_posts"),
                 QStringLiteral("/api/watch_status_posts/watched")};
     case List::UserLists:
-        return {PagedLists::userLists, QStringLiteral("user_lists"), QStringLiteral("/api/lists")};
+        return {UserListsBloc::kRules, QStringLiteral("user_lists"), QStringLiteral("/api/lists")};
     case List::Notifications:
-        return {PagedLists::notifications, QStringLiteral("notifications"), QStringLiteral("/api/notification")};
+        return {NotificationsBloc::kRules, QStringLiteral("notifications"), QStringLiteral("/api/notification")};
     }
     return {};
 }
@@ -552,7 +561,8 @@ private Q_SLOTS:
     }
 
     // LoadMore is refused while it is not due: a page in flight, the first page loading, at the end,
-    // and (mended) while a deletion or a clear-all runs.
+    // and (mended) while a deletion or a clear-all runs, the first page a partial clear-all asks
+    // again included (the list shown then says nothing of it).
     void loadMoreIsRefusedWhenNotDue_data()
     {
         QTest::addColumn<QString>("busy");
@@ -561,6 +571,7 @@ private Q_SLOTS:
         QTest::newRow("at the end") << QStringLiteral("end");
         QTest::newRow("deletion under way") << QStringLiteral("deletion");
         QTest::newRow("clear-all under way") << QStringLiteral("clear-all");
+        QTest::newRow("first page again after a partial clear-all") << QStringLiteral("partial clear");
     }
     void loadMoreIsRefusedWhenNotDue()
     {
@@ -587,6 +598,16 @@ private Q_SLOTS:
                 m_service->answerNext(QStringLiteral("deleteRecentlyViewed"), QJsonValue(), QStringLiteral("clear"));
                 bloc->clearAll();
                 QVERIFY(bloc->state().isClearingAll);
+            } else if (busy == QLatin1String("partial clear")) {
+                bloc->clearer = [videos = m_videos]() -> QCoro::Task<PagedClearOutcome> {
+                    const DataState<> first = co_await videos->deleteRecentlyViewed(1);
+                    Q_UNUSED(first)
+                    co_return PagedClearOutcome{false, QStringLiteral("نیمه‌کاره"), true};
+                };
+                m_service->answerNext(QStringLiteral("deleteRecentlyViewed"), QJsonValue());
+                m_service->answerNext(operation, page(List::RecentlyViewed, range(2, 20)), QStringLiteral("again"));
+                bloc->clearAll();
+                QVERIFY(waitUntil(*bloc, [&] { return !bloc->state().isClearingAll; }));
             }
         }
         const Status before = bloc->state().status;
@@ -597,14 +618,16 @@ private Q_SLOTS:
         QVERIFY(!bloc->model().canFetchMore());
 
         // Once the busy step ends, nothing else was asked for.
-        for (const char *hold : {"first", "later", "delete", "clear"})
+        for (const char *hold : {"first", "later", "delete", "clear", "again"})
             m_service->release(QString::fromLatin1(hold));
         QVERIFY(waitUntil(*bloc, [&] { return loaded(*bloc) && !bloc->state().isBusy(); }));
+        if (busy == QLatin1String("partial clear"))
+            QVERIFY(waitUntil(*bloc, [&] { return keysOf(*bloc) == range(2, 20); }));
         const int pageTwoRequests = int(pagesAsked(path).count(QStringLiteral("2")));
         QCOMPARE(pageTwoRequests, busy == QLatin1String("later page") ? 1 : 0);
     }
 
-    // An answer that a newer Load overtook is dropped; the newer request's fetch flag stays its own.
+    // An answer that a newer Load overtook is dropped; the newer request goes on as if alone.
     void overtakenAnswersAreDropped_data()
     {
         QTest::addColumn<QString>("overtaken");

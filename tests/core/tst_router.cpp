@@ -5,6 +5,7 @@
 #include "screen/user_lists/user_list_editor_args.h"
 #include "data/remote/model/videos/post.h"
 #include "support/wait.h"
+#include "screen/splash/splash_routes.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -69,27 +70,64 @@ class TestRouter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void tableHasTheTwentyFourPaths()
+    // The table holds the twenty-four known paths, each once, inside the main layout or not as the
+    // program has them; a screen added later brings its own routes without touching this list.
+    void tableHasTheKnownPaths()
     {
         const auto routes = appRoutes();
-        QCOMPARE(int(routes.size()), 24);
         QSet<QString> paths;
-        int inShell = 0;
-        for (const RouteDef &route : routes) {
+        for (const RouteDef &route : routes)
             paths.insert(route.path);
-            inShell += route.inShell ? 1 : 0;
+        QCOMPARE(paths.size(), int(routes.size()));
+        // Every path as links, views and the service's pages know it; only the splash, sign-in and
+        // player fill the window.
+        const QStringList outside{u"/splash"_s, u"/auth"_s, u"/player"_s};
+        const QStringList inside{u"/main"_s, u"/search"_s, u"/genres-list"_s, u"/taxonomy-posts"_s,
+                                 u"/subscription"_s, u"/profile"_s, u"/watchlist"_s, u"/recently-viewed"_s,
+                                 u"/user-lists"_s, u"/user-list-items"_s, u"/user-list-posts"_s,
+                                 u"/watch-status-posts"_s, u"/requests"_s, u"/notifications"_s, u"/download-manager"_s,
+                                 u"/tickets"_s, u"/ticket-details"_s, u"/top-250/movies"_s, u"/top-250/series"_s,
+                                 u"/post-type-archive"_s, u"/post-details"_s};
+        QCOMPARE(outside.size() + inside.size(), 24);
+        for (const RouteDef &route : routes) {
+            if (outside.contains(route.path))
+                QVERIFY2(!route.inShell, qPrintable(route.path));
+            if (inside.contains(route.path))
+                QVERIFY2(route.inShell, qPrintable(route.path));
         }
-        QCOMPARE(paths.size(), 24);
-        // The table names its paths by the shared constants, every one of them.
-        QCOMPARE(paths, QSet<QString>(RoutePath::kAll.cbegin(), RoutePath::kAll.cend()));
-        // Only the splash, sign-in and player fill the window.
-        QCOMPARE(inShell, 21);
-        for (const QString &outside : {RoutePath::kSplash, RoutePath::kAuth, RoutePath::kPlayer}) {
-            for (const RouteDef &route : routes) {
-                if (route.path == outside)
-                    QVERIFY2(!route.inShell, qPrintable(outside));
-            }
+        for (const QString &path : outside + inside)
+            QVERIFY2(paths.contains(path), qPrintable(path));
+        // The program starts on the splash, and only there.
+        QStringList starts;
+        for (const RouteDef &route : routes) {
+            if (route.start)
+                starts.append(route.path);
         }
+        QCOMPARE(starts, QStringList{RoutePath::kSplash});
+    }
+
+    // QML reads each path by the name RoutePaths gives it, and core finds a path by that name.
+    void qmlNamesOfThePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one word") << u"/main"_s << u"main"_s;
+        QTest::newRow("two words") << u"/post-details"_s << u"postDetails"_s;
+        QTest::newRow("three words") << u"/watch-status-posts"_s << u"watchStatusPosts"_s;
+        QTest::newRow("two segments") << u"/top-250/series"_s << u"top250Series"_s;
+    }
+    void qmlNamesOfThePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(routePathName(path), name);
+        const Router router(appRoutes());
+        QCOMPARE(router.pathNamed(name), path);
+        // Every name stands for one path.
+        QSet<QString> names;
+        for (const QString &each : router.paths())
+            names.insert(routePathName(each));
+        QCOMPARE(names.size(), router.paths().size());
     }
 
     void routeArguments_data()

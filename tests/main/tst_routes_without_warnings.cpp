@@ -1,11 +1,14 @@
 #include "core/route_extras.h"
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/videos/post.h"
 #include "main/routes.h"
 #include "support/test_app.h"
 #include "support/wait.h"
+#include "screen/categories/categories_routes.h"
+#include "screen/post_details/post_details_routes.h"
+#include "screen/tickets/tickets_routes.h"
+#include "screen/user_lists/user_lists_routes.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

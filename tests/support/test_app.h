@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/route_paths.h"
 #include "support/app_window.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/user_fixture.h"
 #include "repository/download/download_completion_notifier.h"
 #include "utils/locator.h"
+#include "screen/home/home_routes.h"
 
 #include <QStringList>
 #include <QVariant>

@@ -67,6 +67,8 @@ void BlocBase::setKindPolicy(std::size_t kind, HandlerPolicy policy)
     rules.policy = policy;
     if (policy == HandlerPolicy::Restartable)
         addEndedKind(kind, kind);
+    if (policy == HandlerPolicy::Droppable)
+        addBlockingKind(kind, kind);
 }
 
 void BlocBase::addEndedKind(std::size_t kind, std::size_t ended)
@@ -77,17 +79,29 @@ void BlocBase::addEndedKind(std::size_t kind, std::size_t ended)
         ends.push_back(ended);
 }
 
+void BlocBase::addBlockingKind(std::size_t kind, std::size_t busy)
+{
+    rulesOf(busy);
+    std::vector<std::size_t> &blockedBy = rulesOf(kind).blockedBy;
+    if (std::find(blockedBy.begin(), blockedBy.end(), busy) == blockedBy.end())
+        blockedBy.push_back(busy);
+}
+
 std::shared_ptr<bloc_detail::Run> BlocBase::beginRun(std::size_t kind)
 {
-    KindRules &rules = rulesOf(kind);
+    rulesOf(kind);
     // A run lives as long as its handler's coroutine (or a helper it started) does; an ended one
     // only waits to unwind.
     const auto over = [](const std::weak_ptr<bloc_detail::Run> &weak) {
         const std::shared_ptr<bloc_detail::Run> run = weak.lock();
         return !run || run->ended;
     };
-    if (rules.policy == HandlerPolicy::Droppable && !std::all_of(rules.running.begin(), rules.running.end(), over))
-        return nullptr;
+    for (const std::size_t busy : m_kinds[kind].blockedBy) {
+        const auto &running = m_kinds[busy].running;
+        if (!std::all_of(running.begin(), running.end(), over))
+            return nullptr;
+    }
+    KindRules &rules = m_kinds[kind];
     for (const std::size_t ended : rules.ends) {
         for (const std::weak_ptr<bloc_detail::Run> &weak : m_kinds[ended].running) {
             if (const std::shared_ptr<bloc_detail::Run> run = weak.lock())

@@ -87,7 +87,7 @@ template <typename Awaiter>
 class GuardedAwaiter
 {
 public:
-    GuardedAwaiter(Awaiter awaiter, const Life *life, const Run *run)
+    GuardedAwaiter(Awaiter awaiter, const Life *life, const std::shared_ptr<Run> *run)
         : m_awaiter(std::forward<Awaiter>(awaiter)), m_life(life), m_run(run)
     {
     }
@@ -100,7 +100,7 @@ public:
     }
     decltype(auto) await_resume()
     {
-        if (m_life->closed || (m_run && m_run->ended))
+        if (m_life->closed || (*m_run && (*m_run)->ended))
             throw BlocClosed{};
         return m_awaiter.await_resume();
     }
@@ -108,7 +108,9 @@ public:
 private:
     Awaiter m_awaiter; // a value, or a reference to an awaiter that outlives the wait
     const Life *m_life;
-    const Run *m_run; // kept by the waiting coroutine's promise
+    // The waiting coroutine's run, read when the wait ends: a helper started outside a handler joins
+    // its caller's run only once the caller awaits it, after its own first wait began.
+    const std::shared_ptr<Run> *m_run;
 };
 
 class PromiseBase
@@ -153,7 +155,7 @@ public:
             awaitable.joinRun(m_run);
         using Got = decltype(awaiterOf(std::forward<A>(awaitable)));
         using Stored = std::conditional_t<std::is_lvalue_reference_v<Got>, Got, std::remove_cvref_t<Got>>;
-        return GuardedAwaiter<Stored>(awaiterOf(std::forward<A>(awaitable)), m_life.get(), m_run.get());
+        return GuardedAwaiter<Stored>(awaiterOf(std::forward<A>(awaitable)), m_life.get(), &m_run);
     }
 
     void reportUnreceived()
@@ -309,6 +311,7 @@ protected:
     // Event kinds are the indices of the bloc's event variant.
     void setKindPolicy(std::size_t kind, HandlerPolicy policy);
     void addEndedKind(std::size_t kind, std::size_t ended);
+    void addBlockingKind(std::size_t kind, std::size_t busy);
     // Applies the kinds' policies to a new event of `kind`: null when the event is dropped, else the
     // run its handler starts with, after the runs it ends were ended.
     std::shared_ptr<bloc_detail::Run> beginRun(std::size_t kind);
@@ -320,6 +323,7 @@ private:
     {
         HandlerPolicy policy = HandlerPolicy::Concurrent;
         std::vector<std::size_t> ends; // kinds whose running handlers a new event of this kind ends
+        std::vector<std::size_t> blockedBy; // kinds whose running handlers make a new event of this kind dropped
         std::vector<std::weak_ptr<bloc_detail::Run>> running;
     };
     KindRules &rulesOf(std::size_t kind);
@@ -391,6 +395,13 @@ protected:
     void alsoEnds()
     {
         (this->addEndedKind(bloc_detail::KindOf<E, Event>::value, bloc_detail::KindOf<Ended, Event>::value), ...);
+    }
+    // An E that comes while a handler of Busy runs is ignored, as a Droppable one is while one of its
+    // own kind runs.
+    template <typename E, typename... Busy>
+    void droppedWhile()
+    {
+        (this->addBlockingKind(bloc_detail::KindOf<E, Event>::value, bloc_detail::KindOf<Busy, Event>::value), ...);
     }
 
     // Replaces the state and tells the views. Does nothing once the bloc is closed.

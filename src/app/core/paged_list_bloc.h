@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <variant>
+#include <vector>
 
 // Where a paged collection stands: one value for all of them. The entries themselves are the
 // bloc's `items` model. A collection that shows more (its filter, say) derives its state from this
@@ -78,7 +79,8 @@ enum class PagedTrigger {
 
 // A later page joins the list with only the entries not shown yet, so that no entry is ever shown
 // twice; a page that brings none is the last, so a service that repeats its last page ends the list.
-// Entries without an id (notifications) are told apart by their whole record.
+// Entries without an id (notifications) are told apart by their whole record. Each collection's bloc
+// declares its rules (`static constexpr PagedListRules kRules`) and hands them to PagedListBloc.
 struct PagedListRules
 {
     int shortPage = 0; // a page with fewer entries is the last; 0: no such rule (an empty page always is)
@@ -86,18 +88,6 @@ struct PagedListRules
     bool deletes = false;   // Delete and its messages
     bool clearsAll = false; // ClearAll
 };
-
-// The rules of each paged collection.
-namespace PagedLists {
-inline constexpr PagedListRules taxonomyPosts{0, PagedTrigger::NearEnd};
-inline constexpr PagedListRules watchlist{0, PagedTrigger::NearEndWhenIdle, true, true};
-inline constexpr PagedListRules userListPosts{0, PagedTrigger::NearEnd};
-inline constexpr PagedListRules search{10, PagedTrigger::NearEnd};
-inline constexpr PagedListRules recentlyViewed{20, PagedTrigger::OnScroll, true, true};
-inline constexpr PagedListRules watchStatus{20, PagedTrigger::OnScroll, true};
-inline constexpr PagedListRules userLists{20, PagedTrigger::OnScroll, true};
-inline constexpr PagedListRules notifications{0, PagedTrigger::OnScroll};
-} // namespace PagedLists
 
 // What a clear-all came to.
 struct PagedClearOutcome
@@ -153,6 +143,11 @@ public:
 // list without that page); every answer that a newer Load overtook is dropped, so an old page never
 // lands under a new filter; no entry is shown twice (see PagedListRules); and after a deletion the
 // next request asks the page that now holds the first entry not shown, so none is skipped.
+//
+// The requests run under the kit's handler policies: a Load (and every event a collection declares
+// with startsOver()) wins over the older one and ends the LoadMore, Delete and ClearAll handlers
+// still waiting, whose answers belong to the list it replaces; a LoadMore is dropped while another
+// one, or a clear-all with the first page it fetches again, runs.
 template <typename Item, typename State = PagedListState, typename Event = PagedListEvent>
 class PagedListBloc : public Bloc<State, Event, PagedListBlocBase>
 {
@@ -177,6 +172,26 @@ protected:
         : Base(State{}, category, parent), m_rules(rules), m_items(this)
     {
         m_items.setFetchHooks([this] { return dueForMore(); }, [this] { loadMore(); });
+        startsOver<PagedListLoad>();
+        this->template setPolicy<PagedListLoadMore>(HandlerPolicy::Droppable);
+        this->template droppedWhile<PagedListLoadMore, PagedListClearAll>();
+    }
+
+    // Declares the collection's own events that start the list over (a new filter, a new query, a
+    // reset): each ends the older ones, the Load and every request made for the list it replaces.
+    template <typename... Starts>
+    void startsOver()
+    {
+        (m_startKinds.push_back(bloc_detail::KindOf<Starts, Event>::value), ...);
+        for (const std::size_t kind : m_startKinds) {
+            this->setKindPolicy(kind, HandlerPolicy::Restartable);
+            for (const std::size_t other : m_startKinds)
+                this->addEndedKind(kind, other);
+            for (const std::size_t ended : {bloc_detail::KindOf<PagedListLoadMore, Event>::value,
+                                            bloc_detail::KindOf<PagedListDelete, Event>::value,
+                                            bloc_detail::KindOf<PagedListClearAll, Event>::value})
+                this->addEndedKind(kind, ended);
+        }
     }
 
     // --- what a collection supplies -----------------------------------------------------------
@@ -227,7 +242,7 @@ protected:
     BlocTask<> on(PagedListLoadMore)
     {
         const PagedListState &now = this->state();
-        if (m_end || m_fetching || now.status == Status::Loading || now.status == Status::LoadingMore)
+        if (m_end || now.status == Status::Loading || now.status == Status::LoadingMore)
             co_return;
         if (now.status == Status::Success && now.isBusy())
             co_return;
@@ -240,14 +255,11 @@ protected:
         const State before = this->state();
         if (!m_rules.deletes || before.status != Status::Success || before.isBusy())
             co_return;
-        const int generation = m_generation;
         State marked = before;
         marked.deletingId = event.id;
         publish(std::move(marked));
 
         const DataState<> answer = co_await deleteEntry(event.id);
-        if (generation != m_generation)
-            co_return;
         if (answer.isError()) {
             State failed = before;
             failed.deletingId.reset();
@@ -267,14 +279,11 @@ protected:
         const State before = this->state();
         if (!m_rules.clearsAll || before.status != Status::Success || before.isBusy() || m_items.count() == 0)
             co_return;
-        const int generation = m_generation;
         State clearing = before;
         clearing.isClearingAll = true;
         publish(std::move(clearing));
 
         const PagedClearOutcome outcome = co_await clearEntries();
-        if (generation != m_generation)
-            co_return;
         if (!outcome.cleared) {
             State failed = before;
             failed.isClearingAll = false;
@@ -307,10 +316,10 @@ protected:
     }
 
     // Page counter 0, end flag off, and the entries gone (kept on screen with keepShown, until the
-    // first page replaces them). Answers to requests made before are dropped from now on.
+    // first page replaces them). The requests made before belong to handlers that the event which
+    // starts over has ended (see startsOver()).
     void restart(bool keepShown)
     {
-        ++m_generation;
         m_pages = 0;
         m_pageSize = 0;
         m_removed = 0;
@@ -322,13 +331,8 @@ protected:
     // Fetches the first or the next page and shows the outcome.
     BlocTask<> fetch(bool first)
     {
-        const int generation = m_generation;
-        m_fetching = true;
         const int asked = first ? 1 : nextPage();
         DataState<QList<Item>> answer = co_await fetchPage(asked);
-        if (generation != m_generation)
-            co_return; // overtaken by a newer Load; the fetch flag is the newer request's
-        m_fetching = false;
         if (answer.isError()) {
             // A later page that fails leaves the list as it was; the next LoadMore asks the same page.
             publish(withCommon(first ? PagedListState::error(answer.message) : PagedListState::success(!m_end)));
@@ -336,8 +340,6 @@ protected:
         }
         QList<Item> received = answer.data.value_or(QList<Item>{});
         QList<Item> page = co_await completePage(std::move(received));
-        if (generation != m_generation)
-            co_return;
         pageArrived(page, first);
         if (first) {
             m_items.replace(page);
@@ -416,6 +418,5 @@ private:
     int m_pageSize = 0;       // the service's page size, as the first page told it
     int m_removed = 0;        // entries deleted here since the last page arrived
     bool m_end = false;       // the end rule fired: no further page is asked
-    bool m_fetching = false;  // a page request is in flight
-    int m_generation = 0;     // counts Loads; an answer from before the latest one is dropped
+    std::vector<std::size_t> m_startKinds; // the event kinds that start the list over
 };

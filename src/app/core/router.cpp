@@ -92,7 +92,36 @@ RoutePage *RouteStackModel::takeLast()
     return page;
 }
 
-Router::Router(std::vector<RouteDef> routes, QObject *parent) : QObject(parent), m_routes(std::move(routes)) {}
+Router::Router(std::vector<RouteDef> routes, QObject *parent) : QObject(parent), m_routes(std::move(routes))
+{
+    m_lastAppLocation = startLocation();
+}
+
+QString Router::startLocation() const
+{
+    for (const RouteDef &route : m_routes) {
+        if (route.start)
+            return route.path;
+    }
+    return QString();
+}
+
+QStringList Router::paths() const
+{
+    QStringList out;
+    for (const RouteDef &route : m_routes)
+        out.append(route.path);
+    return out;
+}
+
+QString Router::pathNamed(const QString &name) const
+{
+    for (const RouteDef &route : m_routes) {
+        if (routePathName(route.path) == name)
+            return route.path;
+    }
+    return QString();
+}
 
 Router::~Router()
 {
@@ -107,6 +136,7 @@ std::vector<RouteDef> (*g_routeTable)() = nullptr;
 void Router::useRouteTable(std::vector<RouteDef> (*table)())
 {
     g_routeTable = table;
+    registerRoutePathsForQml();
 }
 
 Router &Router::instance()
@@ -264,6 +294,6 @@ void Router::reset()
     while (!m_stack.pages().empty())
         removeTop({});
     m_baseLocation.clear();
-    m_lastAppLocation = RoutePath::kSplash;
+    m_lastAppLocation = startLocation();
     Q_EMIT locationChanged();
 }

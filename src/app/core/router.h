@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/bloc.h"
-#include "core/route_paths.h"
 
 #include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -40,6 +40,8 @@ struct RouteDef
     QString path;
     bool inShell = false;
     std::function<std::optional<RouteBuild>(const QVariant &extra)> build;
+    // Where the program starts; the location a custom-scheme link stays on until another is reached.
+    bool start = false;
 };
 
 // A page on the navigation stack. Screens read their argument and ask for their state container here.
@@ -152,8 +154,15 @@ public:
     int depth() const { return int(m_stack.pages().size()); }
     QAbstractItemModel *pages() { return &m_stack; }
     RoutePage *top() const;
-    // The last application location the redirect rule remembered ("/splash" at start).
+    // The last application location the redirect rule remembered (the start route's at start).
     QString lastAppLocation() const { return m_lastAppLocation; }
+    // The start route's path; empty when the table has none.
+    QString startLocation() const;
+    // The table's paths, in its order.
+    QStringList paths() const;
+    // The path whose QML name (routePathName) is `name`: core reaches the pages above it by the name
+    // QML reads on RoutePaths. Empty when no route has it.
+    QString pathNamed(const QString &name) const;
 
     Q_INVOKABLE void go(const QString &location, const QVariant &extra = {});
     // Returns the new page; from QML, its left(result) signal gives the result it was popped with.
@@ -180,7 +189,7 @@ private:
     std::vector<RouteDef> m_routes;
     RouteStackModel m_stack;
     QString m_baseLocation;
-    QString m_lastAppLocation = RoutePath::kSplash;
+    QString m_lastAppLocation;
 };
 
 // The pages of core that routes show: the placeholder of a route whose screen is not built yet, and
@@ -188,5 +197,3 @@ private:
 QUrl routePlaceholderPageSource();
 QUrl routeErrorPageSource();
 
-// The start location.
-inline const QString kStartLocation = RoutePath::kSplash;

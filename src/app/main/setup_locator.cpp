@@ -1,5 +1,7 @@
 #include "main/setup_locator.h"
 
+#include "main/screen_list.h"
+
 #include "data/remote/network_helper.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/watched_episode_dao.h"
@@ -24,27 +26,9 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "repository/url_repository.h"
-#include "screen/auth/bloc/auth_bloc.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/main/bloc/main_screen_services.h"
-#include "screen/categories/bloc/taxonomy_posts_bloc.h"
-#include "screen/search/bloc/search_bloc.h"
-#include "screen/subscription/bloc/subscription_bloc.h"
-#include "screen/tickets/bloc/ticket_details_bloc.h"
-#include "screen/tickets/bloc/tickets_bloc.h"
 #include "screen/splash/bloc/splash_bloc.h"
-#include "screen/notifications/bloc/notifications_bloc.h"
-#include "screen/requests/bloc/requests_bloc.h"
-#include "screen/top250/bloc/top250_bloc.h"
-#include "screen/player/bloc/player_bloc.h"
-#include "screen/post_details/bloc/post_details_bloc.h"
-#include "screen/profile/bloc/profile_bloc.h"
-#include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
-#include "screen/user_lists/bloc/user_list_editor_bloc.h"
-#include "screen/user_lists/bloc/user_list_posts_bloc.h"
-#include "screen/user_lists/bloc/user_lists_bloc.h"
-#include "screen/watch_status/bloc/watch_status_bloc.h"
-#include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -56,7 +40,7 @@
 
 // Each numbered step below is one registration, in the order the rest of the application relies on
 // (the deep-link handler, for instance, may look up UserRepository once this has returned).
-// A screen's bloc factory is added with its screen; until then its route shows a placeholder page.
+// A screen's bloc factories come with its registration (core/screen_registration.h).
 QCoro::Task<void> setupLocator(LocatorOptions options)
 {
     ServiceLocator &l = locator();
@@ -190,57 +174,11 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     downloads->add(DownloadManagerStarted{});
     l.registerSingleton(downloads);
 
-    // Per-route factories; the route table is their only caller.
-    l.registerFactoryParam<TaxonomyPostsBloc, RouteExtras::TaxonomyPostsArgs>([](RouteExtras::TaxonomyPostsArgs args) {
-        return std::make_unique<TaxonomyPostsBloc>(locator().getShared<VideoRepository>(), std::move(args));
-    });
-    l.registerFactory<SearchBloc>([]() { return std::make_unique<SearchBloc>(locator().getShared<VideoRepository>()); });
-    l.registerFactoryParam<Top250Bloc, RouteExtras::Top250Type>([](RouteExtras::Top250Type type) {
-        return std::make_unique<Top250Bloc>(locator().getShared<VideoRepository>(), type);
-    });
-    l.registerFactory<AuthBloc>([]() { return std::make_unique<AuthBloc>(locator().getShared<UserRepository>()); });
-    l.registerFactory<PlayerBloc>([]() {
-        const ServiceLocator &services = locator();
-        return std::make_unique<PlayerBloc>(services.getShared<AppRepository>(), services.getShared<VideoRepository>());
-    });
-    l.registerFactory<RequestsBloc>(
-        []() { return std::make_unique<RequestsBloc>(locator().getShared<UserRepository>()); });
-    l.registerFactory<NotificationsBloc>([]() {
-        return std::make_unique<NotificationsBloc>(locator().getShared<AppRepository>(), locator().getShared<TempDb>());
-    });
-    l.registerFactory<SubscriptionBloc>([]() {
-        return std::make_unique<SubscriptionBloc>(locator().getShared<AppRepository>(), locator().getShared<TempDb>());
-    });
-    l.registerFactory<TicketsBloc>(
-        []() { return std::make_unique<TicketsBloc>(locator().getShared<TicketRepository>()); });
-    l.registerFactory<TicketDetailsBloc>([]() {
-        return std::make_unique<TicketDetailsBloc>(locator().getShared<TicketRepository>(), locator().getShared<TempDb>());
-    });
-    l.registerFactory<PostDetailsBloc>([]() {
-        return std::make_unique<PostDetailsBloc>(locator().getShared<VideoRepository>(), locator().getShared<TempDb>());
-    });
-    l.registerFactory<ProfileBloc>([]() {
-        const ServiceLocator &services = locator();
-        return std::make_unique<ProfileBloc>(services.getShared<UserRepository>(), services.getShared<AppRepository>(),
-                                             services.getShared<DownloadRepository>(), services.getShared<TempDb>());
-    });
-    l.registerFactory<WatchlistBloc>(
-        []() { return std::make_unique<WatchlistBloc>(locator().getShared<VideoRepository>()); });
-    l.registerFactory<RecentlyViewedBloc>(
-        []() { return std::make_unique<RecentlyViewedBloc>(locator().getShared<VideoRepository>()); });
-    l.registerFactory<WatchStatusBloc>(
-        []() { return std::make_unique<WatchStatusBloc>(locator().getShared<UserRepository>()); });
-    l.registerFactory<UserListsBloc>([]() {
-        return std::make_unique<UserListsBloc>(locator().getShared<UserRepository>(), locator().getShared<VideoRepository>());
-    });
-    l.registerFactoryParam<UserListPostsBloc, qint64>([](qint64 listId) {
-        return std::make_unique<UserListPostsBloc>(locator().getShared<VideoRepository>(), listId);
-    });
-    l.registerFactoryParam<UserListEditorBloc, UserListEditorArgs>([](UserListEditorArgs args) {
-        return std::make_unique<UserListEditorBloc>(locator().getShared<UserRepository>(),
-                                                    locator().getShared<VideoRepository>(),
-                                                    locator().getShared<TempDb>(), std::move(args));
-    });
+    // The blocs that each screen's routes make; the route table is their only caller.
+    for (const ScreenRegistration &screen : screenRegistrations()) {
+        if (screen.addBlocs)
+            screen.addBlocs(l);
+    }
 }
 
 QCoro::Task<void> initSqlite()

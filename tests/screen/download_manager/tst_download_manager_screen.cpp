@@ -11,6 +11,9 @@
 #include "support/media_server.h"
 #include "support/test_app.h"
 #include "utils/connection_checker.h"
+#include "screen/download_manager/download_manager_routes.h"
+#include "screen/home/home_routes.h"
+#include "screen/player/player_routes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,3 @@
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/main/bloc/main_layout_logic.h"
@@ -11,6 +10,16 @@
 #include "support/test_home.h"
 #include "support/run_handler.h"
 #include "support/wait.h"
+#include "screen/auth/auth_routes.h"
+#include "screen/download_manager/download_manager_routes.h"
+#include "screen/home/home_routes.h"
+#include "screen/player/player_routes.h"
+#include "screen/post_details/post_details_routes.h"
+#include "screen/profile/profile_routes.h"
+#include "screen/search/search_routes.h"
+#include "screen/splash/splash_routes.h"
+#include "screen/tickets/tickets_routes.h"
+#include "screen/top250/top250_routes.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,7 +1,6 @@
 // The account page's state holder against the fake service: the load in its steps, actions that
 // overlap it, each action's success and failure, the playback presets, and the download folder and
 // concurrency reaching the running download engine.
-#include "core/route_paths.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
@@ -9,6 +8,7 @@
 #include "support/media_server.h"
 #include "support/test_app.h"
 #include "support/wait.h"
+#include "screen/home/home_routes.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>

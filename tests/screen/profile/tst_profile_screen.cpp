@@ -10,6 +10,9 @@
 #include "support/test_app.h"
 #include "utils/bidi_text.h"
 #include "support/wait.h"
+#include "screen/home/home_routes.h"
+#include "screen/profile/profile_routes.h"
+#include "screen/watch_status/watch_status_routes.h"
 
 #include <QDir>
 #include <QImage>

@@ -5,6 +5,7 @@
 #include "screen/recently_viewed/bloc/recently_viewed_bloc.h"
 #include "support/items.h"
 #include "support/test_app.h"
+#include "screen/recently_viewed/recently_viewed_routes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,7 +3,6 @@
 // reply and its reload), the status pills, and both pages as they show.
 #include "config/theme.h"
 #include "core/route_extras.h"
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "repository/ticket_repository.h"
@@ -15,6 +14,7 @@
 #include "support/test_app.h"
 #include "support/wait.h"
 #include "utils/url_launcher.h"
+#include "screen/tickets/tickets_routes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -8,6 +8,7 @@
 #include "repository/user_repository.h"
 #include "support/effect_log.h"
 #include "support/test_app.h"
+#include "screen/user_lists/user_lists_routes.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

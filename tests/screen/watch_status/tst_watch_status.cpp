@@ -8,6 +8,7 @@
 #include "support/effect_log.h"
 #include "support/items.h"
 #include "support/test_app.h"
+#include "screen/watch_status/watch_status_routes.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

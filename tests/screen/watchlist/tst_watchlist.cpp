@@ -6,6 +6,7 @@
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "core/widgets/post_card.h"
 #include "support/test_app.h"
+#include "screen/watchlist/watchlist_routes.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>

@@ -1,5 +1,4 @@
 #include "core/widgets/post_card.h"
-#include "core/route_paths.h"
 
 #include "config/theme.h"
 #include "core/router.h"
@@ -244,8 +243,11 @@ void PostCardBase::activate()
     // A copy: a handler may hand the card another post.
     const Post post = m_post;
     Q_EMIT tapped(post);
-    if (m_opensTitle)
-        Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
+    if (m_opensTitle) {
+        // The title page is a screen's, above core: reached by its name, as QML reaches it.
+        Router &router = Router::instance();
+        router.push(router.pathNamed(QStringLiteral("postDetails")), QVariant::fromValue(post));
+    }
 }
 
 void PostCardBase::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,10 @@
 #include "screen/categories/categories_catalogue.h"
 
 #include "core/route_extras.h"
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "utils/locator.h"
+#include "screen/categories/categories_routes.h"
 
 #include <QColor>
 #include <QQmlEngine>

@@ -1,9 +1,9 @@
 #include "screen/download_manager/router_download_navigator.h"
-#include "core/route_paths.h"
 
 #include "core/router.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "screen/player/player_args.h"
+#include "screen/player/player_routes.h"
 
 void RouterDownloadNavigator::openLocalFile(const QString &filePath, const QString &posterUrl, const QString &title)
 {

@@ -1,7 +1,7 @@
 #include "screen/home/home_layout.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
+#include "screen/post_details/post_details_routes.h"
 
 #include <QHash>
 #include <QQmlEngine>

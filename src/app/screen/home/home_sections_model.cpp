@@ -1,10 +1,10 @@
 #include "screen/home/home_sections_model.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
 #include "utils/locator.h"
+#include "screen/categories/categories_routes.h"
 
 namespace {
 

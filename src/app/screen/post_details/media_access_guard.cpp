@@ -1,8 +1,9 @@
 #include "screen/post_details/media_access_guard.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
+#include "screen/auth/auth_routes.h"
+#include "screen/subscription/subscription_routes.h"
 
 #include <QPointer>
 #include <QQmlComponent>

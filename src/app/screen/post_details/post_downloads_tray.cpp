@@ -1,11 +1,11 @@
 #include "screen/post_details/post_downloads_tray.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/download_manager/router_download_navigator.h"
 #include "utils/locator.h"
+#include "screen/download_manager/download_manager_routes.h"
 
 #include <QQuickItem>
 

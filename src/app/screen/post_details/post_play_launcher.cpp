@@ -1,6 +1,5 @@
 #include "screen/post_details/post_play_launcher.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
@@ -9,6 +8,7 @@
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "utils/locator.h"
+#include "screen/player/player_routes.h"
 
 #include <QTimer>
 

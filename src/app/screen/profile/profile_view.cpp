@@ -1,9 +1,9 @@
 #include "screen/profile/profile_view.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "screen/watch_status/watch_status_filter.h"
 #include "utils/bidi_text.h"
+#include "screen/watch_status/watch_status_routes.h"
 
 #include <QFileInfo>
 

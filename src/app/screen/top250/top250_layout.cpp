@@ -1,10 +1,10 @@
 #include "screen/top250/top250_layout.h"
 
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
 #include "utils/locator.h"
+#include "screen/post_details/post_details_routes.h"
 
 #include <QQmlEngine>
 

@@ -17,6 +17,7 @@
 #include "support/media_server.h"
 #include "support/test_app.h"
 #include "support/wait.h"
+#include "screen/player/player_routes.h"
 
 #include "screen/player/engine/media_fixture.h"
 

@@ -2,7 +2,6 @@
 
 #include "data/remote/google_auth_config.h"
 #include "core/bloc_effect.h"
-#include "core/route_paths.h"
 #include "core/router.h"
 #include "core/widgets/devices_alert.h"
 #include "data/remote/url_helper.h"
@@ -12,6 +11,7 @@
 #include "utils/socket_helper.h"
 #include "utils/socket_io_client.h"
 #include "utils/ui_timer.h"
+#include "screen/home/home_routes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

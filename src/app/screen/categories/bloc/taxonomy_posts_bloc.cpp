@@ -6,9 +6,10 @@ Q_LOGGING_CATEGORY(lcTaxonomyPosts, "zelmora.taxonomy_posts")
 
 TaxonomyPostsBloc::TaxonomyPostsBloc(std::shared_ptr<VideoRepository> videos, RouteExtras::TaxonomyPostsArgs args,
                                      QObject *parent)
-    : PagedListBloc(PagedLists::taxonomyPosts, lcTaxonomyPosts(), parent), m_videos(std::move(videos)),
+    : PagedListBloc(kRules, lcTaxonomyPosts(), parent), m_videos(std::move(videos)),
       m_args(std::move(args)), m_orderBy(m_args.orderBy)
 {
+    startsOver<TaxonomyPostsFiltersChangedEvent>();
 }
 
 void TaxonomyPostsBloc::changeFilters(int postType, int genreId, const QString &orderBy, int imdb)

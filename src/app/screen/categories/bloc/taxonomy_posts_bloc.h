@@ -23,6 +23,9 @@ class TaxonomyPostsBloc : public PagedListBloc<Post, TaxonomyPostsState, Taxonom
     Q_PROPERTY(TaxonomyPostsState state READ state NOTIFY stateChanged)
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{0, PagedTrigger::NearEnd};
+
     TaxonomyPostsBloc(std::shared_ptr<VideoRepository> videos, RouteExtras::TaxonomyPostsArgs args,
                       QObject *parent = nullptr);
 

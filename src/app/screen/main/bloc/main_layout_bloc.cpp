@@ -1,5 +1,4 @@
 #include "screen/main/bloc/main_layout_bloc.h"
-#include "core/route_paths.h"
 
 #include "core/router.h"
 #include "core/widgets/widget_helpers.h"
@@ -7,6 +6,7 @@
 #include "screen/main/bloc/main_layout_logic.h"
 #include "core/widgets/tinted_image_provider.h"
 #include "utils/locator.h"
+#include "screen/home/home_routes.h"
 
 #include <QQmlEngine>
 

@@ -1,8 +1,21 @@
 #include "screen/main/bloc/main_layout_logic.h"
-#include "core/route_paths.h"
 
 #include "utils/grapheme.h"
 #include "utils/persian_digits.h"
+#include "screen/categories/categories_routes.h"
+#include "screen/download_manager/download_manager_routes.h"
+#include "screen/home/home_routes.h"
+#include "screen/notifications/notifications_routes.h"
+#include "screen/post_details/post_details_routes.h"
+#include "screen/profile/profile_routes.h"
+#include "screen/recently_viewed/recently_viewed_routes.h"
+#include "screen/search/search_routes.h"
+#include "screen/subscription/subscription_routes.h"
+#include "screen/tickets/tickets_routes.h"
+#include "screen/top250/top250_routes.h"
+#include "screen/user_lists/user_lists_routes.h"
+#include "screen/watch_status/watch_status_routes.h"
+#include "screen/watchlist/watchlist_routes.h"
 
 
 #include <algorithm>

@@ -7,7 +7,7 @@ Q_LOGGING_CATEGORY(lcNotifications, "zelmora.notifications")
 
 NotificationsBloc::NotificationsBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb,
                                      QObject *parent)
-    : PagedListBloc(PagedLists::notifications, lcNotifications(), parent), m_app(std::move(app)),
+    : PagedListBloc(kRules, lcNotifications(), parent), m_app(std::move(app)),
       m_tempDb(std::move(tempDb))
 {
 }

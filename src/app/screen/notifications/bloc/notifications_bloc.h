@@ -24,6 +24,9 @@ class NotificationsBloc : public PagedListBloc<Notification>
     QML_UNCREATABLE("made by its route")
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{0, PagedTrigger::OnScroll};
+
     NotificationsBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb, QObject *parent = nullptr);
 
     // How long ago, from the minutes the service counted: "همین الان", "5 دقیقه پیش", … "2 سال پیش".

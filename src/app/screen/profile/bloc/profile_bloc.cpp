@@ -1,10 +1,10 @@
 #include "screen/profile/bloc/profile_bloc.h"
 
-#include "core/route_paths.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/download_repository.h"
 #include "repository/user_repository.h"
+#include "screen/home/home_routes.h"
 
 #include <QDir>
 #include <QTemporaryFile>

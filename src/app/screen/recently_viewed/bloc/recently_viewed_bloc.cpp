@@ -5,7 +5,7 @@
 Q_LOGGING_CATEGORY(lcRecentlyViewed, "zelmora.recently_viewed")
 
 RecentlyViewedBloc::RecentlyViewedBloc(std::shared_ptr<VideoRepository> videos, QObject *parent)
-    : PagedListBloc(PagedLists::recentlyViewed, lcRecentlyViewed(), parent), m_videos(std::move(videos))
+    : PagedListBloc(kRules, lcRecentlyViewed(), parent), m_videos(std::move(videos))
 {
 }
 

@@ -23,6 +23,9 @@ class RecentlyViewedBloc : public PagedListBloc<PlayStatus>
     QML_UNCREATABLE("made by its route")
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{20, PagedTrigger::OnScroll, true, true};
+
     explicit RecentlyViewedBloc(std::shared_ptr<VideoRepository> videos, QObject *parent = nullptr);
 
     static QString clearedText();

@@ -28,8 +28,9 @@ AdvancedSearchFilters sent(const RouteExtras::SearchFilters &f)
 } // namespace
 
 SearchBloc::SearchBloc(std::shared_ptr<VideoRepository> videos, QObject *parent)
-    : PagedListBloc(PagedLists::search, lcSearch(), parent), m_videos(std::move(videos))
+    : PagedListBloc(kRules, lcSearch(), parent), m_videos(std::move(videos))
 {
+    startsOver<SearchResetEvent, SearchQueryEvent, SearchFiltersSubmitEvent, SearchOrderChangedEvent>();
 }
 
 void SearchBloc::close()
@@ -59,7 +60,8 @@ void SearchBloc::cancelInFlight()
 
 void SearchBloc::on(SearchResetEvent)
 {
-    // Restarted first: the cancelled request may answer at once, and that answer must be dropped.
+    // The reset's policy has ended the handler waiting for the request, so the cancelled request
+    // may answer at once: its answer is dropped.
     restart(false);
     cancelInFlight();
     m_query.clear();

@@ -24,6 +24,9 @@ class SearchBloc : public PagedListBloc<Post, PagedListState, SearchEvent>
     QML_UNCREATABLE("made by its route")
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{10, PagedTrigger::NearEnd};
+
     static constexpr int kMinQueryLength = 2;
 
     explicit SearchBloc(std::shared_ptr<VideoRepository> videos, QObject *parent = nullptr);

@@ -1,5 +1,4 @@
 #include "screen/splash/bloc/splash_bloc.h"
-#include "core/route_paths.h"
 
 #include "config/deployment.h"
 #include "core/bootstrap.h"
@@ -13,6 +12,7 @@
 #include "utils/deep_link_handler.h"
 #include "utils/error_text.h"
 #include "utils/update_helper.h"
+#include "screen/home/home_routes.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

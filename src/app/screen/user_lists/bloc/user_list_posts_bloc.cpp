@@ -5,7 +5,7 @@
 Q_LOGGING_CATEGORY(lcUserListPosts, "zelmora.user_list_posts")
 
 UserListPostsBloc::UserListPostsBloc(std::shared_ptr<VideoRepository> videos, qint64 listId, QObject *parent)
-    : PagedListBloc(PagedLists::userListPosts, lcUserListPosts(), parent), m_videos(std::move(videos)),
+    : PagedListBloc(kRules, lcUserListPosts(), parent), m_videos(std::move(videos)),
       m_listId(listId)
 {
 }

@@ -20,6 +20,9 @@ class UserListPostsBloc : public PagedListBloc<Post>
     QML_UNCREATABLE("made by its route")
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{0, PagedTrigger::NearEnd};
+
     UserListPostsBloc(std::shared_ptr<VideoRepository> videos, qint64 listId, QObject *parent = nullptr);
 
     qint64 listId() const { return m_listId; }

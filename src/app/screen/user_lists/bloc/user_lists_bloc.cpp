@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcUserLists, "zelmora.user_lists")
 
 UserListsBloc::UserListsBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<VideoRepository> videos,
                              QObject *parent)
-    : PagedListBloc(PagedLists::userLists, lcUserLists(), parent), m_users(std::move(users)),
+    : PagedListBloc(kRules, lcUserLists(), parent), m_users(std::move(users)),
       m_videos(std::move(videos))
 {
 }

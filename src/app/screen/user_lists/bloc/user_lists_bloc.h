@@ -24,6 +24,9 @@ class UserListsBloc : public PagedListBloc<UserList>
     QML_UNCREATABLE("made by its route")
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{20, PagedTrigger::OnScroll, true};
+
     UserListsBloc(std::shared_ptr<UserRepository> users, std::shared_ptr<VideoRepository> videos,
                   QObject *parent = nullptr);
 

@@ -16,8 +16,9 @@ std::optional<WatchStatusFilter> filterOf(int index)
 } // namespace
 
 WatchStatusBloc::WatchStatusBloc(std::shared_ptr<UserRepository> users, QObject *parent)
-    : PagedListBloc(PagedLists::watchStatus, lcWatchStatus(), parent), m_users(std::move(users))
+    : PagedListBloc(kRules, lcWatchStatus(), parent), m_users(std::move(users))
 {
+    startsOver<WatchStatusLoadEvent, WatchStatusSelectFilterEvent>();
 }
 
 void WatchStatusBloc::loadShelf(int filter)
@@ -27,8 +28,12 @@ void WatchStatusBloc::loadShelf(int filter)
 
 void WatchStatusBloc::selectFilter(int filter)
 {
-    if (const auto chosen = filterOf(filter))
-        add(WatchStatusSelectFilterEvent{*chosen});
+    const auto chosen = filterOf(filter);
+    // The shelf already shown is not asked again; no event is added, since a new shelf ends the
+    // requests of the one it replaces (a deletion under way, say).
+    if (!chosen || (*chosen == m_filter && state().isSuccess()))
+        return;
+    add(WatchStatusSelectFilterEvent{*chosen});
 }
 
 void WatchStatusBloc::dispatch(WatchStatusEvent event)
@@ -50,11 +55,8 @@ BlocTask<> WatchStatusBloc::on(WatchStatusLoadEvent event)
 
 BlocTask<> WatchStatusBloc::on(WatchStatusSelectFilterEvent event)
 {
-    if (event.filter == m_filter && state().isSuccess())
-        co_return;
     m_filter = event.filter;
-    BlocTask<> loading = loadSelected();
-    co_await loading;
+    return loadSelected();
 }
 
 BlocTask<> WatchStatusBloc::loadSelected()

@@ -22,6 +22,9 @@ class WatchStatusBloc : public PagedListBloc<Post, WatchStatusState, WatchStatus
     Q_PROPERTY(WatchStatusState state READ state NOTIFY stateChanged)
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{20, PagedTrigger::OnScroll, true};
+
     explicit WatchStatusBloc(std::shared_ptr<UserRepository> users, QObject *parent = nullptr);
 
     WatchStatusFilter selectedFilter() const { return m_filter; }

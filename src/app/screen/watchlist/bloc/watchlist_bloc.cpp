@@ -9,7 +9,7 @@
 Q_LOGGING_CATEGORY(lcWatchlist, "zelmora.watchlist")
 
 WatchlistBloc::WatchlistBloc(std::shared_ptr<VideoRepository> videos, QObject *parent)
-    : PagedListBloc(PagedLists::watchlist, lcWatchlist(), parent), m_videos(std::move(videos))
+    : PagedListBloc(kRules, lcWatchlist(), parent), m_videos(std::move(videos))
 {
 }
 

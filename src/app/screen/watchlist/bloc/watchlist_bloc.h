@@ -24,6 +24,9 @@ class WatchlistBloc : public PagedListBloc<Post>
     QML_UNCREATABLE("made by its route")
 
 public:
+    // Its paging rules (PagedListRules).
+    static constexpr PagedListRules kRules{0, PagedTrigger::NearEndWhenIdle, true, true};
+
     explicit WatchlistBloc(std::shared_ptr<VideoRepository> videos, QObject *parent = nullptr);
 
     static QString clearedText();
