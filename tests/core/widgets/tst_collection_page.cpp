@@ -3,6 +3,12 @@
 // own empty text and nothing of the error or the grid.
 #include "core/route_extras.h"
 #include "core/route_paths.h"
+#include "screen/categories/categories_routes.h"
+#include "screen/home/home_routes.h"
+#include "screen/recently_viewed/recently_viewed_routes.h"
+#include "screen/user_lists/user_lists_routes.h"
+#include "screen/watch_status/watch_status_routes.h"
+#include "screen/watchlist/watchlist_routes.h"
 #include "core/router.h"
 #include "support/items.h"
 #include "support/test_app.h"
