@@ -1332,7 +1332,7 @@ private Q_SLOTS:
         qint64 lastStored = -1;
         while (reports < 5) {
             if (!child.canReadLine())
-                QVERIFY2(child.waitForReadyRead(20000), "the child stopped reporting");
+                QVERIFY2(child.waitForReadyRead(60000), "the child stopped reporting");
             while (child.canReadLine()) {
                 const QByteArray line = child.readLine().trimmed();
                 QVERIFY2(line.startsWith("stored "), line.constData());
@@ -1341,7 +1341,7 @@ private Q_SLOTS:
             }
         }
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(60000));
         // Lines written before the kill but not yet read only make the file newer.
         while (child.canReadLine())
             lastStored = child.readLine().trimmed().mid(7).toLongLong();

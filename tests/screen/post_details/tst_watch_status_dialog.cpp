@@ -74,10 +74,25 @@ class TestWatchStatusDialog : public QObject
     }
 
     // Opens the field's list and picks a row.
+    // The option lies whole inside its list: the list takes its height from its rows once they are
+    // laid out, and a click before that lands outside it.
+    static bool wholeInList(QQuickItem *option)
+    {
+        QQuickItem *list = option ? option->parentItem() : nullptr;
+        while (list && !list->inherits("QQuickListView"))
+            list = list->parentItem();
+        if (!list)
+            return false;
+        const QRectF inList = option->mapRectToItem(list, QRectF(0, 0, option->width(), option->height()));
+        return inList.top() >= 0 && inList.bottom() <= list->height() + 0.5;
+    }
+
     void choose(const QString &field, int row)
     {
         click(shown(field));
         QTRY_VERIFY(shown(u"dropdownOption:%1"_s.arg(row)));
+        QTRY_VERIFY(shown(field)->property("isOpen").toBool());
+        QTRY_VERIFY(wholeInList(shown(u"dropdownOption:%1"_s.arg(row))));
         click(shown(u"dropdownOption:%1"_s.arg(row)));
         QTRY_VERIFY(!shown(u"dropdownOption:%1"_s.arg(row)));
     }
