@@ -24,6 +24,7 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
     m_type = m_args.type;
 
     m_streamTimer = m_timerSource->createTimer(this);
+    m_waits = new PlayerWaits;
     m_screenSaver = new ScreenSaverInhibitor(this);
     m_controls = new PlayerControls(m_engine, *m_timerSource, this);
     connect(m_controls, &PlayerControls::unlocked, this, &PlayerSession::updateNextEpisodeShown);
@@ -43,7 +44,7 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
     connect(m_streamTimer, &PlayerTimer::timeout, this, [this] {
         if (m_waitingForStream) {
             m_waitingForStream = false;
-            Q_EMIT streamWaitEnded();
+            Q_EMIT m_waits->streamWaitEnded();
         }
     });
 }
@@ -51,6 +52,7 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
 PlayerSession::~PlayerSession()
 {
     dispose();
+    m_waits->deleteLater();
 }
 
 // --- start ---------------------------------------------------------------------------------------
@@ -119,7 +121,7 @@ BlocTask<> PlayerSession::initPlayback()
         if (!resume) {
             m_awaitingResumeAnswer = true;
             Q_EMIT resumeOfferRequested();
-            const bool answer = co_await qCoro(this, &PlayerSession::resumeAnswered);
+            const bool answer = co_await qCoro(m_waits, &PlayerWaits::resumeAnswered);
             m_awaitingResumeAnswer = false;
             resume = answer;
         }
@@ -148,7 +150,7 @@ void PlayerSession::answerResume(bool resume)
 {
     if (m_awaitingResumeAnswer) {
         m_awaitingResumeAnswer = false;
-        Q_EMIT resumeAnswered(resume);
+        Q_EMIT m_waits->resumeAnswered(resume);
     }
 }
 
@@ -158,7 +160,7 @@ BlocTask<> PlayerSession::waitForStream(std::chrono::milliseconds limit)
     if (!m_waitingForStream)
         co_return;
     m_streamTimer->start(limit, false);
-    co_await qCoro(this, &PlayerSession::streamWaitEnded);
+    co_await qCoro(m_waits, &PlayerWaits::streamWaitEnded);
 }
 
 qint64 PlayerSession::resumePositionFromWatchData(const WatchData &row)
@@ -394,7 +396,7 @@ void PlayerSession::onEngineDuration(Micros duration)
         if (m_waitingForStream) {
             m_waitingForStream = false;
             m_streamTimer->stop();
-            Q_EMIT streamWaitEnded();
+            Q_EMIT m_waits->streamWaitEnded();
         }
         if (!m_videoReady) {
             m_videoReady = true;
@@ -557,11 +559,11 @@ void PlayerSession::close()
     // Steps waiting on the screen wake up and end there.
     if (m_waitingForStream) {
         m_waitingForStream = false;
-        Q_EMIT streamWaitEnded();
+        Q_EMIT m_waits->streamWaitEnded();
     }
     if (m_awaitingResumeAnswer) {
         m_awaitingResumeAnswer = false;
-        Q_EMIT resumeAnswered(false);
+        Q_EMIT m_waits->resumeAnswered(false);
     }
 }
 

@@ -30,6 +30,18 @@ class AppRepository;
 class VideoRepository;
 class ScreenSaverInhibitor;
 
+// The wake-ups the session's waiting steps wait for. Kept apart from the session: the wake-up of a
+// step is delivered later through this object, so a session destroyed while a step waits hands it
+// over, and the step still wakes, finds its session closed and ends.
+class PlayerWaits : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void streamWaitEnded();
+    void resumeAnswered(bool resume);
+};
+
 // The player screen's life cycle and playback: start, the engine's streams, resume, quality and
 // episode switches, leaving and disposal. The view only draws it and forwards input. Its pieces are
 // its children and close with it: the controls over the picture (PlayerControls), the menus and
@@ -191,9 +203,6 @@ Q_SIGNALS:
     void subtitleLinesChanged();
     // The start sequence ended (played, or gave up).
     void startFinished();
-    // Internal wake-ups of waiting steps.
-    void streamWaitEnded();
-    void resumeAnswered(bool resume);
 
 private:
     BlocTask<> initPlayback();
@@ -222,6 +231,8 @@ private:
     std::shared_ptr<PlayerTimerSource> m_timerSource;
 
     PlayerTimer *m_streamTimer = nullptr;
+    // Not a child: a session destroyed while a step waits lets it go later (see the destructor).
+    PlayerWaits *m_waits = nullptr;
     ScreenSaverInhibitor *m_screenSaver = nullptr;
     PlayerWatchProgress *m_progress = nullptr;
     PlayerSettings *m_settings = nullptr;
