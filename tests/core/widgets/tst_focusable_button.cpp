@@ -1,5 +1,7 @@
 #include "core/widgets/widget_helpers.h"
 
+#include "support/scene_view.h"
+
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -103,17 +105,9 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        const QString path = m_dir.filePath(QStringLiteral("scene.qml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(kScene);
-        file.close();
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_view->setSource(QUrl::fromLocalFile(path));
-        QVERIFY2(m_view->status() == QQuickView::Ready, qPrintable(m_view->errors().value(0).toString()));
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QString error;
+        m_view = showScene(m_dir, kScene, error);
+        QVERIFY2(m_view, qPrintable(error));
         m_root = m_view->rootObject();
     }
 
