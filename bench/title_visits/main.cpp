@@ -1,7 +1,8 @@
 // Title page visits through the router, the program wired as the tests wire it (the fake service,
 // the program's own locator and window), in an X session.
 //
-//   bench_title_visits [--trips N] [--bare-runs N] [--settle MS] [--classes] [--gc] [--end-after-trips] [--answers]
+//   bench_title_visits [--trips N] [--bare-runs N] [--settle MS] [--rest MS] [--classes] [--gc]
+//                      [--end-after-trips] [--answers]
 //
 // 1. Round trips: the home page, then N times "/post-details" pushed for a title of the home page's
 //    first row and popped again. Each visit is timed from the push to the first frame presented with
@@ -11,6 +12,8 @@
 //    the home page, MS (50) after it is drawn; --classes lists the classes whose live objects grew
 //    after the tenth trip; --gc collects the script heap before each reading; --end-after-trips ends
 //    the program at once after the trips (for a heap profiler: what is still held shows as not freed).
+//    At trips 10 and N both are read again after a rest of MS (1500): what the program keeps, as
+//    against what it has not yet released.
 //    The same visits are also timed from the arrival of the last service answer the page asked for
 //    (the fake service stamps each answer) to that frame; --answers lists, for the first four trips,
 //    when each request reached the service and when its answer left, from the push.
@@ -301,6 +304,11 @@ int main(int argc, char **argv)
     if (settle > 0 && settle + 1 < args.size())
         settleMs = std::max(0, args[settle + 1].toInt());
     // For a heap profiler: ends at once after the trips, so what is still held shows as not freed.
+    // The pause before the rested readings at trips 10 and the last.
+    int restMs = 1500;
+    const qsizetype rest = args.indexOf(QLatin1String("--rest"));
+    if (rest > 0 && rest + 1 < args.size())
+        restMs = std::max(0, args[rest + 1].toInt());
     const bool endAfterTrips = args.contains(QLatin1String("--end-after-trips"));
     const bool traceAnswers = args.contains(QLatin1String("--answers"));
 
@@ -332,6 +340,7 @@ int main(int argc, char **argv)
     QHash<QByteArray, int> classesAtTen;
     QList<QUrl> sources;
     QList<double> fromAnswers;
+    QList<std::pair<double, double>> rested;
     for (int trip = 0; trip < trips; ++trip) {
         zelmora.service().clearRequests();
         QElapsedTimer start;
@@ -370,6 +379,12 @@ int main(int argc, char **argv)
         objects.append(liveObjects());
         if (classes && trip == 9)
             classesAtTen = liveClasses();
+        // What is kept, as against what waits to be released: the same two readings again after a
+        // pause longer than the program's delayed release of left pages.
+        if (trip == 9 || trip == trips - 1) {
+            QTest::qWait(restMs);
+            rested.append({rssMiB(), heapMiB()});
+        }
     }
 
     std::printf("round trips home -> title -> back through the router: %d; load average at the end: ", trips);
@@ -394,6 +409,11 @@ int main(int argc, char **argv)
     std::printf("heap in use (malloc): after the first trip %.1f MiB, after 10 %.1f MiB, after %d %.1f MiB "
                 "(%+.2f MiB over trips 10-%d)\n",
                 heap.first(), heap[9], trips, heap.last(), heap.last() - heap[9], trips);
+    if (rested.size() == 2)
+        std::printf("after a %d ms rest at trips 10 and %d: resident memory %.1f -> %.1f MiB (%+.2f MiB), "
+                    "heap in use %.1f -> %.1f MiB (%+.2f MiB)\n",
+                    restMs, trips, rested[0].first, rested[1].first, rested[1].first - rested[0].first,
+                    rested[0].second, rested[1].second, rested[1].second - rested[0].second);
     std::printf("live QObjects: after the first trip %lld, after 10 %lld, after %d %lld (%+lld over trips 10-%d)\n",
                 static_cast<long long>(objects.first()), static_cast<long long>(objects[9]), trips,
                 static_cast<long long>(objects.last()), static_cast<long long>(objects.last() - objects[9]), trips);

@@ -18,14 +18,18 @@ Item {
     // the home page made into it; then going to "/main" only has to show them.
     readonly property bool preparingShell: Router.path === RoutePaths.splash
 
+    // Its source is set once the application is complete (see there).
     Loader {
         id: shell
         anchors.fill: parent
         visible: Router.topInShell || app.preparingShell
         opacity: Router.topInShell ? 1 : 0
         enabled: Router.topInShell
-        source: "qrc:/qt/qml/Zelmora/screen/main/MainScreen.qml"
-        onLoaded: item.objectName = "shellFrame"
+        onLoaded: {
+            item.objectName = "shellFrame"
+            if (Router.path === RoutePaths.splash)
+                app.prepareHome()
+        }
     }
 
     // The home page made ahead of "/main", once the splash is up. Made in one go rather than incubated:
@@ -117,6 +121,10 @@ Item {
     }
 
     Component.onCompleted: {
+        // A start at the splash makes the shell piecewise between frames behind it, so the splash's first
+        // frame does not wait for it; a start at another page needs the shell in its first frame.
+        shell.asynchronous = Router.depth === 0
+        shell.source = "qrc:/qt/qml/Zelmora/screen/main/MainScreen.qml"
         if (Router.depth === 0)
             Router.go(RoutePaths.splash)
         else if (Router.path === RoutePaths.splash)

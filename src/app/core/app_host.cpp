@@ -33,22 +33,41 @@ constexpr int kReleaseDelayMs = 500;
 
 // A page's items and state are deleted once it leaves, but script values that still point at its
 // records live until the script heap is next collected, which a few pages never trigger; and the heap
-// they freed stays with the process. Both are let go a while after the last left page was destroyed
-// (counted from its destruction: a busy machine can delay that well past the departure).
+// they freed stays with the process. Both are let go a while after a left page was destroyed
+// (counted from its destruction: a busy machine can delay that well past the departure); pages that
+// leave while one release waits join it rather than putting it off, so quick trips still release.
+class LeftPagesRelease : public QObject
+{
+    Q_OBJECT
+public:
+    explicit LeftPagesRelease(AppHost *host) : QObject(host)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(kReleaseDelayMs);
+        connect(&m_timer, &QTimer::timeout, this, [host] {
+            if (!host->engine())
+                return;
+            host->engine()->collectGarbage();
+#ifdef __GLIBC__
+            malloc_trim(0);
+#endif
+        });
+    }
+
+public Q_SLOTS:
+    void pageGone()
+    {
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 void releaseLeftPages(AppHost *host, QObject *root)
 {
-    auto *release = new QTimer(host);
-    release->setSingleShot(true);
-    release->setInterval(kReleaseDelayMs);
-    QObject::connect(release, &QTimer::timeout, host, [host] {
-        if (!host->engine())
-            return;
-        host->engine()->collectGarbage();
-#ifdef __GLIBC__
-        malloc_trim(0);
-#endif
-    });
-    QObject::connect(root, SIGNAL(pageGone()), release, SLOT(start()));
+    QObject::connect(root, SIGNAL(pageGone()), new LeftPagesRelease(host), SLOT(pageGone()));
 }
 
 const QUrl kRootView(QStringLiteral("qrc:/qt/qml/Zelmora/core/AppRoot.qml"));
@@ -126,7 +145,9 @@ QCoro::Task<void> AppHost::start()
         UiProbe::reportWhenDrawn(m_window, QStringLiteral("window"));
     }
     // Before the start sequence, which runs after the same frame: everything it shows has text.
-    afterNextFrame(m_window, this, [] {
+    afterNextFrame(m_window, this, [view = QPointer<QQuickItem>(root)] {
+        if (view)
+            QMetaObject::invokeMethod(view, "preloadViews");
         AppFonts::load();
         UiProbe::report(QStringLiteral("launch"), QStringLiteral("fonts loaded"));
     });
@@ -139,3 +160,5 @@ void AppHost::tearDown()
     delete m_root.data();
     m_engine.reset();
 }
+
+#include "app_host.moc"

@@ -111,38 +111,44 @@ Rectangle {
         font.pixelSize: Theme.bodyLarge
     }
 
-    SplashOfflineDialog {
-        id: offline
-        objectName: "splashOfflineDialog"
+    // The offline notice and the update offer are made only when one is shown: most starts need
+    // neither, and making them would hold back the logo's first frame.
+    Loader {
         anchors.fill: parent
-        visible: root.splash ? root.splash.isError : false
-        details: root.splash && root.splash.isError ? root.splash.details : ""
-        onSupportRequested: {
-            if (root.bloc)
-                root.bloc.openSupport()
-        }
-        onDownloadsRequested: {
-            root.leaving = true
-            Router.go(RoutePaths.downloadManager)
+        active: root.splash ? root.splash.isError : false
+        sourceComponent: SplashOfflineDialog {
+            id: offline
+            objectName: "splashOfflineDialog"
+            details: root.splash && root.splash.isError ? root.splash.details : ""
+            onSupportRequested: {
+                if (root.bloc)
+                    root.bloc.openSupport()
+            }
+            onDownloadsRequested: {
+                root.leaving = true
+                Router.go(RoutePaths.downloadManager)
+            }
         }
     }
 
-    SplashUpdateOverlay {
-        id: overlay
-        objectName: "splashUpdateOverlay"
+    Loader {
         anchors.fill: parent
-        visible: root.overlayShown && (root.splash ? root.splash.isSuccess : false)
-        bloc: root.bloc
-        onUpdateRequested: {
-            if (root.bloc)
-                root.bloc.startUpdateDownload()
-        }
-        onSkipRequested: {
-            if (!root.bloc || root.bloc.state.updateRequired)
-                return
-            root.overlayShown = false
-            root.handOver()
-            root.bloc.resetUpdateDownload()
+        active: root.overlayShown && (root.splash ? root.splash.isSuccess : false)
+        sourceComponent: SplashUpdateOverlay {
+            id: overlay
+            objectName: "splashUpdateOverlay"
+            bloc: root.bloc
+            onUpdateRequested: {
+                if (root.bloc)
+                    root.bloc.startUpdateDownload()
+            }
+            onSkipRequested: {
+                if (!root.bloc || root.bloc.state.updateRequired)
+                    return
+                root.overlayShown = false
+                root.handOver()
+                root.bloc.resetUpdateDownload()
+            }
         }
     }
 
