@@ -307,30 +307,23 @@ Rectangle {
                         }
                     }
 
-                    Button {
+                    FocusableButton {
                         id: submit
                         objectName: "editorSubmit"
                         width: parent.width
                         height: 48
                         enabled: !!root.editor && !root.editor.isSubmitting
-                        text: root.editor && root.editor.isSubmitting ? "در حال ذخیره..."
+                        label: root.editor && root.editor.isSubmitting ? "در حال ذخیره..."
                               : (root.editor && root.editor.isEdit ? "ذخیره تغییرات" : "ایجاد لیست")
+                        radius: Theme.radius14
+                        fill: submit.enabled ? Theme.blueColor : "#3329B6F6"
                         onClicked: root.bloc.submit()
-                        Keys.onReturnPressed: root.bloc.submit()
-                        Keys.onEnterPressed: root.bloc.submit()
-                        contentItem: Text {
-                            text: submit.text
+                        Text {
+                            anchors.centerIn: parent
+                            text: submit.label
                             color: "white"
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontSize15
                             font.bold: true
-                        }
-                        background: Rectangle {
-                            radius: 14
-                            color: submit.enabled ? Theme.blueColor : "#3329B6F6"
-                            border.width: submit.visualFocus ? 2 : 0
-                            border.color: "white"
                         }
                     }
                 }

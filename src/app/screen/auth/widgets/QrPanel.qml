@@ -228,25 +228,15 @@ Rectangle {
                     }
                 }
             }
-            Button {
+            TextButton {
                 objectName: "refreshQr"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "دریافت کد جدید"
-                flat: true
-                leftPadding: Theme.space18
-                rightPadding: Theme.space18
+                label: "دریافت کد جدید"
+                horizontalPadding: Theme.space18
+                implicitHeight: 38
+                radius: Theme.radius10
+                borderColor: Theme.blueColor
                 font.pixelSize: Theme.bodyMedium
-                palette.buttonText: Theme.blueColor
-                background: Rectangle {
-                    implicitHeight: 38
-                    radius: Theme.radius10
-                    color: "transparent"
-                    border.width: parent.visualFocus ? 2 : 1
-                    border.color: parent.visualFocus ? "white" : Theme.blueColor
-                }
-                focusPolicy: Qt.TabFocus
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: root.bloc.refreshQr()
             }
         }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // Offers to go on from the saved position. answered(true) for "go on", answered(false) for "from the
 // start"; closing it any other way (a click outside, Escape) answers false. Answers once; whoever
@@ -55,24 +56,19 @@ Popup {
         Row {
             width: parent.width
             spacing: 12
-            Button {
+            TextButton {
                 objectName: "resumeYes"
                 width: (parent.width - 12) / 2
-                text: "پخش از ادامه"
-                focusPolicy: Qt.NoFocus
-                font.family: Theme.fontFamily
-                palette.button: Theme.blueColor
-                palette.buttonText: "white"
+                label: "پخش از ادامه"
+                fill: Theme.blueColor
+                textColor: "white"
                 onClicked: root.answer(true)
             }
-            Button {
+            TextButton {
                 objectName: "resumeNo"
                 width: (parent.width - 12) / 2
-                text: "پخش از ابتدا"
-                flat: true
-                focusPolicy: Qt.NoFocus
-                font.family: Theme.fontFamily
-                palette.buttonText: "white"
+                label: "پخش از ابتدا"
+                textColor: "white"
                 onClicked: root.answer(false)
             }
         }
