@@ -26,18 +26,18 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     width: 380
-    padding: 24
+    padding: Theme.space24
     onClosed: root.answer(false)
 
     background: Rectangle {
-        color: "#1E1E22"
-        radius: 16
+        color: Theme.dialogColor
+        radius: Theme.radius16
     }
 
     contentItem: Column {
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
-        spacing: 22
+        spacing: Theme.space22
 
         Text {
             objectName: "resumeText"
@@ -49,13 +49,13 @@ Popup {
             lineHeight: 1.5
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.weight: Font.DemiBold
         }
 
         Row {
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
             TextButton {
                 objectName: "resumeYes"
                 width: (parent.width - 12) / 2
