@@ -224,6 +224,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor color121218 MEMBER m_color121218 CONSTANT)
     Q_PROPERTY(QColor color14299BF6 MEMBER m_color14299BF6 CONSTANT)
     Q_PROPERTY(QColor color15151B MEMBER m_color15151B CONSTANT)
+    Q_PROPERTY(QColor color15151C MEMBER m_color15151C CONSTANT)
     Q_PROPERTY(QColor color15151F MEMBER m_color15151F CONSTANT)
     Q_PROPERTY(QColor color16161B MEMBER m_color16161B CONSTANT)
     Q_PROPERTY(QColor color16161F MEMBER m_color16161F CONSTANT)
@@ -244,6 +245,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor color1E1E2C MEMBER m_color1E1E2C CONSTANT)
     Q_PROPERTY(QColor color1E2A33 MEMBER m_color1E2A33 CONSTANT)
     Q_PROPERTY(QColor color1FEF4444 MEMBER m_color1FEF4444 CONSTANT)
+    Q_PROPERTY(QColor color1FF45050 MEMBER m_color1FF45050 CONSTANT)
     Q_PROPERTY(QColor color202024 MEMBER m_color202024 CONSTANT)
     Q_PROPERTY(QColor color202028 MEMBER m_color202028 CONSTANT)
     Q_PROPERTY(QColor color22222E MEMBER m_color22222E CONSTANT)
@@ -261,8 +263,10 @@ class Theme : public QObject
     Q_PROPERTY(QColor color330EA5E9 MEMBER m_color330EA5E9 CONSTANT)
     Q_PROPERTY(QColor color33121216 MEMBER m_color33121216 CONSTANT)
     Q_PROPERTY(QColor color33299BF6 MEMBER m_color33299BF6 CONSTANT)
+    Q_PROPERTY(QColor color3329B6F6 MEMBER m_color3329B6F6 CONSTANT)
     Q_PROPERTY(QColor color33EAB308 MEMBER m_color33EAB308 CONSTANT)
     Q_PROPERTY(QColor color33EF4444 MEMBER m_color33EF4444 CONSTANT)
+    Q_PROPERTY(QColor color33F45050 MEMBER m_color33F45050 CONSTANT)
     Q_PROPERTY(QColor color3A3A45 MEMBER m_color3A3A45 CONSTANT)
     Q_PROPERTY(QColor color40121216 MEMBER m_color40121216 CONSTANT)
     Q_PROPERTY(QColor color404ADE80 MEMBER m_color404ADE80 CONSTANT)
@@ -460,6 +464,7 @@ private:
     QColor m_color121218{QColor::fromRgba(0xFF121218)};
     QColor m_color14299BF6{QColor::fromRgba(0x14299BF6)};
     QColor m_color15151B{QColor::fromRgba(0xFF15151B)};
+    QColor m_color15151C{QColor::fromRgba(0xFF15151C)};
     QColor m_color15151F{QColor::fromRgba(0xFF15151F)};
     QColor m_color16161B{QColor::fromRgba(0xFF16161B)};
     QColor m_color16161F{QColor::fromRgba(0xFF16161F)};
@@ -480,6 +485,7 @@ private:
     QColor m_color1E1E2C{QColor::fromRgba(0xFF1E1E2C)};
     QColor m_color1E2A33{QColor::fromRgba(0xFF1E2A33)};
     QColor m_color1FEF4444{QColor::fromRgba(0x1FEF4444)};
+    QColor m_color1FF45050{QColor::fromRgba(0x1FF45050)};
     QColor m_color202024{QColor::fromRgba(0xFF202024)};
     QColor m_color202028{QColor::fromRgba(0xFF202028)};
     QColor m_color22222E{QColor::fromRgba(0xFF22222E)};
@@ -497,8 +503,10 @@ private:
     QColor m_color330EA5E9{QColor::fromRgba(0x330EA5E9)};
     QColor m_color33121216{QColor::fromRgba(0x33121216)};
     QColor m_color33299BF6{QColor::fromRgba(0x33299BF6)};
+    QColor m_color3329B6F6{QColor::fromRgba(0x3329B6F6)};
     QColor m_color33EAB308{QColor::fromRgba(0x33EAB308)};
     QColor m_color33EF4444{QColor::fromRgba(0x33EF4444)};
+    QColor m_color33F45050{QColor::fromRgba(0x33F45050)};
     QColor m_color3A3A45{QColor::fromRgba(0xFF3A3A45)};
     QColor m_color40121216{QColor::fromRgba(0x40121216)};
     QColor m_color404ADE80{QColor::fromRgba(0x404ADE80)};

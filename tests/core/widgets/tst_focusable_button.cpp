@@ -14,8 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
-// The application's one button in each of its looks: the keyboard presses every look alike, and each
-// look draws its face at the size and corner its callers were drawn with.
+// The application's one button in each of its looks and as the text button built on it: the keyboard
+// presses every look alike, and each look draws its face at the size and corner its callers were
+// drawn with.
 
 namespace {
 
@@ -70,6 +71,13 @@ Row {
         property int clicks: 0
         onClicked: clicks++
     }
+    TextButton {
+        objectName: "text"
+        label: "خارج شوید از همه دستگاه ها"
+        font.pixelSize: Theme.fontSize15
+        property int clicks: 0
+        onClicked: clicks++
+    }
 }
 )QML";
 
@@ -116,7 +124,7 @@ private Q_SLOTS:
     void keyboard_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"plain", "filled", "tinted", "link", "icon"})
+        for (const char *name : {"plain", "filled", "tinted", "link", "icon", "text"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -144,7 +152,7 @@ private Q_SLOTS:
         target->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_view.get(), Qt::Key_Return);
         QCOMPARE(clicks(name), 3);
-        for (const QString &other : {u"plain"_s, u"filled"_s, u"tinted"_s, u"link"_s, u"icon"_s}) {
+        for (const QString &other : {u"plain"_s, u"filled"_s, u"tinted"_s, u"link"_s, u"icon"_s, u"text"_s}) {
             QTest::keyClick(m_view.get(), Qt::Key_Tab);
             QVERIFY2(!target->hasActiveFocus(), qPrintable(other));
         }
@@ -161,6 +169,7 @@ private Q_SLOTS:
         QTest::newRow("tinted") << u"tinted"_s << QSizeF(32, 0) << QSizeF(0, 40) << 12.0;
         QTest::newRow("link") << u"link"_s << QSizeF(8, 8) << QSizeF() << 6.0;
         QTest::newRow("icon") << u"icon"_s << QSizeF() << QSizeF(40, 40) << 10.0;
+        QTest::newRow("text preset") << u"text"_s << QSizeF(8, 8) << QSizeF() << 2.0;
     }
 
     // Each look's face is drawn inside its box, and the box keeps its callers' size and corner.

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // A collection whose first page failed: the message and "تلاش مجدد".
 Column {
@@ -21,12 +21,10 @@ Column {
         color: Theme.white60
         font.pixelSize: Theme.fontSize15
     }
-    Button {
+    TextButton {
         objectName: "collectionRetry"
         anchors.horizontalCenter: parent.horizontalCenter
-        flat: true
-        text: "تلاش مجدد"
-        palette.buttonText: Theme.blueColor
+        label: "تلاش مجدد"
         onClicked: root.retry()
     }
 }

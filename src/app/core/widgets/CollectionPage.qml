@@ -32,7 +32,7 @@ Rectangle {
     property int moreCells: 5
     // Replaces those cards (with the grid's bottom space).
     property Component moreFooter: null
-    property real bodyTopMargin: 32
+    property real bodyTopMargin: Theme.space32
 
     // Title cards: each with its remove button; the tap arrives as removeRequested.
     property bool removable: false
@@ -73,14 +73,14 @@ Rectangle {
     Item {
         id: header
         objectName: root.name + "Header"
-        anchors { top: parent.top; topMargin: 16; left: parent.left; right: parent.right; leftMargin: 32; rightMargin: 32 }
+        anchors { top: parent.top; topMargin: Theme.space16; left: parent.left; right: parent.right; leftMargin: Theme.space32; rightMargin: Theme.space32 }
         // With actions, as tall as they are.
         height: actions.children.length > 0 ? actions.height : titleRow.height
 
         Row {
             id: titleRow
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-            spacing: 12
+            spacing: Theme.space12
             ZelmoraBackButton {
                 id: back
                 visible: root.hasBack
@@ -88,7 +88,7 @@ Rectangle {
             Row {
                 id: titleLine
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 16
+                spacing: Theme.space16
                 Text {
                     objectName: root.name + "Heading"
                     anchors.verticalCenter: parent.verticalCenter
@@ -114,13 +114,13 @@ Rectangle {
 
     Item {
         id: toolbarSlot
-        anchors { top: header.bottom; topMargin: toolbarSlot.children.length > 0 ? 20 : 0; left: parent.left; right: parent.right; leftMargin: 32; rightMargin: 32 }
+        anchors { top: header.bottom; topMargin: toolbarSlot.children.length > 0 ? Theme.space20 : 0; left: parent.left; right: parent.right; leftMargin: Theme.space32; rightMargin: Theme.space32 }
         height: childrenRect.height
     }
 
     Item {
         id: body
-        anchors { top: toolbarSlot.bottom; topMargin: root.bodyTopMargin; bottom: parent.bottom; left: parent.left; right: parent.right; leftMargin: 32; rightMargin: 32 }
+        anchors { top: toolbarSlot.bottom; topMargin: root.bodyTopMargin; bottom: parent.bottom; left: parent.left; right: parent.right; leftMargin: Theme.space32; rightMargin: Theme.space32 }
 
         readonly property bool loading: !root.listState || root.listState.isInitial || root.listState.isLoading
         readonly property bool clearing: !!root.listState && root.listState.isSuccess && root.listState.isClearingAll

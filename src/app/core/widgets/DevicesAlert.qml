@@ -103,14 +103,11 @@ Popup {
             }
         }
 
-        Button {
+        TextButton {
             objectName: "allDevices"
             anchors.horizontalCenter: parent.horizontalCenter
-            flat: true
-            text: "خارج شوید از همه دستگاه ها"
-            palette.buttonText: Theme.failedColor
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
+            label: "خارج شوید از همه دستگاه ها"
+            textColor: Theme.failedColor
             onClicked: root.choose(-1)
         }
     }

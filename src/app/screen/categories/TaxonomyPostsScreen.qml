@@ -13,7 +13,7 @@ CollectionPage {
     titleSize: 20
     hasBack: true
     emptyText: "محتوایی در این دسته پیدا نشد"
-    bodyTopMargin: 24
+    bodyTopMargin: Theme.space24
     // A spinner, not shimmer cards, below the grid while the next page loads.
     moreFooter: Item {
         width: root.grid.width

@@ -118,9 +118,9 @@ Rectangle {
             textFormat: Text.PlainText
             color: "white"
             style: Text.Outline
-            styleColor: "#80000000"
+            styleColor: Theme.black50
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontSize18
             font.weight: Font.DemiBold
         }
 

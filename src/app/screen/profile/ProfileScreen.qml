@@ -103,15 +103,13 @@ Rectangle {
         visible: !root.page || root.page.isInitial
     }
 
-    Button {
+    TextButton {
         objectName: "profileRetry"
         anchors.centerIn: parent
         visible: !!root.page && root.page.showsRetry
-        flat: true
-        text: "تلاش مجدد"
+        label: "تلاش مجدد"
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSize16
-        palette.buttonText: Theme.blueColor
         onClicked: root.bloc.load()
     }
 

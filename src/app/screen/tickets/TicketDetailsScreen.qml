@@ -59,14 +59,12 @@ Rectangle {
             font.pixelSize: Theme.fontSize16
         }
 
-        Button {
+        TextButton {
             objectName: "ticketDetailsBack"
             anchors.horizontalCenter: parent.horizontalCenter
-            flat: true
-            text: "بازگشت"
+            label: "بازگشت"
             font.family: "dana"
             font.pixelSize: Theme.fontSize15
-            palette.buttonText: Theme.blueColor
             onClicked: root.goBack()
         }
     }

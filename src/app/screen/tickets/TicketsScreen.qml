@@ -60,14 +60,12 @@ Rectangle {
             font.pixelSize: Theme.fontSize16
         }
 
-        Button {
+        TextButton {
             objectName: "ticketsRetry"
             anchors.horizontalCenter: parent.horizontalCenter
-            flat: true
-            text: "تلاش مجدد"
+            label: "تلاش مجدد"
             font.family: "dana"
             font.pixelSize: Theme.fontSize15
-            palette.buttonText: Theme.blueColor
             onClicked: root.bloc.load()
         }
     }

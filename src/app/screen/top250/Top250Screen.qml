@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
 import Zelmora.screen.top250
@@ -82,10 +81,9 @@ Rectangle {
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: Theme.fontSize15
             }
-            Button {
+            TextButton {
                 anchors.horizontalCenter: parent.horizontalCenter
-                flat: true
-                text: "تلاش مجدد"
+                label: "تلاش مجدد"
                 onClicked: root.bloc.load()
             }
         }

@@ -77,7 +77,7 @@ Rectangle {
             y: 16
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(937, scroller.width - 64)
-            spacing: 24
+            spacing: Theme.space24
 
             Item {
                 objectName: "editorHeader"
@@ -88,7 +88,7 @@ Rectangle {
                     anchors { left: parent.left; verticalCenter: parent.verticalCenter }
                     text: root.editor && root.editor.isEdit ? "ویرایش لیست" : "ایجاد لیست جدید"
                     color: "white"
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.fontSize24
                     font.bold: true
                 }
                 Item {
@@ -98,12 +98,12 @@ Rectangle {
                     height: backRow.height
                     Row {
                         id: backRow
-                        spacing: 6
+                        spacing: Theme.space6
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "بازگشت به لیست های من"
-                            color: backArea.containsMouse ? "white" : "#B3FFFFFF"
-                            font.pixelSize: 14
+                            color: backArea.containsMouse ? "white" : Theme.white70
+                            font.pixelSize: Theme.fontSize14
                         }
                         Image {
                             anchors.verticalCenter: parent.verticalCenter
@@ -134,36 +134,36 @@ Rectangle {
                 objectName: "editorForm"
                 width: parent.width
                 height: formColumn.height + 48
-                radius: 24
-                color: "#0FFFFFFF"
+                radius: Theme.radius24
+                color: Theme.white6
                 border.width: 1
-                border.color: "#14FFFFFF"
+                border.color: Theme.white8
 
                 Column {
                     id: formColumn
                     x: 24
                     y: 24
                     width: parent.width - 48
-                    spacing: 20
+                    spacing: Theme.space20
 
                     // Labels and fields read from the right (explicit alignments are mirrored).
                     component FieldLabel: Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft
-                        color: "#CCFFFFFF"
-                        font.pixelSize: 14
+                        color: Theme.white80
+                        font.pixelSize: Theme.fontSize14
                         font.bold: true
                     }
                     component FieldBox: Rectangle {
-                        radius: 14
-                        color: "#14FFFFFF"
+                        radius: Theme.radius14
+                        color: Theme.white8
                         border.width: 1
-                        border.color: "#1FFFFFFF"
+                        border.color: Theme.white12
                     }
 
                     Column {
                         width: parent.width
-                        spacing: 8
+                        spacing: Theme.space8
                         FieldLabel { objectName: "editorNameLabel"; text: "نام لیست" }
                         TextField {
                             id: nameField
@@ -172,8 +172,8 @@ Rectangle {
                             horizontalAlignment: TextInput.AlignLeft
                             placeholderText: "نام لیست را وارد کنید ..."
                             color: "white"
-                            placeholderTextColor: "#66FFFFFF"
-                            font.pixelSize: 15
+                            placeholderTextColor: Theme.white40
+                            font.pixelSize: Theme.fontSize15
                             background: FieldBox {}
                             onTextEdited: root.bloc.changeTitle(text)
                             // Enter saves.
@@ -182,7 +182,7 @@ Rectangle {
                     }
                     Column {
                         width: parent.width
-                        spacing: 8
+                        spacing: Theme.space8
                         FieldLabel { objectName: "editorContentLabel"; text: "توضیحات لیست" }
                         TextArea {
                             id: contentField
@@ -193,8 +193,8 @@ Rectangle {
                             wrapMode: TextEdit.Wrap
                             placeholderText: "لطفاً جزییات لیست خود را وارد کنید ..."
                             color: "white"
-                            placeholderTextColor: "#66FFFFFF"
-                            font.pixelSize: 15
+                            placeholderTextColor: Theme.white40
+                            font.pixelSize: Theme.fontSize15
                             background: FieldBox {}
                             onTextChanged: if (root.bloc && text !== root.editor.content) root.bloc.changeContent(text)
                             // Tab leaves the description (Enter makes a new line in it).
@@ -205,7 +205,7 @@ Rectangle {
                     }
                     Column {
                         width: parent.width
-                        spacing: 8
+                        spacing: Theme.space8
                         FieldLabel { objectName: "editorSearchLabel"; text: "انتخاب فیلم یا سریال" }
                         TextField {
                             id: searchField
@@ -216,12 +216,12 @@ Rectangle {
                             rightPadding: 44
                             placeholderText: "جستجو فیلم، سریال و ..."
                             color: "white"
-                            placeholderTextColor: "#66FFFFFF"
-                            font.pixelSize: 15
+                            placeholderTextColor: Theme.white40
+                            font.pixelSize: Theme.fontSize15
                             background: FieldBox {
                                 Image {
                                     objectName: "editorSearchIcon"
-                                    anchors { right: parent.right; rightMargin: 14; verticalCenter: parent.verticalCenter }
+                                    anchors { right: parent.right; rightMargin: Theme.space14; verticalCenter: parent.verticalCenter }
                                     LayoutMirroring.enabled: false
                                     width: 20
                                     height: 20
@@ -263,7 +263,7 @@ Rectangle {
                         }
                         Column {
                             anchors.centerIn: parent
-                            spacing: 8
+                            spacing: Theme.space8
                             visible: !root.editor || root.editor.selectedCount === 0
                             Image {
                                 anchors.horizontalCenter: parent.horizontalCenter
@@ -277,24 +277,24 @@ Rectangle {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: "لیست شما خالی است"
                                 color: "white"
-                                font.pixelSize: 16
+                                font.pixelSize: Theme.fontSize16
                                 font.bold: true
                             }
                             Text {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: "برای اضافه کردن عنوان جست و جو کنید..."
-                                color: "#99FFFFFF"
-                                font.pixelSize: 13
+                                color: Theme.white60
+                                font.pixelSize: Theme.fontSize13
                             }
                         }
                         ListView {
                             objectName: "editorSelectedRow"
                             anchors.fill: parent
-                            anchors.margins: 24
+                            anchors.margins: Theme.space24
                             visible: !!root.editor && root.editor.selectedCount > 0
                             orientation: ListView.Horizontal
                             layoutDirection: Qt.LeftToRight
-                            spacing: 16
+                            spacing: Theme.space16
                             clip: true
                             model: root.bloc ? root.bloc.selectedPosts : null
                             delegate: UserListEditorPostCard {
@@ -307,30 +307,23 @@ Rectangle {
                         }
                     }
 
-                    Button {
+                    FocusableButton {
                         id: submit
                         objectName: "editorSubmit"
                         width: parent.width
                         height: 48
                         enabled: !!root.editor && !root.editor.isSubmitting
-                        text: root.editor && root.editor.isSubmitting ? "در حال ذخیره..."
+                        label: root.editor && root.editor.isSubmitting ? "در حال ذخیره..."
                               : (root.editor && root.editor.isEdit ? "ذخیره تغییرات" : "ایجاد لیست")
+                        radius: Theme.radius14
+                        fill: submit.enabled ? Theme.blueColor : Theme.color3329B6F6
                         onClicked: root.bloc.submit()
-                        Keys.onReturnPressed: root.bloc.submit()
-                        Keys.onEnterPressed: root.bloc.submit()
-                        contentItem: Text {
-                            text: submit.text
+                        Text {
+                            anchors.centerIn: parent
+                            text: submit.label
                             color: "white"
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontSize15
                             font.bold: true
-                        }
-                        background: Rectangle {
-                            radius: 14
-                            color: submit.enabled ? Theme.blueColor : "#3329B6F6"
-                            border.width: submit.visualFocus ? 2 : 0
-                            border.color: "white"
                         }
                     }
                 }
@@ -344,10 +337,10 @@ Rectangle {
                     y: formColumn.y + searchField.parent.y + searchField.parent.height + 8
                     width: formColumn.width
                     height: 298
-                    radius: 20
-                    color: "#F2181820"
+                    radius: Theme.radius20
+                    color: Theme.colorF2181820
                     border.width: 1
-                    border.color: "#26FFFFFF"
+                    border.color: Theme.white15
 
                     LoadingWidget {
                         anchors.centerIn: parent
@@ -359,17 +352,17 @@ Rectangle {
                         anchors.centerIn: parent
                         visible: !!root.editor && !root.editor.isSearching && root.bloc.searchResults.count === 0
                         text: "نتیجه‌ای یافت نشد"
-                        color: "#99FFFFFF"
-                        font.pixelSize: 14
+                        color: Theme.white60
+                        font.pixelSize: Theme.fontSize14
                     }
                     ListView {
                         objectName: "editorResultsRow"
                         anchors.fill: parent
-                        anchors.margins: 24
+                        anchors.margins: Theme.space24
                         visible: !!root.editor && !root.editor.isSearching && count > 0
                         orientation: ListView.Horizontal
                         layoutDirection: Qt.LeftToRight
-                        spacing: 16
+                        spacing: Theme.space16
                         clip: true
                         model: root.bloc ? root.bloc.searchResults : null
                         delegate: UserListEditorPostCard {

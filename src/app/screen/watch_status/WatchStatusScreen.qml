@@ -25,7 +25,7 @@ CollectionPage {
 
     headerExtras: Row {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.space8
         Repeater {
             model: ["می‌خوام ببینم", "دارم می‌بینم", "دیدمش رفت"]
             delegate: FocusableButton {
@@ -39,14 +39,14 @@ CollectionPage {
                 radius: height / 2
                 accessibleName: tab.modelData
                 onClicked: root.bloc.selectFilter(tab.index)
-                color: selected ? Theme.blueColor : (tab.hovered ? "#1FFFFFFF" : "#12FFFFFF")
+                color: selected ? Theme.blueColor : (tab.hovered ? Theme.white12 : Theme.white7)
                 border.width: selected ? 0 : 1
-                border.color: "#1FFFFFFF"
+                border.color: Theme.white12
                 Text {
                     id: label
                     anchors.centerIn: parent
                     text: tab.modelData
-                    color: tab.selected ? "white" : "#B3FFFFFF"
+                    color: tab.selected ? "white" : Theme.white70
                     font.pixelSize: Theme.bodyLarge
                     font.weight: tab.selected ? Font.Bold : Font.Medium
                 }

@@ -3,6 +3,7 @@
 #include "screen/player/player_screen_host.h"
 #include "support/popup_view.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -54,10 +55,11 @@ private Q_SLOTS:
         QCOMPARE(child("resumeText")->property("text").toString(),
                  QString::fromUtf8("قبلا در حال تماشای این ویدئو بوده اید. آیا ادامه می دهید؟"));
         QCOMPARE(child("resumeText")->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
-        QCOMPARE(child("resumeYes")->property("text").toString(), QString::fromUtf8("پخش از ادامه"));
-        QCOMPARE(child("resumeNo")->property("text").toString(), QString::fromUtf8("پخش از ابتدا"));
-        QVERIFY(!child("resumeYes")->property("flat").toBool());
-        QVERIFY(child("resumeNo")->property("flat").toBool());
+        QCOMPARE(child("resumeYes")->property("label").toString(), QString::fromUtf8("پخش از ادامه"));
+        QCOMPARE(child("resumeNo")->property("label").toString(), QString::fromUtf8("پخش از ابتدا"));
+        // "Go on" is the filled one, "from the start" is flat.
+        QCOMPARE(child("resumeYes")->property("fill").value<QColor>().alpha(), 255);
+        QCOMPARE(child("resumeNo")->property("fill").value<QColor>().alpha(), 0);
         QCOMPARE(child("resumeYes")->mapToScene({0, 0}).y(), child("resumeNo")->mapToScene({0, 0}).y());
         QVERIFY(m_alert->property("modal").toBool());
     }

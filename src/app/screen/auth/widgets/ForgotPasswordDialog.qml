@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // Asks for the account's e-mail address; "ارسال" hands it back trimmed, "انصراف" or a click outside
 // hands back nothing.
@@ -80,19 +81,17 @@ Popup {
         Row {
             anchors.left: parent.left
             spacing: Theme.space10
-            Button {
+            TextButton {
                 objectName: "forgotSend"
-                text: "ارسال"
-                highlighted: true
-                palette.button: Theme.blueColor
-                palette.buttonText: "white"
+                label: "ارسال"
+                fill: Theme.blueColor
+                textColor: "white"
                 onClicked: root.send()
             }
-            Button {
+            TextButton {
                 objectName: "forgotCancel"
-                text: "انصراف"
-                flat: true
-                palette.buttonText: Theme.labelColor
+                label: "انصراف"
+                textColor: Theme.labelColor
                 onClicked: root.close()
             }
         }

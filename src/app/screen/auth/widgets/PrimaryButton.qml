@@ -1,27 +1,22 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The full-width accent button, 48 high.
-AbstractButton {
+FocusableButton {
     id: root
 
-    implicitHeight: 48
-    hoverEnabled: true
-    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
-    focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-    opacity: enabled ? 1 : 0.45
+    property alias text: root.label
 
-    background: Rectangle {
-        radius: Theme.radius12
-        border.width: root.visualFocus ? 2 : 0
-        border.color: "white"
-        color: root.hovered && root.enabled ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
-    }
-    contentItem: Text {
-        text: root.text
+    implicitHeight: 48
+    radius: Theme.radius12
+    fill: root.hovered && root.enabled ? Qt.lighter(Theme.blueColor, 1.1) : Theme.blueColor
+    opacity: enabled ? 1 : 0.45
+    cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+
+    Text {
+        anchors.fill: parent
+        text: root.label
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -29,5 +24,4 @@ AbstractButton {
         font.pixelSize: Theme.bodyLarge
         font.weight: Font.DemiBold
     }
-    HoverHandler { cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 }

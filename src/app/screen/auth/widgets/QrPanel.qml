@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
 import Zelmora.screen.auth
@@ -99,30 +98,22 @@ Rectangle {
                 font.pixelSize: Theme.bodyLarge
                 font.weight: Font.Bold
             }
-            AbstractButton {
+            FocusableButton {
                 objectName: "qrFold"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 26
                 height: 26
-                focusPolicy: Qt.TabFocus
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                Accessible.name: "بستن"
-                background: Rectangle {
-                    radius: Theme.radius7
-                    color: Theme.white10
-                    border.width: parent.visualFocus ? 1 : 0
-                    border.color: "white"
-                }
-                contentItem: Item {
-                    Image {
-                        anchors.centerIn: parent
-                        width: 12
-                        height: 12
-                        sourceSize: Qt.size(24, 24)
-                        source: ZelmoraAssets.image("ic_close.svg")
-                    }
+                accessibleName: "بستن"
+                radius: Theme.radius7
+                fill: Theme.white10
+                cursorShape: Qt.ArrowCursor
+                Image {
+                    anchors.centerIn: parent
+                    width: 12
+                    height: 12
+                    sourceSize: Qt.size(24, 24)
+                    source: ZelmoraAssets.image("ic_close.svg")
                 }
                 onClicked: root.bloc.setQrExpanded(false)
             }
@@ -198,55 +189,31 @@ Rectangle {
                         font.letterSpacing: 4
                         LayoutMirroring.enabled: false
                     }
-                    AbstractButton {
+                    FocusableButton {
                         objectName: "copyLoginCode"
                         anchors.verticalCenter: parent.verticalCenter
+                        look: FocusableButton.Icon
                         width: 32
                         height: 32
-                        focusPolicy: Qt.TabFocus
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-                        Accessible.name: "کپی کد ورود"
-                        hoverEnabled: true
-                        background: Rectangle {
-                            radius: Theme.radius8
-                            color: parent.hovered ? Theme.white20 : Theme.white10
-                            border.width: parent.visualFocus ? 1 : 0
-                            border.color: "white"
-                        }
-                        contentItem: Item {
-                            Image {
-                                anchors.centerIn: parent
-                                width: 16
-                                height: 16
-                                sourceSize: Qt.size(32, 32)
-                                source: ZelmoraAssets.image("ic_copy.svg")
-                            }
-                        }
+                        accessibleName: "کپی کد ورود"
+                        radius: Theme.radius8
+                        fill: Theme.white10
+                        hoverFill: Theme.white20
+                        icon: ZelmoraAssets.image("ic_copy.svg")
+                        iconSourceSize: Qt.size(32, 32)
                         onClicked: root.bloc.copyLoginCode()
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
                     }
                 }
             }
-            Button {
+            TextButton {
                 objectName: "refreshQr"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "دریافت کد جدید"
-                flat: true
-                leftPadding: Theme.space18
-                rightPadding: Theme.space18
+                label: "دریافت کد جدید"
+                horizontalPadding: Theme.space18
+                implicitHeight: 38
+                radius: Theme.radius10
+                borderColor: Theme.blueColor
                 font.pixelSize: Theme.bodyMedium
-                palette.buttonText: Theme.blueColor
-                background: Rectangle {
-                    implicitHeight: 38
-                    radius: Theme.radius10
-                    color: "transparent"
-                    border.width: parent.visualFocus ? 2 : 1
-                    border.color: parent.visualFocus ? "white" : Theme.blueColor
-                }
-                focusPolicy: Qt.TabFocus
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 onClicked: root.bloc.refreshQr()
             }
         }

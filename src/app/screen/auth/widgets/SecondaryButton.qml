@@ -1,33 +1,28 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // The outlined accent button that asks for a code. While `active` is false it keeps its look but a
 // tap does nothing.
-AbstractButton {
+FocusableButton {
     id: root
 
     property bool active: true
+    property alias text: root.label
     signal triggered()
 
-    text: "دریافت کد"
+    label: "دریافت کد"
     implicitHeight: 46
-    implicitWidth: label.implicitWidth + 32
-    hoverEnabled: true
-    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
-    focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    implicitWidth: face.implicitWidth + 32
+    radius: Theme.radius10
+    fill: root.hovered ? Qt.rgba(0.16, 0.71, 0.96, 0.08) : "transparent"
+    borderColor: Theme.blueColor
+    border.width: 1
 
-    background: Rectangle {
-        radius: Theme.radius10
-        color: root.hovered ? Qt.rgba(0.16, 0.71, 0.96, 0.08) : "transparent"
-        border.width: root.visualFocus ? 2 : 1
-        border.color: root.visualFocus ? "white" : Theme.blueColor
-    }
-    contentItem: Text {
-        id: label
-        text: root.text
+    Text {
+        id: face
+        anchors.fill: parent
+        text: root.label
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -39,5 +34,4 @@ AbstractButton {
         if (root.active)
             root.triggered()
     }
-    HoverHandler { cursorShape: Qt.PointingHandCursor }
 }

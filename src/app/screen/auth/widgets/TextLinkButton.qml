@@ -1,28 +1,22 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // A text button in the accent colour.
-AbstractButton {
+FocusableButton {
     id: root
 
-    implicitWidth: label.implicitWidth + 8
-    implicitHeight: label.implicitHeight + 8
-    hoverEnabled: true
-    // Reached by Tab (a click leaves the focus where it was); Enter presses it as Space does.
-    focusPolicy: Qt.TabFocus
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
-    background: Rectangle {
-        visible: root.visualFocus
-        color: "transparent"
-        radius: Theme.radius6
-        border.width: 1
-        border.color: "white"
-    }
-    contentItem: Text {
-        id: label
-        text: root.text
+    property alias text: root.label
+
+    implicitWidth: face.implicitWidth + 8
+    implicitHeight: face.implicitHeight + 8
+    radius: Theme.radius6
+    cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+
+    Text {
+        id: face
+        anchors.fill: parent
+        text: root.label
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -31,5 +25,4 @@ AbstractButton {
         font.weight: Font.DemiBold
         font.underline: root.hovered && root.enabled
     }
-    HoverHandler { cursorShape: root.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor }
 }

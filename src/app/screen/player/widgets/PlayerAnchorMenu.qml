@@ -136,9 +136,9 @@ Item {
         height: Math.min(root.height * 0.55, list.implicitHeight + 16)
         x: (root.width - width) * (alignment + 1) / 2
         y: root._anchorTop - 8 - height
-        radius: 14
+        radius: Theme.radius14
         color: "#F01C1C20"
-        border.color: "#1FFFFFFF"
+        border.color: Theme.white12
         transformOrigin: Item.Bottom
 
         ParallelAnimation {
@@ -155,7 +155,7 @@ Item {
         Flickable {
             id: flick
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: Theme.space8
             contentHeight: list.implicitHeight
             clip: true
             interactive: contentHeight > height
@@ -188,8 +188,8 @@ Item {
                         width: list.width
                         implicitWidth: rowText.implicitWidth + 32
                         height: 38
-                        radius: 8
-                        color: selected ? Theme.blueColor : rowArea.containsMouse || keyed ? "#1FFFFFFF" : "transparent"
+                        radius: Theme.radius8
+                        color: selected ? Theme.blueColor : rowArea.containsMouse || keyed ? Theme.white12 : "transparent"
                         border.color: keyed ? "white" : "transparent"
                         border.width: keyed ? 2 : 0
                         Accessible.role: Accessible.MenuItem
@@ -205,7 +205,7 @@ Item {
                             textFormat: Text.PlainText
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontSize14
                             font.weight: parent.selected ? Font.DemiBold : Font.Normal
                         }
                         MouseArea {
@@ -231,10 +231,10 @@ Item {
                     width: list.width
                     implicitWidth: footerText.implicitWidth + 32
                     height: 38
-                    radius: 8
+                    radius: Theme.radius8
                     readonly property bool keyed: root._keyed && root.keyRow === root.items.length
-                    color: footerArea.containsMouse || keyed ? "#1FFFFFFF" : "transparent"
-                    border.color: keyed ? "white" : "#40FFFFFF"
+                    color: footerArea.containsMouse || keyed ? Theme.white12 : "transparent"
+                    border.color: keyed ? "white" : Theme.white25
                     border.width: keyed ? 2 : 1
                     Accessible.role: Accessible.MenuItem
                     Accessible.name: root.footerLabel
@@ -247,7 +247,7 @@ Item {
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                     }
                     MouseArea {
                         id: footerArea

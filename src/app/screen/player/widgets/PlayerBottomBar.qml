@@ -28,7 +28,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#00000000" }
+            GradientStop { position: 0.0; color: "transparent" }
             GradientStop { position: 1.0; color: "#CC000000" }
         }
     }
@@ -44,10 +44,10 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        anchors.bottomMargin: 14
-        spacing: 6
+        anchors.leftMargin: Theme.space24
+        anchors.rightMargin: Theme.space24
+        anchors.bottomMargin: Theme.space14
+        spacing: Theme.space6
 
         // The next-episode pill, at the right end; it grows in and out.
         Item {
@@ -65,7 +65,7 @@ Item {
                 anchors.bottom: parent.bottom
                 height: 40
                 width: pillRow.implicitWidth + 28
-                radius: 20
+                radius: Theme.radius20
                 color: "white"
 
                 Text {
@@ -75,7 +75,7 @@ Item {
                     textFormat: Text.PlainText
                     color: "black"
                     font.family: Theme.danaFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                     font.weight: Font.DemiBold
                 }
 
@@ -88,7 +88,7 @@ Item {
                     objectName: "playerNextEpisodeKey"
                     activeFocusOnTab: (root.tabStops && pill.visible) || activeFocus
                     name: "پخش قسمت بعد"
-                    radius: 20
+                    radius: Theme.radius20
                     onActivated: root.session.skipNextEpisode()
                 }
             }
@@ -96,14 +96,14 @@ Item {
 
         RowLayout {
             width: parent.width
-            spacing: 12
+            spacing: Theme.space12
 
             Text {
                 objectName: "playerPositionText"
                 text: root.session.formatDuration(root.session.positionMs)
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
             PlayerProgressBar {
                 objectName: "playerProgressBar"
@@ -118,7 +118,7 @@ Item {
                 text: root.session.formatDuration(root.session.durationMs)
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
 
@@ -129,7 +129,7 @@ Item {
             Row {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Theme.space4
 
                 PlayerIconButton {
 
@@ -172,7 +172,7 @@ Item {
 
             Row {
                 anchors.centerIn: parent
-                spacing: 12
+                spacing: Theme.space12
 
                 PlayerIconButton {
 
@@ -204,7 +204,7 @@ Item {
             Row {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: Theme.space4
 
                 PlayerIconButton {
 

@@ -17,7 +17,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#B3000000" }
-            GradientStop { position: 1.0; color: "#00000000" }
+            GradientStop { position: 1.0; color: "transparent" }
         }
     }
 
@@ -41,10 +41,10 @@ Item {
 
     Column {
         anchors.right: parent.right
-        anchors.rightMargin: 24
+        anchors.rightMargin: Theme.space24
         y: 20
         width: parent.width / 2
-        spacing: 2
+        spacing: Theme.space2
 
         Text {
             objectName: "playerTitle"
@@ -53,7 +53,7 @@ Item {
             textFormat: Text.PlainText
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontSize20
             font.weight: Font.Bold
             elide: Text.ElideLeft
             horizontalAlignment: Text.AlignRight
@@ -64,9 +64,9 @@ Item {
             width: parent.width
             text: root.subtitle
             textFormat: Text.PlainText
-            color: "#D9FFFFFF"
+            color: Theme.white85
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize14
             elide: Text.ElideLeft
             horizontalAlignment: Text.AlignRight
         }

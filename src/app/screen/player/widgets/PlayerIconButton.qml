@@ -55,7 +55,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: area.pressed ? "#40FFFFFF" : area.containsMouse ? "#26FFFFFF" : "transparent"
+        color: area.pressed ? Theme.white25 : area.containsMouse ? Theme.white15 : "transparent"
     }
 
     Image {
@@ -73,7 +73,7 @@ Item {
         y: -4
         height: 14
         width: Math.max(height, badgeText.implicitWidth + 8)
-        radius: 4
+        radius: Theme.radius4
         color: Theme.redColor
 
         Text {
@@ -111,7 +111,7 @@ Item {
     Rectangle {
         objectName: "playerFocusRing"
         anchors.fill: parent
-        anchors.margins: -2
+        anchors.margins: -Theme.space2
         radius: width / 2
         color: "transparent"
         border.color: "white"

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // Makes a clickable part of the player's panels reachable with Tab: a ring shows while it has the
 // keyboard, Space and Enter activate it, it scrolls its list to stay in view, and it tells
@@ -9,7 +10,7 @@ Item {
     property string name
     property int role: Accessible.Button
     property bool checked: false
-    property real radius: 8
+    property real radius: Theme.radius8
     property bool ringShown: activeFocus
 
     signal activated()
@@ -86,7 +87,7 @@ Item {
     Rectangle {
         objectName: "playerFocusRing"
         anchors.fill: parent
-        anchors.margins: -3
+        anchors.margins: -Theme.space3
         radius: root.radius + 3
         color: "transparent"
         border.color: "white"

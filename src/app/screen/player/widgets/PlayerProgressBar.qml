@@ -24,7 +24,7 @@ Item {
         width: parent.width
         height: area.containsMouse ? 5 : 2
         radius: height / 2
-        color: "#4DFFFFFF"
+        color: Theme.white30
         Behavior on height { NumberAnimation { duration: 140 } }
 
         Rectangle {
@@ -42,14 +42,14 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 2
         height: 12
-        color: "#B3FFFFFF"
+        color: Theme.white70
     }
 
     Rectangle {
         objectName: "playerSeekThumb"
         width: 16
         height: 16
-        radius: 8
+        radius: Theme.radius8
         color: "white"
         anchors.verticalCenter: parent.verticalCenter
         x: Math.max(0, Math.min(root.width - width, root.value * root.width - width / 2))

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // Offers to go on from the saved position. answered(true) for "go on", answered(false) for "from the
 // start"; closing it any other way (a click outside, Escape) answers false. Answers once; whoever
@@ -25,18 +26,18 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     width: 380
-    padding: 24
+    padding: Theme.space24
     onClosed: root.answer(false)
 
     background: Rectangle {
-        color: "#1E1E22"
-        radius: 16
+        color: Theme.dialogColor
+        radius: Theme.radius16
     }
 
     contentItem: Column {
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
-        spacing: 22
+        spacing: Theme.space22
 
         Text {
             objectName: "resumeText"
@@ -48,31 +49,26 @@ Popup {
             lineHeight: 1.5
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.weight: Font.DemiBold
         }
 
         Row {
             width: parent.width
-            spacing: 12
-            Button {
+            spacing: Theme.space12
+            TextButton {
                 objectName: "resumeYes"
                 width: (parent.width - 12) / 2
-                text: "پخش از ادامه"
-                focusPolicy: Qt.NoFocus
-                font.family: Theme.fontFamily
-                palette.button: Theme.blueColor
-                palette.buttonText: "white"
+                label: "پخش از ادامه"
+                fill: Theme.blueColor
+                textColor: "white"
                 onClicked: root.answer(true)
             }
-            Button {
+            TextButton {
                 objectName: "resumeNo"
                 width: (parent.width - 12) / 2
-                text: "پخش از ابتدا"
-                flat: true
-                focusPolicy: Qt.NoFocus
-                font.family: Theme.fontFamily
-                palette.buttonText: "white"
+                label: "پخش از ابتدا"
+                textColor: "white"
                 onClicked: root.answer(false)
             }
         }

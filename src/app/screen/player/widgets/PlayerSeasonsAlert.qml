@@ -82,7 +82,7 @@ Item {
     Rectangle {
         objectName: "playerSeasonsBackdrop"
         anchors.fill: parent
-        color: "#99000000"
+        color: Theme.black60
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
@@ -97,8 +97,8 @@ Item {
         height: Math.min(root.height * 0.88 - 24, content.implicitHeight + 48)
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        radius: 28
+        anchors.bottomMargin: Theme.space24
+        radius: Theme.radius28
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#26262C" }
             GradientStop { position: 1.0; color: "#141418" }
@@ -112,8 +112,8 @@ Item {
         ColumnLayout {
             id: content
             anchors.fill: parent
-            anchors.margins: 24
-            spacing: 14
+            anchors.margins: Theme.space24
+            spacing: Theme.space14
 
             RowLayout {
                 Layout.fillWidth: true
@@ -123,7 +123,7 @@ Item {
                     textFormat: Text.PlainText
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSize20
                     font.weight: Font.Bold
                     horizontalAlignment: Text.AlignLeft
                 }
@@ -137,7 +137,7 @@ Item {
                     Rectangle {
                         anchors.fill: parent
                         radius: width / 2
-                        color: "#1AFFFFFF"
+                        color: Theme.white10
                         z: -1
                     }
                 }
@@ -145,7 +145,7 @@ Item {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: Theme.space10
                 PlayerIconButton {
                     objectName: "playerSeasonBack"
                     accessibleName: "فصل قبل"
@@ -158,15 +158,15 @@ Item {
                     objectName: "playerSeasonPill"
                     Layout.fillWidth: true
                     height: 40
-                    radius: 20
-                    color: "#1AFFFFFF"
+                    radius: Theme.radius20
+                    color: Theme.white10
                     Text {
                         anchors.centerIn: parent
                         text: chooserModel.seasonPill
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize14
                     }
                     function pick() {
                         const options = chooserModel.seasonOptions
@@ -182,7 +182,7 @@ Item {
                     }
                     PlayerKeyFocus {
                         name: chooserModel.seasonPill
-                        radius: 20
+                        radius: Theme.radius20
                         onActivated: parent.pick()
                     }
                 }
@@ -198,14 +198,14 @@ Item {
 
             Flow {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: Theme.space10
 
                 Rectangle {
                     objectName: "playerQualityPill"
                     height: 36
                     width: qualityText.implicitWidth + 28
-                    radius: 18
-                    color: "#1AFFFFFF"
+                    radius: Theme.radius18
+                    color: Theme.white10
                     Text {
                         id: qualityText
                         anchors.centerIn: parent
@@ -213,7 +213,7 @@ Item {
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize13
                     }
                     function pick() {
                         const options = [{ value: "__all__", label: "همه کیفیت‌ها" }]
@@ -228,7 +228,7 @@ Item {
                     }
                     PlayerKeyFocus {
                         name: chooserModel.qualityPill
-                        radius: 18
+                        radius: Theme.radius18
                         onActivated: parent.pick()
                     }
                 }
@@ -240,14 +240,14 @@ Item {
                         readonly property bool on: modelData.name === "subtitle" ? chooserModel.subtitleOn : chooserModel.dubOn
                         objectName: "playerToggle_" + modelData.name
                         height: 36
-                        spacing: 8
+                        spacing: Theme.space8
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: parent.modelData.label
                             textFormat: Text.PlainText
                             color: "white"
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize13
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
@@ -267,13 +267,13 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 36
                             height: 20
-                            radius: 10
-                            color: parent.on ? Theme.blueColor : "#1FFFFFFF"
-                            border.color: parent.on ? Theme.blueColor : "#1FFFFFFF"
+                            radius: Theme.radius10
+                            color: parent.on ? Theme.blueColor : Theme.white12
+                            border.color: parent.on ? Theme.blueColor : Theme.white12
                             Rectangle {
                                 width: 14
                                 height: 14
-                                radius: 7
+                                radius: Theme.radius7
                                 color: "white"
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: parent.parent.on ? parent.width - width - 3 : 3
@@ -299,13 +299,13 @@ Item {
                 objectName: "playerSeasonsEmpty"
                 visible: chooserModel.seasons.length === 0
                 Layout.fillWidth: true
-                Layout.topMargin: 20
-                Layout.bottomMargin: 20
+                Layout.topMargin: Theme.space20
+                Layout.bottomMargin: Theme.space20
                 text: "قسمتی برای پخش موجود نیست"
                 textFormat: Text.PlainText
-                color: "#B3FFFFFF"
+                color: Theme.white70
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize15
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -322,7 +322,7 @@ Item {
                 Column {
                     id: cards
                     width: body.width
-                    spacing: 12
+                    spacing: Theme.space12
 
                     Repeater {
                         model: chooserModel.seasons
@@ -333,16 +333,16 @@ Item {
                             objectName: "playerSeasonCard"
                             width: cards.width
                             height: seasonColumn.implicitHeight + 16
-                            radius: 18
-                            color: "#0FFFFFFF"
-                            border.color: "#14FFFFFF"
+                            radius: Theme.radius18
+                            color: Theme.white6
+                            border.color: Theme.white8
 
                             Column {
                                 id: seasonColumn
                                 x: 12
                                 y: 8
                                 width: parent.width - 24
-                                spacing: 8
+                                spacing: Theme.space8
 
                                 Item {
                                     width: parent.width
@@ -354,7 +354,7 @@ Item {
                                         textFormat: Text.PlainText
                                         color: "white"
                                         font.family: Theme.fontFamily
-                                        font.pixelSize: 16
+                                        font.pixelSize: Theme.fontSize16
                                         font.weight: Font.DemiBold
                                     }
                                     Image {
@@ -388,15 +388,15 @@ Item {
                                         objectName: "playerTypeSection"
                                         width: seasonColumn.width
                                         height: sectionColumn.implicitHeight + 12
-                                        radius: 14
-                                        color: "#0DFFFFFF"
+                                        radius: Theme.radius14
+                                        color: Theme.white5
 
                                         Column {
                                             id: sectionColumn
                                             x: 10
                                             y: 6
                                             width: parent.width - 20
-                                            spacing: 8
+                                            spacing: Theme.space8
 
                                             Item {
                                                 width: parent.width
@@ -404,7 +404,7 @@ Item {
                                                 Row {
                                                     anchors.left: parent.left
                                                     anchors.verticalCenter: parent.verticalCenter
-                                                    spacing: 8
+                                                    spacing: Theme.space8
                                                     Image {
                                                         width: 20
                                                         height: 20
@@ -417,9 +417,9 @@ Item {
                                                         anchors.verticalCenter: parent.verticalCenter
                                                         text: sectionCard.modelData.title
                                                         textFormat: Text.PlainText
-                                                        color: sectionCard.modelData.accent ? Theme.blueColor : "#D9FFFFFF"
+                                                        color: sectionCard.modelData.accent ? Theme.blueColor : Theme.white85
                                                         font.family: Theme.fontFamily
-                                                        font.pixelSize: 14
+                                                        font.pixelSize: Theme.fontSize14
                                                     }
                                                 }
                                                 Image {
@@ -447,7 +447,7 @@ Item {
                                                 visible: sectionCard.modelData.open
                                                 width: parent.width
                                                 columns: 3
-                                                spacing: 8
+                                                spacing: Theme.space8
 
                                                 Repeater {
                                                     model: sectionCard.modelData.open ? sectionCard.modelData.episodes : []
@@ -459,12 +459,12 @@ Item {
                                                         readonly property string label: modelData.label
                                                         width: (sectionColumn.width - 16) / 3
                                                         height: 44
-                                                        radius: 12
-                                                        color: playing ? (sectionCard.modelData.accent ? Theme.blueColor : "#59FFFFFF") : "#14FFFFFF"
+                                                        radius: Theme.radius12
+                                                        color: playing ? (sectionCard.modelData.accent ? Theme.blueColor : "#59FFFFFF") : Theme.white8
 
                                                         Row {
                                                             anchors.centerIn: parent
-                                                            spacing: 6
+                                                            spacing: Theme.space6
                                                             Image {
                                                                 anchors.verticalCenter: parent.verticalCenter
                                                                 width: 14
@@ -478,7 +478,7 @@ Item {
                                                                 textFormat: Text.PlainText
                                                                 color: "white"
                                                                 font.family: Theme.fontFamily
-                                                                font.pixelSize: 13
+                                                                font.pixelSize: Theme.fontSize13
                                                             }
                                                             Image {
                                                                 objectName: "playerEpisodeWatched"
@@ -503,7 +503,7 @@ Item {
                                                         PlayerKeyFocus {
                                                             objectName: "playerEpisodeCellKey"
                                                             name: parent.label
-                                                            radius: 12
+                                                            radius: Theme.radius12
                                                             onActivated: parent.choose()
                                                         }
                                                     }
@@ -590,12 +590,12 @@ Item {
             height: Math.min(parent.height * 0.6, sheetColumn.implicitHeight + 24)
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            radius: 20
+            radius: Theme.radius20
             color: "#1C1C20"
             MouseArea { anchors.fill: parent }
             Flickable {
                 anchors.fill: parent
-                anchors.margins: 12
+                anchors.margins: Theme.space12
                 contentHeight: sheetColumn.implicitHeight
                 clip: true
                 Column {
@@ -611,22 +611,22 @@ Item {
                             readonly property bool keyed: sheet.keyed && index === sheet.keyRow
                             width: sheetColumn.width
                             height: 44
-                            color: rowArea.containsMouse || keyed ? "#14FFFFFF" : "transparent"
+                            color: rowArea.containsMouse || keyed ? Theme.white8 : "transparent"
                             border.color: keyed ? "white" : "transparent"
                             border.width: keyed ? 2 : 0
-                            radius: 8
+                            radius: Theme.radius8
                             Accessible.role: Accessible.MenuItem
                             Accessible.name: modelData.label
                             Accessible.onPressAction: sheet.answer(modelData.value)
                             Text {
                                 anchors.left: parent.left
-                                anchors.leftMargin: 16
+                                anchors.leftMargin: Theme.space16
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: parent.modelData.label
                                 textFormat: Text.PlainText
                                 color: "white"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontSize14
                             }
                             MouseArea {
                                 id: rowArea

@@ -37,7 +37,7 @@ Rectangle {
     Keys.onEscapePressed: root.closeClicked()
 
     // Rounded on the left corners only: the right half is squared by a plain rectangle.
-    radius: 18
+    radius: Theme.radius18
     Rectangle {
         LayoutMirroring.enabled: false
         anchors.top: parent.top
@@ -56,7 +56,7 @@ Rectangle {
     component SectionTitle: Row {
         property alias text: label.text
         property alias icon: image.source
-        spacing: 8
+        spacing: Theme.space8
         Image {
             id: image
             width: 20
@@ -69,7 +69,7 @@ Rectangle {
             textFormat: Text.PlainText
             color: "white"
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize15
             font.weight: Font.DemiBold
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -83,7 +83,7 @@ Rectangle {
         property var families: []
         signal chosen(int index)
         width: parent.width
-        spacing: 8
+        spacing: Theme.space8
         Repeater {
             model: chips.labels
             Rectangle {
@@ -93,9 +93,9 @@ Rectangle {
                 readonly property bool selected: index === chips.selected
                 width: chipText.implicitWidth + 28
                 height: 34
-                radius: 17
-                color: selected ? Theme.blueColor : "#1AFFFFFF"
-                border.color: selected ? Theme.blueColor : "#26FFFFFF"
+                radius: Theme.radius17
+                color: selected ? Theme.blueColor : Theme.white10
+                border.color: selected ? Theme.blueColor : Theme.white15
                 Text {
                     id: chipText
                     anchors.centerIn: parent
@@ -103,7 +103,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     color: "white"
                     font.family: chips.families.length > parent.index ? chips.families[parent.index] : Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize13
                     font.weight: parent.selected ? Font.DemiBold : Font.Normal
                 }
                 MouseArea {
@@ -115,7 +115,7 @@ Rectangle {
                     name: parent.modelData
                     role: Accessible.RadioButton
                     checked: parent.selected
-                    radius: 17
+                    radius: Theme.radius17
                     onActivated: chips.chosen(parent.index)
                 }
             }
@@ -125,7 +125,7 @@ Rectangle {
     component Divider: Rectangle {
         width: parent.width
         height: 1
-        color: "#1AFFFFFF"
+        color: Theme.white10
     }
 
     component ValueSlider: Row {
@@ -137,7 +137,7 @@ Rectangle {
         property string accessibleName
         signal moved(int value)
         width: parent.width
-        spacing: 12
+        spacing: Theme.space12
         Slider {
             id: slider
             objectName: valueRow.namePrefix + "Slider"
@@ -160,15 +160,15 @@ Rectangle {
                 activeFocusOnTab: false
                 ringShown: slider.activeFocus
                 Accessible.ignored: true
-                radius: 6
+                radius: Theme.radius6
             }
         }
         Rectangle {
             id: badge
             width: 44
             height: 28
-            radius: 8
-            color: "#1AFFFFFF"
+            radius: Theme.radius8
+            color: Theme.white10
             anchors.verticalCenter: parent.verticalCenter
             Text {
                 objectName: valueRow.namePrefix + "Badge"
@@ -176,7 +176,7 @@ Rectangle {
                 text: Math.round(valueRow.value)
                 textFormat: Text.PlainText
                 color: "white"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize13
             }
         }
     }
@@ -184,7 +184,7 @@ Rectangle {
     Flickable {
         id: flick
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: Theme.space20
         contentHeight: content.implicitHeight
         clip: true
         interactive: contentHeight > height
@@ -193,7 +193,7 @@ Rectangle {
         Column {
             id: content
             width: flick.width
-            spacing: 16
+            spacing: Theme.space16
 
             Item {
                 width: parent.width
@@ -218,7 +218,7 @@ Rectangle {
                         anchors.fill: parent
                         radius: width / 2
                         color: "transparent"
-                        border.color: "#33FFFFFF"
+                        border.color: Theme.white20
                     }
                 }
             }
@@ -286,15 +286,15 @@ Rectangle {
                 objectName: "playerSettingsReset"
                 width: parent.width
                 height: 44
-                radius: 12
-                color: resetArea.containsMouse ? "#33FFFFFF" : "#1FFFFFFF"
+                radius: Theme.radius12
+                color: resetArea.containsMouse ? Theme.white20 : Theme.white12
                 Text {
                     anchors.centerIn: parent
                     text: "بازنشانی تنظیمات"
                     textFormat: Text.PlainText
                     color: "white"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize14
                     font.weight: Font.DemiBold
                 }
                 MouseArea {
@@ -306,7 +306,7 @@ Rectangle {
                 }
                 PlayerKeyFocus {
                     name: "بازنشانی تنظیمات"
-                    radius: 12
+                    radius: Theme.radius12
                     onActivated: root.resetClicked()
                 }
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 import Zelmora.core.widgets
 
 // The current subtitle lines, drawn in the user's style with an outline at the bottom centre of the
@@ -32,7 +33,7 @@ Item {
         objectName: "playerSubtitleBox"
         visible: root.text.length > 0
         color: root.backgroundColor
-        radius: 4
+        radius: Theme.radius4
         width: Math.min(root.width - 32, stroke.implicitWidth + 16)
         height: stroke.implicitHeight + 8
         anchors.horizontalCenter: parent.horizontalCenter

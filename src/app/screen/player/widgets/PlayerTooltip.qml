@@ -23,7 +23,7 @@ Item {
         y: root.below ? 6 : 0
         width: label.implicitWidth + 16
         height: label.implicitHeight + 8
-        radius: 6
+        radius: Theme.radius6
         color: "#E6202024"
 
         Text {
@@ -34,7 +34,7 @@ Item {
             textFormat: Text.PlainText
             color: "white"
             font.family: Theme.danaFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontSize12
             LayoutMirroring.enabled: true
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Zelmora.core
 
 // The volume, 0 to 100, over a track 104 pixels long starting 8 pixels in.
 Item {
@@ -14,9 +15,9 @@ Item {
         x: 8
         width: 104
         height: 3
-        radius: 1.5
+        radius: Theme.radius1_5
         anchors.verticalCenter: parent.verticalCenter
-        color: "#4DFFFFFF"
+        color: Theme.white30
 
         Rectangle {
             width: parent.width * Math.max(0, Math.min(100, root.volume)) / 100
@@ -29,7 +30,7 @@ Item {
     Rectangle {
         width: 12
         height: 12
-        radius: 6
+        radius: Theme.radius6
         color: "white"
         anchors.verticalCenter: parent.verticalCenter
         x: 8 + 104 * Math.max(0, Math.min(100, root.volume)) / 100 - width / 2

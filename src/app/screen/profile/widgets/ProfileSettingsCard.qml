@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 
 // A titled card: its content under the title, and an optional text button at the end of the title row.
 Rectangle {
@@ -42,19 +42,15 @@ Rectangle {
                 font.weight: Font.Bold
             }
 
-            Button {
+            TextButton {
                 id: action
                 objectName: "cardAction"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.actionText !== ""
-                flat: true
-                text: card.actionText
-                font.family: Theme.fontFamily
+                label: card.actionText
                 font.pixelSize: Theme.fontSize14
-                palette.buttonText: card.actionColor
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
+                textColor: card.actionColor
                 onClicked: card.actionClicked()
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
 import Zelmora.screen.profile
@@ -289,18 +288,14 @@ Column {
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontSize14
                         }
-                        Button {
+                        TextButton {
                             id: exit
                             objectName: "deviceExit"
                             anchors.centerIn: parent
                             visible: !model.item.isCurrent
-                            flat: true
-                            text: "خروج"
-                            font.family: Theme.fontFamily
+                            label: "خروج"
                             font.pixelSize: Theme.fontSize14
-                            palette.buttonText: Theme.redColor
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
+                            textColor: Theme.redColor
                             onClicked: root.deleteDeviceRequested(index)
                         }
                     }

@@ -23,11 +23,11 @@ Item {
     Rectangle {
         id: frame
         anchors.fill: parent
-        radius: 16
-        color: "#15151C"
+        radius: Theme.radius16
+        color: Theme.color15151C
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: Rectangle { width: frame.width; height: frame.height; radius: 16 }
+            maskSource: Rectangle { width: frame.width; height: frame.height; radius: Theme.radius16 }
         }
 
         Image {
@@ -50,8 +50,8 @@ Item {
 
     Row {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 8
+        anchors.margins: Theme.space12
+        spacing: Theme.space8
 
         Rectangle {
             id: posterBox
@@ -59,7 +59,7 @@ Item {
             width: 140 * 0.67
             height: 140
             anchors.verticalCenter: parent.verticalCenter
-            radius: 12
+            radius: Theme.radius12
             color: "#22222C"
             clip: true
             Image {
@@ -74,7 +74,7 @@ Item {
         Column {
             width: parent.width - (posterBox.visible ? posterBox.width + 8 : 0)
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
+            spacing: Theme.space2
 
             Text {
                 objectName: "recentlyViewedTitle"
@@ -86,7 +86,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize16
                 font.weight: Font.Medium
             }
             Text {
@@ -97,19 +97,19 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: "#99FFFFFF"
-                font.pixelSize: 12
+                color: Theme.white60
+                font.pixelSize: Theme.fontSize12
             }
             Item { width: 1; height: 10 }
             Row {
                 width: parent.width
-                spacing: 8
+                spacing: Theme.space8
                 Rectangle {
                     objectName: "recentlyViewedContinue"
                     width: parent.width - (trash.visible ? trash.width + 8 : 0)
                     height: 38
-                    radius: 12
-                    color: continueArea.containsMouse ? "#3329B6F6" : "#2629B6F6"
+                    radius: Theme.radius12
+                    color: continueArea.containsMouse ? Theme.color3329B6F6 : Theme.color2629B6F6
                     border.width: activeFocus ? 1.5 : 0
                     border.color: "white"
                     activeFocusOnTab: true
@@ -121,7 +121,7 @@ Item {
                     Keys.onSpacePressed: card.open(card.entry.post)
                     Row {
                         anchors.centerIn: parent
-                        spacing: 6
+                        spacing: Theme.space6
                         Image {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 18
@@ -133,7 +133,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "ادامه تماشا"
                             color: "white"
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize13
                             font.bold: true
                         }
                     }
@@ -151,8 +151,8 @@ Item {
                     visible: !card.deleting
                     width: 38
                     height: 38
-                    radius: 12
-                    color: trashArea.containsMouse ? "#33F45050" : "#1FF45050"
+                    radius: Theme.radius12
+                    color: trashArea.containsMouse ? Theme.color33F45050 : Theme.color1FF45050
                     border.width: activeFocus ? 1.5 : 0
                     border.color: "white"
                     activeFocusOnTab: true

@@ -20,10 +20,10 @@ Rectangle {
                                          : (posters.length > 0 ? posters[posters.length - 1] : "")
 
     objectName: "userListCard"
-    radius: 20
-    color: "#0FFFFFFF"
+    radius: Theme.radius20
+    color: Theme.white6
     border.width: 1
-    border.color: "#14FFFFFF"
+    border.color: Theme.white8
     opacity: deleting ? 0.45 : 1
 
     Item {
@@ -35,10 +35,10 @@ Rectangle {
         LayoutMirroring.childrenInherit: true
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: Rectangle { width: posterHeader.width; height: posterHeader.height; radius: 20 }
+            maskSource: Rectangle { width: posterHeader.width; height: posterHeader.height; radius: Theme.radius20 }
         }
 
-        Rectangle { anchors.fill: parent; color: "#15151C" }
+        Rectangle { anchors.fill: parent; color: Theme.color15151C }
         Image {
             anchors.fill: parent
             source: card.background
@@ -60,7 +60,7 @@ Rectangle {
         Item {
             id: strip
             readonly property int n: Math.max(1, card.posters.length)
-            anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+            anchors { right: parent.right; rightMargin: Theme.space12; verticalCenter: parent.verticalCenter }
             width: 93.8 + 29.8 * (n - 1)
             height: 140
             Repeater {
@@ -73,8 +73,8 @@ Rectangle {
                     z: index
                     width: 93.8
                     height: 140
-                    radius: 10
-                    color: "#1C1C24"
+                    radius: Theme.radius10
+                    color: Theme.color1C1C24
                     clip: true
                     Image {
                         anchors.fill: parent
@@ -98,14 +98,14 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: "+" + ZelmoraFormat.toPersianDigits(card.record.postsCount)
             color: "white"
-            font.pixelSize: 34
+            font.pixelSize: Theme.fontSize34
             font.weight: Font.Light
         }
     }
 
     Column {
-        anchors { top: posterHeader.bottom; topMargin: 12; left: parent.left; right: parent.right; leftMargin: 14; rightMargin: 14 }
-        spacing: 8
+        anchors { top: posterHeader.bottom; topMargin: Theme.space12; left: parent.left; right: parent.right; leftMargin: Theme.space14; rightMargin: Theme.space14 }
+        spacing: Theme.space8
 
         Text {
             objectName: "userListTitle"
@@ -116,7 +116,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Theme.fontSize16
             font.bold: true
         }
         Item {
@@ -126,19 +126,19 @@ Rectangle {
                 id: number
                 anchors.left: parent.left
                 text: "#" + ZelmoraFormat.toPersianDigits(card.record.id)
-                color: "#99FFFFFF"
-                font.pixelSize: 13
+                color: Theme.white60
+                font.pixelSize: Theme.fontSize13
             }
             Text {
                 anchors.right: parent.right
                 text: ZelmoraFormat.toPersianDigits(card.record.postsCount) + " سریال"
-                color: "#99FFFFFF"
-                font.pixelSize: 13
+                color: Theme.white60
+                font.pixelSize: Theme.fontSize13
             }
         }
         Row {
             width: parent.width
-            spacing: 8
+            spacing: Theme.space8
             enabled: !card.deleting
 
             component CardButton: Rectangle {
@@ -146,8 +146,8 @@ Rectangle {
                 property string label
                 signal tapped()
                 height: 38
-                radius: 12
-                color: area.containsMouse && enabled ? "#2629B6F6" : "#1AFFFFFF"
+                radius: Theme.radius12
+                color: area.containsMouse && enabled ? Theme.color2629B6F6 : Theme.white10
                 border.width: activeFocus ? 1.5 : 0
                 border.color: "white"
                 activeFocusOnTab: true
@@ -161,7 +161,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: button.label
                     color: "white"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize13
                     font.bold: true
                 }
                 MouseArea {
@@ -190,8 +190,8 @@ Rectangle {
                 objectName: "userListDelete"
                 width: 38
                 height: 38
-                radius: 12
-                color: trashArea.containsMouse && enabled ? "#33F45050" : "#1FF45050"
+                radius: Theme.radius12
+                color: trashArea.containsMouse && enabled ? Theme.color33F45050 : Theme.color1FF45050
                 border.width: activeFocus ? 1.5 : 0
                 border.color: "white"
                 activeFocusOnTab: true

@@ -31,16 +31,16 @@ Item {
         id: posterBox
         width: parent.width
         height: 190
-        radius: 14
-        color: "#15151C"
+        radius: Theme.radius14
+        color: Theme.color15151C
         clip: true
         border.width: card.highlighted || area.containsMouse || card.activeFocus ? 1.5 : 1
         border.color: card.activeFocus ? "white"
-                      : card.highlighted || area.containsMouse ? Theme.blueColor : "#1FFFFFFF"
+                      : card.highlighted || area.containsMouse ? Theme.blueColor : Theme.white12
 
         Image {
             anchors.fill: parent
-            anchors.margins: 1
+            anchors.margins: Theme.space1
             source: card.picture
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
@@ -48,15 +48,15 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            anchors.margins: 1
-            radius: 13
+            anchors.margins: Theme.space1
+            radius: Theme.radius13
             gradient: Gradient {
                 GradientStop { position: 0.4; color: "transparent" }
                 GradientStop { position: 1; color: "#E6000000" }
             }
         }
         Text {
-            anchors { left: parent.left; right: parent.right; bottom: rate.top; margins: 8 }
+            anchors { left: parent.left; right: parent.right; bottom: rate.top; margins: Theme.space8 }
             visible: card.item.title !== ""
             text: card.item.title
             textFormat: Text.PlainText
@@ -64,22 +64,22 @@ Item {
             maximumLineCount: 2
             elide: Text.ElideRight
             color: "white"
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSize11
         }
         Text {
             id: rate
-            anchors { left: parent.left; bottom: parent.bottom; margins: 8 }
+            anchors { left: parent.left; bottom: parent.bottom; margins: Theme.space8 }
             LayoutMirroring.enabled: false
             visible: card.item.imdbRate !== ""
             text: card.item.imdbRate + "/10"
             color: Theme.yellowColor
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSize11
             font.bold: true
         }
         Row {
-            anchors { right: parent.right; top: parent.top; margins: 8 }
+            anchors { right: parent.right; top: parent.top; margins: Theme.space8 }
             LayoutMirroring.enabled: false
-            spacing: 4
+            spacing: Theme.space4
             Image { source: ZelmoraAssets.image("post_dubbed.svg"); visible: card.item.hasDubbed; width: 22; height: 22; sourceSize: Qt.size(22, 22) }
             Image { source: ZelmoraAssets.image("post_subtitle.svg"); width: 22; height: 22; sourceSize: Qt.size(22, 22) }
         }
@@ -94,10 +94,10 @@ Item {
             objectName: "editorPostRemove"
             LayoutMirroring.enabled: false
             visible: card.removable
-            anchors { left: parent.left; top: parent.top; margins: 8 }
+            anchors { left: parent.left; top: parent.top; margins: Theme.space8 }
             width: 26
             height: 26
-            radius: 13
+            radius: Theme.radius13
             color: Theme.redColor
             border.width: activeFocus ? 2 : 0
             border.color: "white"
@@ -124,24 +124,24 @@ Item {
     }
     Text {
         id: faTitle
-        anchors { top: posterBox.bottom; topMargin: 8; left: parent.left; right: parent.right }
+        anchors { top: posterBox.bottom; topMargin: Theme.space8; left: parent.left; right: parent.right }
         text: card.item.faTitle !== "" ? card.item.faTitle : card.item.title
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         maximumLineCount: 1
         color: "white"
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize13
     }
     Text {
-        anchors { top: faTitle.bottom; topMargin: 2; left: parent.left; right: parent.right }
+        anchors { top: faTitle.bottom; topMargin: Theme.space2; left: parent.left; right: parent.right }
         visible: card.genreLabel !== ""
         text: card.genreLabel
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideRight
         maximumLineCount: 1
-        color: "#73FFFFFF"
-        font.pixelSize: 11
+        color: Theme.white45
+        font.pixelSize: Theme.fontSize11
     }
 }
