@@ -182,34 +182,35 @@ private Q_SLOTS:
         // The later slider first; the banner, genres, notices and the empty list make no row.
         QCOMPARE(kinds, (QStringList{QStringLiteral("slider"), QStringLiteral("list"), QStringLiteral("single")}));
 
-        const QVariantList slides =
-            model.data(model.index(0), HomeSectionsModel::SectionRole).toMap().value(QStringLiteral("slides")).toList();
+        const QList<HomeSlide> slides =
+            model.data(model.index(0), HomeSectionsModel::SectionRole).value<HomeSliderRow>().slides;
         QCOMPARE(slides.size(), 2);
-        const QVariantMap first = slides[0].toMap();
-        QCOMPARE(first.value(QStringLiteral("mainTitle")).toString(), QString::fromUtf8("چهار"));
-        QCOMPARE(first.value(QStringLiteral("secondTitle")).toString(), QString());
-        QCOMPARE(first.value(QStringLiteral("genres")).toStringList(),
-                 (QStringList{QStringLiteral("g6"), QStringLiteral("g5"), QStringLiteral("g4")}));
-        const auto metaTexts = [](const QVariantMap &slide) {
+        const HomeSlide &first = slides[0];
+        QCOMPARE(first.mainTitle, QString::fromUtf8("چهار"));
+        QCOMPARE(first.secondTitle, QString());
+        QCOMPARE(first.genres, (QStringList{QStringLiteral("g6"), QStringLiteral("g5"), QStringLiteral("g4")}));
+        const auto metaTexts = [](const HomeSlide &slide) {
             QStringList out;
-            for (const QVariant &item : slide.value(QStringLiteral("meta")).toList())
-                out.append(item.toMap().value(QStringLiteral("kind")).toString() + QLatin1Char(':')
-                           + item.toMap().value(QStringLiteral("text")).toString());
+            for (const HomeSlideMeta &item : slide.meta)
+                out.append(item.kind + QLatin1Char(':') + item.text);
             return out;
         };
         // No years, no rating, not dubbed: the subtitle tag alone.
         QCOMPARE(metaTexts(first), QStringList{QString::fromUtf8("tag:زیرنویس فارسی")});
-        const QVariantMap second = slides[1].toMap();
-        QCOMPARE(second.value(QStringLiteral("secondTitle")).toString(), QString::fromUtf8("پنج"));
+        const HomeSlide &second = slides[1];
+        QCOMPARE(second.secondTitle, QString::fromUtf8("پنج"));
         QCOMPARE(metaTexts(second),
                  (QStringList{QStringLiteral("rating:7.1 /10"), QStringLiteral("text:2020"), QStringLiteral("text:120"),
                               QString::fromUtf8("tag:زیرنویس فارسی"), QString::fromUtf8("tag:دوبله فارسی")}));
 
-        const QVariantMap single = model.data(model.index(2), HomeSectionsModel::SectionRole).toMap();
-        QCOMPARE(single.value(QStringLiteral("title")).toString(), QStringLiteral("Third"));
+        const HomeSingleRow single = model.data(model.index(2), HomeSectionsModel::SectionRole).value<HomeSingleRow>();
+        QCOMPARE(single.title, QStringLiteral("Third"));
         // Genre 3 has no name and is left out; four at most.
-        QCOMPARE(single.value(QStringLiteral("genres")).toStringList(),
+        QCOMPARE(single.genres,
                  (QStringList{QStringLiteral("g1"), QStringLiteral("g2"), QStringLiteral("g4"), QStringLiteral("g5")}));
+        const HomeListRow list = model.data(model.index(1), HomeSectionsModel::SectionRole).value<HomeListRow>();
+        QCOMPARE(list.name, QStringLiteral("L"));
+        QCOMPARE(list.posts.size(), 2);
 
         Router &router = Router::instance();
         router.reset();

@@ -375,8 +375,7 @@ private Q_SLOTS:
         QVERIFY(bloc.state().signedIn);
         QCOMPARE(bloc.state().mainItems.size(), 10);
         QCOMPARE(bloc.state().accountItems.size(), 2);
-        QCOMPARE(bloc.state().accountItems.at(1).toMap().value(QStringLiteral("route")).toString(),
-                 RoutePath::kProfile);
+        QCOMPARE(bloc.state().accountItems.at(1).route, RoutePath::kProfile);
         m_tempDb->haveUnreadNotif.set(true);
         QVERIFY(bloc.state().haveUnreadNotif);
         m_tempDb->haveUnreadNotif.set(false);

@@ -41,30 +41,26 @@ QList<Season> seasons()
     return {first, second};
 }
 
-QVariantMap sectionOf(const QVariantList &shown, int season, MovieType type)
+SeasonCardSection sectionOf(const QList<SeasonCard> &shown, int season, MovieType type)
 {
-    for (const QVariant &s : shown) {
-        const QVariantMap map = s.toMap();
-        if (map.value(QStringLiteral("season")).toInt() != season)
+    for (const SeasonCard &s : shown) {
+        if (s.season != season)
             continue;
-        for (const QVariant &section : map.value(QStringLiteral("sections")).toList()) {
-            if (section.toMap().value(QStringLiteral("type")).toInt() == int(type))
-                return section.toMap();
+        for (const SeasonCardSection &section : s.sections) {
+            if (section.type == int(type))
+                return section;
         }
     }
     return {};
 }
 
 // "label=episode[p][w]" per cell: p playing, w watched.
-QStringList cells(const QVariantMap &section)
+QStringList cells(const SeasonCardSection &section)
 {
     QStringList out;
-    for (const QVariant &cell : section.value(QStringLiteral("episodes")).toList()) {
-        const QVariantMap c = cell.toMap();
-        out.append(c.value(QStringLiteral("label")).toString() + QLatin1Char('=')
-                   + QString::number(c.value(QStringLiteral("episode")).toInt())
-                   + (c.value(QStringLiteral("playing")).toBool() ? QStringLiteral("p") : QString())
-                   + (c.value(QStringLiteral("watched")).toBool() ? QStringLiteral("w") : QString()));
+    for (const SeasonCardEpisode &c : section.episodes) {
+        out.append(c.label + QLatin1Char('=') + QString::number(c.episode) + (c.playing ? QStringLiteral("p") : QString())
+                   + (c.watched ? QStringLiteral("w") : QString()));
     }
     return out;
 }
@@ -90,7 +86,7 @@ private Q_SLOTS:
         PlayerSeasonsChooser chooser;
         chooser.setup(seasons(), 0, 1, MovieType::subtitle,
                       [](int season, int episode) { return season == 0 && episode == 2; });
-        const QVariantList shown = chooser.seasons();
+        const QList<SeasonCard> shown = chooser.seasons();
 
         // The 1080p list (the highest) starts at episode "2": its first cell is index 1, not 0.
         QCOMPARE(cells(sectionOf(shown, 0, MovieType::subtitle)),
@@ -111,20 +107,20 @@ private Q_SLOTS:
     {
         PlayerSeasonsChooser chooser;
         chooser.setup(seasons(), 0, 0, MovieType::subtitle, {});
-        const QVariantList shown = chooser.seasons();
+        const QList<SeasonCard> shown = chooser.seasons();
         QCOMPARE(shown.size(), 2);
-        QVERIFY(shown[0].toMap().value(QStringLiteral("open")).toBool());
-        QVERIFY(!shown[1].toMap().value(QStringLiteral("open")).toBool());
+        QVERIFY(shown[0].open);
+        QVERIFY(!shown[1].open);
         // Sections in the fixed order dubbed, subtitle, screen: the subtitled one (second) is open.
         QCOMPARE(types(chooser, 0), (QStringList{QStringLiteral("dubbed@720p x264"), QStringLiteral("subtitle@1080p x264"),
                                                  QStringLiteral("screen@480p")}));
-        QVERIFY(!sectionOf(shown, 0, MovieType::dubbed).value(QStringLiteral("open")).toBool());
-        QVERIFY(sectionOf(shown, 0, MovieType::subtitle).value(QStringLiteral("open")).toBool());
+        QVERIFY(!sectionOf(shown, 0, MovieType::dubbed).open);
+        QVERIFY(sectionOf(shown, 0, MovieType::subtitle).open);
 
         // Another season opens with its first section.
         chooser.toggleSeasonCard(1);
-        QVERIFY(sectionOf(chooser.seasons(), 1, MovieType::subtitle).value(QStringLiteral("open")).toBool());
-        QVERIFY(!chooser.seasons()[0].toMap().value(QStringLiteral("open")).toBool());
+        QVERIFY(sectionOf(chooser.seasons(), 1, MovieType::subtitle).open);
+        QVERIFY(!chooser.seasons()[0].open);
     }
 
     void filters_data()
@@ -178,7 +174,7 @@ private Q_SLOTS:
         chooser.cycleSeason(-1); // wraps to the last season
         QCOMPARE(chooser.seasonPill(), QStringLiteral("فصل 2"));
         QCOMPARE(chooser.visibleSeasons(), QList<int>{1});
-        QVERIFY(chooser.seasons()[0].toMap().value(QStringLiteral("open")).toBool());
+        QVERIFY(chooser.seasons()[0].open);
         chooser.cycleSeason(1);
         QCOMPARE(chooser.seasonPill(), QStringLiteral("همه لینک ها"));
         QCOMPARE(chooser.visibleSeasons(), (QList<int>{0, 1}));

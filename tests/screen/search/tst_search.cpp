@@ -417,9 +417,9 @@ private Q_SLOTS:
         QCOMPARE(built.ageRate, QStringLiteral("+13")); // by name
         QCOMPARE(built.actor, QStringLiteral("Ali"));
         QCOMPARE(options.typeKeyOf(QStringLiteral("anime")), 4);
-        const QVariantList years = options.years();
-        QCOMPARE(years[1].toMap().value(QStringLiteral("key")).toInt(), QDate::currentDate().year());
-        QCOMPARE(years.last().toMap().value(QStringLiteral("key")).toInt(), 1950);
+        const QList<SearchOption> years = options.years();
+        QCOMPARE(years[1].key.toInt(), QDate::currentDate().year());
+        QCOMPARE(years.last().key.toInt(), 1950);
         QCOMPARE(options.labelOf(options.imdbs(), 0, QString()), QString::fromUtf8("همه امتیاز ها"));
         QCOMPARE(options.labelOf(options.genres(), 77, QString::fromUtf8("همه")), QString::fromUtf8("همه"));
     }
@@ -460,8 +460,8 @@ private Q_SLOTS:
         key(Qt::Key_Down);
         key(Qt::Key_Return);
         QTRY_VERIFY(!sortMenu->property("visible").toBool());
-        const QVariantList entries = SearchScreenController::sortEntries();
-        QCOMPARE(screen->filters().orderBy, entries.at(1).toMap().value(QStringLiteral("key")).toString());
+        const QList<SearchOption> entries = SearchScreenController::sortEntries();
+        QCOMPARE(screen->filters().orderBy, entries.at(1).key.toString());
         QCOMPARE(focusedName(), QStringLiteral("searchSort"));
 
         // The panel: Enter on its button opens it on its first control, Tab walks the others from the

@@ -143,10 +143,10 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, fontSize);
         QFETCH(qreal, spacing);
-        const QVariantMap badge = Top250Layout::badge(rank);
-        QCOMPARE(badge.value(QStringLiteral("width")).toInt(), width);
-        QCOMPARE(badge.value(QStringLiteral("fontSize")).toInt(), fontSize);
-        QCOMPARE(badge.value(QStringLiteral("letterSpacing")).toReal(), spacing);
+        const RankBadge badge = Top250Layout::badge(rank);
+        QCOMPARE(badge.width, width);
+        QCOMPARE(badge.fontSize, fontSize);
+        QCOMPARE(badge.letterSpacing, spacing);
     }
 
     void cardTexts()

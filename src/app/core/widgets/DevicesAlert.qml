@@ -9,7 +9,7 @@ Popup {
     id: root
     objectName: "devicesAlert"
 
-    // Each device a map {name, type}.
+    // The devices (a list of `device`).
     property var devices: []
     signal selected(int index)
 

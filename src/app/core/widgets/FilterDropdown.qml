@@ -3,9 +3,9 @@ import QtQuick.Controls
 import Zelmora.core
 import Zelmora.core.widgets
 
-// A drop-down field of the filter bar: label and current value; its menu lists entries {label, key,
-// value} and closes before reporting the chosen one. Enter or Space opens it from the keyboard; the
-// open menu takes the keyboard and gives it back when it closes.
+// A drop-down field of the filter bar: label and current value; its menu lists entries (`filterEntry`
+// records: label, key, value) and closes before reporting the chosen one. Enter or Space opens it from
+// the keyboard; the open menu takes the keyboard and gives it back when it closes.
 FocusableButton {
     id: root
 

@@ -8,29 +8,6 @@
 
 using namespace WidgetRules;
 
-namespace {
-
-QVariantList entriesToVariant(const QList<FilterEntry> &entries)
-{
-    QVariantList out;
-    for (const FilterEntry &e : entries) {
-        out.append(QVariantMap{{QStringLiteral("label"), e.label},
-                               {QStringLiteral("key"), e.key},
-                               {QStringLiteral("value"), e.value}});
-    }
-    return out;
-}
-
-Device deviceFromMap(const QVariantMap &map)
-{
-    Device device;
-    device.name = map.value(QStringLiteral("name")).toString();
-    device.type = map.value(QStringLiteral("type")).toString();
-    return device;
-}
-
-} // namespace
-
 ZelmoraCards::ZelmoraCards(std::shared_ptr<const TempDb> tempDb, QObject *parent)
     : QObject(parent), m_tempDb(std::move(tempDb))
 {
@@ -70,29 +47,24 @@ QUrl ZelmoraCards::watchingFrame(qreal width, qreal height, const QColor &corner
     return CardArtProvider::frameUrl(QSizeF(width, height), CardArtProvider::kWatchingRadius, corner);
 }
 
-QVariantList ZelmoraCards::typeChips() const
+QList<TypeChip> ZelmoraCards::typeChips() const
 {
-    QVariantList out;
-    for (const TypeChip &chip : WidgetRules::typeChips()) {
-        out.append(QVariantMap{{QStringLiteral("label"), chip.label},
-                               {QStringLiteral("type"), chip.type ? int(*chip.type) : -1}});
-    }
-    return out;
+    return WidgetRules::typeChips();
 }
 
-QVariantList ZelmoraCards::orderEntries() const
+QList<FilterEntry> ZelmoraCards::orderEntries() const
 {
-    return entriesToVariant(WidgetRules::orderEntries());
+    return WidgetRules::orderEntries();
 }
 
-QVariantList ZelmoraCards::imdbEntries() const
+QList<FilterEntry> ZelmoraCards::imdbEntries() const
 {
-    return entriesToVariant(WidgetRules::imdbEntries());
+    return WidgetRules::imdbEntries();
 }
 
-QVariantList ZelmoraCards::genreEntries() const
+QList<FilterEntry> ZelmoraCards::genreEntries() const
 {
-    return entriesToVariant(WidgetRules::genreEntries(m_tempDb->genres));
+    return WidgetRules::genreEntries(m_tempDb->genres);
 }
 
 QString ZelmoraCards::orderLabel(const QString &orderBy) const
@@ -110,14 +82,14 @@ QString ZelmoraCards::genreValueLabel(int genreId) const
     return WidgetRules::genreValueLabel(genreId, m_tempDb->genres);
 }
 
-QString ZelmoraCards::deviceName(const QVariantMap &device) const
+QString ZelmoraCards::deviceName(const Device &device) const
 {
-    return WidgetRules::deviceName(deviceFromMap(device));
+    return WidgetRules::deviceName(device);
 }
 
-QString ZelmoraCards::deviceIcon(const QVariantMap &device) const
+QString ZelmoraCards::deviceIcon(const Device &device) const
 {
-    switch (iconForDevice(deviceFromMap(device))) {
+    switch (iconForDevice(device)) {
     case DeviceIcon::Television:
         return QStringLiteral("tv");
     case DeviceIcon::Browser:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/widget_rules.h"
+#include "data/remote/model/user/dashboard.h"
 #include "data/remote/model/user/play_status.h"
 #include "data/remote/model/videos/post.h"
 
@@ -53,19 +55,19 @@ public:
     // The continue-watching card's rounded corners in the page colour, and its thin light border.
     Q_INVOKABLE QUrl watchingFrame(qreal width, qreal height, const QColor &corner) const;
 
-    // Filter bar: lists of {label, key, value}; chips carry "type" (-1 for all kinds).
-    Q_INVOKABLE QVariantList typeChips() const;
-    Q_INVOKABLE QVariantList orderEntries() const;
-    Q_INVOKABLE QVariantList imdbEntries() const;
-    Q_INVOKABLE QVariantList genreEntries() const;
+    // Filter bar.
+    Q_INVOKABLE QList<WidgetRules::TypeChip> typeChips() const;
+    Q_INVOKABLE QList<WidgetRules::FilterEntry> orderEntries() const;
+    Q_INVOKABLE QList<WidgetRules::FilterEntry> imdbEntries() const;
+    Q_INVOKABLE QList<WidgetRules::FilterEntry> genreEntries() const;
     Q_INVOKABLE QString orderLabel(const QString &orderBy) const;
     Q_INVOKABLE QString imdbLabel(int imdb) const;
     Q_INVOKABLE QString genreValueLabel(int genreId) const;
 
-    // Device-limit dialog: a device is a map {name, type}.
-    Q_INVOKABLE QString deviceName(const QVariantMap &device) const;
+    // Device-limit dialog.
+    Q_INVOKABLE QString deviceName(const Device &device) const;
     // "tv", "globe" or "laptop".
-    Q_INVOKABLE QString deviceIcon(const QVariantMap &device) const;
+    Q_INVOKABLE QString deviceIcon(const Device &device) const;
 
 private:
     std::shared_ptr<const TempDb> m_tempDb;

@@ -14,13 +14,10 @@ QCoro::Task<void> showDevicesAlert(QQuickItem *context, const QList<Device> &dev
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
         co_return;
-    QVariantList list;
-    for (const Device &device : devices)
-        list.append(QVariantMap{{QStringLiteral("name"), device.name}, {QStringLiteral("type"), device.type}});
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/widgets/DevicesAlert.qml")));
     QObject *dialog = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
-         {QStringLiteral("devices"), list}},
+         {QStringLiteral("devices"), QVariant::fromValue(devices)}},
         qmlContext(context));
     if (!dialog)
         co_return;

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -23,8 +24,15 @@ double watchProgress(double percentage);
 QString remainingText(const QString &remainingTime);
 
 // Filter bar.
+// A drop-down's entry; QML reads it as `filterEntry`.
 struct FilterEntry
 {
+    Q_GADGET
+    QML_VALUE_TYPE(filterEntry)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(int value MEMBER value)
+public:
     QString label;
     QString key;   // order key
     int value = 0; // genre id, rating or post type index
@@ -35,10 +43,17 @@ QList<FilterEntry> genreEntries(const QList<Genre> &genres);
 QString orderLabel(const QString &orderBy);
 QString imdbLabel(int imdb);
 QString genreValueLabel(int genreId, const QList<Genre> &genres);
+// A title-kind chip; QML reads it as `typeChip`, its kind as the PostType's int (-1 for all kinds).
 struct TypeChip
 {
+    Q_GADGET
+    QML_VALUE_TYPE(typeChip)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(int type READ typeValue)
+public:
     QString label;
     std::optional<PostType> type;
+    int typeValue() const { return type ? int(*type) : -1; }
 };
 QList<TypeChip> typeChips();
 

@@ -19,15 +19,12 @@ Categories *Categories::create(QQmlEngine *engine, QJSEngine *)
     return new Categories(locator().getShared<TempDb>(), engine);
 }
 
-QVariantList Categories::genres() const
+QList<Genre> Categories::genres() const
 {
-    QVariantList out;
-    for (const Genre &genre : m_tempDb->genres)
-        out.append(QVariant::fromValue(genre));
-    return out;
+    return m_tempDb->genres;
 }
 
-QVariantMap Categories::tileColours(int index) const
+TileColours Categories::tileColours(int index) const
 {
     struct Tile
     {
@@ -42,9 +39,8 @@ QVariantMap Categories::tileColours(int index) const
         {"#123534", "#091B1A", "#3DDCD0"}, {"#3D1630", "#1F0B18", "#FF6FB5"},
     };
     const Tile &tile = kPalette[((index % 8) + 8) % 8];
-    return {{QStringLiteral("start"), QColor(QString::fromLatin1(tile.start))},
-            {QStringLiteral("end"), QColor(QString::fromLatin1(tile.end))},
-            {QStringLiteral("glow"), QColor(QString::fromLatin1(tile.glow))}};
+    return {QColor(QString::fromLatin1(tile.start)), QColor(QString::fromLatin1(tile.end)),
+            QColor(QString::fromLatin1(tile.glow))};
 }
 
 void Categories::openGenre(int id, const QString &name) const

@@ -1,10 +1,28 @@
 #pragma once
 
+#include "data/remote/model/videos/taxonomy.h"
+
+#include <QColor>
+#include <QList>
 #include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+
+// A genre tile's colours: its gradient's two ends and its glow. QML reads it as `tileColours`.
+struct TileColours
+{
+    Q_GADGET
+    QML_VALUE_TYPE(tileColours)
+    Q_PROPERTY(QColor start MEMBER start)
+    Q_PROPERTY(QColor end MEMBER end)
+    Q_PROPERTY(QColor glow MEMBER glow)
+public:
+    QColor start;
+    QColor end;
+    QColor glow;
+    bool operator==(const TileColours &) const = default;
+};
 
 class QQmlEngine;
 class QJSEngine;
@@ -23,9 +41,9 @@ public:
     static Categories *create(QQmlEngine *engine, QJSEngine *);
 
     // TempDb's genres as they are now, as genre records.
-    Q_INVOKABLE QVariantList genres() const;
-    // The tile's colours by its position: {start, end, glow}, eight entries in turn.
-    Q_INVOKABLE QVariantMap tileColours(int index) const;
+    Q_INVOKABLE QList<Genre> genres() const;
+    // The tile's colours by its position, eight entries in turn.
+    Q_INVOKABLE TileColours tileColours(int index) const;
     // Pushes the genre's archive.
     Q_INVOKABLE void openGenre(int id, const QString &name) const;
 

@@ -64,11 +64,11 @@ QString slideSecondTitle(const Post &post)
     return !post.title.isEmpty() && !post.faTitle.isEmpty() ? post.faTitle : QString();
 }
 
-QVariantList slideMeta(const SliderPost &slide)
+QList<HomeSlideMeta> slideMeta(const SliderPost &slide)
 {
-    QVariantList items;
+    QList<HomeSlideMeta> items;
     const auto add = [&items](const char *kind, const QString &text) {
-        items.append(QVariantMap{{QStringLiteral("kind"), QString::fromLatin1(kind)}, {QStringLiteral("text"), text}});
+        items.append({QString::fromLatin1(kind), text});
     };
     const Post &post = slide.post;
     if (!post.imdbRate.isEmpty())

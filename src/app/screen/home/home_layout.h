@@ -3,6 +3,7 @@
 #include "core/route_extras.h"
 #include "data/remote/model/videos/home_section.h"
 #include "data/remote/model/videos/taxonomy.h"
+#include "screen/home/home_rows.h"
 
 #include <QObject>
 #include <QSizeF>
@@ -29,8 +30,8 @@ RouteExtras::TaxonomyPostsArgs viewAllArgs(const ListSection &section);
 // Slide texts: "title", else "fa_title"; the second line only when both are there.
 QString slideMainTitle(const Post &post);
 QString slideSecondTitle(const Post &post);
-// The meta line, in order: {"kind": "rating"|"text"|"tag", "text"}; separators go between them.
-QVariantList slideMeta(const SliderPost &slide);
+// The meta line, in order; separators go between its pieces.
+QList<HomeSlideMeta> slideMeta(const SliderPost &slide);
 
 // Single section: "title", else "title_movie", else "fa_title"; "fa_plot_movie", else the summary;
 // the backdrop, else the poster.

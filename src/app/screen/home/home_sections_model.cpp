@@ -8,28 +8,17 @@
 
 namespace {
 
-QVariantList postsOf(const QList<Post> &posts)
-{
-    QVariantList out;
-    out.reserve(posts.size());
-    for (const Post &post : posts)
-        out.append(QVariant::fromValue(post));
-    return out;
-}
-
-QVariantMap slideOf(const SliderPost &slide, const QList<Genre> &genres)
+HomeSlide slideOf(const SliderPost &slide, const QList<Genre> &genres)
 {
     const Post &post = slide.post;
-    return {
-        {QStringLiteral("post"), QVariant::fromValue(post)},
-        {QStringLiteral("image"), HomeLayout::singleImage(post)},
-        {QStringLiteral("poster"), post.thumbnail},
-        {QStringLiteral("genres"), HomeLayout::genreNames(post, genres, 3)},
-        {QStringLiteral("mainTitle"), HomeLayout::slideMainTitle(post)},
-        {QStringLiteral("secondTitle"), HomeLayout::slideSecondTitle(post)},
-        {QStringLiteral("meta"), HomeLayout::slideMeta(slide)},
-        {QStringLiteral("summary"), slide.summary},
-    };
+    return {post,
+            HomeLayout::singleImage(post),
+            post.thumbnail,
+            HomeLayout::genreNames(post, genres, 3),
+            HomeLayout::slideMainTitle(post),
+            HomeLayout::slideSecondTitle(post),
+            HomeLayout::slideMeta(slide),
+            slide.summary};
 }
 
 } // namespace
@@ -89,25 +78,20 @@ void HomeSectionsModel::rebuild(const HomeSectionList &sections)
         if (const auto *slider = dynamic_cast<const SliderSection *>(section.get())) {
             if (slider->posts.isEmpty())
                 continue;
-            QVariantList slides;
+            HomeSliderRow row;
             for (const SliderPost &slide : slider->posts)
-                slides.append(slideOf(slide, m_tempDb->genres));
-            rows.append({QStringLiteral("slider"), {{QStringLiteral("slides"), slides}}, section});
+                row.slides.append(slideOf(slide, m_tempDb->genres));
+            rows.append({QStringLiteral("slider"), QVariant::fromValue(row), section});
         } else if (const auto *single = dynamic_cast<const SingleSection *>(section.get())) {
             const SinglePost &one = single->post;
-            rows.append({QStringLiteral("single"),
-                         {{QStringLiteral("post"), QVariant::fromValue(one.post)},
-                          {QStringLiteral("title"), HomeLayout::singleTitle(one)},
-                          {QStringLiteral("summary"), HomeLayout::singleSummary(one)},
-                          {QStringLiteral("image"), HomeLayout::singleImage(one.post)},
-                          {QStringLiteral("genres"), HomeLayout::genreNames(one.post, m_tempDb->genres, 4)}},
-                         section});
+            const HomeSingleRow row{one.post, HomeLayout::singleTitle(one), HomeLayout::singleSummary(one),
+                                    HomeLayout::singleImage(one.post),
+                                    HomeLayout::genreNames(one.post, m_tempDb->genres, 4)};
+            rows.append({QStringLiteral("single"), QVariant::fromValue(row), section});
         } else if (const auto *list = dynamic_cast<const ListSection *>(section.get())) {
             if (list->posts.isEmpty())
                 continue;
-            rows.append({QStringLiteral("list"),
-                         {{QStringLiteral("name"), list->name}, {QStringLiteral("posts"), postsOf(list->posts)}},
-                         section});
+            rows.append({QStringLiteral("list"), QVariant::fromValue(HomeListRow{list->name, list->posts}), section});
         }
     }
     const int before = int(m_rows.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/remote/model/videos/home_section.h"
+#include "screen/home/home_rows.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -13,9 +14,8 @@ class TempDb;
 // slides, a single title, a list with titles. Other sections (genres, notices, empty ones, unknown
 // kinds) make no row. Follows the shared list for as long as it lives.
 //
-// A row gives `kind` ("slider", "single", "list") and `section`, a map of what its view draws:
-// slider: slides (each: post, image, poster, genres, mainTitle, secondTitle, meta, summary);
-// single: post, title, summary, image, genres; list: name, posts.
+// A row gives `kind` ("slider", "single", "list") and `section`, what its view draws: a
+// HomeSliderRow, a HomeSingleRow or a HomeListRow (screen/home/home_rows.h) by the kind.
 class HomeSectionsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -45,7 +45,7 @@ private:
     struct Row
     {
         QString kind;
-        QVariantMap section;
+        QVariant section; // one of the row records, by the kind
         HomeSectionPtr source;
     };
     void rebuild(const HomeSectionList &sections);

@@ -4,7 +4,6 @@
 #include "screen/player/player_session.h"
 
 #include <QPointer>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -201,43 +200,35 @@ int PlayerSeasonsChooser::episodeIndexOf(int season, MovieType type, const Movie
     return index >= 0 ? index : position;
 }
 
-QVariantList PlayerSeasonsChooser::seasons() const
+QList<SeasonCard> PlayerSeasonsChooser::seasons() const
 {
-    QVariantList out;
+    QList<SeasonCard> out;
     for (const int s : visibleSeasons()) {
-        QVariantMap season;
-        season.insert(QStringLiteral("season"), s);
-        season.insert(QStringLiteral("title"), QString(QStringLiteral("فصل ") + m_seasons[s].name));
-        season.insert(QStringLiteral("open"), m_openSeason == s);
+        SeasonCard season;
+        season.season = s;
+        season.title = QStringLiteral("فصل ") + m_seasons[s].name;
+        season.open = m_openSeason == s;
         const std::optional<int> openSection = m_openSections.value(seasonKey(s));
-        QVariantList sections;
         const QList<Section> filtered = filteredSections(s);
         for (int p = 0; p < filtered.size(); ++p) {
             const Section &section = filtered[p];
             const TypeEntry *entry = std::find_if(std::begin(kTypes), std::end(kTypes),
                                                   [&](const TypeEntry &e) { return e.type == section.type; });
-            QVariantMap map;
-            map.insert(QStringLiteral("type"), static_cast<int>(section.type));
-            map.insert(QStringLiteral("title"), QString::fromUtf8(entry->title));
-            map.insert(QStringLiteral("icon"), zelmoraImageUrl(QString::fromUtf8(entry->icon)));
-            map.insert(QStringLiteral("accent"), entry->accent);
-            map.insert(QStringLiteral("open"), openSection == p);
-            QVariantList episodes;
+            SeasonCardSection shown;
+            shown.type = static_cast<int>(section.type);
+            shown.title = QString::fromUtf8(entry->title);
+            shown.icon = zelmoraImageUrl(QString::fromUtf8(entry->icon));
+            shown.accent = entry->accent;
+            shown.open = openSection == p;
             const QList<MovieInfo> &items = section.quality->episodes;
             for (int i = 0; i < items.size(); ++i) {
                 const int episode = episodeIndexOf(s, section.type, items[i], i);
-                QVariantMap cell;
-                cell.insert(QStringLiteral("label"), items[i].episodeLabel(i + 1));
-                cell.insert(QStringLiteral("episode"), episode);
-                cell.insert(QStringLiteral("watched"), m_watched && m_watched(s, episode));
-                cell.insert(QStringLiteral("playing"),
-                            s == m_currentSeason && episode == m_currentEpisode && section.type == m_currentType);
-                episodes.append(cell);
+                shown.episodes.append({items[i].episodeLabel(i + 1), episode, m_watched && m_watched(s, episode),
+                                       s == m_currentSeason && episode == m_currentEpisode
+                                           && section.type == m_currentType});
             }
-            map.insert(QStringLiteral("episodes"), episodes);
-            sections.append(map);
+            season.sections.append(shown);
         }
-        season.insert(QStringLiteral("sections"), sections);
         out.append(season);
     }
     return out;

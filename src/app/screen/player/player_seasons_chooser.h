@@ -5,14 +5,71 @@
 
 #include <QHash>
 #include <QObject>
+#include <QList>
 #include <QStringList>
-#include <QVariantList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 
 class PlayerSession;
+
+// An episode's cell: its label, the episode index a choice answers, and its marks.
+struct SeasonCardEpisode
+{
+    Q_GADGET
+    QML_VALUE_TYPE(seasonCardEpisode)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(int episode MEMBER episode)
+    Q_PROPERTY(bool watched MEMBER watched)
+    Q_PROPERTY(bool playing MEMBER playing)
+public:
+    QString label;
+    int episode = 0;
+    bool watched = false;
+    bool playing = false;
+    bool operator==(const SeasonCardEpisode &) const = default;
+};
+
+// A source type's section of a season card: the type (MovieType as an int), its heading and icon,
+// whether it is the accented one, whether it is open, and the cells of its one shown quality.
+struct SeasonCardSection
+{
+    Q_GADGET
+    QML_VALUE_TYPE(seasonCardSection)
+    Q_PROPERTY(int type MEMBER type)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QUrl icon MEMBER icon)
+    Q_PROPERTY(bool accent MEMBER accent)
+    Q_PROPERTY(bool open MEMBER open)
+    Q_PROPERTY(QList<SeasonCardEpisode> episodes MEMBER episodes)
+public:
+    int type = 0;
+    QString title;
+    QUrl icon;
+    bool accent = false;
+    bool open = false;
+    QList<SeasonCardEpisode> episodes;
+    bool operator==(const SeasonCardSection &) const = default;
+};
+
+// A season card: the season's index, its heading, whether it is open, and its sections.
+struct SeasonCard
+{
+    Q_GADGET
+    QML_VALUE_TYPE(seasonCard)
+    Q_PROPERTY(int season MEMBER season)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool open MEMBER open)
+    Q_PROPERTY(QList<SeasonCardSection> sections MEMBER sections)
+public:
+    int season = 0;
+    QString title;
+    bool open = false;
+    QList<SeasonCardSection> sections;
+    bool operator==(const SeasonCard &) const = default;
+};
 
 // The player's episode chooser: seasons, their source types and the episodes of one quality per
 // type, with a season filter, a quality filter and the two language toggles. A cell answers the
@@ -32,10 +89,8 @@ class PlayerSeasonsChooser : public QObject
     Q_PROPERTY(QString qualityPill READ qualityPill NOTIFY changed)
     Q_PROPERTY(bool subtitleOn READ subtitleOn NOTIFY changed)
     Q_PROPERTY(bool dubOn READ dubOn NOTIFY changed)
-    // One map per season shown: "season" (index), "title", "open", "sections": maps of "type"
-    // (MovieType index), "title", "icon", "accent" (bool), "open", "episodes": maps of "label",
-    // "episode" (the index the choice answers), "watched", "playing".
-    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed)
+    // One card per season shown.
+    Q_PROPERTY(QList<SeasonCard> seasons READ seasons NOTIFY changed)
 
 public:
     explicit PlayerSeasonsChooser(QObject *parent = nullptr);
@@ -53,7 +108,7 @@ public:
     QString qualityPill() const;
     bool subtitleOn() const { return m_subtitle; }
     bool dubOn() const { return m_dub; }
-    QVariantList seasons() const;
+    QList<SeasonCard> seasons() const;
 
     Q_INVOKABLE void selectSeason(int option);
     Q_INVOKABLE void cycleSeason(int step);

@@ -4,16 +4,24 @@
 
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class TempDb;
 
 // The kinds of filter chip, in the order the chips are shown. No chip is built with `network`.
 enum class SearchFilterChipKey { type, genre, imdb, country, language, ageRate, network, actor, director, dubbed, yearFrom, yearTo };
 
+// QML reads a chip as `searchFilterChip`: its key as an int and its label.
 struct SearchFilterChipData
 {
-    SearchFilterChipKey key;
+    Q_GADGET
+    QML_VALUE_TYPE(searchFilterChip)
+    Q_PROPERTY(int key READ keyValue)
+    Q_PROPERTY(QString label MEMBER label)
+public:
+    SearchFilterChipKey key = SearchFilterChipKey::type;
     QString label;
+    int keyValue() const { return int(key); }
     bool operator==(const SearchFilterChipData &) const = default;
 };
 

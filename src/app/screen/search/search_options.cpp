@@ -11,15 +11,15 @@ namespace {
 
 const QString kAll = QString::fromUtf8("همه");
 
-QVariantMap entry(const QVariant &key, const QString &label)
+SearchOption entry(const QVariant &key, const QString &label)
 {
-    return {{QStringLiteral("key"), key}, {QStringLiteral("label"), label}};
+    return {key, label};
 }
 
 template <typename Entry>
-QVariantList withAll(const QList<Entry> &entries, int allKey)
+QList<SearchOption> withAll(const QList<Entry> &entries, int allKey)
 {
-    QVariantList out{entry(allKey, kAll)};
+    QList<SearchOption> out{entry(allKey, kAll)};
     for (const Entry &e : entries)
         out.append(entry(e.id, e.name));
     return out;
@@ -39,45 +39,43 @@ SearchOptions *SearchOptions::create(QQmlEngine *engine, QJSEngine *)
     return new SearchOptions(locator().getShared<TempDb>(), engine);
 }
 
-QVariantList SearchOptions::genres() const { return withAll(m_tempDb->genres, 0); }
-QVariantList SearchOptions::ageRates() const { return withAll(m_tempDb->ageRates, -1); }
-QVariantList SearchOptions::languages() const { return withAll(m_tempDb->languages, 0); }
-QVariantList SearchOptions::countries() const { return withAll(m_tempDb->contries, 0); }
+QList<SearchOption> SearchOptions::genres() const { return withAll(m_tempDb->genres, 0); }
+QList<SearchOption> SearchOptions::ageRates() const { return withAll(m_tempDb->ageRates, -1); }
+QList<SearchOption> SearchOptions::languages() const { return withAll(m_tempDb->languages, 0); }
+QList<SearchOption> SearchOptions::countries() const { return withAll(m_tempDb->contries, 0); }
 
-QVariantList SearchOptions::types() const
+QList<SearchOption> SearchOptions::types() const
 {
     return {entry(0, kAll), entry(1, QString::fromUtf8("فیلم")), entry(2, QString::fromUtf8("سریال")),
             entry(3, QString::fromUtf8("انیمیشن")), entry(4, QString::fromUtf8("انیمه"))};
 }
 
-QVariantList SearchOptions::imdbs() const
+QList<SearchOption> SearchOptions::imdbs() const
 {
-    QVariantList out{entry(0, QString::fromUtf8("همه امتیاز ها"))};
+    QList<SearchOption> out{entry(0, QString::fromUtf8("همه امتیاز ها"))};
     for (int rating = 9; rating >= 5; --rating)
         out.append(entry(rating, QString::fromUtf8("بالای ") + QString::number(rating)));
     return out;
 }
 
-QVariantList SearchOptions::sortEntries() const
+QList<SearchOption> SearchOptions::sortEntries() const
 {
     return SearchScreenController::sortEntries();
 }
 
-QVariantList SearchOptions::years() const
+QList<SearchOption> SearchOptions::years() const
 {
-    QVariantList out{entry(0, kAll)};
+    QList<SearchOption> out{entry(0, kAll)};
     for (int year = QDate::currentDate().year(); year >= 1950; --year)
         out.append(entry(year, QString::number(year)));
     return out;
 }
 
-QString SearchOptions::labelOf(const QVariantList &table, const QVariant &key, const QString &fallback) const
+QString SearchOptions::labelOf(const QList<SearchOption> &table, const QVariant &key, const QString &fallback) const
 {
-    for (const QVariant &row : table) {
-        const QVariantMap map = row.toMap();
-        if (map.value(QStringLiteral("key")) == key
-            || map.value(QStringLiteral("key")).toString() == key.toString())
-            return map.value(QStringLiteral("label")).toString();
+    for (const SearchOption &row : table) {
+        if (row.key == key || row.key.toString() == key.toString())
+            return row.label;
     }
     return fallback;
 }

@@ -19,20 +19,16 @@ void SearchScreenController::setBloc(SearchBloc *bloc)
     Q_EMIT blocChanged();
 }
 
-QVariantList SearchScreenController::chips() const
+QList<SearchFilterChipData> SearchScreenController::chips() const
 {
-    QVariantList out;
-    for (const SearchFilterChipData &chip : buildSearchFilterChips(m_filters, *m_tempDb))
-        out.append(QVariantMap{{QStringLiteral("key"), int(chip.key)}, {QStringLiteral("label"), chip.label}});
-    return out;
+    return buildSearchFilterChips(m_filters, *m_tempDb);
 }
 
-QVariantList SearchScreenController::sortEntries()
+QList<SearchOption> SearchScreenController::sortEntries()
 {
-    QVariantList out;
+    QList<SearchOption> out;
     for (const char *key : {"date", "modified", "release", "imdb_rate", "popular"})
-        out.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
-                               {QStringLiteral("label"), sortLabel(QString::fromLatin1(key))}});
+        out.append({QString::fromLatin1(key), sortLabel(QString::fromLatin1(key))});
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "core/route_extras.h"
 #include "screen/search/bloc/search_bloc.h"
 #include "screen/search/search_filter_chips.h"
+#include "screen/search/search_options.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +26,7 @@ class SearchScreenController : public QObject
     Q_PROPERTY(SearchBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY headingChanged)
     Q_PROPERTY(RouteExtras::SearchFilters filters READ filters NOTIFY filtersChanged)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY filtersChanged)
+    Q_PROPERTY(QList<SearchFilterChipData> chips READ chips NOTIFY filtersChanged)
     Q_PROPERTY(QString orderLabel READ orderLabel NOTIFY filtersChanged)
     Q_PROPERTY(bool filtersApplied READ filtersApplied NOTIFY filtersChanged)
     Q_PROPERTY(bool advancedOpen READ advancedOpen NOTIFY advancedOpenChanged)
@@ -41,7 +42,7 @@ public:
     void setBloc(SearchBloc *bloc);
     QString heading() const { return m_heading; }
     const RouteExtras::SearchFilters &filters() const { return m_filters; }
-    QVariantList chips() const;
+    QList<SearchFilterChipData> chips() const;
     QString orderLabel() const;
     bool filtersApplied() const { return m_filtersApplied; }
     bool advancedOpen() const { return m_advancedOpen; }
@@ -61,8 +62,8 @@ public:
     // A chip's key (SearchFilterChipKey as an int).
     Q_INVOKABLE void removeChip(int key);
 
-    // The sort keys and their labels, in menu order: {key, label}.
-    static QVariantList sortEntries();
+    // The sort keys and their labels, in menu order.
+    static QList<SearchOption> sortEntries();
     static QString sortLabel(const QString &orderBy);
 
 Q_SIGNALS:

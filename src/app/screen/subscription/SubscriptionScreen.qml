@@ -125,8 +125,9 @@ Rectangle {
                     width: content.width
                     entry: item
                     selected: !!root.page && root.page.selectedIndex === index
-                    readonly property var discounted: root.page ? root.page.discountedPrices[String(item.id)] : undefined
-                    shownPrice: root.bloc ? root.bloc.displayPrice(item, discounted !== undefined, discounted || 0) : item.price
+                    readonly property bool discounted: !!root.page && root.page.hasDiscountedPrice(item.id)
+                    shownPrice: root.bloc ? root.bloc.displayPrice(item, discounted, discounted ? root.page.discountedPrice(item.id) : 0)
+                                          : item.price
                     priceText: root.bloc ? root.bloc.formatToman(item.price) : ""
                     shownPriceText: root.bloc ? root.bloc.formatToman(shownPrice) : ""
                     fallbackIcon: root.bloc ? ZelmoraAssets.image(root.bloc.fallbackIconAsset(item.days).replace("assets/img/", "")) : ""

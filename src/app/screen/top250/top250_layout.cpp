@@ -27,7 +27,7 @@ int Top250Layout::columns(qreal width)
     return 1;
 }
 
-QVariantMap Top250Layout::badge(int rank)
+RankBadge Top250Layout::badge(int rank)
 {
     int width = 32, font = 20;
     qreal spacing = 0;
@@ -39,8 +39,7 @@ QVariantMap Top250Layout::badge(int rank)
         width = 38;
         font = 17;
     }
-    return {{QStringLiteral("width"), width}, {QStringLiteral("fontSize"), font},
-            {QStringLiteral("letterSpacing"), spacing}};
+    return {width, font, spacing};
 }
 
 QStringList Top250Layout::genreNames(const Post &post) const

@@ -9,6 +9,20 @@
 
 #include <memory>
 
+// The rank badge's width and type; QML reads it as `rankBadge`.
+struct RankBadge
+{
+    Q_GADGET
+    QML_VALUE_TYPE(rankBadge)
+    Q_PROPERTY(int width MEMBER width)
+    Q_PROPERTY(int fontSize MEMBER fontSize)
+    Q_PROPERTY(qreal letterSpacing MEMBER letterSpacing)
+public:
+    int width = 32;
+    int fontSize = 20;
+    qreal letterSpacing = 0;
+};
+
 class QQmlEngine;
 class QJSEngine;
 class TempDb;
@@ -27,8 +41,8 @@ public:
 
     // 3 from 1400 wide, 2 from 900, else 1.
     Q_INVOKABLE static int columns(qreal width);
-    // The rank badge: {width, fontSize, letterSpacing}.
-    Q_INVOKABLE static QVariantMap badge(int rank);
+    // The rank badge's size for a rank.
+    Q_INVOKABLE static RankBadge badge(int rank);
     // Up to four genre names known to TempDb, in the title's order.
     Q_INVOKABLE QStringList genreNames(const Post &post) const;
     // The release year, empty when it is "0" or unknown.

@@ -20,19 +20,6 @@ MainScreenServices &MainScreenServices::instance()
 
 namespace {
 
-QVariantList toVariant(const QList<MainLayoutLogic::SidebarItem> &items)
-{
-    QVariantList out;
-    for (const MainLayoutLogic::SidebarItem &item : items) {
-        out.append(QVariantMap{{QStringLiteral("label"), item.label},
-                               {QStringLiteral("icon"), zelmoraImageUrl(item.iconAsset)},
-                               {QStringLiteral("iconPath"), item.iconAsset},
-                               {QStringLiteral("route"), item.route},
-                               {QStringLiteral("requiresLogin"), item.requiresLogin}});
-    }
-    return out;
-}
-
 // The account half of the state, as TempDb holds it now.
 MainLayoutState withAccount(MainLayoutState s, const TempDb &tempDb)
 {
@@ -48,8 +35,8 @@ MainLayoutState withAccount(MainLayoutState s, const TempDb &tempDb)
     s.subscriptionText = MainLayoutLogic::subscriptionText(vip);
     s.subscriptionButtonText = MainLayoutLogic::subscriptionButtonText(vip);
     s.subscriptionChip = MainLayoutLogic::subscriptionChip(vip);
-    s.mainItems = toVariant(MainLayoutLogic::visibleItems(MainLayoutLogic::mainItems(), signedIn));
-    s.accountItems = toVariant(MainLayoutLogic::visibleItems(MainLayoutLogic::accountItems(), signedIn));
+    s.mainItems = MainLayoutLogic::visibleItems(MainLayoutLogic::mainItems(), signedIn);
+    s.accountItems = MainLayoutLogic::visibleItems(MainLayoutLogic::accountItems(), signedIn);
     return s;
 }
 

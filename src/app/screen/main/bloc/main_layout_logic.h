@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 
 // The main layout's rules (geometry, sidebar, header) as plain functions, so that views only draw
@@ -30,12 +31,21 @@ Geometry geometry(double frameWidth, double t);
 // The top bar is left out only while the last replacing navigation reached "/post-details".
 bool showsHeader(const QString &baseLocation);
 
+// A sidebar entry; QML reads it as `sidebarItem` (its icon's asset path as `iconPath`).
 struct SidebarItem
 {
+    Q_GADGET
+    QML_VALUE_TYPE(sidebarItem)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString iconPath MEMBER iconAsset)
+    Q_PROPERTY(QString route MEMBER route)
+    Q_PROPERTY(bool requiresLogin MEMBER requiresLogin)
+public:
     QString label;
     QString iconAsset;
     QString route;
     bool requiresLogin = false;
+    bool operator==(const SidebarItem &) const = default;
 };
 const QList<SidebarItem> &mainItems();
 const QList<SidebarItem> &accountItems();

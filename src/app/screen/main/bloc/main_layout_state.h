@@ -1,8 +1,10 @@
 #pragma once
 
+#include "screen/main/bloc/main_layout_logic.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // What the header, the sidebar and the frame draw, read whole as `MainLayout.state`: the account
@@ -20,9 +22,9 @@ struct MainLayoutState
     Q_PROPERTY(QString subscriptionText MEMBER subscriptionText)
     Q_PROPERTY(QString subscriptionButtonText MEMBER subscriptionButtonText)
     Q_PROPERTY(QString subscriptionChip MEMBER subscriptionChip)
-    // Sidebar entries for the account: maps with "label", "icon", "iconPath", "route", "requiresLogin".
-    Q_PROPERTY(QVariantList mainItems MEMBER mainItems)
-    Q_PROPERTY(QVariantList accountItems MEMBER accountItems)
+    // The sidebar's entries the account may see.
+    Q_PROPERTY(QList<MainLayoutLogic::SidebarItem> mainItems MEMBER mainItems)
+    Q_PROPERTY(QList<MainLayoutLogic::SidebarItem> accountItems MEMBER accountItems)
     Q_PROPERTY(QString path MEMBER path)
     Q_PROPERTY(bool showsHeader MEMBER showsHeader)
     Q_PROPERTY(bool shellActive MEMBER shellActive)
@@ -39,8 +41,8 @@ public:
     QString subscriptionText;
     QString subscriptionButtonText;
     QString subscriptionChip;
-    QVariantList mainItems;
-    QVariantList accountItems;
+    QList<MainLayoutLogic::SidebarItem> mainItems;
+    QList<MainLayoutLogic::SidebarItem> accountItems;
     QString path;
     bool showsHeader = true;
     bool shellActive = false;

@@ -15,6 +15,10 @@ Rectangle {
     property string fallback
     property bool small: false
     signal chosen(var key)
+    // Before its table is bound the select has no options to look in.
+    readonly property string currentLabel: root.options.length > 0
+                                           ? SearchOptions.labelOf(root.options, root.current, root.fallback)
+                                           : root.fallback
 
     height: 52
     radius: Theme.radius10
@@ -24,7 +28,7 @@ Rectangle {
     activeFocusOnTab: true
     Accessible.role: Accessible.ComboBox
     Accessible.name: root.label
-    Accessible.description: SearchOptions.labelOf(root.options, root.current, root.fallback)
+    Accessible.description: root.currentLabel
     Keys.onReturnPressed: menu.open()
     Keys.onEnterPressed: menu.open()
     Keys.onSpacePressed: menu.open()
@@ -49,7 +53,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: Theme.space14
         anchors.verticalCenter: parent.verticalCenter
-        text: SearchOptions.labelOf(root.options, root.current, root.fallback)
+        text: root.currentLabel
         textFormat: Text.PlainText
         color: "white"
         font.pixelSize: root.small ? 14 : 16

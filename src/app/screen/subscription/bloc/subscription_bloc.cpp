@@ -19,14 +19,6 @@ const char *const kNoPlan = "ابتدا یک پلن را انتخاب کنید";
 
 } // namespace
 
-QVariantMap SubscriptionState::discountedPriceMap() const
-{
-    QVariantMap map;
-    for (auto it = discountedPrices.cbegin(); it != discountedPrices.cend(); ++it)
-        map.insert(QString::number(it.key()), it.value());
-    return map;
-}
-
 SubscriptionBloc::SubscriptionBloc(std::shared_ptr<AppRepository> app, std::shared_ptr<TempDb> tempDb, QObject *parent)
     : Bloc(SubscriptionState{}, lcSubscription(), parent), m_app(std::move(app)), m_tempDb(std::move(tempDb)),
       m_plans(this), m_gateways(this)

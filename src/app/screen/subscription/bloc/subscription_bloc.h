@@ -7,7 +7,6 @@
 
 #include <QLoggingCategory>
 #include <QMap>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -32,8 +31,6 @@ class SubscriptionState
     Q_PROPERTY(int selectedIndex MEMBER selectedIndex)
     Q_PROPERTY(bool hasSelectedPlan READ hasSelectedPlan)
     Q_PROPERTY(QString discountCode MEMBER discountCode)
-    // Plan id (as text) to its price under the applied code.
-    Q_PROPERTY(QVariantMap discountedPrices READ discountedPriceMap)
     Q_PROPERTY(bool hasDiscount READ hasDiscount)
     Q_PROPERTY(bool isVerifyingDiscount MEMBER isVerifyingDiscount)
     Q_PROPERTY(int gatewayCount READ gatewayCount)
@@ -77,7 +74,9 @@ public:
     }
     bool hasSelectedPlan() const { return selectedPlan().has_value(); }
     bool hasDiscount() const { return !discountedPrices.isEmpty(); }
-    QVariantMap discountedPriceMap() const;
+    // A plan's price under the applied code, by the plan's id.
+    Q_INVOKABLE bool hasDiscountedPrice(int planId) const { return discountedPrices.contains(planId); }
+    Q_INVOKABLE int discountedPrice(int planId) const { return discountedPrices.value(planId); }
     int gatewayCount() const { return int(gateways.size()); }
 };
 
