@@ -239,6 +239,48 @@ private:
     BlocTask<> on(Sweep e) { co_await e.gate->wait(); }
 };
 
+// --- a bloc that takes input straight from its view, without events ----------------------------
+
+// As the player's pieces are: invokables, a handler started by an invokable, and what it lets go
+// when it closes.
+class PanelBloc : public BlocBase
+{
+    Q_OBJECT
+
+public:
+    PanelBloc() : BlocBase(lcCounter()) {}
+
+    int presses = 0;
+    int releases = 0;
+    bool closedDuringRelease = false;
+    bool closeFromRelease = false; // what it lets go closes it again, as a lost engine does
+
+    Q_INVOKABLE void press()
+    {
+        whileOpen([this] { ++presses; });
+    }
+    Q_INVOKABLE int pressAndCount()
+    {
+        return whileOpen([this] { return ++presses; });
+    }
+    BlocTask<> pressAfter(Gate *gate, Trace *trace)
+    {
+        ++presses;
+        Local local{trace};
+        co_await gate->wait();
+        ++trace->resumed;
+    }
+
+protected:
+    void release() override
+    {
+        ++releases;
+        closedDuringRelease = isClosed();
+        if (closeFromRelease)
+            close();
+    }
+};
+
 // Collects the warnings of one logging category.
 class CategoryLog
 {
@@ -343,6 +385,78 @@ private Q_SLOTS:
         bloc.add(Bump{1});
         QCOMPARE(bloc.state().value, 0);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Input a view hands straight to a bloc acts while it is open and is dropped after close, whether
+    // it answers nothing, answers a value, or starts a handler that waits.
+    void directInputIsDroppedAfterClose_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("an invokable") << QStringLiteral("press");
+        QTest::newRow("an invokable that answers") << QStringLiteral("count");
+        QTest::newRow("a handler that waits") << QStringLiteral("handler");
+    }
+    void directInputIsDroppedAfterClose()
+    {
+        QFETCH(QString, input);
+        CategoryLog log("zelmora.test.counter");
+        PanelBloc bloc;
+        Gate gate;
+        Trace trace;
+        const auto send = [&]() -> int {
+            if (input == QLatin1String("press"))
+                bloc.press();
+            else if (input == QLatin1String("count"))
+                return bloc.pressAndCount();
+            else
+                bloc.pressAfter(&gate, &trace);
+            return -1;
+        };
+        const int open = send();
+        QCOMPARE(bloc.presses, 1);
+        QCOMPARE(open, input == QLatin1String("count") ? 1 : -1);
+
+        bloc.close();
+        const int closed = send();
+        gate.open(1);
+        QCOMPARE(bloc.presses, 1);
+        QCOMPARE(closed, input == QLatin1String("count") ? 0 : -1);
+        // The handler started before close ends at its wait; the one after it never starts.
+        QCOMPARE(trace.resumed, 0);
+        QCOMPARE(trace.localsDestroyed, input == QLatin1String("handler") ? 1 : 0);
+        QVERIFY(log.lines().isEmpty());
+    }
+
+    // What a bloc holds is let go once, before it counts as closed, however often or from wherever
+    // close() is called; its closed() listeners come after.
+    void releaseRunsOnceBeforeClosed_data()
+    {
+        QTest::addColumn<bool>("closeTwice");
+        QTest::addColumn<bool>("closeFromRelease");
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("closed twice") << true << false << false;
+        QTest::newRow("closed again while letting go") << false << true << false;
+        QTest::newRow("closed, then destroyed") << false << false << true;
+    }
+    void releaseRunsOnceBeforeClosed()
+    {
+        QFETCH(bool, closeTwice);
+        QFETCH(bool, closeFromRelease);
+        QFETCH(bool, destroy);
+        auto bloc = std::make_unique<PanelBloc>();
+        bloc->closeFromRelease = closeFromRelease;
+        QList<int> releasesAtClosed;
+        PanelBloc *raw = bloc.get();
+        QObject::connect(raw, &BlocBase::closed, [&releasesAtClosed, raw] { releasesAtClosed << raw->releases; });
+        bloc->close();
+        if (closeTwice)
+            bloc->close();
+        QCOMPARE(bloc->releases, 1);
+        QVERIFY(!bloc->closedDuringRelease);
+        QVERIFY(bloc->isClosed());
+        if (destroy)
+            bloc.reset();
+        QCOMPARE(releasesAtClosed, QList<int>{1});
     }
 
     // Handlers run concurrently; each that waited builds on the state as it is after its wait.

@@ -270,23 +270,36 @@ private Q_SLOTS:
         QCOMPARE(runs, 1);
     }
 
+    // A sequence that ends after its view left reaches no one; a failure is still printed.
+    void failureAfterTheViewLeftOnlyPrints_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("fails") << true;
+        QTest::newRow("succeeds") << false;
+    }
     void failureAfterTheViewLeftOnlyPrints()
     {
+        QFETCH(bool, fails);
         Gate gate;
         Recorder recorder;
         BootstrapSteps steps = recorder.steps();
-        steps.setupLocator = [&gate]() -> QCoro::Task<void> {
+        steps.setupLocator = [&gate, fails]() -> QCoro::Task<void> {
             co_await qCoro(&gate, &Gate::opened);
-            throw std::runtime_error("database is locked");
+            if (fails)
+                throw std::runtime_error("database is locked");
         };
         auto *bootstrap = new Bootstrap(steps);
         QSignalSpy changed(bootstrap, &Bootstrap::changed);
+        QSignalSpy finished(bootstrap, &Bootstrap::finished);
         auto running = bootstrap->start();
         delete bootstrap;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Bootstrap failed: database is locked")));
+        if (fails)
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(QStringLiteral("^Bootstrap failed: database is locked")));
         gate.open();
         QCoro::waitFor(running);
         QCOMPARE(changed.count(), 0);
+        QCOMPARE(finished.count(), 0);
     }
 };
 

@@ -1,13 +1,10 @@
-#include "data/remote/network_helper.h"
 #include "core/watch_progress_saver.h"
 #include "data/local/temp_db.h"
 #include "data/local/database/watch_dao.h"
-#include "data/local/database/zelmora_db.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "repository/video_repository.h"
+#include "support/test_app.h"
 #include "support/wait.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -32,28 +29,31 @@ class TestWatchProgressSaver : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<ZelmoraDB> m_db;
-    std::shared_ptr<TempDb> m_tempDb = std::make_shared<TempDb>();
+    std::unique_ptr<TestApp> m_testApp;
+    std::shared_ptr<TempDb> m_tempDb;
     std::shared_ptr<VideoRepository> m_video;
 
 private Q_SLOTS:
-    void init()
+    void initTestCase()
     {
-        static int count = 0;
-        auto built = waitOrThrow(
-            ZelmoraDB::databaseBuilder(m_dir.filePath(QStringLiteral("progress-%1.db").arg(++count))).build());
-        QVERIFY2(built.ok(), qPrintable(built.error().message));
-        m_db = built.value();
-        // No request is made: these calls only touch the database.
-        m_video = std::make_shared<VideoRepository>(
-            std::make_shared<VideoApiService>(std::make_shared<NetworkHelper>(m_tempDb)), m_db->watchDao(),
-            m_db->watchedEpisodeDao(), m_db->watchedMovieDao(), m_db->watchingEpisodeDao(), m_tempDb);
+        // The program's own objects, without a window; no request is made: these calls only touch
+        // the database.
+        m_testApp = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_testApp->ready());
+        m_tempDb = m_testApp->get<TempDb>();
+        m_video = m_testApp->get<VideoRepository>();
     }
-    void cleanup()
+    void cleanupTestCase()
     {
         m_video.reset();
-        m_db.reset();
+        m_tempDb.reset();
+        m_testApp.reset();
+    }
+    void init()
+    {
+        // Every test starts from an empty database.
+        m_testApp->beforeEach();
+        m_testApp->forgetLocalData();
     }
 
     void resumePosition_data()
@@ -101,7 +101,7 @@ private Q_SLOTS:
         const auto film = waitOrThrow(saver.save(row(WatchProgressSaver::filmSeason, 0, 9000)));
         QVERIFY(film.ok() && film.value());
         QVERIFY(film.value()->pk != stored.value()->pk);
-        const auto unsent = waitOrThrow(m_db->watchDao()->getUnsavedRemotelyData());
+        const auto unsent = waitOrThrow(m_testApp->get<WatchDao>()->getUnsavedRemotelyData());
         QVERIFY(unsent.ok());
         QCOMPARE(unsent.value().size(), 2);
 

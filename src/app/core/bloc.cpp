@@ -43,8 +43,10 @@ BlocBase::~BlocBase()
 
 void BlocBase::close()
 {
-    if (m_life->closed)
+    if (m_life->closed || m_releasing)
         return;
+    m_releasing = true;
+    release();
     m_life->closed = true;
     Q_EMIT closed();
 }

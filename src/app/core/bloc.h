@@ -124,7 +124,19 @@ public:
     {
     }
 
-    std::suspend_never initial_suspend() const noexcept { return {}; }
+    // A coroutine started on a closed bloc ends before its first line, as one ends at a wait.
+    struct InitialAwaiter
+    {
+        const Life *life;
+        bool await_ready() const noexcept { return true; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        void await_resume() const
+        {
+            if (life->closed)
+                throw BlocClosed{};
+        }
+    };
+    InitialAwaiter initial_suspend() const noexcept { return {m_life.get()}; }
 
     struct FinalAwaiter
     {
@@ -201,8 +213,9 @@ public:
 } // namespace bloc_detail
 
 // The coroutine type of a bloc's handlers and of the bloc's own helpers they wait for. It starts at
-// once and runs until its first wait. Every wait inside it ends the coroutine quietly when the bloc
-// has been closed or destroyed meanwhile, so no handler checks by hand that its bloc still lives.
+// once and runs until its first wait. One started on a closed bloc runs nothing, and every wait
+// inside it ends the coroutine quietly when the bloc has been closed or destroyed meanwhile, so no
+// handler checks by hand that its bloc still lives.
 // Whoever drops the task lets it run on; an exception nobody awaits is logged under the bloc's
 // logging category. Only a member function of a bloc can be a BlocTask: a coroutine that outlives its
 // bloc and touches nothing of it after a wait is a plain QCoro::Task.
@@ -284,8 +297,8 @@ public:
 
     bool isClosed() const { return m_life->closed; }
     // Ends the bloc for good: it takes no more events, emits no more states, and every handler still
-    // waiting ends at the end of its wait without running any further. A bloc that holds
-    // subscriptions or timers releases them in its override, then calls this. Safe to call twice.
+    // waiting ends at the end of its wait without running any further. The first call runs release()
+    // and then emits closed(); later calls do nothing.
     virtual void close();
 
     const QLoggingCategory &logCategory() const { return *m_life->category; }
@@ -298,6 +311,26 @@ Q_SIGNALS:
     void effect(const BlocEffect &effect);
 
 protected:
+    // What the bloc holds beyond its handlers (subscriptions, timers, the window's full screen) is let
+    // go here. close() runs it once, before the bloc counts as closed; a bloc's closed() listeners
+    // act after it.
+    virtual void release() {}
+
+    // The way into a bloc for input that comes straight from a view (an invokable, a key) rather than
+    // as an event: `input` runs while the bloc is open, and input that comes after close is dropped
+    // here, as add() drops events. Answers `input`'s result, or a default one when it was dropped.
+    template <typename Input>
+    auto whileOpen(Input &&input) -> std::invoke_result_t<Input>
+    {
+        if (m_life->closed) {
+            if constexpr (!std::is_void_v<std::invoke_result_t<Input>>)
+                return {};
+            else
+                return;
+        }
+        return std::invoke(std::forward<Input>(input));
+    }
+
     // Emits a one-off effect; nothing once the bloc is closed.
     void emitEffect(const BlocEffect &effect)
     {
@@ -330,6 +363,7 @@ private:
 
     std::shared_ptr<bloc_detail::Life> m_life;
     std::vector<KindRules> m_kinds;
+    bool m_releasing = false; // close() is running release(): a close from inside it does nothing
 };
 
 // A screen's state holder: views send it events, it emits states.

@@ -47,12 +47,31 @@ QCoro::Task<void> Bootstrap::start()
     if (m_started)
         co_return;
     m_started = true;
-    co_await run(QPointer<Bootstrap>(this), m_steps);
+    // The bootstrap view may leave the screen (and this object go) while the steps run: the outcome
+    // reaches this object through a connection that ends with it.
+    auto outcome = std::make_shared<BootstrapOutcome>();
+    connect(outcome.get(), &BootstrapOutcome::ended, this, &Bootstrap::finish);
+    co_await run(std::move(outcome), m_steps);
 }
 
-QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
+void Bootstrap::finish(bool failed, const QString &failure)
 {
-    // The steps are copied: the bootstrap view may leave the screen (and this object go) meanwhile.
+    if (failed) {
+        m_failed = true;
+        m_failure = failure;
+        Q_EMIT changed();
+        Q_EMIT finished();
+        return;
+    }
+    m_ready = true;
+    Q_EMIT changed();
+    ensureWindowVisibleAfterNextFrame();
+    Q_EMIT finished();
+}
+
+QCoro::Task<void> Bootstrap::run(std::shared_ptr<BootstrapOutcome> outcome, BootstrapSteps steps)
+{
+    // The steps are copied: they run on without the bootstrap that started them.
     const char *step = "media engine";
     std::exception_ptr error;
     // Started first and awaited last: the other steps do not wait for the engine's library. One that
@@ -93,20 +112,10 @@ QCoro::Task<void> Bootstrap::run(QPointer<Bootstrap> self, BootstrapSteps steps)
         const QString text = errorText(error);
         qCDebug(lcBootstrap).noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
                 + QString::fromLatin1(step);
-        if (!self)
-            co_return;
-        self->m_failed = true;
-        self->m_failure = text;
-        Q_EMIT self->changed();
-        Q_EMIT self->finished();
+        Q_EMIT outcome->ended(true, text);
         co_return;
     }
-    if (!self)
-        co_return;
-    self->m_ready = true;
-    Q_EMIT self->changed();
-    self->ensureWindowVisibleAfterNextFrame();
-    Q_EMIT self->finished();
+    Q_EMIT outcome->ended(false, QString());
 }
 
 void afterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> callback)

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 
 #include <QQuickWindow>
 
@@ -22,6 +23,17 @@ struct BootstrapSteps
     std::function<QCoro::Task<void>()> setupLocator;
     std::function<QCoro::Task<void>()> initCompletionNotifier;
     std::function<QCoro::Task<void>()> initDeepLinks;
+};
+
+// How a start sequence ended, told to whoever still listens: the sequence runs on its own and may
+// outlive the bootstrap that started it.
+class BootstrapOutcome : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    // `failure` is the error text when the sequence failed.
+    void ended(bool failed, const QString &failure);
 };
 
 // BootstrapApp: runs the start sequence once the first frame is on screen and tells the root view
@@ -62,7 +74,8 @@ Q_SIGNALS:
     void finished();
 
 private:
-    static QCoro::Task<void> run(QPointer<Bootstrap> self, BootstrapSteps steps);
+    static QCoro::Task<void> run(std::shared_ptr<BootstrapOutcome> outcome, BootstrapSteps steps);
+    void finish(bool failed, const QString &failure);
 
     BootstrapSteps m_steps;
     QPointer<QQuickWindow> m_window;

@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <map>
+
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
@@ -196,6 +199,60 @@ private:
         const auto tempDb = m_testApp->get<TempDb>();
         tempDb->apiKey = signedIn ? QStringLiteral("test-token") : QString();
         tempDb->isLoggedIn.set(signedIn);
+    }
+
+    // The view's inputs to the session and its pieces, by name.
+    static std::map<QString, std::function<void(PlayerSession &, int)>> viewInputs()
+    {
+        return {
+            {QStringLiteral("play or pause"), [](PlayerSession &s, int) { s.togglePlayPause(); }},
+            {QStringLiteral("forward"), [](PlayerSession &s, int) { s.forward10(); }},
+            {QStringLiteral("replay"), [](PlayerSession &s, int) { s.replay10(); }},
+            {QStringLiteral("seek bar"), [](PlayerSession &s, int turn) { s.seekToSeconds(30.0 * turn); }},
+            {QStringLiteral("volume"), [](PlayerSession &s, int turn) { s.setVolume(20.0 * turn); }},
+            {QStringLiteral("episode choice"), [](PlayerSession &s, int turn) { s.selectEpisode(0, turn, 0); }},
+            {QStringLiteral("next episode"), [](PlayerSession &s, int) { s.skipNextEpisode(); }},
+            {QStringLiteral("menu pauses"), [](PlayerSession &s, int) { s.menus()->pause(); }},
+            {QStringLiteral("menu resumes"), [](PlayerSession &s, int) { s.menus()->resume(true); }},
+            {QStringLiteral("quality"), [](PlayerSession &s, int turn) { s.menus()->chooseQuality(2 - turn, true); }},
+            {QStringLiteral("audio"), [](PlayerSession &s, int turn) { s.menus()->chooseAudio(2 - turn); }},
+            {QStringLiteral("subtitle"), [](PlayerSession &s, int turn) { s.menus()->chooseSubtitle(3 - turn); }},
+            {QStringLiteral("subtitle file"),
+             [](PlayerSession &s, int) { s.menus()->loadSubtitleFile(QStringLiteral("/tmp/subs/mine.srt")); }},
+            {QStringLiteral("speed menu"), [](PlayerSession &s, int turn) { s.menus()->chooseSpeedRow(3 + turn); }},
+            {QStringLiteral("stored speed"), [](PlayerSession &s, int turn) { s.settings()->chooseSpeed(2 + turn); }},
+            {QStringLiteral("subtitle size"), [](PlayerSession &s, int turn) { s.settings()->chooseSize(30 + turn); }},
+            {QStringLiteral("lock"), [](PlayerSession &s, int) { s.controls()->changeLockState(); }},
+            {QStringLiteral("fit mode"), [](PlayerSession &s, int) { s.controls()->cycleAspectRatio(); }},
+            {QStringLiteral("full screen"), [](PlayerSession &s, int) { s.controls()->toggleFullScreen(); }},
+        };
+    }
+
+    // What the view's input can change: the engine's calls and values, and what the view shows.
+    QString inputSnapshot() const
+    {
+        const PlayerControls *controls = m_session->controls();
+        const PlayerSettings *settings = m_session->settings();
+        return QStringList{m_engine->calls.join(QLatin1Char(',')),
+                           QString::number(m_engine->opens.size()),
+                           QString::number(m_engine->seeks.size()),
+                           QString::number(m_engine->subtitlesAdded.size()),
+                           QString::number(m_engine->volume()),
+                           QString::number(m_engine->rate()),
+                           m_engine->currentAudioTrack(),
+                           m_engine->currentSubtitleTrack(),
+                           QString::number(int(m_engine->fitMode)),
+                           QString::number(m_session->volume()),
+                           QString::number(m_session->rate()),
+                           QString::number(m_session->episodeIndex()),
+                           QString::number(m_session->qualityIndex()),
+                           QString::number(controls->locked()),
+                           QString::number(controls->fullScreen()),
+                           controls->aspectLabel(),
+                           controls->seekLabel(),
+                           QString::number(settings->speedIndex()),
+                           QString::number(settings->style().size)}
+            .join(QLatin1Char('|'));
     }
 
 private Q_SLOTS:
@@ -1082,6 +1139,45 @@ private Q_SLOTS:
         m_session->leave();
         runQueuedEvents();
         QCOMPARE(closed.count(), 0);
+    }
+
+    // Input from the view acts while the session is open and is dropped once it is disposed, in the
+    // session and in each of its pieces: nothing reaches the engine or changes what the view shows.
+    // `turn` is 1 while open and 2 after disposal, so that a second input would change something.
+    void viewInputIsDroppedAfterDisposal_data()
+    {
+        using Input = std::function<void(PlayerSession &, int)>;
+        QTest::addColumn<QString>("input");
+        const std::map<QString, Input> inputs = viewInputs();
+        for (const auto &entry : inputs)
+            QTest::newRow(qPrintable(entry.first)) << entry.first;
+    }
+
+    void viewInputIsDroppedAfterDisposal()
+    {
+        QFETCH(QString, input);
+        const auto apply = viewInputs().at(input);
+        makeSession(seriesArgs(0, 0));
+        startPlaying(3000000);
+        m_engine->emitTracks(FakeMediaEngine::makeTracks(
+            {{QStringLiteral("1"), QString(), QStringLiteral("eng"), true},
+             {QStringLiteral("2"), QString(), QStringLiteral("per"), false}},
+            {{QStringLiteral("3"), QString(), QStringLiteral("eng"), true},
+             {QStringLiteral("4"), QString(), QStringLiteral("fas"), false}}));
+        m_engine->emitPosition(ms(60000));
+
+        const QString open = inputSnapshot();
+        apply(*m_session, 1);
+        runQueuedEvents();
+        QVERIFY2(inputSnapshot() != open, "the input does nothing while the session is open");
+
+        m_session->dispose();
+        QTRY_VERIFY(m_engine->disposed);
+        m_engine->emitPlaying(true);
+        const QString disposed = inputSnapshot();
+        apply(*m_session, 2);
+        runQueuedEvents();
+        QCOMPARE(inputSnapshot(), disposed);
     }
 
     void destroyingTheSessionMidFlushIsSafe()

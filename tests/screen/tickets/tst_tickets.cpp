@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(bloc && bloc->state().isLoaded());
         QCOMPARE(bloc->kind(), kind);
         QCOMPARE(requestsTo(path), 1);
-        QCOMPARE(bloc->state().isClosed(), closed);
+        QCOMPARE(bloc->state().ticketClosed(), closed);
         if (closed) {
             // No reply on a closed ticket.
             bloc->reply(u("سلام"));

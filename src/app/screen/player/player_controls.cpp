@@ -26,17 +26,14 @@ PlayerControls::PlayerControls(MediaEngine *engine, PlayerTimerSource &timers, Q
     });
 }
 
-void PlayerControls::close()
+void PlayerControls::release()
 {
-    if (isClosed())
-        return;
     // The window leaves full screen with the player.
     if (m_fullScreen)
         DesktopWindow(mainDesktopWindow()).setFullScreen(false);
     m_seekLabelTimer->stop();
     m_autoHideTimer->stop();
     m_aspectLabelTimer->stop();
-    BlocBase::close();
 }
 
 void PlayerControls::setPlaying(bool playing)
@@ -79,24 +76,26 @@ void PlayerControls::hideController()
 
 void PlayerControls::onPointerActivity()
 {
-    if (m_locked || isClosed())
-        return;
-    setShown(true);
-    hideController();
+    whileOpen([this] {
+        if (m_locked)
+            return;
+        setShown(true);
+        hideController();
+    });
 }
 
 void PlayerControls::changeLockState()
 {
-    if (isClosed())
-        return;
-    m_locked = !m_locked;
-    Q_EMIT lockedChanged();
-    setShown(false);
-    if (m_locked)
-        setNextEpisodeShown(false);
-    setSettingsPanelOpen(false);
-    if (!m_locked)
-        Q_EMIT unlocked();
+    whileOpen([this] {
+        m_locked = !m_locked;
+        Q_EMIT lockedChanged();
+        setShown(false);
+        if (m_locked)
+            setNextEpisodeShown(false);
+        setSettingsPanelOpen(false);
+        if (!m_locked)
+            Q_EMIT unlocked();
+    });
 }
 
 void PlayerControls::setSettingsPanelOpen(bool open)
@@ -109,8 +108,11 @@ void PlayerControls::setSettingsPanelOpen(bool open)
 
 void PlayerControls::cycleAspectRatio()
 {
-    if (isClosed())
-        return;
+    whileOpen([this] { nextFitMode(); });
+}
+
+void PlayerControls::nextFitMode()
+{
     struct FitEntry
     {
         VideoFitMode mode;
@@ -139,12 +141,12 @@ void PlayerControls::cycleAspectRatio()
 
 void PlayerControls::toggleFullScreen()
 {
-    if (isClosed())
-        return;
-    const bool on = !m_fullScreen;
-    DesktopWindow(mainDesktopWindow()).setFullScreen(on);
-    m_fullScreen = on;
-    Q_EMIT fullScreenChanged();
+    whileOpen([this] {
+        const bool on = !m_fullScreen;
+        DesktopWindow(mainDesktopWindow()).setFullScreen(on);
+        m_fullScreen = on;
+        Q_EMIT fullScreenChanged();
+    });
 }
 
 void PlayerControls::onFullScreenPointerToggle()

@@ -36,8 +36,6 @@ public:
 
     PlayerControls(MediaEngine *engine, PlayerTimerSource &timers, QObject *parent = nullptr);
 
-    void close() override;
-
     Q_INVOKABLE void onPointerActivity();
     Q_INVOKABLE void changeLockState();
     // Next fit mode; its name shows for 5 s.
@@ -77,8 +75,12 @@ Q_SIGNALS:
     // The lock was lifted: whether the pill shows is decided again.
     void unlocked();
 
+protected:
+    void release() override;
+
 private:
     void setShown(bool shown);
+    void nextFitMode();
 
     QPointer<MediaEngine> m_engine;
     PlayerTimer *m_seekLabelTimer;

@@ -74,18 +74,22 @@ int PlayerMenus::currentSubtitleRow() const
 
 bool PlayerMenus::pause()
 {
-    if (isClosed() || !m_engine)
-        return false;
-    const bool wasPlaying = m_engine->isPlaying();
-    if (wasPlaying)
-        m_engine->pause();
-    return wasPlaying;
+    return whileOpen([this] {
+        if (!m_engine)
+            return false;
+        const bool wasPlaying = m_engine->isPlaying();
+        if (wasPlaying)
+            m_engine->pause();
+        return wasPlaying;
+    });
 }
 
 void PlayerMenus::resume(bool wasPlaying)
 {
-    if (wasPlaying && !isClosed() && m_engine)
-        m_engine->play();
+    whileOpen([this, wasPlaying] {
+        if (wasPlaying && m_engine)
+            m_engine->play();
+    });
 }
 
 QStringList PlayerMenus::qualityLabels() const
@@ -106,7 +110,7 @@ int PlayerMenus::qualitySelected() const
 
 void PlayerMenus::chooseQuality(int row, bool wasPlaying)
 {
-    m_session.onQualityChosen(row, wasPlaying);
+    whileOpen([this, row, wasPlaying] { m_session.onQualityChosen(row, wasPlaying); });
 }
 
 int PlayerMenus::audioSelected() const
@@ -122,11 +126,13 @@ int PlayerMenus::audioSelected() const
 
 void PlayerMenus::chooseAudio(int row)
 {
-    const QList<MediaTrack> &tracks = m_audioTracks->tracks();
-    if (isClosed() || !m_engine || row < 0 || row >= tracks.size())
-        return;
-    if (tracks[row].id != m_engine->currentAudioTrack())
-        m_engine->selectAudioTrack(tracks[row].id);
+    whileOpen([this, row] {
+        const QList<MediaTrack> &tracks = m_audioTracks->tracks();
+        if (!m_engine || row < 0 || row >= tracks.size())
+            return;
+        if (tracks[row].id != m_engine->currentAudioTrack())
+            m_engine->selectAudioTrack(tracks[row].id);
+    });
 }
 
 QStringList PlayerMenus::subtitleLabels() const
@@ -147,25 +153,29 @@ int PlayerMenus::subtitleSelected() const
 
 void PlayerMenus::chooseSubtitle(int row)
 {
-    const QList<MediaTrack> &tracks = m_subtitleTracks->tracks();
-    if (isClosed() || !m_engine || row < 0 || row > tracks.size())
-        return;
-    // The row after the tracks turns subtitles off.
-    const QString id = row < tracks.size() ? tracks[row].id : QStringLiteral("no");
-    if (id != m_engine->currentSubtitleTrack())
-        m_engine->selectSubtitleTrack(id);
+    whileOpen([this, row] {
+        const QList<MediaTrack> &tracks = m_subtitleTracks->tracks();
+        if (!m_engine || row < 0 || row > tracks.size())
+            return;
+        // The row after the tracks turns subtitles off.
+        const QString id = row < tracks.size() ? tracks[row].id : QStringLiteral("no");
+        if (id != m_engine->currentSubtitleTrack())
+            m_engine->selectSubtitleTrack(id);
+    });
 }
 
 void PlayerMenus::loadSubtitleFile(const QString &path)
 {
-    if (isClosed() || !m_engine || path.isEmpty())
-        return;
-    // The file dialog answers a file address; a bare path is taken as is.
-    const QUrl given(path);
-    const QString local = given.isLocalFile() ? given.toLocalFile() : path;
-    if (local.isEmpty())
-        return;
-    m_engine->addSubtitle(QUrl::fromLocalFile(local), QFileInfo(local).fileName());
+    whileOpen([this, &path] {
+        if (!m_engine || path.isEmpty())
+            return;
+        // The file dialog answers a file address; a bare path is taken as is.
+        const QUrl given(path);
+        const QString local = given.isLocalFile() ? given.toLocalFile() : path;
+        if (local.isEmpty())
+            return;
+        m_engine->addSubtitle(QUrl::fromLocalFile(local), QFileInfo(local).fileName());
+    });
 }
 
 QStringList PlayerMenus::speedLabels() const
@@ -185,6 +195,8 @@ int PlayerMenus::speedSelected() const
 
 void PlayerMenus::chooseSpeedRow(int row)
 {
-    if (row >= 0 && row < int(std::size(kMenuRates)))
-        m_session.chooseRate(kMenuRates[row]);
+    whileOpen([this, row] {
+        if (row >= 0 && row < int(std::size(kMenuRates)))
+            m_session.chooseRate(kMenuRates[row]);
+    });
 }

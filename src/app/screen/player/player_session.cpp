@@ -41,10 +41,13 @@ PlayerSession::PlayerSession(PlayerArgs args, PlayerBloc *bloc, std::shared_ptr<
     if (m_engine)
         connect(m_engine, &QObject::destroyed, this, &PlayerSession::close);
 
-    connect(m_streamTimer, &PlayerTimer::timeout, this, [this] {
-        if (m_waitingForStream) {
-            m_waitingForStream = false;
-            Q_EMIT m_waits->streamWaitEnded();
+    connect(m_streamTimer, &PlayerTimer::timeout, this, &PlayerSession::endStreamWait);
+    // Steps waiting on the screen wake up once the session is closed, and end there.
+    connect(this, &BlocBase::closed, this, [this] {
+        endStreamWait();
+        if (m_awaitingResumeAnswer) {
+            m_awaitingResumeAnswer = false;
+            Q_EMIT m_waits->resumeAnswered(false);
         }
     });
 }
@@ -59,15 +62,17 @@ PlayerSession::~PlayerSession()
 
 void PlayerSession::start()
 {
-    if (m_started || isClosed())
-        return;
-    m_started = true;
-    m_settings->load();
-    listenToEngine();
-    initPlayback();
-    m_progress->loadWatchedEpisodes();
-    m_progress->restart();
-    m_controls->hideController();
+    whileOpen([this] {
+        if (m_started)
+            return;
+        m_started = true;
+        m_settings->load();
+        listenToEngine();
+        initPlayback();
+        m_progress->loadWatchedEpisodes();
+        m_progress->restart();
+        m_controls->hideController();
+    });
 }
 
 BlocTask<> PlayerSession::initPlayback()
@@ -163,6 +168,15 @@ BlocTask<> PlayerSession::waitForStream(std::chrono::milliseconds limit)
     co_await qCoro(m_waits, &PlayerWaits::streamWaitEnded);
 }
 
+void PlayerSession::endStreamWait()
+{
+    if (!m_waitingForStream)
+        return;
+    m_waitingForStream = false;
+    m_streamTimer->stop();
+    Q_EMIT m_waits->streamWaitEnded();
+}
+
 qint64 PlayerSession::resumePositionFromWatchData(const WatchData &row)
 {
     return WatchProgressSaver::resumePositionMs(row);
@@ -217,7 +231,7 @@ QStringList PlayerSession::currentItemInfo() const
 
 BlocTask<> PlayerSession::onQualityChosen(int index, bool wasPlaying)
 {
-    if (isClosed() || !m_engine)
+    if (!m_engine)
         co_return;
     if (index == m_qualityIndex) {
         if (wasPlaying)
@@ -281,7 +295,7 @@ void PlayerSession::selectEpisode(int season, int episode, int typeIndex)
 
 BlocTask<> PlayerSession::onEpisodeSelected(int season, int episode, MovieType type)
 {
-    if (isClosed() || isLocalPlayback())
+    if (isLocalPlayback())
         co_return;
     if (season == m_seasonIndex && episode == m_episodeIndex && type == m_type)
         co_return;
@@ -393,11 +407,7 @@ void PlayerSession::onEngineDuration(Micros duration)
     }
     updateNextEpisodeShown();
     if (ms > 0) {
-        if (m_waitingForStream) {
-            m_waitingForStream = false;
-            m_streamTimer->stop();
-            Q_EMIT m_waits->streamWaitEnded();
-        }
+        endStreamWait();
         if (!m_videoReady) {
             m_videoReady = true;
             Q_EMIT videoReadyChanged();
@@ -445,65 +455,79 @@ void PlayerSession::updateNextEpisodeShown()
     m_controls->setNextEpisodeShown(shown);
 }
 
+bool PlayerSession::takesPlaybackInput() const
+{
+    return !m_controls->locked() && m_engine;
+}
+
 void PlayerSession::togglePlayPause()
 {
-    if (m_controls->locked() || isClosed() || !m_engine)
-        return;
-    if (m_controls->settingsPanelOpen()) {
-        m_controls->setSettingsPanelOpen(false);
-        return;
-    }
-    m_engine->playOrPause();
-    m_controls->onPointerActivity();
+    whileOpen([this] {
+        if (!takesPlaybackInput())
+            return;
+        if (m_controls->settingsPanelOpen()) {
+            m_controls->setSettingsPanelOpen(false);
+            return;
+        }
+        m_engine->playOrPause();
+        m_controls->onPointerActivity();
+    });
 }
 
 void PlayerSession::forward10()
 {
-    if (m_controls->locked() || isClosed() || !m_engine)
-        return;
-    const qint64 target = std::min(enginePositionMs() + 10000, engineDurationMs());
-    m_controls->showSeekLabel(target);
-    m_engine->seek(std::chrono::milliseconds(target));
-    m_controls->onPointerActivity();
+    whileOpen([this] {
+        if (!takesPlaybackInput())
+            return;
+        seekTo(std::min(enginePositionMs() + 10000, engineDurationMs()));
+        m_controls->onPointerActivity();
+    });
 }
 
 void PlayerSession::replay10()
 {
-    if (m_controls->locked() || isClosed() || !m_engine)
-        return;
-    const qint64 target = std::max<qint64>(enginePositionMs() - 10000, 0);
-    m_controls->showSeekLabel(target);
-    m_engine->seek(std::chrono::milliseconds(target));
-    m_controls->onPointerActivity();
+    whileOpen([this] {
+        if (!takesPlaybackInput())
+            return;
+        seekTo(std::max<qint64>(enginePositionMs() - 10000, 0));
+        m_controls->onPointerActivity();
+    });
+}
+
+void PlayerSession::seekTo(qint64 targetMs)
+{
+    m_controls->showSeekLabel(targetMs);
+    m_engine->seek(std::chrono::milliseconds(targetMs));
 }
 
 void PlayerSession::setVolume(double volume)
 {
-    if (isClosed() || !m_engine)
-        return;
-    m_volume = std::clamp(volume, 0.0, 100.0);
-    m_engine->setVolume(m_volume);
-    Q_EMIT volumeChanged();
+    whileOpen([this, volume] {
+        if (!m_engine)
+            return;
+        m_volume = std::clamp(volume, 0.0, 100.0);
+        m_engine->setVolume(m_volume);
+        Q_EMIT volumeChanged();
+    });
 }
 
 void PlayerSession::chooseRate(double rate)
 {
-    if (isClosed())
-        return;
-    m_settings->takeRate(rate);
-    if (m_engine)
-        m_engine->setRate(rate);
-    m_rate = rate;
-    Q_EMIT rateChanged();
+    whileOpen([this, rate] {
+        m_settings->takeRate(rate);
+        if (m_engine)
+            m_engine->setRate(rate);
+        m_rate = rate;
+        Q_EMIT rateChanged();
+    });
 }
 
 void PlayerSession::seekToSeconds(double seconds)
 {
-    if (m_controls->locked() || isClosed() || !m_engine)
-        return;
-    const qint64 target = std::clamp<qint64>(qRound64(seconds * 1000), 0, std::max<qint64>(engineDurationMs(), 0));
-    m_controls->showSeekLabel(target);
-    m_engine->seek(std::chrono::milliseconds(target));
+    whileOpen([this, seconds] {
+        if (takesPlaybackInput())
+            seekTo(std::clamp<qint64>(qRound64(seconds * 1000), 0, std::max<qint64>(engineDurationMs(), 0)));
+    });
 }
 
 qint64 PlayerSession::enginePositionMs() const
@@ -535,10 +559,8 @@ BlocTask<> PlayerSession::leavePlayer()
     Q_EMIT closeRequested();
 }
 
-void PlayerSession::close()
+void PlayerSession::release()
 {
-    if (isClosed())
-        return;
     m_screenSaver->setInhibited(false);
     stopListening();
     m_streamTimer->stop();
@@ -554,16 +576,6 @@ void PlayerSession::close()
         else
             connect(watch.get(), &PlayerFlushWatch::finished, engine, &MediaEngine::dispose,
                     Qt::SingleShotConnection);
-    }
-    BlocBase::close();
-    // Steps waiting on the screen wake up and end there.
-    if (m_waitingForStream) {
-        m_waitingForStream = false;
-        Q_EMIT m_waits->streamWaitEnded();
-    }
-    if (m_awaitingResumeAnswer) {
-        m_awaitingResumeAnswer = false;
-        Q_EMIT m_waits->resumeAnswered(false);
     }
 }
 

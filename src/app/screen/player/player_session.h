@@ -118,10 +118,9 @@ public:
     // Seek bar: to a whole second of the item, clamped into it; shows the seek label.
     Q_INVOKABLE void seekToSeconds(double seconds);
 
-    // Disposal: stops listening, cancels the timers, then flushes the progress without waiting
-    // and disposes the engine after it. Every step still waiting ends at its wait. Idempotent; the
+    // Disposal is close(): it stops listening, cancels the timers, then flushes the progress without
+    // waiting and disposes the engine after it. Every step still waiting ends at its wait. The
     // destructor runs it when not done yet. Losing the engine closes the session too.
-    void close() override;
     void dispose() { close(); }
     // Outlives the session: tells when the last progress flush (after which the engine is
     // disposed) has ended.
@@ -204,11 +203,20 @@ Q_SIGNALS:
     // The start sequence ended (played, or gave up).
     void startFinished();
 
+protected:
+    void release() override;
+
 private:
     BlocTask<> initPlayback();
+    // Seeking and play/pause take input unless the controls are locked or the engine is gone.
+    bool takesPlaybackInput() const;
+    // To a position of the item; its time shows in the seek label.
+    void seekTo(qint64 targetMs);
     std::optional<std::pair<int, int>> nextEpisode() const;
     qint64 seasonForRows() const { return isSeries() ? m_seasonIndex : -1; }
     BlocTask<> waitForStream(std::chrono::milliseconds limit);
+    // The stream wait ends: a duration came, the time ran out, or the session closed.
+    void endStreamWait();
     void listenToEngine();
     void stopListening();
     void onEnginePosition(Micros position);

@@ -13,15 +13,19 @@ double PlayerSettings::rateOfSpeedIndex(int index)
 
 PlayerSettings::PlayerSettings(PlayerBloc *bloc, QObject *parent) : BlocBase(lcPlayer(), parent), m_bloc(bloc) {}
 
-void PlayerSettings::close()
+void PlayerSettings::release()
 {
     disconnect(m_blocListener);
-    BlocBase::close();
 }
 
 void PlayerSettings::load()
 {
-    if (!m_bloc || isClosed())
+    whileOpen([this] { listen(); });
+}
+
+void PlayerSettings::listen()
+{
+    if (!m_bloc)
         return;
     m_blocListener = connect(m_bloc, &BlocBase::stateChanged, this, [this] {
         const auto *stored = std::get_if<PlayerGetSubDefaultsSuccess>(&m_bloc->state());
@@ -39,11 +43,11 @@ void PlayerSettings::load()
 
 void PlayerSettings::applyStyle(SubtitleStyle style)
 {
-    if (isClosed())
-        return;
-    m_style = style;
-    Q_EMIT styleChanged();
-    storeAll();
+    whileOpen([this, &style] {
+        m_style = style;
+        Q_EMIT styleChanged();
+        storeAll();
+    });
 }
 
 void PlayerSettings::chooseTextColor(int index)
@@ -108,32 +112,34 @@ void PlayerSettings::storeSpeed(int index)
 
 void PlayerSettings::chooseSpeed(int index)
 {
-    if (isClosed() || index < 0 || index >= int(std::size(speeds)))
-        return;
-    storeSpeed(index);
-    Q_EMIT rateChosen(speeds[index]);
+    whileOpen([this, index] {
+        if (index < 0 || index >= int(std::size(speeds)))
+            return;
+        storeSpeed(index);
+        Q_EMIT rateChosen(speeds[index]);
+    });
 }
 
 void PlayerSettings::reset()
 {
-    if (isClosed())
-        return;
-    m_style = SubtitleStyle{};
-    m_speedIndex = defaultSpeedIndex;
-    storeAll();
-    Q_EMIT styleChanged();
-    Q_EMIT speedIndexChanged();
-    Q_EMIT rateChosen(rateOfSpeedIndex(m_speedIndex));
+    whileOpen([this] {
+        m_style = SubtitleStyle{};
+        m_speedIndex = defaultSpeedIndex;
+        storeAll();
+        Q_EMIT styleChanged();
+        Q_EMIT speedIndexChanged();
+        Q_EMIT rateChosen(rateOfSpeedIndex(m_speedIndex));
+    });
 }
 
 void PlayerSettings::takeRate(double rate)
 {
-    if (isClosed())
-        return;
-    for (int i = 0; i < int(std::size(speeds)); ++i) {
-        if (std::abs(speeds[i] - rate) <= 0.01) {
-            storeSpeed(i);
-            return;
+    whileOpen([this, rate] {
+        for (int i = 0; i < int(std::size(speeds)); ++i) {
+            if (std::abs(speeds[i] - rate) <= 0.01) {
+                storeSpeed(i);
+                return;
+            }
         }
-    }
+    });
 }

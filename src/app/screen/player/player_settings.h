@@ -28,7 +28,6 @@ public:
 
     explicit PlayerSettings(PlayerBloc *bloc, QObject *parent = nullptr);
 
-    void close() override;
     // Asks the bloc for the stored values; the first answer is applied.
     void load();
     bool loaded() const { return m_loaded; }
@@ -55,7 +54,11 @@ Q_SIGNALS:
     // The rate to play at from now: a chosen or a reset speed, or the stored one once read.
     void rateChosen(double rate);
 
+protected:
+    void release() override;
+
 private:
+    void listen();
     void applyStyle(SubtitleStyle style);
     void storeAll();
     void storeSpeed(int index);

@@ -73,13 +73,10 @@ PlayerWatchProgress::PlayerWatchProgress(std::function<PlayingItem()> playing, s
     }
 }
 
-void PlayerWatchProgress::close()
+void PlayerWatchProgress::release()
 {
-    if (isClosed())
-        return;
     disconnect(m_blocListener);
     flush();
-    BlocBase::close();
 }
 
 void PlayerWatchProgress::beginItem()

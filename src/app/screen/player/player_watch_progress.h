@@ -72,8 +72,6 @@ public:
                         std::shared_ptr<const TempDb> tempDb, PlayerBloc *bloc, PlayerTimerSource &timers,
                         QObject *parent = nullptr);
 
-    void close() override;
-
     // A new item plays: what was kept of the previous one is dropped and its late answers ignored.
     void beginItem();
     // (Re)starts the 10 s tick.
@@ -98,6 +96,9 @@ public:
     const std::optional<WatchingEpisode> &watchingEpisode() const { return m_watchingEpisode; }
     const QList<WatchedEpisode> &watchedEpisodes() const { return m_watchedEpisodes; }
     std::shared_ptr<PlayerFlushWatch> flushWatch() const { return m_flushWatch; }
+
+protected:
+    void release() override;
 
 private:
     // save()'s body: false when the store failed.

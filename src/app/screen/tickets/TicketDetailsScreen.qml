@@ -139,7 +139,7 @@ Rectangle {
             Rectangle {
                 objectName: "ticketClosedBanner"
                 anchors.fill: parent
-                visible: !!root.page && root.page.isClosed
+                visible: !!root.page && root.page.ticketClosed
                 radius: Theme.radius12
                 color: Qt.rgba(1, 1, 1, 0.06)
 
@@ -155,7 +155,7 @@ Rectangle {
             ComposerBar {
                 id: composer
                 anchors.fill: parent
-                visible: !!root.page && !root.page.isClosed
+                visible: !!root.page && !root.page.ticketClosed
                 sending: !!root.page && root.page.isSending
                 onSend: (text) => root.bloc.reply(text)
             }

@@ -459,7 +459,7 @@ bool MpvMediaEngine::acceptAddress(const QUrl &address, QByteArray *target)
 QCoro::Task<MediaOpenResult> MpvMediaEngine::open(QUrl address, Micros start, bool play)
 {
     if (!m_core)
-        co_return m_disposed ? MediaOpenResult::Disposed : MediaOpenResult::Failed;
+        co_return m_openWithoutCore;
     QByteArray target;
     if (!acceptAddress(address, &target)) {
         Q_EMIT errorOccurred(refusalMessage(address));
@@ -623,9 +623,8 @@ void MpvMediaEngine::applyFitMode()
 
 void MpvMediaEngine::dispose()
 {
-    if (m_disposed)
-        return;
-    m_disposed = true;
+    // A second call finds no reply waiting and no core, and does nothing.
+    m_openWithoutCore = MediaOpenResult::Disposed;
     for (const SlotPtr &slot : std::as_const(m_replies))
         complete(slot, kDisposedCode);
     m_replies.clear();

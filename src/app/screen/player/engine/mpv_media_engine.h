@@ -137,7 +137,8 @@ private:
     MpvEngineOptions m_options;
     MpvCorePtr m_core;
     std::atomic<bool> m_drainQueued{false};
-    bool m_disposed = false;
+    // What open() answers with no core: libmpv failed to start, or the engine was disposed.
+    MediaOpenResult m_openWithoutCore = MediaOpenResult::Failed;
     bool m_renderReady = false;
     // Loads sent before the render context exist go with the video off (vid=no): mpv would fail its
     // video output for good otherwise. The last such load is kept, to be sent again once the

@@ -6,7 +6,7 @@
 
 Q_LOGGING_CATEGORY(lcTicketDetails, "zelmora.ticket_details")
 
-bool TicketDetailsState::isClosed() const
+bool TicketDetailsState::ticketClosed() const
 {
     const QString status = ticket.statusName.trimmed().toLower();
     for (const char *word : {"بسته", "close", "closed", "done"}) {
@@ -58,7 +58,7 @@ BlocTask<> TicketDetailsBloc::on(TicketDetailsLoadEvent event)
 
 BlocTask<> TicketDetailsBloc::on(TicketDetailsReplyEvent event)
 {
-    if (!state().isLoaded() || state().isClosed())
+    if (!state().isLoaded() || state().ticketClosed())
         co_return;
     // The final state is built from the state the reply found.
     const TicketDetailsState start = state();

@@ -29,7 +29,7 @@ class TicketDetailsState
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(Ticket ticket MEMBER ticket)
     Q_PROPERTY(bool isSending MEMBER isSending)
-    Q_PROPERTY(bool isClosed READ isClosed)
+    Q_PROPERTY(bool ticketClosed READ ticketClosed)
 
 public:
     enum class Kind { Initial, Loading, Loaded, Error };
@@ -54,7 +54,7 @@ public:
     bool isError() const { return kind == Kind::Error; }
     bool isLoaded() const { return kind == Kind::Loaded; }
     // Closed tickets take no reply.
-    bool isClosed() const;
+    bool ticketClosed() const;
 };
 
 struct TicketDetailsLoadEvent { qint64 id = 0; QString kind; };
