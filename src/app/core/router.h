@@ -127,6 +127,7 @@ class Router : public QObject
     Q_PROPERTY(bool canPop READ canPop NOTIFY locationChanged)
     Q_PROPERTY(bool topInShell READ topInShell NOTIFY locationChanged)
     Q_PROPERTY(int depth READ depth NOTIFY locationChanged)
+    Q_PROPERTY(RoutePage *top READ top NOTIFY locationChanged)
     Q_PROPERTY(QAbstractItemModel *pages READ pages CONSTANT)
 
 public:

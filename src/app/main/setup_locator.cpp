@@ -20,15 +20,14 @@
 #include "data/remote/api_service/url_api_service.h"
 #include "data/remote/url_helper.h"
 #include "repository/app_repository.h"
+#include "repository/download/download_completion_notifier.h"
 #include "repository/download/file_manager_reveal.h"
 #include "repository/download_repository.h"
 #include "repository/ticket_repository.h"
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "repository/url_repository.h"
-#include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/main/bloc/main_screen_services.h"
-#include "screen/splash/bloc/splash_bloc.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
 #include "utils/app_paths.h"
@@ -163,18 +162,13 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
                          [repository = downloadRepository.get()] { repository->flushQueueFile(); });
     }
     l.registerSingleton(downloadRepository);
+    // 21. What announces finished downloads; it outlives the locator, which only lends it.
+    DownloadCompletionNotifier *notifier =
+        options.downloadNotifier ? options.downloadNotifier : &DownloadCompletionNotifier::instance();
+    l.registerSingleton(std::shared_ptr<DownloadCompletionNotifier>(notifier, [](DownloadCompletionNotifier *) {}));
 
-    // 21. SplashBloc(AppRepository, VideoRepository, UrlRepository, UserRepository, TempDb); its creation
-    //     starts the removal of leftover update files without waiting.
-    l.registerSingleton(std::make_shared<SplashBloc>(l.getShared<AppRepository>(), l.getShared<VideoRepository>(),
-                                                     l.getShared<UrlRepository>(), l.getShared<UserRepository>(),
-                                                     l.getShared<TempDb>()));
-    // 22. DownloadManagerBloc(DownloadRepository): add DownloadManagerStarted (not awaited), then register.
-    auto downloads = std::make_shared<DownloadManagerBloc>(&l.get<DownloadRepository>(), options.downloadNotifier);
-    downloads->add(DownloadManagerStarted{});
-    l.registerSingleton(downloads);
-
-    // The blocs that each screen's routes make; the route table is their only caller.
+    // The blocs of each screen: the factories its routes make them with, and the ones that outlive
+    // their page (the splash's, the downloads'), made here.
     for (const ScreenRegistration &screen : screenRegistrations()) {
         if (screen.addBlocs)
             screen.addBlocs(l);

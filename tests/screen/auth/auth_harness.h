@@ -3,6 +3,7 @@
 #include "data/remote/network_helper.h"
 #include "core/bloc_effect.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "screen/home/home_routes.h"
 #include "support/manual_ui_timers.h"
 #include "support/user_fixture.h"
 #include "support/wait.h"
@@ -37,20 +38,15 @@ struct AuthHarness
                 effects.append((e.isError ? QStringLiteral("failed ") : QStringLiteral("message ")) + e.text);
             else if (e.kind == BlocEffectKinds::Done)
                 effects.append(e.text.isEmpty() ? QStringLiteral("submitted") : QStringLiteral("reset sent ") + e.text);
-            else
+            else if (e.kind == BlocEffectKinds::Navigate && e.route == RoutePath::kMain) {
+                ++signedIn;
+                effects.append(QStringLiteral("signed in"));
+            } else
                 effects.append(QStringLiteral("other"));
-        });
-        AuthBloc::setSignedInAction([this] {
-            ++signedIn;
-            effects.append(QStringLiteral("signed in"));
         });
     }
 
-    ~AuthHarness()
-    {
-        AuthBloc::setSignedInAction({});
-        UiTimerSource::setCurrent(nullptr);
-    }
+    ~AuthHarness() { UiTimerSource::setCurrent(nullptr); }
 
     // The effects other than the fields letting the focus go.
     QStringList outcomes() const

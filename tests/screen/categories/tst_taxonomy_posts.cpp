@@ -244,7 +244,8 @@ private Q_SLOTS:
 
         // More than fills the grid, so no page is asked until the user scrolls.
         m_service->answerNext(QStringLiteral("getPostWithTaxonomy"), page(range(1, 40)));
-        Categories(m_app->get<TempDb>(), nullptr).openGenre(1, drama.name);
+        // The first tile opens its genre's archive.
+        QVERIFY(QMetaObject::invokeMethod(app.findAll(QStringLiteral("categoryCard")).first(), "clicked"));
         QTRY_VERIFY(app.shown(QStringLiteral("archiveGrid")));
         QCOMPARE(app.shown(QStringLiteral("archiveHeading"))->property("text").toString(), drama.name);
         QTRY_VERIFY(app.shown(QStringLiteral("thumbnail")) && app.shown(QStringLiteral("thumbnail"))->property("status").toInt() == 1);

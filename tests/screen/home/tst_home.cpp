@@ -212,13 +212,11 @@ private Q_SLOTS:
         QCOMPARE(list.name, QStringLiteral("L"));
         QCOMPARE(list.posts.size(), 2);
 
-        Router &router = Router::instance();
-        router.reset();
-        router.go(QStringLiteral("/main"));
-        model.openViewAll(1);
-        QCOMPARE(router.path(), QStringLiteral("/taxonomy-posts"));
-        QCOMPARE(router.top()->argument().value<TaxonomyPostsArgs>(), TaxonomyPostsArgs::genre(4, QStringLiteral("L")));
-        router.reset();
+        // Only a list row has a view-all archive.
+        QCOMPARE(model.viewAllArchive(1).value<TaxonomyPostsArgs>(), TaxonomyPostsArgs::genre(4, QStringLiteral("L")));
+        QVERIFY(!model.viewAllArchive(0).isValid());
+        QVERIFY(!model.viewAllArchive(2).isValid());
+        QVERIFY(!model.viewAllArchive(model.count()).isValid());
 
         tempDb->homeSections.set({});
         QCOMPARE(model.count(), 0);
@@ -439,6 +437,15 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/post-details"));
         QCOMPARE(Router::instance().top()->argument().value<Post>().id, chosen.id);
+
+        // Back home, Enter on the row's view-all opens the row's archive.
+        Router::instance().pop();
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
+        QTRY_VERIFY(app.shown(QStringLiteral("viewAll")));
+        app.shown(QStringLiteral("viewAll"))->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/taxonomy-posts"));
+        QCOMPARE(Router::instance().top()->argument().metaType(), QMetaType::fromType<TaxonomyPostsArgs>());
         m_app->closeWindow();
     }
 

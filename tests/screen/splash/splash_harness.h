@@ -7,6 +7,7 @@
 #include "repository/app_repository.h"
 #include "repository/url_repository.h"
 #include "repository/video_repository.h"
+#include "screen/home/home_routes.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "support/user_fixture.h"
 #include "support/wait.h"
@@ -56,7 +57,10 @@ struct Harness
         std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
         bloc = std::make_shared<SplashBloc>(app, video, urls, users, tempDb);
         QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
-        QObject::connect(bloc.get(), &SplashBloc::navigateToMain, bloc.get(), [this] { effects.append(QStringLiteral("main")); });
+        QObject::connect(bloc.get(), &BlocBase::effect, bloc.get(), [this](const BlocEffect &e) {
+            effects.append(e.kind == BlocEffectKinds::Navigate && e.route == RoutePath::kMain ? QStringLiteral("main")
+                                                                                               : QStringLiteral("other"));
+        });
         QObject::connect(bloc.get(), &SplashBloc::updateOffered, bloc.get(), [this] { effects.append(QStringLiteral("update")); });
         QObject::connect(bloc.get(), &SplashBloc::installerDownloaded, bloc.get(),
                          [this](const QString &path) { effects.append(QStringLiteral("installer ") + path); });

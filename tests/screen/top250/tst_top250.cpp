@@ -171,16 +171,6 @@ private Q_SLOTS:
         QCOMPARE(Top250Layout::name(post), QString::fromUtf8("فارسی"));
         post.thumbnail = QStringLiteral("t");
         QCOMPARE(Top250Layout::background(post), QStringLiteral("t"));
-        // A title the catalogue lacks does not open.
-        Router::instance().reset();
-        Router::instance().go(QStringLiteral("/top-250/movies"));
-        post.id = 0;
-        QVERIFY(!Top250Layout::open(post));
-        QCOMPARE(Router::instance().path(), QStringLiteral("/top-250/movies"));
-        post.id = 5;
-        QVERIFY(Top250Layout::open(post));
-        QCOMPARE(Router::instance().path(), QStringLiteral("/post-details"));
-        Router::instance().reset();
     }
 
     // Both routes in the main layout, right to left.
@@ -214,6 +204,22 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(postersShown(), 20000);
         app.grab(QStringLiteral("top250_movies.png"));
+
+        // A tap opens the title page with the card's title; one the catalogue lacks (id 0) stays.
+        const auto cardOfRank = [&app](int rank) -> QQuickItem * {
+            for (QQuickItem *card : app.findAll(QStringLiteral("top250Card"))) {
+                if (card->property("rank").toInt() == rank)
+                    return card;
+            }
+            return nullptr;
+        };
+        QQuickItem *lacking = cardOfRank(3);
+        QVERIFY(lacking);
+        QVERIFY(QMetaObject::invokeMethod(lacking, "clicked"));
+        QCOMPARE(Router::instance().path(), QStringLiteral("/top-250/movies"));
+        QVERIFY(QMetaObject::invokeMethod(cardOfRank(1), "clicked"));
+        QCOMPARE(Router::instance().path(), QStringLiteral("/post-details"));
+        QCOMPARE(Router::instance().top()->argument().value<Post>().id, 301);
 
         m_service->answerNext(QStringLiteral("getTop250Series"), QJsonArray{});
         Router::instance().go(QStringLiteral("/top-250/series"));

@@ -57,6 +57,8 @@ Rectangle {
                     ZelmoraSnackbar.showMessage(effect.text, SnackbarKind.Success)
                 else
                     root.forceActiveFocus()
+            } else if (effect.kind === EffectKind.Navigate) {
+                Router.go(effect.route)
             }
         }
     }

@@ -66,7 +66,7 @@ Rectangle {
                 height: 88
                 genre: parent.modelData
                 colours: Categories.tileColours(parent.index)
-                onClicked: Categories.openGenre(genre.id, genre.name)
+                onClicked: Router.push(RoutePaths.taxonomyPosts, Categories.genreArchive(genre.id, genre.name))
                 // A tile reached with Tab is scrolled into the grid's view.
                 onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(parent.index, GridView.Contain)
             }

@@ -1,10 +1,8 @@
 #include "screen/categories/categories_catalogue.h"
 
 #include "core/route_extras.h"
-#include "core/router.h"
 #include "data/local/temp_db.h"
 #include "utils/locator.h"
-#include "screen/categories/categories_routes.h"
 
 #include <QColor>
 #include <QQmlEngine>
@@ -43,8 +41,7 @@ TileColours Categories::tileColours(int index) const
             QColor(QString::fromLatin1(tile.glow))};
 }
 
-void Categories::openGenre(int id, const QString &name) const
+QVariant Categories::genreArchive(int id, const QString &name)
 {
-    Router::instance().push(RoutePath::kTaxonomyPosts,
-                            QVariant::fromValue(RouteExtras::TaxonomyPostsArgs::genre(id, name)));
+    return QVariant::fromValue(RouteExtras::TaxonomyPostsArgs::genre(id, name));
 }

@@ -44,8 +44,8 @@ public:
     Q_INVOKABLE QList<Genre> genres() const;
     // The tile's colours by its position, eight entries in turn.
     Q_INVOKABLE TileColours tileColours(int index) const;
-    // Pushes the genre's archive.
-    Q_INVOKABLE void openGenre(int id, const QString &name) const;
+    // The route argument of the genre's archive.
+    Q_INVOKABLE static QVariant genreArchive(int id, const QString &name);
 
 private:
     std::shared_ptr<const TempDb> m_tempDb;

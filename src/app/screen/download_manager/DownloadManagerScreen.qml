@@ -99,7 +99,7 @@ Rectangle {
                         selected: model.selected
                         sizeLabel: model.sizeLabel
                         selectionMode: !!root.downloads && root.downloads.selectionMode
-                        onPlayRequested: id => root.bloc.play(id, root)
+                        onPlayRequested: id => DownloadPlayback.play(root.bloc.tasks, id, root)
                         onRevealRequested: id => root.bloc.openCompleted(id)
                         onPauseRequested: id => root.bloc.pause(id)
                         onResumeRequested: id => root.bloc.resume(id)

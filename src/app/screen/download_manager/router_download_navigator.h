@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
-// The downloads' navigator over the application's router: plays a file through "/player" and shows
-// its snack bars through the messenger nearest to the view that asked.
+// The navigator of a view that plays a download: made by that view (never by a bloc), it opens
+// "/player" over it and shows its snack bars through the messenger nearest to it.
 class RouterDownloadNavigator : public DownloadNavigator
 {
 public:

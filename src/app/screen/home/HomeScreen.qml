@@ -49,7 +49,11 @@ Rectangle {
                 id: listRow
                 HomeListSection {
                     section: row.section
-                    onViewAll: sections.openViewAll(row.index)
+                    onViewAll: {
+                        const archive = sections.viewAllArchive(row.index)
+                        if (archive !== undefined)
+                            Router.push(RoutePaths.taxonomyPosts, archive)
+                    }
                 }
             }
         }

@@ -1,7 +1,5 @@
 #include "screen/home/home_layout.h"
 
-#include "core/router.h"
-#include "screen/post_details/post_details_routes.h"
 
 #include <QHash>
 #include <QQmlEngine>
@@ -164,9 +162,4 @@ HomeTexts *HomeTexts::create(QQmlEngine *engine, QJSEngine *)
 qreal HomeTexts::posterRadius(qreal width) const
 {
     return std::clamp(width / 308.0 * 32.0, 16.0, 32.0);
-}
-
-void HomeTexts::openPost(const Post &post) const
-{
-    Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
 }

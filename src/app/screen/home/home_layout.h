@@ -66,7 +66,4 @@ public:
     Q_INVOKABLE QSizeF posterSize(qreal width, qreal height) const { return HomeLayout::posterSize(width, height); }
     Q_INVOKABLE bool compactPanel(qreal width) const { return HomeLayout::compactPanel(width); }
     Q_INVOKABLE qreal posterRadius(qreal width) const;
-
-    // Pushes the title page of the post.
-    Q_INVOKABLE void openPost(const Post &post) const;
 };

@@ -1,10 +1,8 @@
 #include "screen/home/home_sections_model.h"
 
-#include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
 #include "utils/locator.h"
-#include "screen/categories/categories_routes.h"
 
 namespace {
 
@@ -59,14 +57,14 @@ QHash<int, QByteArray> HomeSectionsModel::roleNames() const
     return {{KindRole, "kind"}, {SectionRole, "section"}};
 }
 
-void HomeSectionsModel::openViewAll(int row) const
+QVariant HomeSectionsModel::viewAllArchive(int row) const
 {
     if (row < 0 || row >= m_rows.size())
-        return;
+        return {};
     const auto *list = dynamic_cast<const ListSection *>(m_rows.at(row).source.get());
     if (!list)
-        return;
-    Router::instance().push(RoutePath::kTaxonomyPosts, QVariant::fromValue(HomeLayout::viewAllArgs(*list)));
+        return {};
+    return QVariant::fromValue(HomeLayout::viewAllArgs(*list));
 }
 
 void HomeSectionsModel::rebuild(const HomeSectionList &sections)

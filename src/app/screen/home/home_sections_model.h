@@ -35,8 +35,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     int count() const { return int(m_rows.size()); }
 
-    // A list row's view-all: pushes "/taxonomy-posts" with the section's archive record.
-    Q_INVOKABLE void openViewAll(int row) const;
+    // The route argument a list row's view-all opens the archive with; none for other rows.
+    Q_INVOKABLE QVariant viewAllArchive(int row) const;
 
 Q_SIGNALS:
     void countChanged();

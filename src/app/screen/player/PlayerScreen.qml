@@ -35,6 +35,11 @@ Rectangle {
     PlayerScreenHost {
         id: host
         routePage: screen.routePage
+        // Only this page leaves: none when another one is over it or it has gone.
+        onCloseRequested: {
+            if (Router.top === screen.routePage)
+                Router.pop()
+        }
     }
 
     MpvVideoItem {

@@ -1,6 +1,5 @@
 #include "screen/player/player_screen_host.h"
 
-#include "core/router.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
@@ -56,13 +55,14 @@ void PlayerScreenHost::setRoutePage(RoutePage *page)
                                   l.getShared<VideoRepository>(), l.getShared<TempDb>(), m_engine, this, timerSource());
     QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_engine, QQmlEngine::CppOwnership);
-    connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRoute);
+    connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRequested);
     connect(page, &RoutePage::left, this, &PlayerScreenHost::dispose);
     Q_EMIT sessionChanged();
 }
 
 void PlayerScreenHost::dispose()
 {
+    // Once: the page's leaving and the host's end both ask.
     if (m_disposed)
         return;
     m_disposed = true;
@@ -83,11 +83,4 @@ void PlayerScreenHost::dispose()
         return;
     }
     connect(watch.get(), &PlayerFlushWatch::finished, engine, [engine, watch] { engine->deleteLater(); });
-}
-
-void PlayerScreenHost::closeRoute()
-{
-    Router &router = Router::instance();
-    if (m_page && !m_disposed && router.top() == m_page)
-        router.pop();
 }

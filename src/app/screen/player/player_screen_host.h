@@ -27,8 +27,9 @@ struct MpvMediaEngineForeign
 
 // What PlayerScreen.qml stands on: given its route page, it reads the PlayerArgs argument and the
 // page's PlayerBloc, takes the media engine that the picture item renders (on the core the
-// engine reserve made ahead, when it has one) and makes the PlayerSession that drives it. The session is disposed when the page leaves or the host goes, whichever is first;
-// a close the session asks for pops the route when this page is still on top.
+// engine reserve made ahead, when it has one) and makes the PlayerSession that drives it. The session
+// is disposed when the page leaves or the host goes, whichever is first. A close the session asks for
+// goes out as closeRequested; the view leaves the page when it is still on top.
 class PlayerScreenHost : public QObject
 {
     Q_OBJECT
@@ -61,9 +62,10 @@ public:
 Q_SIGNALS:
     void routePageChanged();
     void sessionChanged();
+    // The session asks to leave the player (Back, or the end of what it plays).
+    void closeRequested();
 
 private:
-    void closeRoute();
 
     QPointer<RoutePage> m_page;
     QPointer<PlayerSession> m_session;

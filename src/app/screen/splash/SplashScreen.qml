@@ -22,11 +22,17 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    // Leaves for the main layout, then lets pending deep links act. Queued: the navigation tears
+    // this page down.
     function handOver() {
         if (root.leaving || !root.bloc)
             return
         root.leaving = true
-        root.bloc.handOver()
+        const bloc = root.bloc
+        Qt.callLater(() => {
+            Router.go(RoutePaths.main)
+            bloc.handedOver()
+        })
     }
 
     Connections {
@@ -35,7 +41,10 @@ Rectangle {
             if (!root.leaving && root.bloc.state.isError)
                 root.overlayShown = false
         }
-        function onNavigateToMain() { root.handOver() }
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Navigate)
+                root.handOver()
+        }
         function onUpdateOffered() {
             if (!root.leaving)
                 root.overlayShown = true

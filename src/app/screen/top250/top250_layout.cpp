@@ -1,10 +1,8 @@
 #include "screen/top250/top250_layout.h"
 
-#include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/home/home_layout.h"
 #include "utils/locator.h"
-#include "screen/post_details/post_details_routes.h"
 
 #include <QQmlEngine>
 
@@ -61,12 +59,4 @@ QString Top250Layout::name(const Post &post)
 QString Top250Layout::background(const Post &post)
 {
     return post.bgThumbnail.isEmpty() ? post.thumbnail : post.bgThumbnail;
-}
-
-bool Top250Layout::open(const Post &post)
-{
-    if (post.id == 0)
-        return false;
-    Router::instance().push(RoutePath::kPostDetails, QVariant::fromValue(post));
-    return true;
 }

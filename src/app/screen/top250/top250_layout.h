@@ -51,8 +51,6 @@ public:
     Q_INVOKABLE static QString name(const Post &post);
     // The backdrop, else the poster.
     Q_INVOKABLE static QString background(const Post &post);
-    // Opens the title page unless the service's catalogue lacks the title (id 0).
-    Q_INVOKABLE static bool open(const Post &post);
 
 private:
     std::shared_ptr<TempDb> m_tempDb;

@@ -462,6 +462,15 @@ void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
     QTRY_VERIFY(session->positionMs() > 2000);
     QVERIFY(!resumeAlert());
 
+    // A close the session asks for while another page is over the player leaves that page alone.
+    RoutePage *over = Router::instance().push(QStringLiteral("/no-such-page"));
+    const int depth = Router::instance().depth();
+    Q_EMIT session->closeRequested();
+    QCOMPARE(Router::instance().depth(), depth);
+    QCOMPARE(Router::instance().top(), over);
+    Router::instance().pop();
+    QCOMPARE(Router::instance().path(), RoutePath::kPlayer);
+
     press(screen, Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/main"), 10000);
     for (qsizetype i = 0; i < tables.size(); ++i)

@@ -2,7 +2,6 @@
 
 #include "data/remote/google_auth_config.h"
 #include "core/bloc_effect.h"
-#include "core/router.h"
 #include "core/widgets/devices_alert.h"
 #include "data/remote/url_helper.h"
 #include "repository/user_repository.h"
@@ -43,24 +42,10 @@ AuthBloc::GoogleClientSource defaultGoogleClientSource()
     return []() -> GoogleSignInClient & { return GoogleAuthConfig::signIn(); };
 }
 
-AuthBloc::SignedInAction defaultSignedInAction()
-{
-    return [] {
-        Router::instance().go(RoutePath::kMain);
-        DeepLinkHandler::instance().markReady();
-    };
-}
-
 AuthBloc::GoogleClientSource &googleClientSource()
 {
     static AuthBloc::GoogleClientSource source = defaultGoogleClientSource();
     return source;
-}
-
-AuthBloc::SignedInAction &signedInAction()
-{
-    static AuthBloc::SignedInAction action = defaultSignedInAction();
-    return action;
 }
 
 bool isAsciiDigit(QChar c)
@@ -90,6 +75,8 @@ AuthBloc::AuthBloc(std::shared_ptr<UserRepository> userRepository, QObject *pare
     // Lent to QML by the route, which closes and deletes it.
     QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
     connect(m_countdownTimer, &UiTimer::timeout, this, [this] { add(AuthCountdownTicked{}); });
+    // A second press while the browser flow runs does nothing.
+    setPolicy<AuthGoogleRequested>(HandlerPolicy::Droppable);
 }
 
 AuthBloc::~AuthBloc()
@@ -112,11 +99,6 @@ void AuthBloc::close()
 void AuthBloc::setGoogleClientSource(GoogleClientSource source)
 {
     googleClientSource() = source ? std::move(source) : defaultGoogleClientSource();
-}
-
-void AuthBloc::setSignedInAction(SignedInAction action)
-{
-    signedInAction() = action ? std::move(action) : defaultSignedInAction();
 }
 
 QString AuthBloc::credentialsMissingText() { return QStringLiteral("نام کاربری و رمز عبور را وارد کنید"); }
@@ -172,14 +154,15 @@ void AuthBloc::emitAuth(AuthState road)
         next.otpDigits = QStringList(kOtpLength, QString());
         next.countdown = kResendSeconds;
     }
+    // Acted on as emitted. Only live handlers get here (a closed bloc's end at their wait), and the
+    // effects go nowhere once the view has closed the bloc.
+    const AuthState s = next;
     emitState(std::move(next));
-    if (isClosed())
-        return;
-    const AuthState &s = state();
     switch (s.kind) {
     case AuthState::Kind::Success:
-        if (const auto &action = signedInAction())
-            action();
+        // The view leaves for the main page; pending deep links act once it is there.
+        emitEffect(BlocEffect::navigate(RoutePath::kMain));
+        DeepLinkHandler::instance().markReady();
         break;
     case AuthState::Kind::Error:
         emitEffect(BlocEffect::message(s.message, true));
@@ -551,16 +534,8 @@ void AuthBloc::on(AuthRegisterSubmitted)
     add(AuthRegisterEvent{s.signUpEmail, s.signUpUsername, s.signUpPassword, s.signUpPhone});
 }
 
-void AuthBloc::on(AuthGoogleRequested)
+BlocTask<> AuthBloc::on(AuthGoogleRequested)
 {
-    [[maybe_unused]] auto flow = runGoogleFlow();
-}
-
-QCoro::Task<void> AuthBloc::runGoogleFlow()
-{
-    if (state().googleRunning || isClosed())
-        co_return;
-    QPointer<AuthBloc> self(this);
     m_lastAttemptGoogle = true;
     m_heldToken.clear();
     changeForm([](AuthState &s) { s.googleRunning = true; });
@@ -583,20 +558,17 @@ QCoro::Task<void> AuthBloc::runGoogleFlow()
             } catch (const std::exception &error) {
                 qCWarning(lcUser).noquote() << "Google sign-out after sign-in failed:" << QString::fromUtf8(error.what());
             }
-            if (self)
-                self->add(AuthLoginWithGoogleEvent{credentials->idToken});
-        } else if (credentials && self) {
-            self->emitEffect(BlocEffect::message(googleTokenMissingText(), true));
+            add(AuthLoginWithGoogleEvent{credentials->idToken});
+        } else if (credentials) {
+            emitEffect(BlocEffect::message(googleTokenMissingText(), true));
         }
     } catch (const std::exception &error) {
         qCWarning(lcUser).noquote() << "Google sign-in failed:" << QString::fromUtf8(error.what());
         failed = true;
     }
-    if (!self)
-        co_return;
     if (failed)
-        self->emitEffect(BlocEffect::message(googleFailedText(), true));
-    self->changeForm([](AuthState &s) { s.googleRunning = false; });
+        emitEffect(BlocEffect::message(googleFailedText(), true));
+    changeForm([](AuthState &s) { s.googleRunning = false; });
 }
 
 void AuthBloc::retryAfterDeviceDeleted()
@@ -662,10 +634,8 @@ void AuthBloc::sendCheckToken()
                                      nlohmann::json::array({state().qrToken.toStdString()}));
 }
 
-void AuthBloc::connectSocket()
+void AuthBloc::on(AuthQrChannelOpened)
 {
-    if (isClosed())
-        return;
     const QString address = UrlHelper::socketUrl.value_or(QString());
     if (address.isEmpty())
         return;
@@ -677,55 +647,61 @@ void AuthBloc::connectSocket()
 
 void AuthBloc::attachSocketHandlers(SocketIoClient &socket)
 {
+    // The process's socket may outlive this bloc; what it says becomes an event, which a closed bloc
+    // ignores.
     QPointer<AuthBloc> self(this);
-    const auto alive = [self] { return self && !self->isClosed(); };
-    socket.on(QStringLiteral("connect"), [self, alive](const nlohmann::json &) {
-        if (alive())
-            self->sendCheckToken();
+    const auto said = [self](AuthQrChannelSaid::Kind kind, QString text = {}) {
+        if (self)
+            self->add(AuthQrChannelSaid{kind, std::move(text)});
+    };
+    socket.on(QStringLiteral("connect"), [said](const nlohmann::json &) { said(AuthQrChannelSaid::Connected); });
+    socket.on(QStringLiteral("new_token"), [said](const nlohmann::json &) { said(AuthQrChannelSaid::NewToken); });
+    socket.on(QStringLiteral("qr_code"), [said](const nlohmann::json &args) {
+        if (const auto data = payloadText(args, "data"))
+            said(AuthQrChannelSaid::QrCode, *data);
     });
-    socket.on(QStringLiteral("new_token"), [self, alive](const nlohmann::json &) {
-        if (!alive())
-            return;
-        self->newToken();
-        self->sendCheckToken();
+    socket.on(QStringLiteral("api_key"), [said](const nlohmann::json &args) {
+        if (const auto token = payloadText(args, "easy_login_token"))
+            said(AuthQrChannelSaid::EasyLoginToken, *token);
     });
-    socket.on(QStringLiteral("qr_code"), [self, alive](const nlohmann::json &args) {
-        if (!alive())
-            return;
-        const auto data = payloadText(args, "data");
-        if (!data)
-            return;
-        self->changeForm([&data](AuthState &s) {
-            s.qrExpanded = true; // a new code opens a folded panel
-            s.qrData = *data;
-            s.hasQrData = true;
-        });
-    });
-    socket.on(QStringLiteral("api_key"), [self, alive](const nlohmann::json &args) {
-        if (!alive())
-            return;
-        const auto token = payloadText(args, "easy_login_token");
-        if (!token)
-            return;
-        self->m_heldToken = *token;
-        self->m_lastAttemptGoogle = false;
-        self->add(AuthLoginWithTokenEvent{*token});
-    });
-    socket.on(QStringLiteral("disconnect"), [self, alive](const nlohmann::json &) {
-        if (alive())
-            self->changeForm([](AuthState &s) {
-                s.qrData.clear();
-                s.hasQrData = false;
-            });
-    });
+    socket.on(QStringLiteral("disconnect"), [said](const nlohmann::json &) { said(AuthQrChannelSaid::Disconnected); });
 }
 
-void AuthBloc::refreshQr()
+void AuthBloc::on(AuthQrChannelSaid event)
 {
-    if (isClosed())
-        return;
+    switch (event.kind) {
+    case AuthQrChannelSaid::Connected:
+        sendCheckToken();
+        break;
+    case AuthQrChannelSaid::NewToken:
+        newToken();
+        sendCheckToken();
+        break;
+    case AuthQrChannelSaid::QrCode:
+        changeForm([&event](AuthState &s) {
+            s.qrExpanded = true; // a new code opens a folded panel
+            s.qrData = event.text;
+            s.hasQrData = true;
+        });
+        break;
+    case AuthQrChannelSaid::EasyLoginToken:
+        m_heldToken = event.text;
+        m_lastAttemptGoogle = false;
+        add(AuthLoginWithTokenEvent{event.text});
+        break;
+    case AuthQrChannelSaid::Disconnected:
+        changeForm([](AuthState &s) {
+            s.qrData.clear();
+            s.hasQrData = false;
+        });
+        break;
+    }
+}
+
+void AuthBloc::on(AuthQrRefreshed)
+{
     if (!SocketHelper::hasSocket()) {
-        connectSocket();
+        on(AuthQrChannelOpened{});
         return;
     }
     changeForm([](AuthState &s) {

@@ -26,7 +26,7 @@ class UserRepository;
 // the checks of what the user typed, the sign-ins (password, one-time code, Google, the QR channel's
 // easy-login token), registration, the reset mail, and the device-limit road (list the devices with the
 // refused sign-in's key, remove the chosen one, send the refused sign-in again). Messages go out as
-// effects; a sign-in goes to the main page.
+// effects; a sign-in is a Navigate effect to the main page, which the view performs.
 class AuthBloc : public Bloc<AuthState, AuthEvent>
 {
     Q_OBJECT
@@ -45,7 +45,6 @@ public:
     static constexpr int kResendSeconds = 120;
 
     using GoogleClientSource = std::function<GoogleSignInClient &()>;
-    using SignedInAction = std::function<void()>;
 
     explicit AuthBloc(std::shared_ptr<UserRepository> userRepository, QObject *parent = nullptr);
     ~AuthBloc() override;
@@ -72,7 +71,10 @@ public:
     void on(AuthSendOtpSubmitted event);
     void on(AuthVerifyOtpSubmitted event);
     void on(AuthRegisterSubmitted event);
-    void on(AuthGoogleRequested event);
+    BlocTask<> on(AuthGoogleRequested event);
+    void on(AuthQrChannelOpened event);
+    void on(AuthQrRefreshed event);
+    void on(AuthQrChannelSaid event);
 
     // For the views.
     Q_INVOKABLE void loginWithUsername(const QString &username, const QString &password);
@@ -105,8 +107,6 @@ public:
     Q_INVOKABLE void submitVerifyOtp() { add(AuthVerifyOtpSubmitted{}); }
     Q_INVOKABLE void submitRegister() { add(AuthRegisterSubmitted{}); }
     Q_INVOKABLE void signInWithGoogle() { add(AuthGoogleRequested{}); }
-    // The Google flow, for a caller that waits for its end.
-    QCoro::Task<void> runGoogleFlow();
 
     // After a device was removed: the refused sign-in again, chosen by the first rule that fits.
     void retryAfterDeviceDeleted();
@@ -114,8 +114,8 @@ public:
     QString heldToken() const { return m_heldToken; }
 
     // The QR channel.
-    Q_INVOKABLE void connectSocket();
-    Q_INVOKABLE void refreshQr();
+    Q_INVOKABLE void connectSocket() { add(AuthQrChannelOpened{}); }
+    Q_INVOKABLE void refreshQr() { add(AuthQrRefreshed{}); }
     Q_INVOKABLE void copyLoginCode();
     // The device-limit dialog over `context` with the state's devices; a choice goes to the bloc as the
     // device to remove.
@@ -125,10 +125,8 @@ public:
     // Stops the countdown and closes the QR channel this bloc opened.
     void close() override;
 
-    // Where the Google flow gets its client (GoogleAuthConfig::signIn by default), and what a sign-in
-    // does (go to "/main", then let pending deep links act); for tests.
+    // Where the Google flow gets its client (GoogleAuthConfig::signIn by default); for tests.
     static void setGoogleClientSource(GoogleClientSource source);
-    static void setSignedInAction(SignedInAction action);
 
     // The box that takes the focus after box `index` was given `text` (-1: none).
     static int focusAfter(int index, const QString &text);
@@ -176,8 +174,6 @@ private:
     template <typename Change>
     void changeForm(Change change)
     {
-        if (isClosed())
-            return;
         AuthState next = state();
         change(next);
         emitState(std::move(next));

@@ -106,9 +106,25 @@ struct AuthGoogleRequested
 {
 };
 
+// The QR channel: opened when the window shows it, asked for a new code by the user.
+struct AuthQrChannelOpened
+{
+};
+struct AuthQrRefreshed
+{
+};
+// What the service said on the QR channel; `text` is the payload read for the kind, if any.
+struct AuthQrChannelSaid
+{
+    enum Kind { Connected, NewToken, QrCode, EasyLoginToken, Disconnected };
+    Kind kind = Connected;
+    QString text;
+};
+
 using AuthEvent = std::variant<AuthLoginWithUsernameEvent, AuthLoginWithTokenEvent, AuthLoginWithGoogleEvent,
                                AuthSendOtpEvent, AuthVerifyOtpEvent, AuthDeleteDeviceEvent, AuthRegisterEvent,
                                AuthForgotPasswordEvent, AuthTabSelected, AuthMethodSelected, AuthTermsToggled,
                                AuthPasswordMasked, AuthQrExpanded, AuthFieldEdited, AuthOtpDigitEdited,
                                AuthOtpCleared, AuthCountdownTicked, AuthLoginSubmitted, AuthSendOtpSubmitted,
-                               AuthVerifyOtpSubmitted, AuthRegisterSubmitted, AuthGoogleRequested>;
+                               AuthVerifyOtpSubmitted, AuthRegisterSubmitted, AuthGoogleRequested, AuthQrChannelOpened,
+                               AuthQrRefreshed, AuthQrChannelSaid>;

@@ -2,8 +2,6 @@
 
 #include "data/remote/model/videos/post.h"
 #include "repository/download_repository.h"
-#include "screen/download_manager/play_downloaded_task.h"
-#include "screen/download_manager/router_download_navigator.h"
 #include "repository/download/download_completion_notifier.h"
 #include "utils/log.h"
 
@@ -38,15 +36,6 @@ void DownloadManagerBloc::changeFilter(int filter)
 {
     if (filter >= int(DownloadFilter::all) && filter <= int(DownloadFilter::error))
         add(DownloadFilterChanged{DownloadFilter(filter)});
-}
-
-void DownloadManagerBloc::play(const QString &id, QObject *view)
-{
-    const auto task = m_tasks.find(id);
-    if (!task)
-        return;
-    RouterDownloadNavigator navigator(view);
-    playDownloadedTask(navigator, *task);
 }
 
 QVariant DownloadManagerBloc::titlePost(qint64 postId, const QString &title, const QString &posterUrl)

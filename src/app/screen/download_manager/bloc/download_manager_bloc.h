@@ -53,8 +53,6 @@ public:
     Q_INVOKABLE void deleteSelected() { add(DownloadDeleteSelected{}); }
     Q_INVOKABLE void selectAllAndDelete() { add(DownloadSelectAllAndDelete{}); }
     Q_INVOKABLE void openCompleted(const QString &id) { add(DownloadOpenCompleted{id}); }
-    // Opens the finished download in the player, or tells `view`'s snack bar that its file is gone.
-    Q_INVOKABLE void play(const QString &id, QObject *view);
     // What the title page opens with for a task's title: its id, title and poster, nothing else.
     Q_INVOKABLE static QVariant titlePost(qint64 postId, const QString &title, const QString &posterUrl);
 

@@ -14,7 +14,7 @@ Item {
     implicitHeight: 371
     clip: true
 
-    function openDetails() { HomeTexts.openPost(root.section.post) }
+    function openDetails() { Router.push(RoutePaths.postDetails, root.section.post) }
 
     Rectangle { anchors.fill: parent; color: Theme.desktopBgColor }
     Image {

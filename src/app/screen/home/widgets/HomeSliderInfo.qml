@@ -118,6 +118,6 @@ Column {
     HomeOutlinedButton {
         objectName: "slideMore"
         text: "اطلاعات بیشتر"
-        onClicked: HomeTexts.openPost(root.slide.post)
+        onClicked: Router.push(RoutePaths.postDetails, root.slide.post)
     }
 }

@@ -2,7 +2,6 @@
 
 #include "config/deployment.h"
 #include "core/bootstrap.h"
-#include "core/router.h"
 #include "core/ui_probe.h"
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
@@ -20,7 +19,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -142,19 +140,15 @@ BlocTask<> SplashBloc::runStartupCalls()
     }
     UiProbe::report(QStringLiteral("startup"), QStringLiteral("answered"));
     emitState(SplashState::success(startup.data->version, UpdateDownloadState::idle()));
-    if (isClosed())
-        co_return;
     if (state().appVersion.updateAvailable)
         Q_EMIT updateOffered();
     else
-        Q_EMIT navigateToMain();
+        emitEffect(BlocEffect::navigate(RoutePath::kMain));
 }
 
 void SplashBloc::emitDownload(UpdateDownloadState next)
 {
     emitState(state().copyWithDownload(std::move(next)));
-    if (isClosed())
-        return;
     const auto &download = state().download;
     if (download.kind == UpdateDownloadState::Kind::Ready)
         Q_EMIT installerDownloaded(download.filePath);
@@ -279,30 +273,30 @@ void SplashBloc::resetUpdateDownload()
 
 void SplashBloc::openInstaller(const QString &path)
 {
-    auto run = [](QPointer<SplashBloc> self, QString file) -> QCoro::Task<void> {
-        QString failure;
-        try {
-            co_await AppUpdateHelper::openInstallerAndExit(file);
-        } catch (const UpdateError &e) {
-            failure = e.message();
-        } catch (...) {
-            // Another library's words are for the log; the user is told the installer did not open.
-            qCWarning(lcSplash).noquote() << "opening the installer failed:" << errorText(std::current_exception());
-            failure = AppUpdateHelper::openFailedText();
-        }
-        if (!failure.isEmpty() && self)
-            Q_EMIT self->installerOpenFailed(failure);
-    };
-    [[maybe_unused]] auto opening = run(QPointer<SplashBloc>(this), path);
+    [[maybe_unused]] auto opening = runInstaller(path);
 }
 
-void SplashBloc::handOver()
+BlocTask<> SplashBloc::runInstaller(QString path)
 {
-    // Queued: the splash page that asks is torn down by the navigation.
-    QTimer::singleShot(0, this, [] {
-        Router::instance().go(RoutePath::kMain);
-        DeepLinkHandler::instance().markReady();
-    });
+    QString failure;
+    try {
+        co_await AppUpdateHelper::openInstallerAndExit(path);
+    } catch (const BlocClosed &) {
+        throw;
+    } catch (const UpdateError &e) {
+        failure = e.message();
+    } catch (...) {
+        // Another library's words are for the log; the user is told the installer did not open.
+        qCWarning(lcSplash).noquote() << "opening the installer failed:" << errorText(std::current_exception());
+        failure = AppUpdateHelper::openFailedText();
+    }
+    if (!failure.isEmpty())
+        Q_EMIT installerOpenFailed(failure);
+}
+
+void SplashBloc::handedOver()
+{
+    DeepLinkHandler::instance().markReady();
 }
 
 bool SplashBloc::openSupport()

@@ -54,8 +54,8 @@ public:
     Q_INVOKABLE void resetUpdateDownload();
     // Opens the installer; a failure comes back as installerOpenFailed(text).
     Q_INVOKABLE void openInstaller(const QString &path);
-    // Leaves the splash for the main layout and lets pending deep links act.
-    Q_INVOKABLE void handOver();
+    // The view left the splash for the main layout: pending deep links act now.
+    Q_INVOKABLE void handedOver();
     // Opens the support link in the browser when it is an http(s) address; false otherwise.
     Q_INVOKABLE bool openSupport();
 
@@ -63,8 +63,6 @@ public:
     static void setUrlOpener(UrlOpener opener);
 
 Q_SIGNALS:
-    // The start-up calls succeeded and no update is offered: leave for the main layout.
-    void navigateToMain();
     // The start-up calls succeeded and an update is offered: show the update dialogs.
     void updateOffered();
     // The installer has been downloaded to `path`: open it.
@@ -78,6 +76,7 @@ protected:
 
 private:
     BlocTask<> runStartupCalls();
+    BlocTask<> runInstaller(QString path);
     void emitDownload(UpdateDownloadState next);
 
     std::shared_ptr<AppRepository> m_appRepository;

@@ -22,7 +22,10 @@ FocusableButton {
     radius: Theme.radius24
     enabled: root.available
     accessibleName: root.post ? Top250Layout.name(root.post) : ""
-    onClicked: Top250Layout.open(root.post)
+    onClicked: {
+        if (root.available)
+            Router.push(RoutePaths.postDetails, root.post)
+    }
 
     // The glow while pointed at.
     Rectangle {
