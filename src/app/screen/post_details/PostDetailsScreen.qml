@@ -30,7 +30,10 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    onReportRequested: postId => PostDialogs.showPostReportDialog(root, postId)
+    onReportRequested: postId => {
+        const dialog = reportDialog.createObject(Overlay.overlay, {postId: postId})
+        dialog.open()
+    }
     onWatchStatusRequested: {
         if (!root.view || !root.view.hasDetails)
             return
@@ -43,6 +46,11 @@ Rectangle {
     Component {
         id: watchStatusDialog
         PostWatchStatusDialog {}
+    }
+
+    Component {
+        id: reportDialog
+        PostReportDialog {}
     }
 
     PostDownloadsWatch {
