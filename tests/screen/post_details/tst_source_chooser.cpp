@@ -4,6 +4,7 @@
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/source_chooser.h"
+#include "support/run_handler.h"
 #include "support/wait.h"
 
 #include <QClipboard>
@@ -459,7 +460,10 @@ private Q_SLOTS:
         QVERIFY(chooser.isShown());
         QVERIFY(!chooser.result());
         chooser.close();
-        waitOrThrow(chooser.loadDefaultQualityFilter());
+        // Closed, the load ends at its wait.
+        {
+            [[maybe_unused]] auto load = chooser.loadDefaultQualityFilter();
+        }
         QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
     }
 

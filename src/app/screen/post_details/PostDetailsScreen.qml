@@ -62,6 +62,26 @@ Rectangle {
         id: launcher
         bloc: root.bloc
         context: root
+        onOnlinePlayOpened: chooser => root.showOverlay(onlinePlayOverlay, chooser)
+    }
+
+    // The player the launcher asks for; the launcher follows it to refresh the page when it closes.
+    Connections {
+        target: launcher
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Navigate)
+                launcher.watchPlayer(Router.push(effect.route, effect.extra))
+        }
+    }
+
+    // A chooser the launcher made, in its overlay over the window.
+    function showOverlay(component, chooser) {
+        component.createObject(Overlay.overlay, {controller: chooser}).open()
+    }
+
+    Component {
+        id: onlinePlayOverlay
+        PostOnlinePlayOverlay {}
     }
 
     Connections {
