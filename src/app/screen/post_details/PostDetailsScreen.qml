@@ -63,6 +63,7 @@ Rectangle {
         bloc: root.bloc
         context: root
         onOnlinePlayOpened: chooser => root.showOverlay(onlinePlayOverlay, chooser)
+        onDownloadOpened: chooser => root.showOverlay(downloadOverlay, chooser)
     }
 
     // The player the launcher asks for; the launcher follows it to refresh the page when it closes.
@@ -82,6 +83,11 @@ Rectangle {
     Component {
         id: onlinePlayOverlay
         PostOnlinePlayOverlay {}
+    }
+
+    Component {
+        id: downloadOverlay
+        PostDownloadOverlay {}
     }
 
     Connections {

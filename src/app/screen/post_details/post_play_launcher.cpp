@@ -65,7 +65,7 @@ void PostPlayLauncher::setPlayerWarmUp(std::function<void()> warmUp)
 
 void PostPlayLauncher::close()
 {
-    for (PostOnlinePlayChooser *chooser : findChildren<PostOnlinePlayChooser *>(Qt::FindDirectChildrenOnly))
+    for (BlocBase *chooser : findChildren<BlocBase *>(Qt::FindDirectChildrenOnly))
         chooser->close();
     BlocBase::close();
 }
@@ -97,7 +97,10 @@ void PostPlayLauncher::openDownload()
         input.movieBox = view.details->moviesDlbox;
         input.seasons = view.details->seriesDlboxOrEmpty();
     }
-    [[maybe_unused]] auto run = showPostDownloadOverlay(m_context.data(), std::move(input));
+    auto *chooser = new PostDownloadChooser(std::move(input), m_tempDb, {}, this);
+    // Its sheet lets go of it on the same signal; flows still waiting (a menu, the guard) end with it.
+    connect(chooser, &BlocBase::closed, chooser, &QObject::deleteLater);
+    Q_EMIT downloadOpened(chooser);
 }
 
 BlocTask<> PostPlayLauncher::continueWatch()

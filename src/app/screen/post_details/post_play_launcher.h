@@ -14,19 +14,21 @@
 #include <optional>
 
 class PostDetailsBloc;
+class PostDownloadChooser;
 class PostOnlinePlayChooser;
 class RoutePage;
 class TempDb;
 Q_MOC_INCLUDE("core/router.h")
 Q_MOC_INCLUDE("screen/post_details/bloc/post_details_bloc.h")
+Q_MOC_INCLUDE("screen/post_details/post_download_chooser.h")
 Q_MOC_INCLUDE("screen/post_details/post_online_play_chooser.h")
 
 // The hero's play and download actions, a piece of the title page that closes with the page's
 // bloc: resume the held progress row, or choose a source online; either way the player opens (a
 // Navigate effect with the PlayerArgs, which the page performs and hands back through
 // `watchPlayer`) and, when it closes, the page re-reads its continue-watching row. It makes the
-// online chooser's bloc and says so (`onlinePlayOpened`); the page shows it in the overlay it
-// declares.
+// choosers' blocs and says so (`onlinePlayOpened`, `downloadOpened`); the page shows each in the
+// overlay it declares.
 class PostPlayLauncher : public BlocBase
 {
     Q_OBJECT
@@ -54,13 +56,13 @@ public:
     // decision the button was drawn with.
     Q_INVOKABLE void primaryAction(bool canContinue);
     Q_INVOKABLE void openOnlinePlay();
-    // The download chooser; it guards each request itself.
+    // The download chooser (for the loaded title only); it guards each request itself.
     Q_INVOKABLE void openDownload();
     // The player page the view opened for this launcher's Navigate effect: its leaving refreshes
     // the page's continue-watching row.
     Q_INVOKABLE void watchPlayer(RoutePage *player);
 
-    // Closes the chooser it made too.
+    // Closes the choosers it made too.
     void close() override;
 
     BlocTask<> continueWatch();
@@ -71,6 +73,7 @@ Q_SIGNALS:
     void contextChanged();
     // A new chooser for the page to show; the launcher's child until it closes.
     void onlinePlayOpened(PostOnlinePlayChooser *chooser);
+    void downloadOpened(PostDownloadChooser *chooser);
     // The player opened from this launcher has closed.
     void playerClosed();
 
