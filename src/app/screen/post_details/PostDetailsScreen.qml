@@ -66,12 +66,17 @@ Rectangle {
         onDownloadOpened: chooser => root.showOverlay(downloadOverlay, chooser)
     }
 
-    // The player the launcher asks for; the launcher follows it to refresh the page when it closes.
+    // The player the launcher asks for, which it follows to refresh the page when it closes; or the
+    // page of what the access guard found missing, in place of this one.
     Connections {
         target: launcher
         function onEffect(effect) {
-            if (effect.kind === EffectKind.Navigate)
+            if (effect.kind !== EffectKind.Navigate)
+                return
+            if (effect.route === RoutePaths.player)
                 launcher.watchPlayer(Router.push(effect.route, effect.extra))
+            else
+                Router.go(effect.route)
         }
     }
 

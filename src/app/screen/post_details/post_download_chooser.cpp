@@ -299,8 +299,8 @@ BlocTask<> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)
     const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
     if (!chosen)
         co_return;
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
-    if (!allowed)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    if (!goOn(access))
         co_return;
     const QList<DownloadRequest> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
                                                            m_input.posterUrl, m_input.seasons[seasonIndex].name);
@@ -325,16 +325,16 @@ BlocTask<> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType type)
 BlocTask<> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episodeNumber,
                                         std::optional<QString> seasonName)
 {
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
-    if (!allowed || item.link.isEmpty())
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    if (!goOn(access) || item.link.isEmpty())
         co_return;
     send(requestFor(m_input.title, m_input.postId, m_input.posterUrl, item, episodeNumber, seasonName));
 }
 
 BlocTask<> PostDownloadChooser::copyLinks(QStringList links, bool single)
 {
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
-    if (!allowed)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    if (!goOn(access))
         co_return;
     const QString text = linksText(links);
     if (text.isEmpty())
@@ -342,6 +342,15 @@ BlocTask<> PostDownloadChooser::copyLinks(QStringList links, bool single)
     QGuiApplication::clipboard()->setText(text);
     emitEffect(BlocEffect::message(single ? QStringLiteral("لینک کپی شد") : QStringLiteral("همه لینک\u200cها کپی شدند"),
                                    false));
+}
+
+bool PostDownloadChooser::goOn(const MediaAccessAnswer &access)
+{
+    // The way to sign in or subscribe: the view leaves the page, which closes this chooser; nothing
+    // of it is touched after that.
+    if (!access.allowed && !access.leaveFor.isEmpty())
+        emitEffect(BlocEffect::navigate(access.leaveFor));
+    return access.allowed;
 }
 
 void PostDownloadChooser::send(const DownloadRequest &request)

@@ -2,6 +2,7 @@
 
 #include "core/bloc.h"
 #include "repository/download_repository.h"
+#include "screen/post_details/media_access_guard.h"
 #include "screen/post_details/source_chooser.h"
 
 #include <QObject>
@@ -64,8 +65,8 @@ QString linksText(const QStringList &links);
 // piece) plus what a choice turns into — a request handed to the download engine, or a link on the
 // clipboard. Every request and copy passes the access guard ("دانلود"). A bloc of the screen kit:
 // closing it ends the menus and guards it waits for, so nothing chosen after that is sent. Its
-// one effect is a message for the sheet (what was queued or copied). Made by PostPlayLauncher;
-// its sheet is declared by the page.
+// effects: a message for the sheet (what was queued or copied), and Navigate to the page the guard
+// offered. Made by PostPlayLauncher; its sheet is declared by the page.
 class PostDownloadChooser : public BlocBase
 {
     Q_OBJECT
@@ -116,6 +117,8 @@ private:
     BlocTask<std::optional<int>> pickRow(QStringList labels);
     BlocTask<> enqueue(MovieInfo item, std::optional<int> episodeNumber, std::optional<QString> seasonName);
     BlocTask<> copyLinks(QStringList links, bool single);
+    // Whether the guard let the user go on; the way it offered, taken, goes to the view.
+    bool goOn(const MediaAccessAnswer &access);
     void send(const DownloadRequest &request);
 
     Input m_input;

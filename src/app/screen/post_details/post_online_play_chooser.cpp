@@ -119,9 +119,14 @@ void PostOnlinePlayChooser::playEpisode(int seasonIndex, int type, int episodeIn
 BlocTask<> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type)
 {
     const QString action = QStringLiteral("پخش آنلاین");
-    // The guard's way to sign in or subscribe leaves the page, whose launcher then closes this.
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), action);
-    if (!allowed || link.isEmpty() || !m_details)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), action);
+    if (!access.allowed) {
+        // The way to sign in or subscribe: the view leaves the page, which closes this chooser.
+        if (!access.leaveFor.isEmpty())
+            emitEffect(BlocEffect::navigate(access.leaveFor));
+        co_return;
+    }
+    if (link.isEmpty() || !m_details)
         co_return;
     PlayerArgs args;
     args.post = *m_details;

@@ -115,9 +115,11 @@ BlocTask<> PostPlayLauncher::continueWatch()
         onlinePlay();
         co_return;
     }
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), QString::fromUtf8("ادامه تماشا"));
-    if (allowed)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), QString::fromUtf8("ادامه تماشا"));
+    if (access.allowed)
         play(*args);
+    else if (!access.leaveFor.isEmpty())
+        emitEffect(BlocEffect::navigate(access.leaveFor));
 }
 
 void PostPlayLauncher::onlinePlay()

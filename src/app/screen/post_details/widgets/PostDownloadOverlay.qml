@@ -33,10 +33,13 @@ Popup {
     Connections {
         target: root.controller
         function onClosed() { root.close() }
-        // What was queued or copied, in the sheet's own bar.
+        // What was queued or copied, in the sheet's own bar; the access guard's way to sign in or
+        // subscribe, in place of the page.
         function onEffect(effect) {
             if (effect.kind === EffectKind.Message && effect.text.length > 0)
                 sheetMessages.messenger.showPlainSnackBar(effect.text, 4000)
+            else if (effect.kind === EffectKind.Navigate)
+                Router.go(effect.route)
         }
     }
 

@@ -33,6 +33,11 @@ Popup {
     Connections {
         target: root.controller
         function onClosed() { root.close() }
+        // The access guard's way to sign in or subscribe, in place of the page.
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Navigate)
+                Router.go(effect.route)
+        }
     }
 
     Overlay.modal: Rectangle { color: Theme.black55 }
