@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // What a one-off effect of a bloc asks the view to do; QML names it EffectKind.
@@ -10,7 +11,7 @@ Q_NAMESPACE
 QML_NAMED_ELEMENT(EffectKind)
 enum Kind {
     Message,          // show `text` in the snack bar, as a failure when `isError`
-    Navigate,         // open the page at `route`; `id` and `argument` are its parameters when it takes any
+    Navigate,         // open the page at `route`; `id` and `argument` (or `extra`) are its parameters when it takes any
     Done,             // the page's action went through (a form or a reply sent); `text` confirms it, if anything
     OpenAddress,      // an address outside the application (`text`) to hand to the desktop
     AddressNotOpened, // the desktop did not open the address `text`: the view offers it to copy
@@ -31,6 +32,8 @@ class BlocEffect
     Q_PROPERTY(QString route MEMBER route)
     Q_PROPERTY(qint64 id MEMBER id)
     Q_PROPERTY(QString argument MEMBER argument)
+    // A page's argument of its own type (a record the route reads), handed on as it is.
+    Q_PROPERTY(QVariant extra MEMBER extra)
 
 public:
     BlocEffectKind kind = BlocEffectKinds::Message;
@@ -39,6 +42,7 @@ public:
     QString route;
     qint64 id = 0;
     QString argument;
+    QVariant extra;
 
     static BlocEffect message(QString text, bool isError)
     {
@@ -54,6 +58,13 @@ public:
         effect.route = std::move(route);
         effect.id = id;
         effect.argument = std::move(argument);
+        return effect;
+    }
+    // Opens the page at `route` with a route argument of its own type.
+    static BlocEffect navigateWith(QString route, QVariant extra)
+    {
+        BlocEffect effect = navigate(std::move(route));
+        effect.extra = std::move(extra);
         return effect;
     }
     static BlocEffect done(QString text = {})

@@ -416,11 +416,14 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
             update(task);
         }
         if (task.status == DownloadTaskStatus::completed || task.status == DownloadTaskStatus::active
-            || task.status == DownloadTaskStatus::queued || task.problem == DownloadTaskProblem::damagedPath)
+            || task.status == DownloadTaskStatus::queued || task.problem == DownloadTaskProblem::damagedPath) {
+            Q_EMIT enqueued(task);
             co_return task;
+        }
         task = task.copyWith({.status = DownloadTaskStatus::queued});
         update(task);
         pumpQueue();
+        Q_EMIT enqueued(task);
         co_return task;
     }
     const qint64 micros = nowMicros();
@@ -441,6 +444,7 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
     Q_EMIT tasksChanged({DownloadTaskChange::Kind::inserted, 0, task});
     persist();
     pumpQueue();
+    Q_EMIT enqueued(task);
     co_return task;
 }
 

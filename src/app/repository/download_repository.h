@@ -99,6 +99,8 @@ public:
 Q_SIGNALS:
     // Every change of the list (newest first), in order; progress at most every 200 ms per task.
     void tasksChanged(const DownloadTaskChange &change);
+    // enqueue() took a request: the task that now stands for its address, new or already listed.
+    void enqueued(const DownloadTask &task);
     // A write of the queue file ended.
     void queueFileWritten(bool ok);
     void initFinished(bool ok);

@@ -1,4 +1,4 @@
-// The access guard's three outcomes, and what each answer of its dialog does.
+// The access guard's three outcomes, and what each answer of its dialog answers.
 #include "screen/post_details/media_access_guard.h"
 
 #include "core/router.h"
@@ -107,23 +107,25 @@ private Q_SLOTS:
         setAccount(*m_tempDb, signedIn, vip);
 
         if (text.isEmpty()) {
-            QVERIFY(waitOrThrow(ensureMediaAccess(m_tempDb, m_view->rootObject(), action)));
+            const MediaAccessAnswer answer = waitOrThrow(ensureMediaAccess(m_tempDb, m_view->rootObject(), action));
+            QVERIFY(answer.allowed);
+            QVERIFY(answer.leaveFor.isEmpty());
             QVERIFY(!dialog());
             QCOMPARE(Router::instance().path(), u"/post-details"_s);
             return;
         }
 
-        // "انصراف": false, the caller stays, nothing navigates.
+        // "انصراف": not allowed, nowhere to go.
         {
-            int closedCaller = 0;
-            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action, [&] { ++closedCaller; });
+            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
             QTRY_VERIFY(dialogOpened());
             QCOMPARE(child(m_view->contentItem(), u"mediaAccessMessage"_s)->property("text").toString(), text);
             if (QTest::currentDataTag() == QByteArray("signed out"))
                 QVERIFY(m_view->grabWindow().save(screenshotPath(u"media_access_guard.png"_s)));
             QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessNo"_s), "clicked");
-            QVERIFY(!waitOrThrow(std::move(task)));
-            QCOMPARE(closedCaller, 0);
+            const MediaAccessAnswer answer = waitOrThrow(std::move(task));
+            QVERIFY(!answer.allowed);
+            QVERIFY(answer.leaveFor.isEmpty());
             QCOMPARE(Router::instance().path(), u"/post-details"_s);
         }
         // A tap outside counts as no.
@@ -131,20 +133,21 @@ private Q_SLOTS:
             auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
             QTRY_VERIFY(dialogOpened());
             QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(5, 5));
-            QVERIFY(!waitOrThrow(std::move(task)));
+            const MediaAccessAnswer answer = waitOrThrow(std::move(task));
+            QVERIFY(!answer.allowed);
+            QVERIFY(answer.leaveFor.isEmpty());
             QCOMPARE(Router::instance().path(), u"/post-details"_s);
         }
-        // The first button: the caller closes, the page of what is missing replaces the location, and
-        // the answer is still false.
+        // The first button: still not allowed, and the page of what is missing is named for the
+        // caller's view to open; the guard itself navigates nowhere.
         {
-            int closedCaller = 0;
-            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action, [&] { ++closedCaller; });
+            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
             QTRY_VERIFY(dialogOpened());
             QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
-            QVERIFY(!waitOrThrow(std::move(task)));
-            QCOMPARE(closedCaller, 1);
-            QCOMPARE(Router::instance().path(), route);
-            QCOMPARE(Router::instance().depth(), 1);
+            const MediaAccessAnswer answer = waitOrThrow(std::move(task));
+            QVERIFY(!answer.allowed);
+            QCOMPARE(answer.leaveFor, route);
+            QCOMPARE(Router::instance().path(), u"/post-details"_s);
         }
         runQueuedEvents();
         QVERIFY(!dialog());
@@ -158,20 +161,19 @@ private Q_SLOTS:
         QCOMPARE(mediaAccessText(MediaAccess::Allowed, u"دانلود"_s), QString());
     }
 
-    // Yes after the caller's view has gone: nothing closes, nothing navigates, still false.
+    // Yes after the caller's view has gone: nowhere to go, still not allowed.
     void callerGoneBeforeTheAnswer()
     {
         setAccount(*m_tempDb, false, false);
         auto *caller = new QQuickItem(m_view->rootObject());
         QQmlEngine::setContextForObject(caller, m_view->rootContext());
-        int closedCaller = 0;
-        auto task = ensureMediaAccess(m_tempDb, caller, u"دانلود"_s, [&] { ++closedCaller; });
+        auto task = ensureMediaAccess(m_tempDb, caller, u"دانلود"_s);
         QTRY_VERIFY(dialogOpened());
         delete caller;
         QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
-        QVERIFY(!waitOrThrow(std::move(task)));
-        QCOMPARE(closedCaller, 0);
-        QCOMPARE(Router::instance().path(), u"/post-details"_s);
+        const MediaAccessAnswer answer = waitOrThrow(std::move(task));
+        QVERIFY(!answer.allowed);
+        QVERIFY(answer.leaveFor.isEmpty());
     }
 };
 

@@ -1,6 +1,6 @@
 // The title page's choosers as a user goes through them, by mouse, against the fake service: the
 // online chooser of a film and of a series ending in the player with the chosen source, and the
-// download chooser queueing an episode and a whole season into the real download queue, after which
+// download chooser queueing an episode and a whole season into the real download engine, after which
 // the page's tray lists them. Each step is grabbed for a look by eye.
 #include "core/router.h"
 #include "main/routes.h"
@@ -273,15 +273,15 @@ private Q_SLOTS:
         QTRY_COMPARE(m_ui->findAll(u"episodeDownloadButton"_s).size(), 6);
         m_ui->grab(u"download_chooser_series.png"_s);
 
-        const int before = m_downloads->state().enqueueTick;
+        QSignalSpy taken(m_app->get<DownloadRepository>().get(), &DownloadRepository::enqueued);
         // Episode 4: three qualities carry it, so a menu asks which.
         click(withText(u"episodeDownloadButton"_s, u"قسمت قسمت 4"_s));
         QTRY_VERIFY(popup(u"darkMenuSheet"_s));
         QCOMPARE(m_ui->findAll(u"darkMenuRow"_s).size(), 3);
         m_ui->grab(u"download_chooser_episode_menu.png"_s);
         click(m_ui->findAll(u"darkMenuRow"_s).at(1));
-        QTRY_COMPARE(m_downloads->state().enqueueTick, before + 1);
-        QCOMPARE(m_downloads->tasks().first().title, title + u" - فصل فصل اول - قسمت قسمت 4"_s);
+        QTRY_COMPARE(taken.size(), 1);
+        QTRY_COMPARE(m_downloads->tasks().first().title, title + u" - فصل فصل اول - قسمت قسمت 4"_s);
         QVERIFY(m_downloads->tasks().first().url.endsWith(u"/s1/720/e04.mp4"_s));
         QVERIFY(m_downloads->tasks().first().quality.startsWith(u"720"_s));
         QCOMPARE(m_downloads->tasks().first().postId, qint64(104));
@@ -290,7 +290,7 @@ private Q_SLOTS:
         click(find(u"downloadAllButton"_s));
         QTRY_VERIFY(popup(u"darkMenuSheet"_s));
         click(m_ui->findAll(u"darkMenuRow"_s).at(1));
-        QTRY_COMPARE(m_downloads->state().enqueueTick, before + 6);
+        QTRY_COMPARE(taken.size(), 6);
         QTRY_COMPARE(textOf(find(u"plainSnackbarMessage"_s)), u"5 قسمت به دانلود اضافه شد"_s);
         m_ui->grab(u"download_chooser_season_queued.png"_s);
 
@@ -340,13 +340,13 @@ private Q_SLOTS:
         }
         click(find(u"copyButton"_s));
         QTRY_VERIFY(QGuiApplication::clipboard()->text().endsWith(u"/salt-desert/native-1080.mkv"_s));
-        const int before = m_downloads->state().enqueueTick;
+        QSignalSpy taken(m_app->get<DownloadRepository>().get(), &DownloadRepository::enqueued);
         click(find(u"movieQualityItem"_s)->findChild<QQuickItem *>(u"downloadItemButton"_s));
         QTRY_VERIFY(find(u"copyButton"_s));
         // The dialog's own "دانلود", over the page's.
         click(m_ui->findAll(u"downloadButton"_s).constLast());
-        QTRY_COMPARE(m_downloads->state().enqueueTick, before + 1);
-        QCOMPARE(m_downloads->tasks().first().title, title);
+        QTRY_COMPARE(taken.size(), 1);
+        QTRY_COMPARE(m_downloads->tasks().first().title, title);
         QCOMPARE(m_downloads->tasks().first().quality, u"1080p - RARBG"_s);
         QCOMPARE(m_downloads->tasks().first().sizeLabel, u"2.4 GB"_s);
         QCOMPARE(m_downloads->tasks().first().postId, qint64(101));

@@ -7,10 +7,12 @@
 #include "repository/video_repository.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/post_details_format.h"
+#include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "screen/player/player_args.h"
 #include "support/effect_log.h"
 #include "support/items.h"
+#include "support/run_handler.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -151,21 +153,15 @@ private Q_SLOTS:
         };
         QCOMPARE(primaryText(), QStringLiteral("تماشای آنلاین"));
 
-        // The chooser's own part is not what this is about: it picks the first dubbed source.
-        PostPlayLauncher::setOnlinePlayChooser(
-            [](QQuickItem *, std::optional<PostDetails> record) -> QCoro::Task<std::optional<PlayerArgs>> {
-                if (!record)
-                    co_return std::nullopt;
-                PlayerArgs args;
-                args.post = *record;
-                args.type = MovieType::dubbed;
-                args.seasonIndex = 0;
-                args.episodeIndex = -1;
-                co_return args;
-            });
-        const auto restoreChooser = qScopeGuard([] { PostPlayLauncher::setOnlinePlayChooser({}); });
+        // The chooser's own part is not what this is about: the first dubbed source is played.
+        QSignalSpy opened(launcher, &PostPlayLauncher::onlinePlayOpened);
         QSignalSpy closed(launcher, &PostPlayLauncher::playerClosed);
         launcher->primaryAction(false);
+        QCOMPARE(opened.size(), 1);
+        auto *chooser = opened.first().first().value<PostOnlinePlayChooser *>();
+        QVERIFY(chooser);
+        const QString link = bloc->state().view->details->moviesDlbox->dubbed.first().link;
+        waitOrThrow(chooser->openPlayer(-1, link, 0, MovieType::dubbed));
         QTRY_COMPARE_WITH_TIMEOUT(Router::instance().path(), QStringLiteral("/player"), 20000);
         const PlayerArgs chosen = Router::instance().top()->argument().value<PlayerArgs>();
         QCOMPARE(chosen.post.id, 101);

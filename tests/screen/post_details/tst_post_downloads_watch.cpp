@@ -1,4 +1,4 @@
-// The title page opens its downloads tray whenever the shared queue took a download, from this
+// The title page opens its downloads tray whenever the download engine took a download, from this
 // page or from anywhere else, after the page was built.
 #include "screen/post_details/post_downloads_watch.h"
 
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QCOMPARE(downloads.state().enqueueTick, 1);
 
         // A page built now does not open for what was queued before it.
-        PostDownloadsWatch watch(&downloads);
+        PostDownloadsWatch watch(&downloads, &repository);
         QCOMPARE(watch.downloads(), &downloads);
         QSignalSpy enqueued(&watch, &PostDownloadsWatch::enqueued);
         runHandler(downloads, DownloadEnqueued{url, QStringLiteral("A"), 5, {}, {}, {}});

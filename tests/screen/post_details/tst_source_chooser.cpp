@@ -4,6 +4,7 @@
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/source_chooser.h"
+#include "support/run_handler.h"
 #include "support/wait.h"
 
 #include <QClipboard>
@@ -459,7 +460,10 @@ private Q_SLOTS:
         QVERIFY(chooser.isShown());
         QVERIFY(!chooser.result());
         chooser.close();
-        waitOrThrow(chooser.loadDefaultQualityFilter());
+        // Closed, the load ends at its wait.
+        {
+            [[maybe_unused]] auto load = chooser.loadDefaultQualityFilter();
+        }
         QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
     }
 
@@ -493,7 +497,7 @@ private Q_SLOTS:
     {
         MovieInfo a = file(u"720p"_s, u"http://m/a"_s, u"720p HD"_s, u"x264"_s);
         a.size = u"700MB"_s;
-        const DownloadEnqueued request = DownloadChoice::requestFor(u"T"_s, 9, u"http://p"_s, a, std::nullopt, std::nullopt);
+        const DownloadRequest request = DownloadChoice::requestFor(u"T"_s, 9, u"http://p"_s, a, std::nullopt, std::nullopt);
         QCOMPARE(request.url, u"http://m/a"_s);
         QCOMPARE(request.title, u"T"_s);
         QCOMPARE(request.postId, qint64(9));
@@ -514,9 +518,9 @@ private Q_SLOTS:
                                 u"x265"_s, u"400MB"_s);
         q.episodes[3].encoder = u"x264"_s;
         q.episodes[3].size = u"1GB"_s;
-        const QList<DownloadEnqueued> requests = DownloadChoice::seasonRequests(q, u"خزر"_s, 104, u"p.png"_s, u"1"_s);
+        const QList<DownloadRequest> requests = DownloadChoice::seasonRequests(q, u"خزر"_s, 104, u"p.png"_s, u"1"_s);
         QStringList urls, titles, qualities, sizes;
-        for (const DownloadEnqueued &r : requests) {
+        for (const DownloadRequest &r : requests) {
             urls << r.url;
             titles << r.title;
             qualities << r.quality;
@@ -581,7 +585,7 @@ private Q_SLOTS:
     // copy-all joins the links; nothing without access.
     void downloadFlowsSendInOrder()
     {
-        QList<DownloadEnqueued> sent;
+        QList<DownloadRequest> sent;
         const QualityInfo q = quality(u"720p"_s, {episode(u"E2"_s, u"l2"_s), episode(u"E1"_s, u"l1"_s),
                                                   episode(u"E3"_s, u""_s)});
         PostDownloadChooser::Input input;
@@ -589,7 +593,7 @@ private Q_SLOTS:
         input.title = u"خزر"_s;
         input.postId = 104;
         input.seasons = {season(u"1"_s, {q})};
-        PostDownloadChooser chooser(input, m_tempDb, [&sent](DownloadEnqueued r) { sent << r; });
+        PostDownloadChooser chooser(input, m_tempDb, [&sent](DownloadRequest r) { sent << r; });
 
         allowMedia(*m_tempDb, false);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));
@@ -598,7 +602,7 @@ private Q_SLOTS:
         allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));
         QStringList urls;
-        for (const DownloadEnqueued &r : sent)
+        for (const DownloadRequest &r : sent)
             urls << r.url;
         QCOMPARE(urls, (QStringList{u"l2"_s, u"l1"_s}));
         QCOMPARE(sent[1].title, u"خزر - فصل 1 - قسمت E1"_s);

@@ -30,7 +30,10 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    onReportRequested: postId => PostDialogs.showPostReportDialog(root, postId)
+    onReportRequested: postId => {
+        const dialog = reportDialog.createObject(Overlay.overlay, {postId: postId})
+        dialog.open()
+    }
     onWatchStatusRequested: {
         if (!root.view || !root.view.hasDetails)
             return
@@ -45,6 +48,11 @@ Rectangle {
         PostWatchStatusDialog {}
     }
 
+    Component {
+        id: reportDialog
+        PostReportDialog {}
+    }
+
     PostDownloadsWatch {
         id: downloadsWatch
         onEnqueued: root.trayShown = true
@@ -54,6 +62,37 @@ Rectangle {
         id: launcher
         bloc: root.bloc
         context: root
+        onOnlinePlayOpened: chooser => root.showOverlay(onlinePlayOverlay, chooser)
+        onDownloadOpened: chooser => root.showOverlay(downloadOverlay, chooser)
+    }
+
+    // The player the launcher asks for, which it follows to refresh the page when it closes; or the
+    // page of what the access guard found missing, in place of this one.
+    Connections {
+        target: launcher
+        function onEffect(effect) {
+            if (effect.kind !== EffectKind.Navigate)
+                return
+            if (effect.route === RoutePaths.player)
+                launcher.watchPlayer(Router.push(effect.route, effect.extra))
+            else
+                Router.go(effect.route)
+        }
+    }
+
+    // A chooser the launcher made, in its overlay over the window.
+    function showOverlay(component, chooser) {
+        component.createObject(Overlay.overlay, {controller: chooser}).open()
+    }
+
+    Component {
+        id: onlinePlayOverlay
+        PostOnlinePlayOverlay {}
+    }
+
+    Component {
+        id: downloadOverlay
+        PostDownloadOverlay {}
     }
 
     Connections {

@@ -1,6 +1,5 @@
 #include "screen/post_details/media_access_guard.h"
 
-#include "core/router.h"
 #include "data/local/temp_db.h"
 #include "screen/auth/auth_routes.h"
 #include "screen/subscription/subscription_routes.h"
@@ -60,17 +59,20 @@ QString mediaAccessRoute(MediaAccess access)
     return {};
 }
 
-QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuickItem *context, QString action,
-                                    std::function<void()> closeCaller)
+QCoro::Task<MediaAccessAnswer> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuickItem *context,
+                                                 QString action)
 {
+    MediaAccessAnswer answer;
     const MediaAccess access = mediaAccessNow(*tempDb);
-    if (access == MediaAccess::Allowed)
-        co_return true;
+    if (access == MediaAccess::Allowed) {
+        answer.allowed = true;
+        co_return answer;
+    }
 
     QPointer<QQuickItem> caller = context;
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (!engine || !context->window())
-        co_return false;
+        co_return answer;
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/core/widgets/ConfirmDialog.qml")));
     // The way to get what is missing is offered first: the keyboard starts on it.
     QObject *dialog = component.createWithInitialProperties(
@@ -83,7 +85,7 @@ QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuick
          {QStringLiteral("startOnYes"), true}},
         qmlContext(context));
     if (!dialog)
-        co_return false;
+        co_return answer;
     dialog->setParent(context->window()->contentItem());
     QPointer<MediaAccessRelay> relay = new MediaAccessRelay;
     QObject::connect(dialog, SIGNAL(answered(bool)), relay.data(), SLOT(answer(bool)));
@@ -93,10 +95,7 @@ QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuick
     const bool accepted = relay && relay->accepted;
     if (relay)
         relay->deleteLater();
-    if (accepted && caller) {
-        if (closeCaller)
-            closeCaller();
-        Router::instance().go(mediaAccessRoute(access));
-    }
-    co_return false;
+    if (accepted && caller)
+        answer.leaveFor = mediaAccessRoute(access);
+    co_return answer;
 }

@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <functional>
 #include <memory>
 
 class QQuickItem;
@@ -23,13 +22,21 @@ QString mediaAccessConfirmText(MediaAccess access);
 // Where the first button leads: "/subscription" or "/auth".
 QString mediaAccessRoute(MediaAccess access);
 
-// The check every media action of the title page runs first. True at once when the user may go on.
-// Otherwise a dialog over the window of `context` says what is missing; its first button closes
-// the caller (`closeCaller`, e.g. a chooser that then returns nothing) and goes to the sign-in or
-// subscription page, replacing the current location, while `context` still exists. The answer is
-// then false, whatever the user chose.
-QCoro::Task<bool> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuickItem *context, QString action,
-                                    std::function<void()> closeCaller = {});
+// What the guard answered: whether the user may go on and, when the user took the dialog's way to
+// what is missing, that page's route ("/subscription" or "/auth"), which the caller's view then
+// opens in place of the current location.
+struct MediaAccessAnswer
+{
+    bool allowed = false;
+    QString leaveFor;
+};
+
+// The check every media action of the title page runs first. Allowed at once when the user may go
+// on. Otherwise a dialog over the window of `context` says what is missing; the answer is then not
+// allowed, whatever the user chose, and names the page to go to when the user took its first button
+// while `context` still existed.
+QCoro::Task<MediaAccessAnswer> ensureMediaAccess(std::shared_ptr<const TempDb> tempDb, QQuickItem *context,
+                                                 QString action);
 
 // Carries the dialog's answer to C++.
 class MediaAccessRelay : public QObject

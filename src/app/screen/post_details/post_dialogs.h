@@ -4,16 +4,13 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-class QQuickItem;
-Q_MOC_INCLUDE(<QQuickItem>)
 class BlocBase;
+class ReportCubit;
+Q_MOC_INCLUDE("screen/post_details/bloc/report_cubit.h")
 
-// Opens the report dialog over the window of `context` with a new ReportCubit (the locator's
-// AppRepository and TempDb, the title's id); the cubit is closed when the dialog goes. Returns the dialog, or
-// null without a window.
-QObject *showPostReportDialog(QQuickItem *context, qint64 postId);
-
-// QML: PostDialogs.showPostReportDialog(item, postId).
+// Makes the blocs of the title page's overlays, which the page declares in QML. Each bloc is a
+// child of the overlay that shows it and is closed when the overlay closes: what it still waits
+// for ends there, and a request already sent still goes.
 class PostDialogs : public QObject
 {
     Q_OBJECT
@@ -22,13 +19,16 @@ class PostDialogs : public QObject
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE QObject *showPostReportDialog(QQuickItem *context, qint64 postId)
-    {
-        return ::showPostReportDialog(context, postId);
-    }
+
+    // The report dialog's cubit for the title (the locator's AppRepository and TempDb); it starts
+    // loading the categories at once.
+    Q_INVOKABLE ReportCubit *reportCubit(QObject *dialog, qint64 postId);
+
+    // Makes `bloc` a child of `overlay` and closes it on the overlay's `closed()` signal.
+    static void attach(BlocBase *bloc, QObject *overlay);
 };
 
-// Closes a dialog's own bloc when the dialog closes.
+// Closes an overlay's own bloc when the overlay closes.
 class DialogBlocCloser : public QObject
 {
     Q_OBJECT

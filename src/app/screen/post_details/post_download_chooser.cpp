@@ -2,9 +2,7 @@
 
 #include "utils/bidi_text.h"
 
-#include "core/widgets/zelmora_snackbar.h"
 #include "data/local/temp_db.h"
-#include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_or_copy_dialog.h"
 #include "screen/post_details/chooser_menus.h"
 #include "screen/post_details/media_access_guard.h"
@@ -12,12 +10,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QLoggingCategory>
 #include <QQuickItem>
-#include <QQuickWindow>
-
-#include <QCoro/QCoroSignal>
 
 #include <algorithm>
 
@@ -40,23 +34,6 @@ QString joinParts(const QStringList &parts)
             kept.append(part);
     // Sizes and quality codes keep their order inside the Persian line.
     return BidiText::isolateLatinRuns(kept.join(QStringLiteral(" · ")));
-}
-
-const QString kDownloadAction = QStringLiteral("دانلود");
-
-// The row the user picks among `labels`: the only one without asking, else from the dark menu;
-// none when the menu was closed.
-QCoro::Task<std::optional<int>> pickRow(QQuickItem *context, QStringList labels)
-{
-    if (labels.size() == 1)
-        co_return 0;
-    QList<ChooserMenuChoice> menu;
-    for (int i = 0; i < labels.size(); ++i)
-        menu.append({QString::number(i), labels[i]});
-    const std::optional<QString> chosen = co_await showDarkMenu(context, menu);
-    if (!chosen)
-        co_return std::nullopt;
-    co_return chosen->toInt();
 }
 
 } // namespace
@@ -147,10 +124,10 @@ QString composeTitle(const QString &title, const std::optional<QString> &seasonN
     return parts.join(QStringLiteral(" - "));
 }
 
-DownloadEnqueued requestFor(const QString &title, qint64 postId, const QString &posterUrl, const MovieInfo &item,
+DownloadRequest requestFor(const QString &title, qint64 postId, const QString &posterUrl, const MovieInfo &item,
                             std::optional<int> episodeNumber, const std::optional<QString> &seasonName)
 {
-    DownloadEnqueued request;
+    DownloadRequest request;
     request.url = item.link;
     request.title = composeTitle(title, seasonName, item, episodeNumber);
     request.postId = postId;
@@ -160,10 +137,10 @@ DownloadEnqueued requestFor(const QString &title, qint64 postId, const QString &
     return request;
 }
 
-QList<DownloadEnqueued> seasonRequests(const QualityInfo &quality, const QString &title, qint64 postId,
+QList<DownloadRequest> seasonRequests(const QualityInfo &quality, const QString &title, qint64 postId,
                                        const QString &posterUrl, const QString &seasonName)
 {
-    QList<DownloadEnqueued> out;
+    QList<DownloadRequest> out;
     for (int p = 0; p < quality.episodes.size(); ++p) {
         const MovieInfo episode = enrichEpisode(quality.episodes[p], quality);
         if (!episode.link.isEmpty())
@@ -185,18 +162,29 @@ QString linksText(const QStringList &links)
 
 using namespace DownloadChoice;
 
-PostDownloadChooser::PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink, QObject *parent)
-    : QObject(parent), m_input(std::move(input)), m_tempDb(std::move(tempDb)), m_sink(std::move(sink)),
-      m_chooser(ChooserSources{m_input.isSeries, m_input.movieBox, m_input.seasons})
+namespace {
+
+Q_LOGGING_CATEGORY(lcDownloadChoice, "zelmora.post.download")
+
+const QString kDownloadAction = QStringLiteral("دانلود");
+
+PostDownloadChooser::Sink engineSink()
 {
+    if (!locator().isRegistered<DownloadRepository>())
+        return [](DownloadRequest) {};
+    return [engine = locator().getShared<DownloadRepository>()](DownloadRequest request) {
+        // The engine finishes the request whatever becomes of the sheet.
+        [[maybe_unused]] auto run = engine->enqueue(std::move(request));
+    };
 }
 
-void PostDownloadChooser::close()
+} // namespace
+
+PostDownloadChooser::PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink, QObject *parent)
+    : BlocBase(lcDownloadChoice(), parent), m_input(std::move(input)), m_tempDb(std::move(tempDb)),
+      m_sink(sink ? std::move(sink) : engineSink()),
+      m_chooser(ChooserSources{m_input.isSeries, m_input.movieBox, m_input.seasons})
 {
-    if (!m_shown)
-        return;
-    m_shown = false;
-    Q_EMIT closed();
 }
 
 void PostDownloadChooser::chooseFilmItem(const MovieInfo &item)
@@ -224,37 +212,50 @@ void PostDownloadChooser::copyAllEpisodes(int seasonIndex, int type)
     [[maybe_unused]] auto run = copyAllFlow(seasonIndex, movieTypeFromIndex(type));
 }
 
-QCoro::Task<void> PostDownloadChooser::filmFlow(MovieInfo item)
+BlocTask<> PostDownloadChooser::filmFlow(MovieInfo item)
 {
-    QPointer<PostDownloadChooser> self(this);
     const std::optional<DownloadOrCopyAction> action = co_await showDownloadOrCopyDialog(m_context.data());
-    if (!action || !self || !self->m_shown)
+    if (!action)
         co_return;
     if (*action == DownloadOrCopyAction::copy) {
         const QStringList links{item.link};
         co_await copyLinks(links, true);
     } else {
-        co_await enqueue(item, std::nullopt, std::nullopt, true);
+        co_await enqueue(item, std::nullopt, std::nullopt);
     }
 }
 
-QCoro::Task<void> PostDownloadChooser::episodeFlow(int seasonIndex, MovieType type, int position, bool copy)
+BlocTask<> PostDownloadChooser::episodeFlow(int seasonIndex, MovieType type, int position, bool copy)
 {
-    QPointer<PostDownloadChooser> self(this);
     const std::optional<MovieInfo> picked = co_await pickEpisodeQuality(seasonIndex, type, position);
-    if (!picked || !self || !self->m_shown)
+    if (!picked)
         co_return;
     if (copy) {
         const QStringList links{picked->link};
         co_await copyLinks(links, true);
     } else {
         const std::optional<QString> seasonName = m_input.seasons[seasonIndex].name;
-        co_await enqueue(*picked, position + 1, seasonName, true);
+        co_await enqueue(*picked, position + 1, seasonName);
     }
 }
 
-QCoro::Task<std::optional<MovieInfo>> PostDownloadChooser::pickEpisodeQuality(int seasonIndex, MovieType type,
-                                                                            int position)
+// The row the user picks among `labels`: the only one without asking, else from the dark menu;
+// none when the menu was closed.
+BlocTask<std::optional<int>> PostDownloadChooser::pickRow(QStringList labels)
+{
+    if (labels.size() == 1)
+        co_return 0;
+    QList<ChooserMenuChoice> menu;
+    for (int i = 0; i < labels.size(); ++i)
+        menu.append({QString::number(i), labels[i]});
+    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
+    if (!chosen)
+        co_return std::nullopt;
+    co_return chosen->toInt();
+}
+
+BlocTask<std::optional<MovieInfo>> PostDownloadChooser::pickEpisodeQuality(int seasonIndex, MovieType type,
+                                                                           int position)
 {
     const std::optional<QualityInfo> shown = m_chooser.shownQuality(seasonIndex, type);
     if (!shown || position < 0 || position >= shown->episodes.size())
@@ -268,13 +269,13 @@ QCoro::Task<std::optional<MovieInfo>> PostDownloadChooser::pickEpisodeQuality(in
     QStringList labels;
     for (const EpisodeChoice &choice : choices)
         labels.append(choice.label);
-    const std::optional<int> row = co_await pickRow(m_context.data(), labels);
+    const std::optional<int> row = co_await pickRow(labels);
     if (!row)
         co_return std::nullopt;
     co_return choices.value(*row).episode;
 }
 
-QCoro::Task<std::optional<QualityInfo>> PostDownloadChooser::pickBulkQuality(int seasonIndex, MovieType type)
+BlocTask<std::optional<QualityInfo>> PostDownloadChooser::pickBulkQuality(int seasonIndex, MovieType type)
 {
     const std::optional<QualityInfo> shown = m_chooser.shownQuality(seasonIndex, type);
     if (!shown)
@@ -287,36 +288,33 @@ QCoro::Task<std::optional<QualityInfo>> PostDownloadChooser::pickBulkQuality(int
     QStringList labels;
     for (const BulkChoice &choice : choices)
         labels.append(choice.label);
-    const std::optional<int> row = co_await pickRow(m_context.data(), labels);
+    const std::optional<int> row = co_await pickRow(labels);
     if (!row)
         co_return std::nullopt;
     co_return choices.value(*row).quality;
 }
 
-QCoro::Task<void> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)
+BlocTask<> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)
 {
-    QPointer<PostDownloadChooser> self(this);
-    const std::function<void()> closer = [self] { if (self) self->close(); };
     const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
-    if (!chosen || !self || !self->m_shown)
+    if (!chosen)
         co_return;
-    const bool allowed =
-        co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction, closer);
-    if (!allowed || !self || !self->m_shown)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    if (!goOn(access))
         co_return;
-    const QList<DownloadEnqueued> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
-                                                            m_input.posterUrl, m_input.seasons[seasonIndex].name);
-    for (const DownloadEnqueued &request : requests)
+    const QList<DownloadRequest> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
+                                                           m_input.posterUrl, m_input.seasons[seasonIndex].name);
+    for (const DownloadRequest &request : requests)
         send(request);
     if (!requests.isEmpty())
-        snack(QString::number(requests.size()) + QStringLiteral(" قسمت به دانلود اضافه شد"));
+        emitEffect(BlocEffect::message(QString::number(requests.size()) + QStringLiteral(" قسمت به دانلود اضافه شد"),
+                                       false));
 }
 
-QCoro::Task<void> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType type)
+BlocTask<> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType type)
 {
-    QPointer<PostDownloadChooser> self(this);
     const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
-    if (!chosen || !self || !self->m_shown)
+    if (!chosen)
         co_return;
     QStringList links;
     for (const MovieInfo &episode : chosen->episodes)
@@ -324,79 +322,38 @@ QCoro::Task<void> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType ty
     co_await copyLinks(links, false);
 }
 
-QCoro::Task<void> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episodeNumber,
-                                               std::optional<QString> seasonName, bool checkAccess)
+BlocTask<> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episodeNumber,
+                                        std::optional<QString> seasonName)
 {
-    QPointer<PostDownloadChooser> self(this);
-    const std::function<void()> closer = [self] { if (self) self->close(); };
-    if (checkAccess) {
-        const bool allowed =
-            co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction, closer);
-        // A request whose check passed is sent even when the sheet closed meanwhile.
-        if (!allowed || !self)
-            co_return;
-    }
-    if (item.link.isEmpty())
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    if (!goOn(access) || item.link.isEmpty())
         co_return;
     send(requestFor(m_input.title, m_input.postId, m_input.posterUrl, item, episodeNumber, seasonName));
 }
 
-QCoro::Task<void> PostDownloadChooser::copyLinks(QStringList links, bool single)
+BlocTask<> PostDownloadChooser::copyLinks(QStringList links, bool single)
 {
-    QPointer<PostDownloadChooser> self(this);
-    const std::function<void()> closer = [self] { if (self) self->close(); };
-    const bool allowed =
-        co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction, closer);
-    if (!allowed)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    if (!goOn(access))
         co_return;
     const QString text = linksText(links);
     if (text.isEmpty())
         co_return;
     QGuiApplication::clipboard()->setText(text);
-    if (self && self->m_shown)
-        self->snack(single ? QStringLiteral("لینک کپی شد") : QStringLiteral("همه لینک\u200cها کپی شدند"));
+    emitEffect(BlocEffect::message(single ? QStringLiteral("لینک کپی شد") : QStringLiteral("همه لینک\u200cها کپی شدند"),
+                                   false));
 }
 
-void PostDownloadChooser::send(const DownloadEnqueued &request)
+bool PostDownloadChooser::goOn(const MediaAccessAnswer &access)
 {
-    if (m_sink)
-        m_sink(request);
-    else if (locator().isRegistered<DownloadManagerBloc>())
-        locator().get<DownloadManagerBloc>().add(request);
-    Q_EMIT enqueued(request);
+    // The way to sign in or subscribe: the view leaves the page, which closes this chooser; nothing
+    // of it is touched after that.
+    if (!access.allowed && !access.leaveFor.isEmpty())
+        emitEffect(BlocEffect::navigate(access.leaveFor));
+    return access.allowed;
 }
 
-void PostDownloadChooser::snack(const QString &text)
+void PostDownloadChooser::send(const DownloadRequest &request)
 {
-    if (SnackbarMessenger *messenger = nearestSnackbarMessenger(m_context.data()))
-        messenger->showPlainSnackBar(text, 4000);
-}
-
-QCoro::Task<void> showPostDownloadOverlay(QQuickItem *context, PostDownloadChooser::Input input)
-{
-    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    if (!engine || !context->window())
-        co_return;
-    auto *chooser = new PostDownloadChooser(std::move(input), locator().getShared<TempDb>());
-    QQmlEngine::setObjectOwnership(chooser, QQmlEngine::CppOwnership);
-    QQmlComponent component(engine,
-                            QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostDownloadOverlay.qml")));
-    QObject *sheet = component.createWithInitialProperties(
-        {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
-         {QStringLiteral("controller"), QVariant::fromValue(chooser)}},
-        qmlContext(context));
-    if (!sheet) {
-        qWarning().noquote() << component.errorString();
-        delete chooser;
-        co_return;
-    }
-    sheet->setParent(context->window()->contentItem());
-    QPointer<PostDownloadChooser> held(chooser);
-    QObject::connect(sheet, &QObject::destroyed, chooser, &PostDownloadChooser::close);
-    QObject::connect(chooser, &PostDownloadChooser::closed, sheet, &QObject::deleteLater);
-    QMetaObject::invokeMethod(sheet, "open");
-    co_await qCoro(chooser, &PostDownloadChooser::closed);
-    // Flows still waiting (a menu, the guard) hold a guarded pointer; they end when it goes.
-    if (held)
-        held->deleteLater();
+    m_sink(request);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "screen/download_manager/bloc/download_manager_event.h"
+#include "core/bloc.h"
+#include "repository/download_repository.h"
+#include "screen/post_details/media_access_guard.h"
 #include "screen/post_details/source_chooser.h"
 
 #include <QObject>
@@ -15,8 +17,6 @@
 #include <optional>
 
 class TempDb;
-
-
 
 // What the download chooser sends and offers, apart from the screen.
 namespace DownloadChoice {
@@ -51,24 +51,27 @@ QList<BulkChoice> bulkChoices(const QualityInfo &shown, const QList<QualityInfo>
 // The title of a queued download: the title, "فصل" + season, "قسمت" + name or number, joined by " - ".
 QString composeTitle(const QString &title, const std::optional<QString> &seasonName, const MovieInfo &item,
                      std::optional<int> episodeNumber);
-DownloadEnqueued requestFor(const QString &title, qint64 postId, const QString &posterUrl, const MovieInfo &item,
+DownloadRequest requestFor(const QString &title, qint64 postId, const QString &posterUrl, const MovieInfo &item,
                             std::optional<int> episodeNumber, const std::optional<QString> &seasonName);
 // A whole quality of a season: one request per episode with a link, in list order, numbered from 1.
-QList<DownloadEnqueued> seasonRequests(const QualityInfo &quality, const QString &title, qint64 postId,
+QList<DownloadRequest> seasonRequests(const QualityInfo &quality, const QString &title, qint64 postId,
                                        const QString &posterUrl, const QString &seasonName);
 // The non-empty links, one per line.
 QString linksText(const QStringList &links);
 
 } // namespace DownloadChoice
 
-// The download chooser ("باکس دانلود") of one open sheet: the shared chooser design plus what a
-// choice turns into — a request to the shared download queue, or a link on the clipboard. Every
-// request and copy passes the access guard ("دانلود").
-class PostDownloadChooser : public QObject
+// The download chooser ("باکس دانلود") of one open sheet: the shared chooser design (its child
+// piece) plus what a choice turns into — a request handed to the download engine, or a link on the
+// clipboard. Every request and copy passes the access guard ("دانلود"). A bloc of the screen kit:
+// closing it ends the menus and guards it waits for, so nothing chosen after that is sent. Its
+// effects: a message for the sheet (what was queued or copied), and Navigate to the page the guard
+// offered. Made by PostPlayLauncher; its sheet is declared by the page.
+class PostDownloadChooser : public BlocBase
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("opened by showPostDownloadOverlay")
+    QML_UNCREATABLE("made by PostPlayLauncher")
     Q_PROPERTY(SourceChooser *chooser READ chooser CONSTANT)
     Q_PROPERTY(bool shown READ isShown NOTIFY closed)
 
@@ -82,17 +85,18 @@ public:
         std::optional<MovieDownloadBox> movieBox;
         QList<Season> seasons;
     };
-    using Sink = std::function<void(DownloadEnqueued)>;
+    // Takes one request, without the chooser waiting for it.
+    using Sink = std::function<void(DownloadRequest)>;
 
-    // `sink` defaults to the locator's download queue.
+    // `sink` defaults to the locator's DownloadRepository.
     PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink = {}, QObject *parent = nullptr);
 
     SourceChooser *chooser() { return &m_chooser; }
-    bool isShown() const { return m_shown; }
-    // Where the guard, the menus and the messages show (the sheet).
+    bool isShown() const { return !isClosed(); }
+    // Where the guard and the menus show (the sheet).
     Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
 
-    Q_INVOKABLE void close();
+    Q_INVOKABLE void close() override { BlocBase::close(); }
 
     // A film's source card: download or copy.
     Q_INVOKABLE void chooseFilmItem(const MovieInfo &item);
@@ -102,32 +106,24 @@ public:
     Q_INVOKABLE void downloadAllEpisodes(int seasonIndex, int type);
     Q_INVOKABLE void copyAllEpisodes(int seasonIndex, int type);
 
-    QCoro::Task<void> filmFlow(MovieInfo item);
-    QCoro::Task<void> episodeFlow(int seasonIndex, MovieType type, int position, bool copy);
-    QCoro::Task<void> downloadAllFlow(int seasonIndex, MovieType type);
-    QCoro::Task<void> copyAllFlow(int seasonIndex, MovieType type);
-
-Q_SIGNALS:
-    void closed();
-    // A request reached the queue (for tests).
-    void enqueued(const DownloadEnqueued &request);
+    BlocTask<> filmFlow(MovieInfo item);
+    BlocTask<> episodeFlow(int seasonIndex, MovieType type, int position, bool copy);
+    BlocTask<> downloadAllFlow(int seasonIndex, MovieType type);
+    BlocTask<> copyAllFlow(int seasonIndex, MovieType type);
 
 private:
-    QCoro::Task<std::optional<MovieInfo>> pickEpisodeQuality(int seasonIndex, MovieType type, int position);
-    QCoro::Task<std::optional<QualityInfo>> pickBulkQuality(int seasonIndex, MovieType type);
-    QCoro::Task<void> enqueue(MovieInfo item, std::optional<int> episodeNumber, std::optional<QString> seasonName,
-                              bool checkAccess);
-    QCoro::Task<void> copyLinks(QStringList links, bool single);
-    void send(const DownloadEnqueued &request);
-    void snack(const QString &text);
+    BlocTask<std::optional<MovieInfo>> pickEpisodeQuality(int seasonIndex, MovieType type, int position);
+    BlocTask<std::optional<QualityInfo>> pickBulkQuality(int seasonIndex, MovieType type);
+    BlocTask<std::optional<int>> pickRow(QStringList labels);
+    BlocTask<> enqueue(MovieInfo item, std::optional<int> episodeNumber, std::optional<QString> seasonName);
+    BlocTask<> copyLinks(QStringList links, bool single);
+    // Whether the guard let the user go on; the way it offered, taken, goes to the view.
+    bool goOn(const MediaAccessAnswer &access);
+    void send(const DownloadRequest &request);
 
     Input m_input;
     std::shared_ptr<const TempDb> m_tempDb;
     Sink m_sink;
     SourceChooser m_chooser;
     QPointer<QQuickItem> m_context;
-    bool m_shown = true;
 };
-
-// Opens the download chooser as a sheet over the title page; it completes when the sheet closes.
-QCoro::Task<void> showPostDownloadOverlay(QQuickItem *context, PostDownloadChooser::Input input);

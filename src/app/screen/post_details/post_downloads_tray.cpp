@@ -1,11 +1,9 @@
 #include "screen/post_details/post_downloads_tray.h"
 
-#include "core/router.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/download_manager/router_download_navigator.h"
 #include "utils/locator.h"
-#include "screen/download_manager/download_manager_routes.h"
 
 #include <QQuickItem>
 
@@ -201,9 +199,4 @@ void PostDownloadsTrayModel::act(const QString &id, QQuickItem *view)
         break;
     }
     }
-}
-
-void PostDownloadsTrayModel::openManager()
-{
-    Router::instance().go(RoutePath::kDownloadManager);
 }

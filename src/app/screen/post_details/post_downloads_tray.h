@@ -62,8 +62,6 @@ public:
     // The row's one action: pause, resume, retry to the queue; play through the player route from
     // `view` (a missing file is told there).
     Q_INVOKABLE void act(const QString &id, QQuickItem *view);
-    // The downloads page, leaving the title page.
-    Q_INVOKABLE void openManager();
 
 Q_SIGNALS:
     void downloadsChanged();

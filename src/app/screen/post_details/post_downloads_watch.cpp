@@ -1,17 +1,21 @@
 #include "screen/post_details/post_downloads_watch.h"
 
+#include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "utils/locator.h"
 
 PostDownloadsWatch::PostDownloadsWatch(QObject *parent) : QObject(parent)
 {
     if (locator().isRegistered<DownloadManagerBloc>())
-        follow(&locator().get<DownloadManagerBloc>());
+        m_downloads = &locator().get<DownloadManagerBloc>();
+    if (locator().isRegistered<DownloadRepository>())
+        follow(&locator().get<DownloadRepository>());
 }
 
-PostDownloadsWatch::PostDownloadsWatch(DownloadManagerBloc *downloads, QObject *parent) : QObject(parent)
+PostDownloadsWatch::PostDownloadsWatch(DownloadManagerBloc *downloads, DownloadRepository *engine, QObject *parent)
+    : QObject(parent), m_downloads(downloads)
 {
-    follow(downloads);
+    follow(engine);
 }
 
 PostDownloadsWatch::~PostDownloadsWatch() = default;
@@ -21,19 +25,8 @@ QObject *PostDownloadsWatch::downloads() const
     return m_downloads.data();
 }
 
-void PostDownloadsWatch::follow(DownloadManagerBloc *downloads)
+void PostDownloadsWatch::follow(DownloadRepository *engine)
 {
-    if (!downloads)
-        return;
-    m_downloads = downloads;
-    m_lastTick = downloads->state().enqueueTick;
-    connect(downloads, &BlocBase::stateChanged, this, [this] {
-        if (!m_downloads)
-            return;
-        const int tick = m_downloads->state().enqueueTick;
-        const bool grew = tick > m_lastTick;
-        m_lastTick = tick;
-        if (grew)
-            Q_EMIT enqueued();
-    });
+    if (engine)
+        connect(engine, &DownloadRepository::enqueued, this, &PostDownloadsWatch::enqueued);
 }

@@ -5,10 +5,11 @@
 #include <QtQml/qqmlregistration.h>
 
 class DownloadManagerBloc;
+class DownloadRepository;
 
-// Follows the shared download queue for the title page: `enqueued` fires whenever a download was
-// queued (from this page or anywhere else) after the page was built, which opens the downloads
-// tray. The queue's bloc is lent to the page's views, never created or closed here.
+// Follows the download engine for the title page: `enqueued` fires whenever the engine took a
+// download (from this page or anywhere else) after the page was built, which opens the downloads
+// tray. The download list's bloc is lent to the page's views, never created or closed here.
 class PostDownloadsWatch : public QObject
 {
     Q_OBJECT
@@ -17,9 +18,9 @@ class PostDownloadsWatch : public QObject
     Q_PROPERTY(QObject *downloads READ downloads CONSTANT)
 
 public:
-    // The locator's queue; `downloads` given for tests.
+    // The locator's list and engine; given for tests.
     explicit PostDownloadsWatch(QObject *parent = nullptr);
-    explicit PostDownloadsWatch(DownloadManagerBloc *downloads, QObject *parent = nullptr);
+    PostDownloadsWatch(DownloadManagerBloc *downloads, DownloadRepository *engine, QObject *parent = nullptr);
     ~PostDownloadsWatch() override;
 
     QObject *downloads() const;
@@ -28,8 +29,7 @@ Q_SIGNALS:
     void enqueued();
 
 private:
-    void follow(DownloadManagerBloc *downloads);
+    void follow(DownloadRepository *engine);
 
     QPointer<DownloadManagerBloc> m_downloads;
-    int m_lastTick = 0;
 };

@@ -6,13 +6,10 @@
 #include "screen/post_details/media_access_guard.h"
 #include "utils/locator.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSet>
+#include <QLoggingCategory>
 
-#include <QCoro/QCoroSignal>
+#include <QQuickItem>
+#include <QSet>
 
 namespace OnlinePlayChoice {
 
@@ -41,6 +38,8 @@ std::optional<QString> preselectedQuality(const QStringList &options, int prefer
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcOnlinePlay, "zelmora.post.online_play")
+
 PostOnlinePlayChooser::Loaders defaultLoaders()
 {
     PostOnlinePlayChooser::Loaders loaders;
@@ -68,15 +67,14 @@ PostOnlinePlayChooser::Loaders defaultLoaders()
 PostOnlinePlayChooser::PostOnlinePlayChooser(std::optional<PostDetails> details, bool isSeries,
                                              std::optional<MovieDownloadBox> movieBox, QList<Season> seasons,
                                              std::shared_ptr<const TempDb> tempDb, Loaders loaders, QObject *parent)
-    : QObject(parent), m_details(std::move(details)),
+    : BlocBase(lcOnlinePlay(), parent), m_details(std::move(details)),
       m_chooser(ChooserSources{isSeries, std::move(movieBox), std::move(seasons)}), m_tempDb(std::move(tempDb)),
       m_loaders(loaders.defaultQuality ? std::move(loaders) : defaultLoaders())
 {
 }
 
-QCoro::Task<void> PostOnlinePlayChooser::loadDefaultQualityFilter()
+BlocTask<> PostOnlinePlayChooser::loadDefaultQualityFilter()
 {
-    QPointer<PostOnlinePlayChooser> self(this);
     int preference = 3;
     try {
         const int stored = co_await m_loaders.defaultQuality();
@@ -85,19 +83,16 @@ QCoro::Task<void> PostOnlinePlayChooser::loadDefaultQualityFilter()
         // A failed read leaves the chooser without a preselection.
         co_return;
     }
-    if (!self || !self->m_shown)
-        co_return;
     const std::optional<QString> option =
         OnlinePlayChoice::preselectedQuality(m_chooser.qualityOptions(), preference);
     if (option)
         m_chooser.setSelectedQuality(option);
 }
 
-QCoro::Task<void> PostOnlinePlayChooser::loadWatchedEpisodes()
+BlocTask<> PostOnlinePlayChooser::loadWatchedEpisodes()
 {
     if (!m_chooser.sources().isSeries || !m_details)
         co_return;
-    QPointer<PostOnlinePlayChooser> self(this);
     QList<QPair<qint64, qint64>> rows;
     try {
         auto loaded = co_await m_loaders.watchedEpisodes(m_details->id);
@@ -105,20 +100,10 @@ QCoro::Task<void> PostOnlinePlayChooser::loadWatchedEpisodes()
     } catch (const std::exception &) {
         co_return;
     }
-    if (!self || !self->m_shown)
-        co_return;
     QSet<QString> keys;
     for (const auto &[season, episode] : rows)
         keys.insert(SourceChooserRules::watchedKey(season, episode));
     m_chooser.setWatchedKeys(keys);
-}
-
-void PostOnlinePlayChooser::close()
-{
-    if (!m_shown)
-        return;
-    m_shown = false;
-    Q_EMIT closed();
 }
 
 void PostOnlinePlayChooser::playFilm(int type, int fullIndex, const QString &link)
@@ -131,16 +116,17 @@ void PostOnlinePlayChooser::playEpisode(int seasonIndex, int type, int episodeIn
     [[maybe_unused]] auto run = openPlayer(episodeIndex, link, seasonIndex, movieTypeFromIndex(type));
 }
 
-QCoro::Task<void> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type)
+BlocTask<> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type)
 {
-    QPointer<PostOnlinePlayChooser> self(this);
     const QString action = QStringLiteral("پخش آنلاین");
-    const std::function<void()> closer = [self] {
-        if (self)
-            self->close();
-    };
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), action, closer);
-    if (!allowed || !self || !self->m_shown || link.isEmpty() || !m_details)
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), action);
+    if (!access.allowed) {
+        // The way to sign in or subscribe: the view leaves the page, which closes this chooser.
+        if (!access.leaveFor.isEmpty())
+            emitEffect(BlocEffect::navigate(access.leaveFor));
+        co_return;
+    }
+    if (link.isEmpty() || !m_details)
         co_return;
     PlayerArgs args;
     args.post = *m_details;
@@ -150,41 +136,4 @@ QCoro::Task<void> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString li
     args.autoResume = false;
     m_result = args;
     close();
-}
-
-QCoro::Task<std::optional<PlayerArgs>> showPostOnlinePlayOverlay(QQuickItem *context, std::optional<PostDetails> details,
-                                                                 bool isSeries, std::optional<MovieDownloadBox> movieBox,
-                                                                 QList<Season> seasons)
-{
-    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    if (!engine || !context->window())
-        co_return std::nullopt;
-    auto *chooser = new PostOnlinePlayChooser(std::move(details), isSeries, std::move(movieBox), std::move(seasons),
-                                              locator().getShared<TempDb>());
-    QQmlEngine::setObjectOwnership(chooser, QQmlEngine::CppOwnership);
-    QQmlComponent component(
-        engine, QUrl(QStringLiteral("qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostOnlinePlayOverlay.qml")));
-    QObject *panel = component.createWithInitialProperties(
-        {{QStringLiteral("parent"), QVariant::fromValue(context->window()->contentItem())},
-         {QStringLiteral("controller"), QVariant::fromValue(chooser)}},
-        qmlContext(context));
-    if (!panel) {
-        qWarning().noquote() << component.errorString();
-        delete chooser;
-        co_return std::nullopt;
-    }
-    panel->setParent(context->window()->contentItem());
-    QPointer<PostOnlinePlayChooser> held(chooser);
-    QObject::connect(panel, &QObject::destroyed, chooser, &PostOnlinePlayChooser::close);
-    QObject::connect(chooser, &PostOnlinePlayChooser::closed, panel, &QObject::deleteLater);
-    QMetaObject::invokeMethod(panel, "open");
-    [[maybe_unused]] auto quality = chooser->loadDefaultQualityFilter();
-    [[maybe_unused]] auto watched = chooser->loadWatchedEpisodes();
-    co_await qCoro(chooser, &PostOnlinePlayChooser::closed);
-    std::optional<PlayerArgs> result;
-    if (held) {
-        result = held->result();
-        held->deleteLater();
-    }
-    co_return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bloc.h"
 #include "data/remote/model/videos/post_details.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/source_chooser.h"
@@ -17,8 +18,6 @@
 
 class TempDb;
 
-
-
 namespace OnlinePlayChoice {
 
 // The height the stored default-playback-quality preference asks for: 0 -> "720", 1 -> "1080",
@@ -29,14 +28,16 @@ std::optional<QString> preselectedQuality(const QStringList &options, int prefer
 
 } // namespace OnlinePlayChoice
 
-// The online-play chooser of one open panel: the shared chooser design, the preferred quality
-// preselected, watched episodes marked, and a chosen source handed back as PlayerArgs once the
-// access guard lets the user through.
-class PostOnlinePlayChooser : public QObject
+// The online-play chooser of one open panel: the shared chooser design (its child piece), the
+// preferred quality preselected, watched episodes marked, and a chosen source kept as PlayerArgs
+// once the access guard lets the user through. A bloc of the screen kit: closing it (close button,
+// backdrop, its overlay gone) ends its loads and its guard at their waits, so nothing it finishes
+// later changes the panel. Made by PostPlayLauncher; its overlay is declared by the page.
+class PostOnlinePlayChooser : public BlocBase
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("opened by showPostOnlinePlayOverlay")
+    QML_UNCREATABLE("made by PostPlayLauncher")
     Q_PROPERTY(SourceChooser *chooser READ chooser CONSTANT)
     Q_PROPERTY(bool shown READ isShown NOTIFY closed)
 
@@ -54,25 +55,24 @@ public:
                           QObject *parent = nullptr);
 
     SourceChooser *chooser() { return &m_chooser; }
-    bool isShown() const { return m_shown; }
+    bool isShown() const { return !isClosed(); }
+    // The source chosen, once the chooser closed with one.
     const std::optional<PlayerArgs> &result() const { return m_result; }
+    // Where the guard's dialog shows (the panel).
     Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
 
     // The two loads the panel starts without waiting; each changes the panel when it ends while shown.
-    QCoro::Task<void> loadDefaultQualityFilter();
-    QCoro::Task<void> loadWatchedEpisodes();
+    BlocTask<> loadDefaultQualityFilter();
+    BlocTask<> loadWatchedEpisodes();
 
     // Closes with no result (close button, backdrop).
-    Q_INVOKABLE void close();
+    Q_INVOKABLE void close() override { BlocBase::close(); }
     // "پخش" on a film's source (its position in the film's whole list of the kind).
     Q_INVOKABLE void playFilm(int type, int fullIndex, const QString &link);
     // An episode button.
     Q_INVOKABLE void playEpisode(int seasonIndex, int type, int episodeIndex, const QString &link);
 
-    QCoro::Task<void> openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type);
-
-Q_SIGNALS:
-    void closed();
+    BlocTask<> openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type);
 
 private:
     std::optional<PostDetails> m_details;
@@ -81,11 +81,4 @@ private:
     Loaders m_loaders;
     QPointer<QQuickItem> m_context;
     std::optional<PlayerArgs> m_result;
-    bool m_shown = true;
 };
-
-// Shows the chooser as a modal layer over the page of `context`; the chosen source, or none when
-// it was closed (close button, backdrop, an accepted access-guard dialog).
-QCoro::Task<std::optional<PlayerArgs>> showPostOnlinePlayOverlay(QQuickItem *context, std::optional<PostDetails> details,
-                                                                 bool isSeries, std::optional<MovieDownloadBox> movieBox,
-                                                                 QList<Season> seasons);

@@ -2,23 +2,20 @@
 
 #include "core/router.h"
 #include "data/local/temp_db.h"
+#include "screen/player/player_routes.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/continue_watch.h"
 #include "screen/post_details/media_access_guard.h"
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "utils/locator.h"
-#include "screen/player/player_routes.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace {
 
-PostPlayLauncher::OnlinePlayChooser &chooser()
-{
-    static PostPlayLauncher::OnlinePlayChooser current = &PostPlayLauncher::defaultSource;
-    return current;
-}
+Q_LOGGING_CATEGORY(lcPlayLauncher, "zelmora.post.play_launcher")
 
 std::function<void()> &playerWarmUp()
 {
@@ -28,13 +25,19 @@ std::function<void()> &playerWarmUp()
 
 } // namespace
 
-PostPlayLauncher::PostPlayLauncher(QObject *parent) : QObject(parent), m_tempDb(locator().getShared<TempDb>()) {}
+PostPlayLauncher::PostPlayLauncher(QObject *parent)
+    : BlocBase(lcPlayLauncher(), parent), m_tempDb(locator().getShared<TempDb>())
+{
+}
 
 void PostPlayLauncher::setBloc(PostDetailsBloc *bloc)
 {
     if (m_bloc == bloc)
         return;
     m_bloc = bloc;
+    // A piece of the page: it goes with the page's bloc.
+    if (bloc)
+        connect(bloc, &BlocBase::closed, this, &PostPlayLauncher::close);
     Q_EMIT blocChanged();
 }
 
@@ -60,24 +63,11 @@ void PostPlayLauncher::setPlayerWarmUp(std::function<void()> warmUp)
     playerWarmUp() = std::move(warmUp);
 }
 
-void PostPlayLauncher::setOnlinePlayChooser(OnlinePlayChooser next)
+void PostPlayLauncher::close()
 {
-    chooser() = next ? std::move(next) : OnlinePlayChooser(&PostPlayLauncher::defaultSource);
-}
-
-QCoro::Task<std::optional<PlayerArgs>> PostPlayLauncher::defaultSource(QQuickItem *context,
-                                                                       std::optional<PostDetails> record)
-{
-    const bool isSeries = record && record->isSeries();
-    const std::optional<MovieDownloadBox> movieBox = record ? record->moviesDlbox : std::nullopt;
-    const QList<Season> seasons = record ? record->seriesDlboxOrEmpty() : QList<Season>{};
-    std::optional<PlayerArgs> chosen = co_await showPostOnlinePlayOverlay(context, record, isSeries, movieBox, seasons);
-    co_return chosen;
-}
-
-bool PostPlayLauncher::pageAlive() const
-{
-    return m_bloc && !m_bloc->isClosed();
+    for (BlocBase *chooser : findChildren<BlocBase *>(Qt::FindDirectChildrenOnly))
+        chooser->close();
+    BlocBase::close();
 }
 
 void PostPlayLauncher::primaryAction(bool canContinue)
@@ -85,17 +75,17 @@ void PostPlayLauncher::primaryAction(bool canContinue)
     if (canContinue)
         [[maybe_unused]] auto run = continueWatch();
     else
-        [[maybe_unused]] auto run = onlinePlay();
+        onlinePlay();
 }
 
 void PostPlayLauncher::openOnlinePlay()
 {
-    [[maybe_unused]] auto run = onlinePlay();
+    onlinePlay();
 }
 
 void PostPlayLauncher::openDownload()
 {
-    if (!pageAlive() || !m_bloc->state().view)
+    if (!m_bloc || !m_bloc->state().view)
         return;
     const PostDetailsViewState &view = *m_bloc->state().view;
     PostDownloadChooser::Input input;
@@ -107,56 +97,78 @@ void PostPlayLauncher::openDownload()
         input.movieBox = view.details->moviesDlbox;
         input.seasons = view.details->seriesDlboxOrEmpty();
     }
-    [[maybe_unused]] auto run = showPostDownloadOverlay(m_context.data(), std::move(input));
+    auto *chooser = new PostDownloadChooser(std::move(input), m_tempDb, {}, this);
+    // Its sheet lets go of it on the same signal; flows still waiting (a menu, the guard) end with it.
+    connect(chooser, &BlocBase::closed, chooser, &QObject::deleteLater);
+    Q_EMIT downloadOpened(chooser);
 }
 
-QCoro::Task<void> PostPlayLauncher::continueWatch()
+BlocTask<> PostPlayLauncher::continueWatch()
 {
-    QPointer<PostPlayLauncher> self(this);
-    if (!pageAlive())
+    if (!m_bloc)
         co_return;
     const auto &view = m_bloc->state().view;
     std::optional<PlayerArgs> args;
     if (view && view->details && view->continueWatchData)
         args = ContinueWatch::playerArgsFor(*view->details, *view->continueWatchData, view->isSeries());
     if (!args) {
-        co_await onlinePlay();
+        onlinePlay();
         co_return;
     }
-    const bool allowed = co_await ensureMediaAccess(m_tempDb, m_context.data(), QString::fromUtf8("ادامه تماشا"));
-    if (!allowed || !self || !pageAlive())
-        co_return;
-    co_await play(*args);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), QString::fromUtf8("ادامه تماشا"));
+    if (access.allowed)
+        play(*args);
+    else if (!access.leaveFor.isEmpty())
+        emitEffect(BlocEffect::navigate(access.leaveFor));
 }
 
-QCoro::Task<void> PostPlayLauncher::onlinePlay()
+void PostPlayLauncher::onlinePlay()
 {
-    QPointer<PostPlayLauncher> self(this);
-    if (!pageAlive())
-        co_return;
+    if (!m_bloc)
+        return;
     const auto &view = m_bloc->state().view;
     std::optional<PostDetails> record;
     if (view && view->details)
         record = *view->details;
-    const OnlinePlayChooser choose = chooser();
-    const std::optional<PlayerArgs> args = co_await choose(m_context.data(), record);
-    if (!args || !self || !pageAlive())
-        co_return;
-    const bool isSeries = args->post.isSeries();
-    if (const std::optional<WatchData> row = ContinueWatch::optimisticRowFor(*args, isSeries))
-        m_bloc->add(SetContinueWatchEvent{*row});
-    co_await play(*args);
+    const bool isSeries = record && record->isSeries();
+    const std::optional<MovieDownloadBox> movieBox = record ? record->moviesDlbox : std::nullopt;
+    const QList<Season> seasons = record ? record->seriesDlboxOrEmpty() : QList<Season>{};
+    auto *chooser = new PostOnlinePlayChooser(record, isSeries, movieBox, seasons, m_tempDb, {}, this);
+    connect(chooser, &BlocBase::closed, this, [this, chooser] { chosen(chooser); });
+    Q_EMIT onlinePlayOpened(chooser);
+    [[maybe_unused]] auto quality = chooser->loadDefaultQualityFilter();
+    [[maybe_unused]] auto watched = chooser->loadWatchedEpisodes();
 }
 
-QCoro::Task<void> PostPlayLauncher::play(PlayerArgs args)
+void PostPlayLauncher::chosen(PostOnlinePlayChooser *chooser)
 {
-    QPointer<PostPlayLauncher> self(this);
-    QPointer<PostDetailsBloc> bloc = m_bloc;
-    const QVariant result = co_await Router::instance().pushForResult(RoutePath::kPlayer, QVariant::fromValue(args));
-    Q_UNUSED(result)
-    // Left while the player was open: nothing to refresh.
-    if (bloc && !bloc->isClosed())
-        bloc->refreshContinueWatch();
-    if (self)
-        Q_EMIT playerClosed();
+    const std::optional<PlayerArgs> args = chooser->result();
+    // Its overlay lets go of it on the same signal; waits of its own still running end with it.
+    chooser->deleteLater();
+    if (!args || !m_bloc)
+        return;
+    if (const std::optional<WatchData> row = ContinueWatch::optimisticRowFor(*args, args->post.isSeries()))
+        m_bloc->add(SetContinueWatchEvent{*row});
+    play(*args);
+}
+
+void PostPlayLauncher::play(const PlayerArgs &args)
+{
+    emitEffect(BlocEffect::navigateWith(RoutePath::kPlayer, QVariant::fromValue(args)));
+}
+
+void PostPlayLauncher::watchPlayer(RoutePage *player)
+{
+    if (!player)
+        return;
+    // Once the navigation that took the player away has settled: a page that left with it has closed
+    // its bloc by then, which ignores the event.
+    connect(
+        player, &RoutePage::left, this,
+        [this] {
+            if (m_bloc)
+                m_bloc->refreshContinueWatch();
+            Q_EMIT playerClosed();
+        },
+        Qt::QueuedConnection);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bloc.h"
 #include "data/remote/model/videos/post_details.h"
 #include "screen/player/player_args.h"
 
@@ -8,33 +9,36 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <memory>
 #include <optional>
 
 class PostDetailsBloc;
+class PostDownloadChooser;
+class PostOnlinePlayChooser;
+class RoutePage;
 class TempDb;
+Q_MOC_INCLUDE("core/router.h")
+Q_MOC_INCLUDE("screen/post_details/bloc/post_details_bloc.h")
+Q_MOC_INCLUDE("screen/post_details/post_download_chooser.h")
+Q_MOC_INCLUDE("screen/post_details/post_online_play_chooser.h")
 
-// The hero's play actions: resume the held progress row, or choose a source online; either way the
-// player is pushed and, when it closes while the page is still there, the page re-reads its
-// continue-watching row.
-class PostPlayLauncher : public QObject
+// The hero's play and download actions, a piece of the title page that closes with the page's
+// bloc: resume the held progress row, or choose a source online; either way the player opens (a
+// Navigate effect with the PlayerArgs, which the page performs and hands back through
+// `watchPlayer`) and, when it closes, the page re-reads its continue-watching row. It makes the
+// choosers' blocs and says so (`onlinePlayOpened`, `downloadOpened`); the page shows each in the
+// overlay it declares.
+class PostPlayLauncher : public BlocBase
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(PostDetailsBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
-    // Where the guard's dialog and the chooser show.
+    // Where the guard's dialog shows.
     Q_PROPERTY(QQuickItem *context READ context WRITE setContext NOTIFY contextChanged)
 
 public:
-    // The online-play chooser: the source the user picked (it applies the access guard itself),
-    // or none when dismissed or refused. Record none while the title is not loaded.
-    using OnlinePlayChooser =
-        std::function<QCoro::Task<std::optional<PlayerArgs>>(QQuickItem *context, std::optional<PostDetails> record)>;
-
     // Reads the locator's TempDb for the access guard.
     explicit PostPlayLauncher(QObject *parent = nullptr);
 
@@ -43,34 +47,39 @@ public:
     QQuickItem *context() const { return m_context.data(); }
     void setContext(QQuickItem *context);
 
-    // The chooser the online-play action opens; the built-in one is the online-play panel
-    // (showPostOnlinePlayOverlay).
-    static void setOnlinePlayChooser(OnlinePlayChooser chooser);
     // Called once per page, a moment after it shows: readies the player so that play only loads.
     // Until then nothing of the player is opened, not even its library. None by default.
     static void setPlayerWarmUp(std::function<void()> warmUp);
     static constexpr int kWarmUpDelayMs = 1000;
-    static QCoro::Task<std::optional<PlayerArgs>> defaultSource(QQuickItem *context, std::optional<PostDetails> record);
 
     // The primary button: resume when the page can, else the online chooser. `canContinue` is the
     // decision the button was drawn with.
     Q_INVOKABLE void primaryAction(bool canContinue);
     Q_INVOKABLE void openOnlinePlay();
-    // The download chooser over the page; it guards each request itself.
+    // The download chooser (for the loaded title only); it guards each request itself.
     Q_INVOKABLE void openDownload();
+    // The player page the view opened for this launcher's Navigate effect: its leaving refreshes
+    // the page's continue-watching row.
+    Q_INVOKABLE void watchPlayer(RoutePage *player);
 
-    QCoro::Task<void> continueWatch();
-    QCoro::Task<void> onlinePlay();
+    // Closes the choosers it made too.
+    void close() override;
+
+    BlocTask<> continueWatch();
+    void onlinePlay();
 
 Q_SIGNALS:
     void blocChanged();
     void contextChanged();
-    // The player this launcher pushed has closed.
+    // A new chooser for the page to show; the launcher's child until it closes.
+    void onlinePlayOpened(PostOnlinePlayChooser *chooser);
+    void downloadOpened(PostDownloadChooser *chooser);
+    // The player opened from this launcher has closed.
     void playerClosed();
 
 private:
-    bool pageAlive() const;
-    QCoro::Task<void> play(PlayerArgs args);
+    void chosen(PostOnlinePlayChooser *chooser);
+    void play(const PlayerArgs &args);
 
     QPointer<PostDetailsBloc> m_bloc;
     QPointer<QQuickItem> m_context;

@@ -7,7 +7,7 @@ import Zelmora.screen.post_details
 // The download chooser ("باکس دانلود"): a sheet over the title page (barrier black at 55 %) with a
 // film's sources or a series' episodes; each choice is downloaded through the shared queue or its
 // link copied. It stays open after a request; a tap on the barrier, the close button or a downward
-// drag closes it.
+// drag closes it. It closes with its chooser and goes once closed.
 Popup {
     id: root
     objectName: "postDownloadOverlay"
@@ -23,8 +23,25 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    onClosed: if (root.controller) root.controller.close()
+    onClosed: {
+        if (root.controller)
+            root.controller.close()
+        destroy()
+    }
     Component.onCompleted: if (root.controller) root.controller.setContext(panel)
+
+    Connections {
+        target: root.controller
+        function onClosed() { root.close() }
+        // What was queued or copied, in the sheet's own bar; the access guard's way to sign in or
+        // subscribe, in place of the page.
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Message && effect.text.length > 0)
+                sheetMessages.messenger.showPlainSnackBar(effect.text, 4000)
+            else if (effect.kind === EffectKind.Navigate)
+                Router.go(effect.route)
+        }
+    }
 
     Overlay.modal: Rectangle { color: Theme.black55 }
     background: Item {}
@@ -35,6 +52,7 @@ Popup {
 
     // The sheet's own messenger: its snack bars show over it.
     contentItem: ZelmoraSnackbarHost {
+        id: sheetMessages
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
 

@@ -34,7 +34,7 @@ Rectangle {
         objectName: "trayCard"
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: trayModel.openManager()
+        onClicked: Router.go(RoutePaths.downloadManager)
     }
 
     Column {

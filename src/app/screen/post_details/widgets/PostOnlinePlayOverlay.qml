@@ -6,7 +6,8 @@ import Zelmora.screen.post_details
 
 // The online-play chooser: a modal layer over the page (black at 55 %) whose panel rises from the
 // bottom; a film's sources with "پخش", or a series' episodes with their watched marks. A tap on the
-// backdrop or the close button closes it with no result.
+// backdrop or the close button closes it with no result. It closes with its chooser and goes once
+// closed.
 Popup {
     id: root
     objectName: "postOnlinePlayOverlay"
@@ -22,8 +23,22 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
-    onClosed: if (root.controller) root.controller.close()
+    onClosed: {
+        if (root.controller)
+            root.controller.close()
+        destroy()
+    }
     Component.onCompleted: if (root.controller) root.controller.setContext(panel)
+
+    Connections {
+        target: root.controller
+        function onClosed() { root.close() }
+        // The access guard's way to sign in or subscribe, in place of the page.
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Navigate)
+                Router.go(effect.route)
+        }
+    }
 
     Overlay.modal: Rectangle { color: Theme.black55 }
     background: Item {}

@@ -5,17 +5,21 @@ import Zelmora.core.widgets
 import Zelmora.screen.post_details
 
 // "ثبت گزارش جدید": a category and a description of the problem with the title, sent through the
-// dialog's own cubit (made and closed with the dialog). Messages show in the dialog, except the
-// success, which closes it and shows on the page.
+// dialog's own cubit (made as the dialog is, closed with it). Messages show in the dialog, except
+// the success, which closes it and shows on the page. The dialog goes once it has closed.
 PostDialogPopup {
     id: root
     objectName: "reportDialog"
 
+    // The title reported.
+    property int postId: 0
     property ReportCubit cubit: null
     readonly property var report: cubit ? cubit.state : null
     readonly property bool sending: !!report && report.isSubmitting
 
     panelWidth: 624
+    Component.onCompleted: root.cubit = PostDialogs.reportCubit(root, root.postId)
+    onClosed: destroy()
     // Enter sends (the description takes Enter as a new line).
     onSubmitRequested: root.send()
 
