@@ -429,14 +429,14 @@ private Q_SLOTS:
         const ChooserSection section = filmChooser.chooser()->view().movieSections.first();
         QCOMPARE(links(section.items), QStringList{u"http://m/720"_s});
         QCOMPARE(section.itemIndexes, QList<int>{1});
+        // Nothing is loaded for a film's marks (asked while the chooser is open: a closed one runs nothing).
+        asked.clear();
+        waitOrThrow(filmChooser.loadWatchedEpisodes());
+        QVERIFY(asked.isEmpty());
         waitOrThrow(filmChooser.openPlayer(-1, section.items.first().link, section.itemIndexes.first(),
                                            movieTypeFromIndex(section.type)));
         QCOMPARE(filmChooser.result()->seasonIndex, 1);
         QCOMPARE(filmChooser.result()->episodeIndex, -1);
-        // Nothing is loaded for a film's marks.
-        asked.clear();
-        waitOrThrow(filmChooser.loadWatchedEpisodes());
-        QVERIFY(asked.isEmpty());
     }
 
     // A refused guard or a source without a link returns nothing and keeps the chooser open; loads

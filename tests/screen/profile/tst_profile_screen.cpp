@@ -215,10 +215,10 @@ private Q_SLOTS:
         m_ui->grab(u"profile_overview_bottom.png"_s);
         page->setProperty("contentY", 0);
 
-        // A counter opens its shelf.
+        // A counter opens its shelf: the first, "watched", is shelf 2.
         click(shownAll(u"statCard"_s).at(0));
-        // (The shelf's argument itself is checked where it is made: its page is not built yet.)
         QTRY_COMPARE(Router::instance().path(), RoutePath::kWatchStatusPosts);
+        QCOMPARE(Router::instance().top()->argument(), QVariant(2));
         Router::instance().pop();
     }
 

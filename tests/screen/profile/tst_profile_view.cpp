@@ -1,7 +1,6 @@
 // What the account page computes for its views: the presets a stored value marks and what a tap
 // stores, the subscription ring and countdown, the folder dialog's start, the TV code's spaces.
 #include "screen/profile/profile_view.h"
-#include "screen/watch_status/watch_status_filter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -145,14 +144,6 @@ private Q_SLOTS:
     void tvCodeLosesItsSpaces()
     {
         QCOMPARE(ProfileView::withoutSpaces(u" TV-24\t68\n\u00a0"_s), u"TV-2468"_s);
-    }
-
-    void shelfArgument()
-    {
-        const QVariant watched = ProfileView::shelf(2);
-        QCOMPARE(watched.metaType(), QMetaType::fromType<WatchStatusFilter>());
-        QCOMPARE(watched.value<WatchStatusFilter>(), WatchStatusFilter::watched);
-        QCOMPARE(ProfileView::shelf(0).value<WatchStatusFilter>(), WatchStatusFilter::notWatched);
     }
 };
 

@@ -226,6 +226,32 @@ private Q_SLOTS:
         QVERIFY(effects.all().isEmpty());
     }
 
+    // The route's shelf as C++ and QML hand it: a WatchStatusFilter, or the script engine's number.
+    void shelfArgument_data()
+    {
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QVariant>("shelf");
+        QTest::newRow("filter") << QVariant::fromValue(Shelf::watched) << QVariant(2);
+        QTest::newRow("int") << QVariant(1) << QVariant(1);
+        QTest::newRow("number") << QVariant(0.0) << QVariant(0);
+        QTest::newRow("out of range") << QVariant(3) << QVariant();
+        QTest::newRow("fraction") << QVariant(1.5) << QVariant();
+        QTest::newRow("text") << QVariant(QStringLiteral("1")) << QVariant();
+        QTest::newRow("none") << QVariant() << QVariant();
+    }
+    void shelfArgument()
+    {
+        QFETCH(QVariant, extra);
+        QFETCH(QVariant, shelf);
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(RoutePath::kWatchStatusPosts, extra);
+        QCOMPARE(Router::instance().top()->argument(), shelf);
+        // The page's first load is asked before the next case (or test) counts its own.
+        QTRY_VERIFY(!pathsAsked(QStringLiteral("/api/watch_status_posts/")).isEmpty());
+        Router::instance().go(QStringLiteral("/main"));
+        m_service->clearRequests();
+    }
+
     // The page: the route's shelf selected, the grid right to left, the confirmation with the
     // title's name, a dismissal that sends nothing and a yes that removes the title.
     void page()

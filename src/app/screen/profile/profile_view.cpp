@@ -1,9 +1,6 @@
 #include "screen/profile/profile_view.h"
 
-#include "core/router.h"
-#include "screen/watch_status/watch_status_filter.h"
 #include "utils/bidi_text.h"
-#include "screen/watch_status/watch_status_routes.h"
 
 #include <QFileInfo>
 
@@ -155,15 +152,4 @@ QString ProfileView::withoutSpaces(const QString &text)
             out.append(c);
     }
     return out;
-}
-
-QVariant ProfileView::shelf(int filter)
-{
-    const int clamped = std::clamp(filter, int(WatchStatusFilter::notWatched), int(WatchStatusFilter::watched));
-    return QVariant::fromValue(static_cast<WatchStatusFilter>(clamped));
-}
-
-void ProfileView::openShelf(int filter)
-{
-    Router::instance().push(RoutePath::kWatchStatusPosts, shelf(filter));
 }

@@ -81,8 +81,4 @@ public:
     Q_INVOKABLE static QUrl fileUrl(const QString &path) { return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path); }
     // The TV code as typed or pasted, without any white space.
     Q_INVOKABLE static QString withoutSpaces(const QString &text);
-    // The route argument of a watch-status shelf (0 not watched, 1 watching, 2 watched).
-    Q_INVOKABLE static QVariant shelf(int filter);
-    // Opens that shelf's page over this one.
-    Q_INVOKABLE static void openShelf(int filter);
 };

@@ -80,7 +80,7 @@ Column {
                     if (modelData.route !== undefined)
                         Router.push(modelData.route)
                     else
-                        ProfileView.openShelf(modelData.shelf)
+                        Router.push(RoutePaths.watchStatusPosts, modelData.shelf)
                 }
                 MouseArea {
                     id: statArea
