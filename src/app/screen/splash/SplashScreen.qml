@@ -126,7 +126,6 @@ Rectangle {
         anchors.fill: parent
         active: root.splash ? root.splash.isError : false
         sourceComponent: SplashOfflineDialog {
-            id: offline
             objectName: "splashOfflineDialog"
             details: root.splash && root.splash.isError ? root.splash.details : ""
             onSupportRequested: {
@@ -144,7 +143,6 @@ Rectangle {
         anchors.fill: parent
         active: root.overlayShown && (root.splash ? root.splash.isSuccess : false)
         sourceComponent: SplashUpdateOverlay {
-            id: overlay
             objectName: "splashUpdateOverlay"
             bloc: root.bloc
             onUpdateRequested: {
