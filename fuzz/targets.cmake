@@ -16,8 +16,7 @@ function(zelmora_fuzz_target name)
 endfunction()
 
 file(GLOB_RECURSE ZELMORA_FUZZ_MODEL_SOURCES CONFIGURE_DEPENDS ${ZELMORA_FUZZ_APP_DIR}/data/remote/model/*.cpp)
-zelmora_fuzz_target(fuzz_records ${ZELMORA_FUZZ_DIR}/fuzz_records.cpp ${ZELMORA_FUZZ_MODEL_SOURCES}
-  ${ZELMORA_FUZZ_APP_DIR}/data/local/playback_quality_prefs.cpp)
+zelmora_fuzz_target(fuzz_records ${ZELMORA_FUZZ_DIR}/fuzz_records.cpp ${ZELMORA_FUZZ_MODEL_SOURCES})
 
 # The deployment values the configuration reader is built with (placeholders; the target sets its own).
 configure_file(${ZELMORA_FUZZ_DIR}/../cmake/deployment_defaults.h.in

@@ -1,6 +1,6 @@
 #include "data/remote/model/videos/download_box.h"
 
-#include "data/local/playback_quality_prefs.h"
+#include "data/remote/model/videos/playback_quality_prefs.h"
 #include "data/remote/model/json_reader.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "data/local/playback_quality_prefs.h"
+#include "data/remote/model/videos/playback_quality_prefs.h"
 
 QStringList PlaybackQualityPrefs::options()
 {
