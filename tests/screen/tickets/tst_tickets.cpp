@@ -487,6 +487,47 @@ private Q_SLOTS:
         m_ui->grab(QStringLiteral("ticket_closed.png"));
     }
 
+    // The wheel over the description scrolls the page while the text fits the field, and the field
+    // once its text runs past it.
+    void wheelOverDescription_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pageMoves");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("two lines") << QStringLiteral("a\nb") << true;
+        QTest::newRow("past the field") << QStringLiteral("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14") << false;
+    }
+
+    void wheelOverDescription()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pageMoves);
+        Router::instance().go(QStringLiteral("/main"));
+        Router::instance().go(QStringLiteral("/tickets"));
+        // The page left before goes at the next turn of the loop: wait for this one alone.
+        QTRY_COMPARE(m_ui->findAll(QStringLiteral("ticketsPage")).size(), 1);
+        QTRY_VERIFY(m_ui->shown(QStringLiteral("ticketBody")));
+        auto *page = qobject_cast<QQuickItem *>(find(QStringLiteral("ticketsPage")));
+        auto *body = qobject_cast<QQuickItem *>(find(QStringLiteral("ticketBody")));
+        QVERIFY(page && body);
+        body->setProperty("text", text);
+        page->setProperty("contentY", 0);
+        // The field's own scroller: the flickable that holds it.
+        QQuickItem *field = body->parentItem() ? body->parentItem()->parentItem() : nullptr;
+        QVERIFY(field && field->metaObject()->indexOfProperty("contentY") >= 0);
+        field->setProperty("contentY", 0);
+        QTRY_VERIFY(AppWindow::onScreen(body));
+
+        QVERIFY(wheelCentre(body, -3));
+        if (pageMoves) {
+            QTRY_VERIFY(page->property("contentY").toReal() > 0);
+            QCOMPARE(field->property("contentY").toReal(), 0.0);
+        } else {
+            QTRY_VERIFY(field->property("contentY").toReal() > 0);
+            QCOMPARE(page->property("contentY").toReal(), 0.0);
+        }
+    }
+
     // The new-ticket form with the keyboard alone: the arrows choose the department (in the bloc, as
     // a tap does), Tab walks title, description and the button and Shift+Tab walks back without a
     // tab typed, Enter in the open list chooses too, and Enter on the button sends the ticket.

@@ -178,6 +178,8 @@ PostDialogPopup {
         }
         ScrollView {
             id: descriptionBox
+            // The wheel is the page's until the text runs past the field.
+            wheelEnabled: contentHeight > availableHeight
             width: parent.width
             // Five lines to start with, growing to eight.
             readonly property real lineHeight: 24

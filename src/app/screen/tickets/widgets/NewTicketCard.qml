@@ -132,6 +132,8 @@ Rectangle {
 
         ScrollView {
             id: bodyScroll
+            // The wheel is the page's until the text runs past the field.
+            wheelEnabled: contentHeight > availableHeight
             width: parent.width
             readonly property real lineHeight: bodyMetrics.height
             // From 5 to 8 lines; beyond that the field scrolls.
