@@ -4,6 +4,7 @@
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/source_chooser.h"
+#include "support/effect_log.h"
 #include "support/run_handler.h"
 #include "support/wait.h"
 
@@ -119,6 +120,15 @@ void allowMedia(TempDb &tempDb, bool allowed)
     VipInfo vip;
     vip.haveVip = allowed;
     tempDb.vipInfo.set(vip);
+}
+
+// Answers every question `piece` asks with `value`, as its view would.
+void answerQuestions(PostPiece &piece, const QVariant &value)
+{
+    QObject::connect(&piece, &BlocBase::effect, &piece, [&piece, value](const BlocEffect &effect) {
+        if (effect.kind == BlocEffectKinds::Ask)
+            piece.answer(effect.id, value);
+    });
 }
 
 } // namespace
@@ -452,8 +462,12 @@ private Q_SLOTS:
         loaders.watchedEpisodes = [](qint64) -> QCoro::Task<QList<QPair<qint64, qint64>>> { co_return {}; };
         PostOnlinePlayChooser chooser(details, false, box, {}, m_tempDb, loaders);
         allowMedia(*m_tempDb, false);
-        // No window for a dialog: refused quietly.
+        // The guard asks; "انصراف" goes nowhere.
+        EffectLog effects(&chooser);
+        answerQuestions(chooser, false);
         waitOrThrow(chooser.openPlayer(-1, u"http://m/x"_s, 0, MovieType::dubbed));
+        QCOMPARE(effects.count(BlocEffectKinds::Ask), 1);
+        QCOMPARE(effects.count(BlocEffectKinds::Navigate), 0);
         QVERIFY(chooser.isShown());
         allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.openPlayer(-1, QString(), 0, MovieType::dubbed));
@@ -595,9 +609,14 @@ private Q_SLOTS:
         input.seasons = {season(u"1"_s, {q})};
         PostDownloadChooser chooser(input, m_tempDb, [&sent](DownloadRequest r) { sent << r; });
 
+        // Refused, the way to sign in taken: the sheet's view leaves for it, nothing is sent.
         allowMedia(*m_tempDb, false);
+        EffectLog effects(&chooser);
+        answerQuestions(chooser, true);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));
         QVERIFY(sent.isEmpty());
+        QCOMPARE(effects.of(BlocEffectKinds::Navigate).size(), 1);
+        QCOMPARE(effects.of(BlocEffectKinds::Navigate).first().route, u"/auth"_s);
 
         allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));

@@ -67,10 +67,12 @@ Rectangle {
     }
 
     // The player the launcher asks for, which it follows to refresh the page when it closes; or the
-    // page of what the access guard found missing, in place of this one.
+    // page of what the access guard found missing, in place of this one; or the guard's question.
     Connections {
         target: launcher
         function onEffect(effect) {
+            if (effect.kind === EffectKind.Ask)
+                root.ask(launcher, effect, null)
             if (effect.kind !== EffectKind.Navigate)
                 return
             if (effect.route === RoutePaths.player)
@@ -87,12 +89,44 @@ Rectangle {
 
     Component {
         id: onlinePlayOverlay
-        PostOnlinePlayOverlay {}
+        PostOnlinePlayOverlay {
+            onAsked: (effect, backdrop) => root.ask(controller, effect, backdrop)
+        }
     }
 
     Component {
         id: downloadOverlay
-        PostDownloadOverlay {}
+        PostDownloadOverlay {
+            onAsked: (effect, backdrop) => root.ask(controller, effect, backdrop)
+        }
+    }
+
+    // A piece's question (the access guard's) in a popup made for it over the window; the answer goes
+    // back to the piece. `backdrop` is the sheet the question came from.
+    function ask(piece, effect, backdrop) {
+        const question = effect.extra
+        const properties = {piece: piece, question: effect.id}
+        properties.message = question.message
+        properties.yesText = question.yesText
+        mediaAccessDialog.createObject(Overlay.overlay, properties).open()
+    }
+
+    Component {
+        id: mediaAccessDialog
+        ConfirmDialog {
+            property QtObject piece
+            property real question
+            objectName: "mediaAccessDialog"
+            namePrefix: "mediaAccess"
+            noText: "انصراف"
+            // The way to get what is missing is offered first: the keyboard starts on it.
+            startOnYes: true
+            destroyOnClose: true
+            onAnswered: confirmed => {
+                if (piece)
+                    piece.answer(question, confirmed)
+            }
+        }
     }
 
     Connections {

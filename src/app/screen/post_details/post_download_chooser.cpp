@@ -5,7 +5,6 @@
 #include "data/local/temp_db.h"
 #include "screen/download_manager/download_or_copy_dialog.h"
 #include "screen/post_details/chooser_menus.h"
-#include "screen/post_details/media_access_guard.h"
 #include "utils/locator.h"
 
 #include <QClipboard>
@@ -181,7 +180,7 @@ PostDownloadChooser::Sink engineSink()
 } // namespace
 
 PostDownloadChooser::PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink, QObject *parent)
-    : BlocBase(lcDownloadChoice(), parent), m_input(std::move(input)), m_tempDb(std::move(tempDb)),
+    : PostPiece(lcDownloadChoice(), std::move(tempDb), parent), m_input(std::move(input)),
       m_sink(sink ? std::move(sink) : engineSink()),
       m_chooser(ChooserSources{m_input.isSeries, m_input.movieBox, m_input.seasons})
 {
@@ -299,7 +298,7 @@ BlocTask<> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)
     const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
     if (!chosen)
         co_return;
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(kDownloadAction);
     if (!goOn(access))
         co_return;
     const QList<DownloadRequest> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
@@ -325,7 +324,7 @@ BlocTask<> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType type)
 BlocTask<> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episodeNumber,
                                         std::optional<QString> seasonName)
 {
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(kDownloadAction);
     if (!goOn(access) || item.link.isEmpty())
         co_return;
     send(requestFor(m_input.title, m_input.postId, m_input.posterUrl, item, episodeNumber, seasonName));
@@ -333,7 +332,7 @@ BlocTask<> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episo
 
 BlocTask<> PostDownloadChooser::copyLinks(QStringList links, bool single)
 {
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(kDownloadAction);
     if (!goOn(access))
         co_return;
     const QString text = linksText(links);
