@@ -481,6 +481,43 @@ private Q_SLOTS:
         QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
     }
 
+    // The pills' menus are the chooser's questions: the menu's rows, the row chosen sets the pill; a
+    // dismissed menu, or one answered after the chooser closed, changes nothing.
+    void pillMenusAreQuestions()
+    {
+        PostDetails details;
+        details.id = 9;
+        const QList<Season> seasons{season(u"1"_s, {quality(u"720p"_s, {episode(u"E1"_s, u"a1"_s)})}),
+                                    season(u"2"_s, {quality(u"1080p"_s, {episode(u"E1"_s, u"b1"_s)})})};
+        PostOnlinePlayChooser chooser(details, true, std::nullopt, seasons, m_tempDb);
+        EffectLog effects(&chooser);
+
+        chooser.pickSeason();
+        QCOMPARE(effects.all().size(), 1);
+        const BlocEffect seasonAsk = effects.all().last();
+        QCOMPARE(seasonAsk.kind, BlocEffectKinds::Ask);
+        QCOMPARE(seasonAsk.extra.value<PostQuestion>().kind, PostQuestionKinds::Menu);
+        QCOMPARE(seasonAsk.extra.value<PostQuestion>().choices, chooser.chooser()->seasonMenu());
+        chooser.answer(seasonAsk.id, u"2"_s);
+        runQueuedEvents();
+        QCOMPARE(chooser.chooser()->view().seasonPill, u"فصل 2"_s);
+
+        chooser.pickQuality();
+        QCOMPARE(effects.all().size(), 2);
+        const BlocEffect qualityAsk = effects.all().last();
+        QCOMPARE(qualityAsk.extra.value<PostQuestion>().choices, chooser.chooser()->qualityMenu());
+        chooser.answer(qualityAsk.id, QVariant());
+        runQueuedEvents();
+        QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
+
+        chooser.pickQuality();
+        const qint64 late = effects.all().last().id;
+        chooser.close();
+        chooser.answer(late, u"1080p"_s);
+        runQueuedEvents();
+        QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
+    }
+
     void titlesOfRequests_data()
     {
         QTest::addColumn<QString>("season");

@@ -101,14 +101,21 @@ Rectangle {
         }
     }
 
-    // A piece's question (the access guard's) in a popup made for it over the window; the answer goes
-    // back to the piece. `backdrop` is the sheet the question came from.
+    // A piece's question (the access guard's, a chooser's menu) in a popup made for it over the
+    // window; the answer, or none when the popup was closed otherwise, goes back to the piece.
+    // `backdrop` is the sheet the question came from.
     function ask(piece, effect, backdrop) {
         const question = effect.extra
         const properties = {piece: piece, question: effect.id}
-        properties.message = question.message
-        properties.yesText = question.yesText
-        mediaAccessDialog.createObject(Overlay.overlay, properties).open()
+        let component = mediaAccessDialog
+        if (question.kind === PostQuestionKind.Menu) {
+            component = darkMenu
+            properties.choices = question.choices
+        } else {
+            properties.message = question.message
+            properties.yesText = question.yesText
+        }
+        component.createObject(Overlay.overlay, properties).open()
     }
 
     Component {
@@ -126,6 +133,23 @@ Rectangle {
                 if (piece)
                     piece.answer(question, confirmed)
             }
+        }
+    }
+
+    Component {
+        id: darkMenu
+        DarkMenuSheet {
+            property QtObject piece
+            property real question
+            onAnswered: value => {
+                if (piece)
+                    piece.answer(question, value)
+            }
+            onDismissed: {
+                if (piece)
+                    piece.answer(question, undefined)
+            }
+            onClosed: destroy()
         }
     }
 

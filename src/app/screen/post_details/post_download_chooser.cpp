@@ -4,7 +4,6 @@
 
 #include "data/local/temp_db.h"
 #include "screen/download_manager/download_or_copy_dialog.h"
-#include "screen/post_details/chooser_menus.h"
 #include "utils/locator.h"
 
 #include <QClipboard>
@@ -186,6 +185,16 @@ PostDownloadChooser::PostDownloadChooser(Input input, std::shared_ptr<const Temp
 {
 }
 
+void PostDownloadChooser::pickSeason()
+{
+    [[maybe_unused]] auto run = pickSeasonOf(m_chooser);
+}
+
+void PostDownloadChooser::pickQuality()
+{
+    [[maybe_unused]] auto run = pickQualityOf(m_chooser);
+}
+
 void PostDownloadChooser::chooseFilmItem(const MovieInfo &item)
 {
     [[maybe_unused]] auto run = filmFlow(item);
@@ -247,7 +256,7 @@ BlocTask<std::optional<int>> PostDownloadChooser::pickRow(QStringList labels)
     QList<ChooserMenuChoice> menu;
     for (int i = 0; i < labels.size(); ++i)
         menu.append({QString::number(i), labels[i]});
-    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
+    const std::optional<QString> chosen = co_await chooseFromMenu(menu);
     if (!chosen)
         co_return std::nullopt;
     co_return chosen->toInt();

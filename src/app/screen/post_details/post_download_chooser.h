@@ -65,8 +65,8 @@ QString linksText(const QStringList &links);
 // clipboard. Every request and copy passes the access guard ("دانلود"). A bloc of the screen kit:
 // closing it ends the menus and guards it waits for, so nothing chosen after that is sent. Its
 // effects: a message for the sheet (what was queued or copied), Navigate to the page the guard
-// offered, and the guard's question. Made by PostPlayLauncher; its sheet and the guard's question
-// are declared by the page.
+// offered, and its questions (the guard's, the menus). Made by PostPlayLauncher; its sheet and the
+// popups of its questions are declared by the page.
 class PostDownloadChooser : public PostPiece
 {
     Q_OBJECT
@@ -93,8 +93,11 @@ public:
 
     SourceChooser *chooser() { return &m_chooser; }
     bool isShown() const { return !isClosed(); }
-    // Where the menus and the download-or-copy dialog show (the sheet).
+    // Where the download-or-copy dialog shows (the sheet).
     Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
+    // The season and quality pills' menus.
+    Q_INVOKABLE void pickSeason();
+    Q_INVOKABLE void pickQuality();
 
     Q_INVOKABLE void close() override { BlocBase::close(); }
 

@@ -104,6 +104,16 @@ BlocTask<> PostOnlinePlayChooser::loadWatchedEpisodes()
     m_chooser.setWatchedKeys(keys);
 }
 
+void PostOnlinePlayChooser::pickSeason()
+{
+    [[maybe_unused]] auto run = pickSeasonOf(m_chooser);
+}
+
+void PostOnlinePlayChooser::pickQuality()
+{
+    [[maybe_unused]] auto run = pickQualityOf(m_chooser);
+}
+
 void PostOnlinePlayChooser::playFilm(int type, int fullIndex, const QString &link)
 {
     [[maybe_unused]] auto run = openPlayer(-1, link, fullIndex, movieTypeFromIndex(type));

@@ -30,8 +30,8 @@ std::optional<QString> preselectedQuality(const QStringList &options, int prefer
 // preferred quality preselected, watched episodes marked, and a chosen source kept as PlayerArgs
 // once the access guard lets the user through. A bloc of the screen kit: closing it (close button,
 // backdrop, its overlay gone) ends its loads and its guard at their waits, so nothing it finishes
-// later changes the panel. Made by PostPlayLauncher; its overlay and the guard's question are
-// declared by the page.
+// later changes the panel. Made by PostPlayLauncher; its overlay, the guard's question and the pills'
+// menus are declared by the page.
 class PostOnlinePlayChooser : public PostPiece
 {
     Q_OBJECT
@@ -57,6 +57,9 @@ public:
     bool isShown() const { return !isClosed(); }
     // The source chosen, once the chooser closed with one.
     const std::optional<PlayerArgs> &result() const { return m_result; }
+    // The season and quality pills' menus.
+    Q_INVOKABLE void pickSeason();
+    Q_INVOKABLE void pickQuality();
 
     // The two loads the panel starts without waiting; each changes the panel when it ends while shown.
     BlocTask<> loadDefaultQualityFilter();

@@ -54,3 +54,30 @@ BlocTask<MediaAccessAnswer> PostPiece::ensureMediaAccess(QString action)
         answer.leaveFor = mediaAccessRoute(access);
     co_return answer;
 }
+
+BlocTask<std::optional<QString>> PostPiece::chooseFromMenu(QList<ChooserMenuChoice> choices)
+{
+    PostQuestion question;
+    question.kind = PostQuestionKinds::Menu;
+    question.choices = std::move(choices);
+    const std::optional<QVariant> reply = co_await ask(question);
+    if (!reply)
+        co_return std::nullopt;
+    co_return reply->toString();
+}
+
+BlocTask<> PostPiece::pickSeasonOf(SourceChooser &chooser)
+{
+    if (chooser.sources().seasons.isEmpty())
+        co_return;
+    const std::optional<QString> chosen = co_await chooseFromMenu(chooser.seasonMenu());
+    if (chosen)
+        chooser.selectSeason(chosen->toInt());
+}
+
+BlocTask<> PostPiece::pickQualityOf(SourceChooser &chooser)
+{
+    const std::optional<QString> chosen = co_await chooseFromMenu(chooser.qualityMenu());
+    if (chosen)
+        chooser.chooseQuality(*chosen);
+}

@@ -2,7 +2,9 @@
 
 #include "core/bloc.h"
 #include "screen/post_details/media_access_guard.h"
+#include "screen/post_details/source_chooser.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -18,7 +20,8 @@ namespace PostQuestionKinds {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(PostQuestionKind)
 enum Kind {
-    MediaAccess, // the access guard's yes-or-no: `message`, and `yesText` on the way to what is missing
+    MediaAccess,    // the access guard's yes-or-no: `message`, and `yesText` on the way to what is missing
+    Menu,           // the choosers' dark bottom menu: one row per entry of `choices`
 };
 Q_ENUM_NS(Kind)
 } // namespace PostQuestionKinds
@@ -31,10 +34,12 @@ struct PostQuestion
     Q_PROPERTY(PostQuestionKinds::Kind kind MEMBER kind)
     Q_PROPERTY(QString message MEMBER message)
     Q_PROPERTY(QString yesText MEMBER yesText)
+    Q_PROPERTY(QList<ChooserMenuChoice> choices MEMBER choices)
 public:
     PostQuestionKinds::Kind kind = PostQuestionKinds::MediaAccess;
     QString message;
     QString yesText;
+    QList<ChooserMenuChoice> choices;
     bool operator==(const PostQuestion &) const = default;
 };
 
@@ -50,8 +55,9 @@ public:
     // The access guard reads `tempDb`.
     PostPiece(const QLoggingCategory &category, std::shared_ptr<const TempDb> tempDb, QObject *parent = nullptr);
 
-    // The view's answer to the question numbered `question`: the yes-or-no as a bool; undefined when
-    // the popup was closed otherwise. Taken after close too, so that the waiting step unwinds.
+    // The view's answer to the question numbered `question`: the yes-or-no as a bool, the chosen
+    // row's value; undefined when the popup was closed otherwise. Taken after close too, so that the
+    // waiting step unwinds.
     Q_INVOKABLE void answer(qint64 question, const QVariant &value);
 
     // The check every media action of the title page runs first. Allowed at once when the user may
@@ -65,6 +71,11 @@ Q_SIGNALS:
 protected:
     // Puts `question` to the view and waits for its answer; none when it was dismissed.
     BlocTask<std::optional<QVariant>> ask(PostQuestion question);
+    // The chosen entry's value of the dark menu; none when the menu was closed otherwise.
+    BlocTask<std::optional<QString>> chooseFromMenu(QList<ChooserMenuChoice> choices);
+    // The two pills' menus of a chooser; a choice changes `chooser`, which the piece owns.
+    BlocTask<> pickSeasonOf(SourceChooser &chooser);
+    BlocTask<> pickQualityOf(SourceChooser &chooser);
 
     std::shared_ptr<const TempDb> m_tempDb;
 

@@ -8,7 +8,7 @@ import Zelmora.screen.post_details
 // film's sources or a series' episodes; each choice is downloaded through the shared queue or its
 // link copied. It stays open after a request; a tap on the barrier, the close button or a downward
 // drag closes it. It closes with its chooser and goes once closed. Its chooser's questions (the
-// access guard's) go to the page (`asked`).
+// access guard, the menus) go to the page (`asked`).
 Popup {
     id: root
     objectName: "postDownloadOverlay"
@@ -81,6 +81,8 @@ Popup {
             filmItem: filmCard
             seasonSection: seriesItem
             onCloseRequested: root.controller.close()
+            onSeasonPicked: root.controller.pickSeason()
+            onQualityPicked: root.controller.pickQuality()
 
             // A downward drag on the panel's top closes the sheet.
             DragHandler {

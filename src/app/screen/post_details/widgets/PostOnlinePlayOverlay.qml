@@ -7,7 +7,7 @@ import Zelmora.screen.post_details
 // The online-play chooser: a modal layer over the page (black at 55 %) whose panel rises from the
 // bottom; a film's sources with "پخش", or a series' episodes with their watched marks. A tap on the
 // backdrop or the close button closes it with no result. It closes with its chooser and goes once
-// closed. Its chooser's questions (the access guard's) go to the page (`asked`).
+// closed. Its chooser's questions (the access guard, the pills' menus) go to the page (`asked`).
 Popup {
     id: root
     objectName: "postOnlinePlayOverlay"
@@ -74,6 +74,8 @@ Popup {
             x: (parent.width - width) / 2
             y: parent.height - height - 24 + slide * height
             onCloseRequested: root.controller.close()
+            onSeasonPicked: root.controller.pickSeason()
+            onQualityPicked: root.controller.pickQuality()
             filmItem: filmCard
             seasonSection: episodeGrid
         }
