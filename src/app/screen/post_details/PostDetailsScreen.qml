@@ -101,9 +101,9 @@ Rectangle {
         }
     }
 
-    // A piece's question (the access guard's, a chooser's menu) in a popup made for it over the
-    // window; the answer, or none when the popup was closed otherwise, goes back to the piece.
-    // `backdrop` is the sheet the question came from.
+    // A piece's question (the access guard's, a chooser's menu, download or copy) in a popup made for
+    // it over the window; the answer, or none when the popup was closed otherwise, goes back to the
+    // piece. `backdrop` is the sheet the question came from, blurred in its place with the window.
     function ask(piece, effect, backdrop) {
         const question = effect.extra
         const properties = {piece: piece, question: effect.id}
@@ -111,6 +111,9 @@ Rectangle {
         if (question.kind === PostQuestionKind.Menu) {
             component = darkMenu
             properties.choices = question.choices
+        } else if (question.kind === PostQuestionKind.DownloadOrCopy) {
+            component = downloadOrCopyDialog
+            properties.backdrop = backdrop
         } else {
             properties.message = question.message
             properties.yesText = question.yesText
@@ -144,6 +147,23 @@ Rectangle {
             onAnswered: value => {
                 if (piece)
                     piece.answer(question, value)
+            }
+            onDismissed: {
+                if (piece)
+                    piece.answer(question, undefined)
+            }
+            onClosed: destroy()
+        }
+    }
+
+    Component {
+        id: downloadOrCopyDialog
+        DownloadOrCopyDialog {
+            property QtObject piece
+            property real question
+            onAnswered: action => {
+                if (piece)
+                    piece.answer(question, action)
             }
             onDismissed: {
                 if (piece)

@@ -3,13 +3,12 @@
 #include "utils/bidi_text.h"
 
 #include "data/local/temp_db.h"
-#include "screen/download_manager/download_or_copy_dialog.h"
+#include "screen/post_details/download_or_copy_action.h"
 #include "utils/locator.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QQuickItem>
 
 #include <algorithm>
 
@@ -222,7 +221,11 @@ void PostDownloadChooser::copyAllEpisodes(int seasonIndex, int type)
 
 BlocTask<> PostDownloadChooser::filmFlow(MovieInfo item)
 {
-    const std::optional<DownloadOrCopyAction> action = co_await showDownloadOrCopyDialog(m_context.data());
+    PostQuestion question;
+    question.kind = PostQuestionKinds::DownloadOrCopy;
+    const std::optional<QVariant> reply = co_await ask(question);
+    const std::optional<DownloadOrCopyAction> action =
+        reply ? DownloadOrCopy::fromDialogResult(reply->toInt()) : std::nullopt;
     if (!action)
         co_return;
     if (*action == DownloadOrCopyAction::copy) {

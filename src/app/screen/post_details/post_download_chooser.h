@@ -5,8 +5,6 @@
 #include "screen/post_details/source_chooser.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -65,8 +63,8 @@ QString linksText(const QStringList &links);
 // clipboard. Every request and copy passes the access guard ("دانلود"). A bloc of the screen kit:
 // closing it ends the menus and guards it waits for, so nothing chosen after that is sent. Its
 // effects: a message for the sheet (what was queued or copied), Navigate to the page the guard
-// offered, and its questions (the guard's, the menus). Made by PostPlayLauncher; its sheet and the
-// popups of its questions are declared by the page.
+// offered, and its questions (the guard's, the menus, download or copy). Made by PostPlayLauncher;
+// its sheet and the popups of its questions are declared by the page.
 class PostDownloadChooser : public PostPiece
 {
     Q_OBJECT
@@ -93,8 +91,6 @@ public:
 
     SourceChooser *chooser() { return &m_chooser; }
     bool isShown() const { return !isClosed(); }
-    // Where the download-or-copy dialog shows (the sheet).
-    Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
     // The season and quality pills' menus.
     Q_INVOKABLE void pickSeason();
     Q_INVOKABLE void pickQuality();
@@ -127,5 +123,4 @@ private:
     Input m_input;
     Sink m_sink;
     SourceChooser m_chooser;
-    QPointer<QQuickItem> m_context;
 };

@@ -22,6 +22,7 @@ QML_NAMED_ELEMENT(PostQuestionKind)
 enum Kind {
     MediaAccess,    // the access guard's yes-or-no: `message`, and `yesText` on the way to what is missing
     Menu,           // the choosers' dark bottom menu: one row per entry of `choices`
+    DownloadOrCopy, // download an item or copy its link
 };
 Q_ENUM_NS(Kind)
 } // namespace PostQuestionKinds
@@ -56,8 +57,8 @@ public:
     PostPiece(const QLoggingCategory &category, std::shared_ptr<const TempDb> tempDb, QObject *parent = nullptr);
 
     // The view's answer to the question numbered `question`: the yes-or-no as a bool, the chosen
-    // row's value; undefined when the popup was closed otherwise. Taken after close too, so that the
-    // waiting step unwinds.
+    // row's value, the chosen action's number; undefined when the popup was closed otherwise. Taken
+    // after close too, so that the waiting step unwinds.
     Q_INVOKABLE void answer(qint64 question, const QVariant &value);
 
     // The check every media action of the title page runs first. Allowed at once when the user may

@@ -8,7 +8,7 @@ import Zelmora.screen.post_details
 // film's sources or a series' episodes; each choice is downloaded through the shared queue or its
 // link copied. It stays open after a request; a tap on the barrier, the close button or a downward
 // drag closes it. It closes with its chooser and goes once closed. Its chooser's questions (the
-// access guard, the menus) go to the page (`asked`).
+// access guard, the menus, download or copy) go to the page (`asked`).
 Popup {
     id: root
     objectName: "postDownloadOverlay"
@@ -31,7 +31,6 @@ Popup {
             root.controller.close()
         destroy()
     }
-    Component.onCompleted: if (root.controller) root.controller.setContext(panel)
 
     Connections {
         target: root.controller
