@@ -15,6 +15,8 @@ enum Kind {
     Done,             // the page's action went through (a form or a reply sent); `text` confirms it, if anything
     OpenAddress,      // an address outside the application (`text`) to hand to the desktop
     AddressNotOpened, // the desktop did not open the address `text`: the view offers it to copy
+    Ask,              // a question for the view to put to the user: `extra` is the question (a record of the
+                      // bloc's own type), `id` numbers it; the view sends the answer back with that number
 };
 Q_ENUM_NS(Kind)
 } // namespace BlocEffectKinds
@@ -79,6 +81,16 @@ public:
         BlocEffect effect;
         effect.kind = kind;
         effect.text = std::move(address);
+        return effect;
+    }
+
+    // A question the bloc waits on; `question` is a record of its own type.
+    static BlocEffect ask(qint64 id, QVariant question)
+    {
+        BlocEffect effect;
+        effect.kind = BlocEffectKinds::Ask;
+        effect.id = id;
+        effect.extra = std::move(question);
         return effect;
     }
 

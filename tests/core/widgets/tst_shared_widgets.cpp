@@ -4,7 +4,6 @@
 #include "support/wait.h"
 #include "core/widgets/zelmora_snackbar.h"
 #include "screen/download_manager/play_downloaded_task.h"
-#include "screen/download_manager/router_download_navigator.h"
 #include "utils/persian_digits.h"
 #include "support/screenshots.h"
 
@@ -384,8 +383,11 @@ private Q_SLOTS:
         DownloadTask task;
         task.status = DownloadTaskStatus::completed;
         task.filePath = m_dir.filePath(QStringLiteral("gone.mp4"));
-        RouterDownloadNavigator navigator(child(m_root, "empty"));
-        playDownloadedTask(navigator, task);
+        // As the downloads page shows what playing asks.
+        const std::optional<BlocEffect> play = playDownloadedTask(task);
+        QVERIFY(play);
+        ZelmoraSnackbar helper;
+        helper.showPlain(child(m_root, "empty"), play->text, kDownloadedFileMissingMs);
 
         QVERIFY(m_messenger->isShowing());
         QVERIFY(m_messenger->isPlain());

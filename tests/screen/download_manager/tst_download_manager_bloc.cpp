@@ -4,6 +4,7 @@
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/play_downloaded_task.h"
+#include "screen/player/player_args.h"
 #include "support/media_server.h"
 #include "support/run_handler.h"
 #include "support/test_home.h"
@@ -33,26 +34,6 @@ DownloadTask seeded(const QString &id, Status status, const QString &filePath = 
     t.createdAt = QDateTime::currentDateTime();
     return t;
 }
-
-class RecordingNavigator : public DownloadNavigator
-{
-public:
-    bool present = true;
-    QStringList opened;
-    QString snack;
-    std::chrono::milliseconds snackDuration{0};
-
-    bool isViewPresent() const override { return present; }
-    void openLocalFile(const QString &filePath, const QString &posterUrl, const QString &title) override
-    {
-        opened = {filePath, posterUrl, title};
-    }
-    void showPlainSnackBar(const QString &text, std::chrono::milliseconds duration) override
-    {
-        snack = text;
-        snackDuration = duration;
-    }
-};
 
 } // namespace
 
@@ -333,25 +314,23 @@ private Q_SLOTS:
         QCOMPARE(fake.ids.size(), 1);
     }
 
+    // What playing asks of the view: the player on the file, or the bar saying the file is gone;
+    // nothing for a task that does not play.
     void playDownloadedTask_data()
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("fileExists");
-        QTest::addColumn<bool>("viewPresent");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("snack");
-        QTest::newRow("completed") << int(Status::completed) << true << true << true << false;
-        QTest::newRow("file removed") << int(Status::completed) << false << true << false << true;
-        QTest::newRow("view gone") << int(Status::completed) << true << false << false << false;
-        QTest::newRow("view gone, file removed") << int(Status::completed) << false << false << false << false;
-        QTest::newRow("paused") << int(Status::paused) << true << true << false << false;
-        QTest::newRow("error, no file") << int(Status::error) << false << true << false << false;
+        QTest::newRow("completed") << int(Status::completed) << true << true << false;
+        QTest::newRow("file removed") << int(Status::completed) << false << false << true;
+        QTest::newRow("paused") << int(Status::paused) << true << false << false;
+        QTest::newRow("error, no file") << int(Status::error) << false << false << false;
     }
     void playDownloadedTask()
     {
         QFETCH(int, status);
         QFETCH(bool, fileExists);
-        QFETCH(bool, viewPresent);
         QFETCH(bool, opens);
         QFETCH(bool, snack);
         QTemporaryDir dir;
@@ -363,21 +342,23 @@ private Q_SLOTS:
         DownloadTask t = seeded(QStringLiteral("x"), Status(status), path);
         t.posterUrl = QStringLiteral("poster");
         t.title = QStringLiteral("Film");
-        RecordingNavigator nav;
-        nav.present = viewPresent;
-        ::playDownloadedTask(nav, t);
-        QCOMPARE(!nav.opened.isEmpty(), opens);
-        if (opens)
-            QCOMPARE(nav.opened, QStringList({path, QStringLiteral("poster"), QStringLiteral("Film")}));
-        QCOMPARE(!nav.snack.isEmpty(), snack);
+        const std::optional<BlocEffect> play = ::playDownloadedTask(t);
+        QCOMPARE(play.has_value(), opens || snack);
+        if (opens) {
+            QCOMPARE(play->kind, BlocEffectKinds::Navigate);
+            QCOMPARE(play->route, QStringLiteral("/player"));
+            const PlayerArgs args = play->extra.value<PlayerArgs>();
+            QCOMPARE(args.filePath, std::optional<QString>(path));
+            QCOMPARE(args.post.bgThumbnail, QStringLiteral("poster"));
+            QCOMPARE(args.post.title, QStringLiteral("Film"));
+        }
         if (snack) {
-            QCOMPARE(nav.snack, QString::fromUtf8("فایل دانلود شده پیدا نشد"));
-            QCOMPARE(nav.snackDuration, std::chrono::milliseconds(4000));
+            QCOMPARE(play->kind, BlocEffectKinds::Message);
+            QCOMPARE(play->text, QString::fromUtf8("فایل دانلود شده پیدا نشد"));
+            QCOMPARE(kDownloadedFileMissingMs, 4000);
         }
         // An empty path is never played.
-        RecordingNavigator none;
-        ::playDownloadedTask(none, t.copyWith({.filePath = QString()}));
-        QVERIFY(none.opened.isEmpty() && none.snack.isEmpty());
+        QVERIFY(!::playDownloadedTask(t.copyWith({.filePath = QString()})));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
 #include "screen/player/player_choice.h"
+#include "screen/player/player_seasons_chooser.h"
 #include "support/fake_media_engine.h"
 #include "support/fake_player_clock.h"
 #include "support/fake_screen_saver.h"
@@ -1072,6 +1073,38 @@ private Q_SLOTS:
         leaveAndWait();
         QCOMPARE(count("WatchedEpisode"), 2);
         QCOMPARE(uploads(), QStringList{upload(kSeriesId, 1, 2, 5, 3000)});
+    }
+
+    // The episode chooser marks what the open session holds as watched; once the session closes (its
+    // page leaving) the chooser lets go of it and marks nothing, also after the session has gone.
+    void episodeChooserLetsGoOfTheClosedSession()
+    {
+        QVERIFY(waitOrThrow(m_video->saveWatchedEpisode(
+                                WatchedEpisode(std::nullopt, kSeriesId, 0, 0, QStringLiteral("subtitle"), 0)))
+                    .ok());
+        makeSession(seriesArgs(0, 1));
+        startPlaying(3000000);
+        QTRY_VERIFY(m_session->isEpisodeWatched(0, 0) && m_session->isEpisodeWatched(0, 1));
+        PlayerSeasonsChooser chooser;
+        chooser.setSession(m_session.get());
+        const auto marked = [&chooser] {
+            QList<int> out;
+            for (const SeasonCard &card : chooser.seasons())
+                for (const SeasonCardSection &section : card.sections)
+                    for (const SeasonCardEpisode &cell : section.episodes)
+                        if (cell.watched && !out.contains(card.season * 100 + cell.episode))
+                            out.append(card.season * 100 + cell.episode);
+            return out;
+        };
+        QCOMPARE(marked(), (QList<int>{0, 1}));
+
+        m_session->dispose();
+        QTRY_VERIFY(m_engine->disposed);
+        QVERIFY(!chooser.session());
+        QVERIFY(marked().isEmpty());
+        m_session.reset();
+        QVERIFY(marked().isEmpty());
+        QCOMPARE(chooser.seasons().size(), 3);
     }
 
     void leavingFiveSecondsIntoAFilm_data()

@@ -1,17 +1,11 @@
-// The access guard's three outcomes, and what each answer of its dialog answers.
-#include "screen/post_details/media_access_guard.h"
+// The access guard's three outcomes, the question it puts to the view, and what each answer answers.
+#include "screen/post_details/post_piece.h"
 
-#include "core/router.h"
 #include "data/local/temp_db.h"
-#include "support/screenshots.h"
+#include "support/effect_log.h"
 #include "support/wait.h"
 
-#include <QFile>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QTemporaryDir>
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -20,16 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QQuickItem *child(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem *found = child(item, name))
-            return found;
-    }
-    return nullptr;
-}
+Q_LOGGING_CATEGORY(lcGuardTest, "zelmora.test.media_access")
 
 void setAccount(TempDb &tempDb, bool signedIn, bool vip)
 {
@@ -39,51 +24,55 @@ void setAccount(TempDb &tempDb, bool signedIn, bool vip)
     tempDb.vipInfo.set(info);
 }
 
+// Follows one run of the guard to its end: the answer, or whether it ended with its piece.
+struct GuardRun
+{
+    std::optional<MediaAccessAnswer> answer;
+    bool ended = false;
+};
+
+QCoro::Task<void> follow(BlocTask<MediaAccessAnswer> task, GuardRun &run)
+{
+    try {
+        const MediaAccessAnswer answer = co_await task;
+        run.answer = answer;
+    } catch (const BlocClosed &) {
+    }
+    run.ended = true;
+}
+
+PostQuestion questionOf(const BlocEffect &effect)
+{
+    return effect.extra.value<PostQuestion>();
+}
+
 } // namespace
 
 class TestMediaAccessGuard : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QQuickView> m_view;
     std::shared_ptr<TempDb> m_tempDb;
-
-    QObject *dialog() const { return m_view->contentItem()->findChild<QObject *>(u"mediaAccessDialog"_s); }
-    bool dialogOpened() const { return dialog() && dialog()->property("opened").toBool(); }
+    std::unique_ptr<PostPiece> m_piece;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString path = m_dir.filePath(u"host.qml"_s);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("import QtQuick\nRectangle { width: 900; height: 600; color: \"#121216\" }\n");
-        file.close();
-        m_view = std::make_unique<QQuickView>();
-        m_view->engine()->addImportPath(u"qrc:/qt/qml"_s);
-        m_view->setSource(QUrl::fromLocalFile(path));
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-    }
-
     void init()
     {
         m_tempDb = std::make_shared<TempDb>();
-        Router::instance().go(u"/main"_s);
-        Router::instance().push(u"/post-details"_s);
+        m_piece = std::make_unique<PostPiece>(lcGuardTest(), m_tempDb);
     }
 
-    void cleanupTestCase() { Router::instance().reset(); }
+    void cleanup() { m_piece.reset(); }
 
-    // Who may go on, and what the dialog says to the others. A stale subscription flag of a signed-out
-    // user still asks for sign-in.
+    // Who may go on, what the question says to the others, and what each answer gives. A stale
+    // subscription flag of a signed-out user still asks for sign-in. Only the way to what is missing
+    // names a page; the guard itself navigates nowhere.
     void outcomes_data()
     {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<bool>("vip");
         QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("text"); // empty: allowed, no dialog
+        QTest::addColumn<QString>("text"); // empty: allowed, nothing asked
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("route");
         QTest::newRow("subscribed") << true << true << u"پخش آنلاین"_s << QString() << QString() << QString();
@@ -105,55 +94,44 @@ private Q_SLOTS:
         QFETCH(QString, confirm);
         QFETCH(QString, route);
         setAccount(*m_tempDb, signedIn, vip);
+        EffectLog effects(m_piece.get());
 
         if (text.isEmpty()) {
-            const MediaAccessAnswer answer = waitOrThrow(ensureMediaAccess(m_tempDb, m_view->rootObject(), action));
-            QVERIFY(answer.allowed);
-            QVERIFY(answer.leaveFor.isEmpty());
-            QVERIFY(!dialog());
-            QCOMPARE(Router::instance().path(), u"/post-details"_s);
+            GuardRun run;
+            [[maybe_unused]] auto following = follow(m_piece->ensureMediaAccess(action), run);
+            QVERIFY(run.ended);
+            QVERIFY(run.answer && run.answer->allowed);
+            QVERIFY(run.answer->leaveFor.isEmpty());
+            QVERIFY(effects.all().isEmpty());
             return;
         }
 
-        // "انصراف": not allowed, nowhere to go.
-        {
-            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
-            QTRY_VERIFY(dialogOpened());
-            QCOMPARE(child(m_view->contentItem(), u"mediaAccessMessage"_s)->property("text").toString(), text);
-            if (QTest::currentDataTag() == QByteArray("signed out"))
-                QVERIFY(m_view->grabWindow().save(screenshotPath(u"media_access_guard.png"_s)));
-            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessNo"_s), "clicked");
-            const MediaAccessAnswer answer = waitOrThrow(std::move(task));
-            QVERIFY(!answer.allowed);
-            QVERIFY(answer.leaveFor.isEmpty());
-            QCOMPARE(Router::instance().path(), u"/post-details"_s);
+        // The answers as the view gives them: no, the popup closed otherwise, and the way to what is
+        // missing; none lets the user go on.
+        const QList<std::pair<QVariant, QString>> answers{{false, QString()}, {QVariant(), QString()}, {true, route}};
+        for (const auto &[reply, leaveFor] : answers) {
+            effects.clear();
+            GuardRun run;
+            [[maybe_unused]] auto following = follow(m_piece->ensureMediaAccess(action), run);
+            QVERIFY(!run.ended);
+            QCOMPARE(effects.all().size(), 1);
+            const BlocEffect asked = effects.all().first();
+            QCOMPARE(asked.kind, BlocEffectKinds::Ask);
+            const PostQuestion question = questionOf(asked);
+            QCOMPARE(question.kind, PostQuestionKinds::MediaAccess);
+            QCOMPARE(question.message, text);
+            QCOMPARE(question.yesText, confirm);
+            m_piece->answer(asked.id, reply);
+            runQueuedEvents();
+            QVERIFY(run.ended);
+            QVERIFY(run.answer);
+            QVERIFY(!run.answer->allowed);
+            QCOMPARE(run.answer->leaveFor, leaveFor);
+            QCOMPARE(effects.all().size(), 1);
         }
-        // A tap outside counts as no.
-        {
-            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
-            QTRY_VERIFY(dialogOpened());
-            QTest::mouseClick(m_view.get(), Qt::LeftButton, {}, QPoint(5, 5));
-            const MediaAccessAnswer answer = waitOrThrow(std::move(task));
-            QVERIFY(!answer.allowed);
-            QVERIFY(answer.leaveFor.isEmpty());
-            QCOMPARE(Router::instance().path(), u"/post-details"_s);
-        }
-        // The first button: still not allowed, and the page of what is missing is named for the
-        // caller's view to open; the guard itself navigates nowhere.
-        {
-            auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
-            QTRY_VERIFY(dialogOpened());
-            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
-            const MediaAccessAnswer answer = waitOrThrow(std::move(task));
-            QVERIFY(!answer.allowed);
-            QCOMPARE(answer.leaveFor, route);
-            QCOMPARE(Router::instance().path(), u"/post-details"_s);
-        }
-        runQueuedEvents();
-        QVERIFY(!dialog());
     }
 
-    // The dialog's buttons carry the texts of the refusal.
+    // The question's button texts of a refusal.
     void confirmTexts()
     {
         QCOMPARE(mediaAccessConfirmText(MediaAccess::NeedsSignIn), u"ورود / ثبت\u200cنام"_s);
@@ -161,19 +139,52 @@ private Q_SLOTS:
         QCOMPARE(mediaAccessText(MediaAccess::Allowed, u"دانلود"_s), QString());
     }
 
-    // Yes after the caller's view has gone: nowhere to go, still not allowed.
-    void callerGoneBeforeTheAnswer()
+    // Two questions open at once: each answer reaches only the question of its number.
+    void answersGoToTheirQuestion()
     {
         setAccount(*m_tempDb, false, false);
-        auto *caller = new QQuickItem(m_view->rootObject());
-        QQmlEngine::setContextForObject(caller, m_view->rootContext());
-        auto task = ensureMediaAccess(m_tempDb, caller, u"دانلود"_s);
-        QTRY_VERIFY(dialogOpened());
-        delete caller;
-        QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
-        const MediaAccessAnswer answer = waitOrThrow(std::move(task));
-        QVERIFY(!answer.allowed);
-        QVERIFY(answer.leaveFor.isEmpty());
+        EffectLog effects(m_piece.get());
+        GuardRun first;
+        GuardRun second;
+        [[maybe_unused]] auto followingFirst = follow(m_piece->ensureMediaAccess(u"دانلود"_s), first);
+        [[maybe_unused]] auto followingSecond = follow(m_piece->ensureMediaAccess(u"پخش آنلاین"_s), second);
+        QCOMPARE(effects.all().size(), 2);
+        const qint64 firstId = effects.all().at(0).id;
+        const qint64 secondId = effects.all().at(1).id;
+        QVERIFY(firstId != secondId);
+
+        m_piece->answer(secondId, true);
+        runQueuedEvents();
+        QVERIFY(second.ended);
+        QCOMPARE(second.answer->leaveFor, u"/auth"_s);
+        QVERIFY(!first.ended);
+        // A number asked by nobody, and an answer given twice, change nothing.
+        m_piece->answer(secondId + firstId + 7, true);
+        runQueuedEvents();
+        m_piece->answer(secondId, false);
+        runQueuedEvents();
+        QVERIFY(!first.ended);
+        m_piece->answer(firstId, false);
+        runQueuedEvents();
+        QVERIFY(first.ended);
+        QVERIFY(first.answer->leaveFor.isEmpty());
+    }
+
+    // The yes after the piece closed (its chooser or page gone): the step that asked ends at its
+    // wait, going nowhere.
+    void closedBeforeTheAnswer()
+    {
+        setAccount(*m_tempDb, false, false);
+        EffectLog effects(m_piece.get());
+        GuardRun run;
+        [[maybe_unused]] auto following = follow(m_piece->ensureMediaAccess(u"دانلود"_s), run);
+        QCOMPARE(effects.all().size(), 1);
+        m_piece->close();
+        m_piece->answer(effects.all().first().id, true);
+        runQueuedEvents();
+        QVERIFY(run.ended);
+        QVERIFY(!run.answer);
+        QCOMPARE(effects.all().size(), 1);
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -352,6 +353,35 @@ private Q_SLOTS:
         QCOMPARE(m_downloads->tasks().first().postId, qint64(101));
         click(find(u"chooserClose"_s));
         QTRY_VERIFY(find(u"postDownloadsTray"_s));
+    }
+
+    // Signed out, a source's "پخش" asks over the page what is missing, the keyboard on the way to
+    // it: "انصراف" leaves the chooser open, that way leaves the page for the sign-in.
+    void accessQuestionOverThePage()
+    {
+        const std::shared_ptr<TempDb> tempDb = m_app->get<TempDb>();
+        tempDb->isLoggedIn.set(false);
+        const auto signBackIn = qScopeGuard([tempDb] { tempDb->isLoggedIn.set(true); });
+        openPage(101);
+        click(find(u"primaryButton"_s));
+        panel(u"postOnlinePlayOverlay"_s);
+        click(headerOf(u"kindCard"_s, u"نسخه اصلی"_s));
+        QTRY_COMPARE(m_ui->findAll(u"moviePlayQualityItem"_s).size(), 1);
+        click(find(u"moviePlayQualityItem"_s)->findChild<QQuickItem *>(u"playButton"_s));
+        QTRY_VERIFY(popup(u"mediaAccessDialog"_s));
+        QCOMPARE(textOf(find(u"mediaAccessMessage"_s)), u"برای پخش آنلاین ابتدا وارد حساب کاربری شوید"_s);
+        QTRY_VERIFY(find(u"mediaAccessYes"_s)->hasActiveFocus());
+        m_ui->grab(u"media_access_guard.png"_s);
+        click(find(u"mediaAccessNo"_s));
+        QTRY_VERIFY(!popup(u"mediaAccessDialog"_s));
+        QVERIFY(popup(u"postOnlinePlayOverlay"_s));
+        QCOMPARE(Router::instance().path(), u"/post-details"_s);
+
+        click(find(u"moviePlayQualityItem"_s)->findChild<QQuickItem *>(u"playButton"_s));
+        QTRY_VERIFY(popup(u"mediaAccessDialog"_s));
+        click(find(u"mediaAccessYes"_s));
+        QTRY_COMPARE(Router::instance().path(), u"/auth"_s);
+        QVERIFY(!popup(u"mediaAccessDialog"_s));
     }
 };
 

@@ -180,7 +180,7 @@ private Q_SLOTS:
 
     // Live against the engine: new downloads come in at the top, five push the oldest out, a
     // request for a known address keeps its place, pause turns into resume, a failed one retried
-    // shows a percentage again and completes, and a completed one plays through the player route.
+    // shows a percentage again and completes, and a completed one asks for the player route.
     void followsTheEngine()
     {
         auto &bloc = startQueue();
@@ -220,43 +220,32 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(value(tray, slowId, PostDownloadsTrayModel::StatusRole).toInt(), int(Status::active), 10000);
         QVERIFY(value(tray, slowId, PostDownloadsTrayModel::StatusTextRole).toString().endsWith(u'%'));
 
-        tray.act(slowId, nullptr);
+        tray.act(slowId);
         QTRY_COMPARE_WITH_TIMEOUT(value(tray, slowId, PostDownloadsTrayModel::StatusTextRole).toString(), u"توقف"_s, 10000);
         QCOMPARE(value(tray, slowId, PostDownloadsTrayModel::ActionTooltipRole).toString(), u"ادامه دانلود"_s);
-        tray.act(slowId, nullptr);
+        tray.act(slowId);
         QTRY_VERIFY_WITH_TIMEOUT(value(tray, slowId, PostDownloadsTrayModel::StatusTextRole).toString().endsWith(u'%'), 10000);
         QCOMPARE(value(tray, slowId, PostDownloadsTrayModel::ActionTooltipRole).toString(), u"توقف دانلود"_s);
 
         // Retried, the failed one is queued again and this time completes.
-        tray.act(flaky, nullptr);
+        tray.act(flaky);
         QTRY_COMPARE_WITH_TIMEOUT(value(tray, flaky, PostDownloadsTrayModel::StatusTextRole).toString(), u"تکمیل"_s, 10000);
         QVERIFY(m_server.log().size() >= 2);
 
-        // Play: the player route opens with the downloaded file.
+        // Play: the tray's view opens the player route with the downloaded file.
         QTRY_COMPARE_WITH_TIMEOUT(value(tray, e3, PostDownloadsTrayModel::StatusTextRole).toString(), u"تکمیل"_s, 10000);
-        AppWindow app;
-        QTRY_VERIFY(app.ready());
-        std::vector<RouteDef> routes = appRoutes();
-        for (RouteDef &route : routes) {
-            if (route.path == QLatin1String("/player"))
-                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
-                    return RouteBuild{routePlaceholderPageSource(), u"player"_s, extra, {}, {}};
-                };
-        }
-        Router::instance().setRoutes(routes);
-        Router::instance().go(u"/main"_s);
-        tray.act(e3, app.window->contentItem());
-        QTRY_COMPARE(Router::instance().path(), u"/player"_s);
-        const PlayerArgs args = Router::instance().top()->argument().value<PlayerArgs>();
+        const BlocEffect play = tray.act(e3);
+        QCOMPARE(play.kind, BlocEffectKinds::Navigate);
+        QCOMPARE(play.route, u"/player"_s);
+        const PlayerArgs args = play.extra.value<PlayerArgs>();
         QVERIFY(args.filePath);
         QVERIFY(QFile::exists(*args.filePath));
         QCOMPARE(args.post.title, u"e3"_s);
-        tray.act(slowId, nullptr); // leave nothing running
-        Router::instance().setRoutes(appRoutes());
-        Router::instance().reset();
+        tray.act(slowId); // leave nothing running
     }
 
-    // The tray as the page shows it: four rows of every kind, right to left, Persian texts.
+    // The tray as the page shows it: four rows of every kind, right to left, Persian texts; the
+    // finished one plays from it.
     void looksRight()
     {
         auto &bloc = startQueue();
@@ -305,6 +294,26 @@ private Q_SLOTS:
         QCOMPARE(app.findAll(u"trayTitle"_s).first()->property("lineCount").toInt(), 2);
         const QImage shot = app.grab(u"post_downloads_tray.png"_s);
         QVERIFY(inkIn(shot, AppWindow::sceneRect(item).toRect(), qRgb(0x12, 0x12, 0x16)) > 1000);
+
+        // The finished row's action (the oldest, last) plays it: the tray opens the player route with
+        // the downloaded file.
+        std::vector<RouteDef> routes = appRoutes();
+        for (RouteDef &route : routes) {
+            if (route.path == QLatin1String("/player"))
+                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
+                    return RouteBuild{routePlaceholderPageSource(), u"player"_s, extra, {}, {}};
+                };
+        }
+        Router::instance().setRoutes(routes);
+        Router::instance().go(u"/main"_s);
+        QQuickItem *play = app.findAll(u"trayAction"_s).constLast();
+        QTest::mouseClick(app.window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(play).center().toPoint());
+        QTRY_COMPARE(Router::instance().path(), u"/player"_s);
+        const PlayerArgs args = Router::instance().top()->argument().value<PlayerArgs>();
+        QCOMPARE(args.post.title, u"سایه\u200cهای کویر نمک"_s);
+        QVERIFY(args.filePath && QFile::exists(*args.filePath));
+        Router::instance().setRoutes(appRoutes());
+        Router::instance().reset();
         runHandler(bloc, DownloadPaused{bloc.tasks().first().id});
     }
 };

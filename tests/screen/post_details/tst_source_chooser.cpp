@@ -4,6 +4,7 @@
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/source_chooser.h"
+#include "support/effect_log.h"
 #include "support/run_handler.h"
 #include "support/wait.h"
 
@@ -119,6 +120,15 @@ void allowMedia(TempDb &tempDb, bool allowed)
     VipInfo vip;
     vip.haveVip = allowed;
     tempDb.vipInfo.set(vip);
+}
+
+// Answers every question `piece` asks with `value`, as its view would.
+void answerQuestions(PostPiece &piece, const QVariant &value)
+{
+    QObject::connect(&piece, &BlocBase::effect, &piece, [&piece, value](const BlocEffect &effect) {
+        if (effect.kind == BlocEffectKinds::Ask)
+            piece.answer(effect.id, value);
+    });
 }
 
 } // namespace
@@ -452,8 +462,12 @@ private Q_SLOTS:
         loaders.watchedEpisodes = [](qint64) -> QCoro::Task<QList<QPair<qint64, qint64>>> { co_return {}; };
         PostOnlinePlayChooser chooser(details, false, box, {}, m_tempDb, loaders);
         allowMedia(*m_tempDb, false);
-        // No window for a dialog: refused quietly.
+        // The guard asks; "انصراف" goes nowhere.
+        EffectLog effects(&chooser);
+        answerQuestions(chooser, false);
         waitOrThrow(chooser.openPlayer(-1, u"http://m/x"_s, 0, MovieType::dubbed));
+        QCOMPARE(effects.count(BlocEffectKinds::Ask), 1);
+        QCOMPARE(effects.count(BlocEffectKinds::Navigate), 0);
         QVERIFY(chooser.isShown());
         allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.openPlayer(-1, QString(), 0, MovieType::dubbed));
@@ -464,6 +478,43 @@ private Q_SLOTS:
         {
             [[maybe_unused]] auto load = chooser.loadDefaultQualityFilter();
         }
+        QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
+    }
+
+    // The pills' menus are the chooser's questions: the menu's rows, the row chosen sets the pill; a
+    // dismissed menu, or one answered after the chooser closed, changes nothing.
+    void pillMenusAreQuestions()
+    {
+        PostDetails details;
+        details.id = 9;
+        const QList<Season> seasons{season(u"1"_s, {quality(u"720p"_s, {episode(u"E1"_s, u"a1"_s)})}),
+                                    season(u"2"_s, {quality(u"1080p"_s, {episode(u"E1"_s, u"b1"_s)})})};
+        PostOnlinePlayChooser chooser(details, true, std::nullopt, seasons, m_tempDb);
+        EffectLog effects(&chooser);
+
+        chooser.pickSeason();
+        QCOMPARE(effects.all().size(), 1);
+        const BlocEffect seasonAsk = effects.all().last();
+        QCOMPARE(seasonAsk.kind, BlocEffectKinds::Ask);
+        QCOMPARE(seasonAsk.extra.value<PostQuestion>().kind, PostQuestionKinds::Menu);
+        QCOMPARE(seasonAsk.extra.value<PostQuestion>().choices, chooser.chooser()->seasonMenu());
+        chooser.answer(seasonAsk.id, u"2"_s);
+        runQueuedEvents();
+        QCOMPARE(chooser.chooser()->view().seasonPill, u"فصل 2"_s);
+
+        chooser.pickQuality();
+        QCOMPARE(effects.all().size(), 2);
+        const BlocEffect qualityAsk = effects.all().last();
+        QCOMPARE(qualityAsk.extra.value<PostQuestion>().choices, chooser.chooser()->qualityMenu());
+        chooser.answer(qualityAsk.id, QVariant());
+        runQueuedEvents();
+        QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
+
+        chooser.pickQuality();
+        const qint64 late = effects.all().last().id;
+        chooser.close();
+        chooser.answer(late, u"1080p"_s);
+        runQueuedEvents();
         QCOMPARE(chooser.chooser()->view().qualityPill, kAllQualities);
     }
 
@@ -595,9 +646,14 @@ private Q_SLOTS:
         input.seasons = {season(u"1"_s, {q})};
         PostDownloadChooser chooser(input, m_tempDb, [&sent](DownloadRequest r) { sent << r; });
 
+        // Refused, the way to sign in taken: the sheet's view leaves for it, nothing is sent.
         allowMedia(*m_tempDb, false);
+        EffectLog effects(&chooser);
+        answerQuestions(chooser, true);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));
         QVERIFY(sent.isEmpty());
+        QCOMPARE(effects.of(BlocEffectKinds::Navigate).size(), 1);
+        QCOMPARE(effects.of(BlocEffectKinds::Navigate).first().route, u"/auth"_s);
 
         allowMedia(*m_tempDb, true);
         waitOrThrow(chooser.downloadAllFlow(0, MovieType::dubbed));

@@ -114,8 +114,9 @@ void showZelmoraSnackbar(QObject *context, const QString &message, SnackbarKind 
 // the root view has not attached its messenger yet.
 void showZelmoraSnackbarMessage(const QString &message, SnackbarKind kind = SnackbarKinds::Error);
 
-// The two helpers for QML: ZelmoraSnackbar.show(item, text) and ZelmoraSnackbar.showMessage(text), each
-// with an optional kind (SnackbarKind.Success, SnackbarKind.Info).
+// The helpers for QML: ZelmoraSnackbar.show(item, text) and ZelmoraSnackbar.showMessage(text), each
+// with an optional kind (SnackbarKind.Success, SnackbarKind.Info), and the plain bar
+// ZelmoraSnackbar.showPlain(item, text, displayMs).
 class ZelmoraSnackbar : public QObject
 {
     Q_OBJECT
@@ -132,5 +133,11 @@ public:
     Q_INVOKABLE void showMessage(const QString &message, SnackbarKinds::Kind kind = SnackbarKinds::Error)
     {
         showZelmoraSnackbarMessage(message, kind);
+    }
+    // The toolkit's plain bar, for `displayMs`, through the messenger nearest to `context`.
+    Q_INVOKABLE void showPlain(QObject *context, const QString &message, int displayMs)
+    {
+        if (SnackbarMessenger *messenger = nearestSnackbarMessenger(context))
+            messenger->showPlainSnackBar(message, displayMs);
     }
 };

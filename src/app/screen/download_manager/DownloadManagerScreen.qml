@@ -21,6 +21,14 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
+    // A finished file: the player over this page, or this page's plain bar saying the file is gone.
+    function play(effect) {
+        if (effect.kind === EffectKind.Navigate)
+            Router.push(effect.route, effect.extra)
+        else if (effect.text.length > 0)
+            ZelmoraSnackbar.showPlain(root, effect.text, DownloadPlayback.missingFileMs)
+    }
+
     Flickable {
         id: page
         objectName: "downloadsPage"
@@ -99,7 +107,7 @@ Rectangle {
                         selected: model.selected
                         sizeLabel: model.sizeLabel
                         selectionMode: !!root.downloads && root.downloads.selectionMode
-                        onPlayRequested: id => DownloadPlayback.play(root.bloc.tasks, id, root)
+                        onPlayRequested: id => root.play(DownloadPlayback.play(root.bloc.tasks, id))
                         onRevealRequested: id => root.bloc.openCompleted(id)
                         onPauseRequested: id => root.bloc.pause(id)
                         onResumeRequested: id => root.bloc.resume(id)

@@ -2,15 +2,16 @@
 
 #include "screen/download_manager/download_task_model.h"
 #include "screen/download_manager/play_downloaded_task.h"
-#include "screen/download_manager/router_download_navigator.h"
 
-void DownloadPlayback::play(DownloadTaskModel *tasks, const QString &id, QObject *view)
+int DownloadPlayback::missingFileMs()
 {
-    if (!tasks)
-        return;
-    const auto task = tasks->find(id);
+    return kDownloadedFileMissingMs;
+}
+
+BlocEffect DownloadPlayback::play(DownloadTaskModel *tasks, const QString &id)
+{
+    const auto task = tasks ? tasks->find(id) : std::nullopt;
     if (!task)
-        return;
-    RouterDownloadNavigator navigator(view);
-    playDownloadedTask(navigator, *task);
+        return BlocEffect::message({}, false);
+    return playDownloadedTask(*task).value_or(BlocEffect::message({}, false));
 }

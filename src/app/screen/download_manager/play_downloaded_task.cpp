@@ -1,5 +1,8 @@
 #include "screen/download_manager/play_downloaded_task.h"
 
+#include "screen/player/player_args.h"
+#include "screen/player/player_routes.h"
+
 #include <QFileInfo>
 
 QString downloadedFileMissingText()
@@ -7,17 +10,14 @@ QString downloadedFileMissingText()
     return QString::fromUtf8("فایل دانلود شده پیدا نشد");
 }
 
-void playDownloadedTask(DownloadNavigator &navigator, const DownloadTask &task)
+std::optional<BlocEffect> playDownloadedTask(const DownloadTask &task)
 {
     // A damaged entry's path is never opened.
     if (task.status != DownloadTaskStatus::completed || task.filePath.isEmpty()
         || task.problem == DownloadTaskProblem::damagedPath)
-        return;
-    const bool exists = QFileInfo(task.filePath).isFile();
-    if (!navigator.isViewPresent())
-        return;
-    if (exists)
-        navigator.openLocalFile(task.filePath, task.posterUrl, task.title);
-    else
-        navigator.showPlainSnackBar(downloadedFileMissingText(), std::chrono::seconds(4));
+        return std::nullopt;
+    if (!QFileInfo(task.filePath).isFile())
+        return BlocEffect::message(downloadedFileMissingText(), true);
+    return BlocEffect::navigateWith(RoutePath::kPlayer,
+                                    QVariant::fromValue(PlayerArgs::localFile(task.filePath, task.posterUrl, task.title)));
 }

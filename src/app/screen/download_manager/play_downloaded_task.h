@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/bloc_effect.h"
 #include "data/local/model/download_task.h"
-#include "screen/download_manager/download_navigator.h"
 
-// Opens a finished download in the player, or tells the user its file is gone. Tasks that are not
-// completed are ignored.
-void playDownloadedTask(DownloadNavigator &navigator, const DownloadTask &task);
+#include <optional>
+
+// What playing a finished download asks of the view that played it, which performs it: the player
+// on the file (Navigate to "/player" with PlayerArgs::localFile), or, when the file is gone, a
+// Message for the view's plain snack bar (for kDownloadedFileMissingMs). None for a task that is not
+// completed, has no path or a damaged one.
+std::optional<BlocEffect> playDownloadedTask(const DownloadTask &task);
 
 QString downloadedFileMissingText();
+inline constexpr int kDownloadedFileMissingMs = 4000;

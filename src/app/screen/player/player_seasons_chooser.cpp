@@ -3,8 +3,6 @@
 #include "core/widgets/widget_helpers.h"
 #include "screen/player/player_session.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 namespace {
@@ -48,9 +46,17 @@ void PlayerSeasonsChooser::setSession(PlayerSession *session)
         return;
     m_session = session;
     const PostDetails &post = session->args().post;
-    QPointer<PlayerSession> guard(session);
+    // The marks are the session's while it is open; it closes before it goes (its page leaving), and
+    // the chooser lets go of it then.
+    std::function<bool(int, int)> watched;
+    if (!session->isClosed())
+        watched = [session](int season, int episode) { return session->isEpisodeWatched(season, episode); };
     setup(post.seriesDlbox.value_or(QList<Season>()), session->seasonIndex(), session->episodeIndex(),
-          session->type(), [guard](int season, int episode) { return guard && guard->isEpisodeWatched(season, episode); });
+          session->type(), std::move(watched));
+    connect(session, &BlocBase::closed, this, [this] {
+        m_session = nullptr;
+        m_watched = {};
+    });
 }
 
 void PlayerSeasonsChooser::setup(QList<Season> seasons, int currentSeason, int currentEpisode, MovieType currentType,

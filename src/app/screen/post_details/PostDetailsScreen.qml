@@ -67,10 +67,12 @@ Rectangle {
     }
 
     // The player the launcher asks for, which it follows to refresh the page when it closes; or the
-    // page of what the access guard found missing, in place of this one.
+    // page of what the access guard found missing, in place of this one; or the guard's question.
     Connections {
         target: launcher
         function onEffect(effect) {
+            if (effect.kind === EffectKind.Ask)
+                root.ask(launcher, effect, null)
             if (effect.kind !== EffectKind.Navigate)
                 return
             if (effect.route === RoutePaths.player)
@@ -87,12 +89,88 @@ Rectangle {
 
     Component {
         id: onlinePlayOverlay
-        PostOnlinePlayOverlay {}
+        PostOnlinePlayOverlay {
+            onAsked: (effect, backdrop) => root.ask(controller, effect, backdrop)
+        }
     }
 
     Component {
         id: downloadOverlay
-        PostDownloadOverlay {}
+        PostDownloadOverlay {
+            onAsked: (effect, backdrop) => root.ask(controller, effect, backdrop)
+        }
+    }
+
+    // A piece's question (the access guard's, a chooser's menu, download or copy) in a popup made for
+    // it over the window; the answer, or none when the popup was closed otherwise, goes back to the
+    // piece. `backdrop` is the sheet the question came from, blurred in its place with the window.
+    function ask(piece, effect, backdrop) {
+        const question = effect.extra
+        const properties = {piece: piece, question: effect.id}
+        let component = mediaAccessDialog
+        if (question.kind === PostQuestionKind.Menu) {
+            component = darkMenu
+            properties.choices = question.choices
+        } else if (question.kind === PostQuestionKind.DownloadOrCopy) {
+            component = downloadOrCopyDialog
+            properties.backdrop = backdrop
+        } else {
+            properties.message = question.message
+            properties.yesText = question.yesText
+        }
+        component.createObject(Overlay.overlay, properties).open()
+    }
+
+    Component {
+        id: mediaAccessDialog
+        ConfirmDialog {
+            property QtObject piece
+            property real question
+            objectName: "mediaAccessDialog"
+            namePrefix: "mediaAccess"
+            noText: "انصراف"
+            // The way to get what is missing is offered first: the keyboard starts on it.
+            startOnYes: true
+            destroyOnClose: true
+            onAnswered: confirmed => {
+                if (piece)
+                    piece.answer(question, confirmed)
+            }
+        }
+    }
+
+    Component {
+        id: darkMenu
+        DarkMenuSheet {
+            property QtObject piece
+            property real question
+            onAnswered: value => {
+                if (piece)
+                    piece.answer(question, value)
+            }
+            onDismissed: {
+                if (piece)
+                    piece.answer(question, undefined)
+            }
+            onClosed: destroy()
+        }
+    }
+
+    Component {
+        id: downloadOrCopyDialog
+        DownloadOrCopyDialog {
+            property QtObject piece
+            property real question
+            onAnswered: action => {
+                if (piece)
+                    piece.answer(question, action)
+            }
+            onDismissed: {
+                if (piece)
+                    piece.answer(question, undefined)
+            }
+            onClosed: destroy()
+        }
     }
 
     Connections {

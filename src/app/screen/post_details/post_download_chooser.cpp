@@ -3,15 +3,12 @@
 #include "utils/bidi_text.h"
 
 #include "data/local/temp_db.h"
-#include "screen/download_manager/download_or_copy_dialog.h"
-#include "screen/post_details/chooser_menus.h"
-#include "screen/post_details/media_access_guard.h"
+#include "screen/post_details/download_or_copy_action.h"
 #include "utils/locator.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QQuickItem>
 
 #include <algorithm>
 
@@ -181,10 +178,20 @@ PostDownloadChooser::Sink engineSink()
 } // namespace
 
 PostDownloadChooser::PostDownloadChooser(Input input, std::shared_ptr<const TempDb> tempDb, Sink sink, QObject *parent)
-    : BlocBase(lcDownloadChoice(), parent), m_input(std::move(input)), m_tempDb(std::move(tempDb)),
+    : PostPiece(lcDownloadChoice(), std::move(tempDb), parent), m_input(std::move(input)),
       m_sink(sink ? std::move(sink) : engineSink()),
       m_chooser(ChooserSources{m_input.isSeries, m_input.movieBox, m_input.seasons})
 {
+}
+
+void PostDownloadChooser::pickSeason()
+{
+    [[maybe_unused]] auto run = pickSeasonOf(m_chooser);
+}
+
+void PostDownloadChooser::pickQuality()
+{
+    [[maybe_unused]] auto run = pickQualityOf(m_chooser);
 }
 
 void PostDownloadChooser::chooseFilmItem(const MovieInfo &item)
@@ -214,7 +221,11 @@ void PostDownloadChooser::copyAllEpisodes(int seasonIndex, int type)
 
 BlocTask<> PostDownloadChooser::filmFlow(MovieInfo item)
 {
-    const std::optional<DownloadOrCopyAction> action = co_await showDownloadOrCopyDialog(m_context.data());
+    PostQuestion question;
+    question.kind = PostQuestionKinds::DownloadOrCopy;
+    const std::optional<QVariant> reply = co_await ask(question);
+    const std::optional<DownloadOrCopyAction> action =
+        reply ? DownloadOrCopy::fromDialogResult(reply->toInt()) : std::nullopt;
     if (!action)
         co_return;
     if (*action == DownloadOrCopyAction::copy) {
@@ -248,7 +259,7 @@ BlocTask<std::optional<int>> PostDownloadChooser::pickRow(QStringList labels)
     QList<ChooserMenuChoice> menu;
     for (int i = 0; i < labels.size(); ++i)
         menu.append({QString::number(i), labels[i]});
-    const std::optional<QString> chosen = co_await showDarkMenu(m_context.data(), menu);
+    const std::optional<QString> chosen = co_await chooseFromMenu(menu);
     if (!chosen)
         co_return std::nullopt;
     co_return chosen->toInt();
@@ -299,7 +310,7 @@ BlocTask<> PostDownloadChooser::downloadAllFlow(int seasonIndex, MovieType type)
     const std::optional<QualityInfo> chosen = co_await pickBulkQuality(seasonIndex, type);
     if (!chosen)
         co_return;
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(kDownloadAction);
     if (!goOn(access))
         co_return;
     const QList<DownloadRequest> requests = seasonRequests(*chosen, m_input.title, m_input.postId,
@@ -325,7 +336,7 @@ BlocTask<> PostDownloadChooser::copyAllFlow(int seasonIndex, MovieType type)
 BlocTask<> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episodeNumber,
                                         std::optional<QString> seasonName)
 {
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(kDownloadAction);
     if (!goOn(access) || item.link.isEmpty())
         co_return;
     send(requestFor(m_input.title, m_input.postId, m_input.posterUrl, item, episodeNumber, seasonName));
@@ -333,7 +344,7 @@ BlocTask<> PostDownloadChooser::enqueue(MovieInfo item, std::optional<int> episo
 
 BlocTask<> PostDownloadChooser::copyLinks(QStringList links, bool single)
 {
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), kDownloadAction);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(kDownloadAction);
     if (!goOn(access))
         co_return;
     const QString text = linksText(links);

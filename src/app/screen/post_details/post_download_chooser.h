@@ -1,13 +1,10 @@
 #pragma once
 
-#include "core/bloc.h"
 #include "repository/download_repository.h"
-#include "screen/post_details/media_access_guard.h"
+#include "screen/post_details/post_piece.h"
 #include "screen/post_details/source_chooser.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -65,9 +62,10 @@ QString linksText(const QStringList &links);
 // piece) plus what a choice turns into — a request handed to the download engine, or a link on the
 // clipboard. Every request and copy passes the access guard ("دانلود"). A bloc of the screen kit:
 // closing it ends the menus and guards it waits for, so nothing chosen after that is sent. Its
-// effects: a message for the sheet (what was queued or copied), and Navigate to the page the guard
-// offered. Made by PostPlayLauncher; its sheet is declared by the page.
-class PostDownloadChooser : public BlocBase
+// effects: a message for the sheet (what was queued or copied), Navigate to the page the guard
+// offered, and its questions (the guard's, the menus, download or copy). Made by PostPlayLauncher;
+// its sheet and the popups of its questions are declared by the page.
+class PostDownloadChooser : public PostPiece
 {
     Q_OBJECT
     QML_ELEMENT
@@ -93,8 +91,9 @@ public:
 
     SourceChooser *chooser() { return &m_chooser; }
     bool isShown() const { return !isClosed(); }
-    // Where the guard and the menus show (the sheet).
-    Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
+    // The season and quality pills' menus.
+    Q_INVOKABLE void pickSeason();
+    Q_INVOKABLE void pickQuality();
 
     Q_INVOKABLE void close() override { BlocBase::close(); }
 
@@ -122,8 +121,6 @@ private:
     void send(const DownloadRequest &request);
 
     Input m_input;
-    std::shared_ptr<const TempDb> m_tempDb;
     Sink m_sink;
     SourceChooser m_chooser;
-    QPointer<QQuickItem> m_context;
 };

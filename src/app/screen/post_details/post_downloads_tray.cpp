@@ -2,10 +2,7 @@
 
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/play_downloaded_task.h"
-#include "screen/download_manager/router_download_navigator.h"
 #include "utils/locator.h"
-
-#include <QQuickItem>
 
 #include <algorithm>
 
@@ -175,13 +172,19 @@ QHash<int, QByteArray> PostDownloadsTrayModel::roleNames() const
             {ActionIconRole, "actionIcon"}, {ActionTooltipRole, "actionTooltip"}};
 }
 
-void PostDownloadsTrayModel::act(const QString &id, QQuickItem *view)
+int PostDownloadsTrayModel::missingFileMs()
 {
+    return kDownloadedFileMissingMs;
+}
+
+BlocEffect PostDownloadsTrayModel::act(const QString &id)
+{
+    const BlocEffect nothing = BlocEffect::message({}, false);
     if (!m_downloads)
-        return;
+        return nothing;
     const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(), [&id](const DownloadTask &t) { return t.id == id; });
     if (row == m_rows.cend())
-        return;
+        return nothing;
     const DownloadTask task = *row;
     switch (actionFor(task.status)) {
     case Action::pause:
@@ -193,10 +196,8 @@ void PostDownloadsTrayModel::act(const QString &id, QQuickItem *view)
     case Action::retry:
         m_downloads->add(DownloadRetried{id});
         break;
-    case Action::play: {
-        RouterDownloadNavigator navigator(view);
-        playDownloadedTask(navigator, task);
-        break;
+    case Action::play:
+        return playDownloadedTask(task).value_or(nothing);
     }
-    }
+    return nothing;
 }

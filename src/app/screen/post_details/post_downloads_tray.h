@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bloc_effect.h"
 #include "data/local/model/download_task.h"
 
 #include <QAbstractListModel>
@@ -7,8 +8,6 @@
 #include <QtQml/qqmlregistration.h>
 
 class DownloadManagerBloc;
-class QQuickItem;
-Q_MOC_INCLUDE(<QQuickItem>)
 
 // The title page's downloads tray: the newest downloads of the shared queue, whatever their title.
 namespace DownloadsTray {
@@ -35,6 +34,8 @@ class PostDownloadsTrayModel : public QAbstractListModel
     // The queue's bloc (the page lends the locator's); unset: the locator's.
     Q_PROPERTY(QObject *downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // How long the plain bar of a missing file stays.
+    Q_PROPERTY(int missingFileMs READ missingFileMs CONSTANT)
 
 public:
     enum Role {
@@ -53,15 +54,17 @@ public:
     QObject *downloads() const;
     void setDownloads(QObject *downloads);
     int count() const { return int(m_rows.size()); }
+    static int missingFileMs();
     QList<DownloadTask> rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The row's one action: pause, resume, retry to the queue; play through the player route from
-    // `view` (a missing file is told there).
-    Q_INVOKABLE void act(const QString &id, QQuickItem *view);
+    // The row's one action: pause, resume, retry go to the queue; play hands back what the tray's
+    // view performs (the player route, or the plain bar saying the file is gone), else an empty
+    // message.
+    Q_INVOKABLE BlocEffect act(const QString &id);
 
 Q_SIGNALS:
     void downloadsChanged();

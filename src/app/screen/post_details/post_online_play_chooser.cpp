@@ -3,12 +3,10 @@
 #include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/video_repository.h"
-#include "screen/post_details/media_access_guard.h"
 #include "utils/locator.h"
 
 #include <QLoggingCategory>
 
-#include <QQuickItem>
 #include <QSet>
 
 namespace OnlinePlayChoice {
@@ -67,8 +65,8 @@ PostOnlinePlayChooser::Loaders defaultLoaders()
 PostOnlinePlayChooser::PostOnlinePlayChooser(std::optional<PostDetails> details, bool isSeries,
                                              std::optional<MovieDownloadBox> movieBox, QList<Season> seasons,
                                              std::shared_ptr<const TempDb> tempDb, Loaders loaders, QObject *parent)
-    : BlocBase(lcOnlinePlay(), parent), m_details(std::move(details)),
-      m_chooser(ChooserSources{isSeries, std::move(movieBox), std::move(seasons)}), m_tempDb(std::move(tempDb)),
+    : PostPiece(lcOnlinePlay(), std::move(tempDb), parent), m_details(std::move(details)),
+      m_chooser(ChooserSources{isSeries, std::move(movieBox), std::move(seasons)}),
       m_loaders(loaders.defaultQuality ? std::move(loaders) : defaultLoaders())
 {
 }
@@ -106,6 +104,16 @@ BlocTask<> PostOnlinePlayChooser::loadWatchedEpisodes()
     m_chooser.setWatchedKeys(keys);
 }
 
+void PostOnlinePlayChooser::pickSeason()
+{
+    [[maybe_unused]] auto run = pickSeasonOf(m_chooser);
+}
+
+void PostOnlinePlayChooser::pickQuality()
+{
+    [[maybe_unused]] auto run = pickQualityOf(m_chooser);
+}
+
 void PostOnlinePlayChooser::playFilm(int type, int fullIndex, const QString &link)
 {
     [[maybe_unused]] auto run = openPlayer(-1, link, fullIndex, movieTypeFromIndex(type));
@@ -119,7 +127,7 @@ void PostOnlinePlayChooser::playEpisode(int seasonIndex, int type, int episodeIn
 BlocTask<> PostOnlinePlayChooser::openPlayer(int episodeIndex, QString link, int seasonIndex, MovieType type)
 {
     const QString action = QStringLiteral("پخش آنلاین");
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), action);
+    const MediaAccessAnswer access = co_await ensureMediaAccess(action);
     if (!access.allowed) {
         // The way to sign in or subscribe: the view leaves the page, which closes this chooser.
         if (!access.leaveFor.isEmpty())

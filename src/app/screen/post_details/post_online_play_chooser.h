@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/bloc.h"
 #include "data/remote/model/videos/post_details.h"
 #include "screen/player/player_args.h"
+#include "screen/post_details/post_piece.h"
 #include "screen/post_details/source_chooser.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -32,8 +30,9 @@ std::optional<QString> preselectedQuality(const QStringList &options, int prefer
 // preferred quality preselected, watched episodes marked, and a chosen source kept as PlayerArgs
 // once the access guard lets the user through. A bloc of the screen kit: closing it (close button,
 // backdrop, its overlay gone) ends its loads and its guard at their waits, so nothing it finishes
-// later changes the panel. Made by PostPlayLauncher; its overlay is declared by the page.
-class PostOnlinePlayChooser : public BlocBase
+// later changes the panel. Made by PostPlayLauncher; its overlay, the guard's question and the pills'
+// menus are declared by the page.
+class PostOnlinePlayChooser : public PostPiece
 {
     Q_OBJECT
     QML_ELEMENT
@@ -58,8 +57,9 @@ public:
     bool isShown() const { return !isClosed(); }
     // The source chosen, once the chooser closed with one.
     const std::optional<PlayerArgs> &result() const { return m_result; }
-    // Where the guard's dialog shows (the panel).
-    Q_INVOKABLE void setContext(QQuickItem *context) { m_context = context; }
+    // The season and quality pills' menus.
+    Q_INVOKABLE void pickSeason();
+    Q_INVOKABLE void pickQuality();
 
     // The two loads the panel starts without waiting; each changes the panel when it ends while shown.
     BlocTask<> loadDefaultQualityFilter();
@@ -77,8 +77,6 @@ public:
 private:
     std::optional<PostDetails> m_details;
     SourceChooser m_chooser;
-    std::shared_ptr<const TempDb> m_tempDb;
     Loaders m_loaders;
-    QPointer<QQuickItem> m_context;
     std::optional<PlayerArgs> m_result;
 };

@@ -5,7 +5,6 @@
 #include "screen/player/player_routes.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/continue_watch.h"
-#include "screen/post_details/media_access_guard.h"
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "utils/locator.h"
@@ -26,7 +25,7 @@ std::function<void()> &playerWarmUp()
 } // namespace
 
 PostPlayLauncher::PostPlayLauncher(QObject *parent)
-    : BlocBase(lcPlayLauncher(), parent), m_tempDb(locator().getShared<TempDb>())
+    : PostPiece(lcPlayLauncher(), locator().getShared<TempDb>(), parent)
 {
 }
 
@@ -115,7 +114,7 @@ BlocTask<> PostPlayLauncher::continueWatch()
         onlinePlay();
         co_return;
     }
-    const MediaAccessAnswer access = co_await ensureMediaAccess(m_tempDb, m_context.data(), QString::fromUtf8("ادامه تماشا"));
+    const MediaAccessAnswer access = co_await ensureMediaAccess(QString::fromUtf8("ادامه تماشا"));
     if (access.allowed)
         play(*args);
     else if (!access.leaveFor.isEmpty())

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/bloc.h"
 #include "data/remote/model/videos/post_details.h"
 #include "screen/player/player_args.h"
+#include "screen/post_details/post_piece.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,14 +28,14 @@ Q_MOC_INCLUDE("screen/post_details/post_online_play_chooser.h")
 // Navigate effect with the PlayerArgs, which the page performs and hands back through
 // `watchPlayer`) and, when it closes, the page re-reads its continue-watching row. It makes the
 // choosers' blocs and says so (`onlinePlayOpened`, `downloadOpened`); the page shows each in the
-// overlay it declares.
-class PostPlayLauncher : public BlocBase
+// overlay it declares. Resuming passes the access guard, whose question the page shows.
+class PostPlayLauncher : public PostPiece
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(PostDetailsBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
-    // Where the guard's dialog shows.
+    // The page: once it is given, the player's warm-up is scheduled.
     Q_PROPERTY(QQuickItem *context READ context WRITE setContext NOTIFY contextChanged)
 
 public:
@@ -83,6 +83,5 @@ private:
 
     QPointer<PostDetailsBloc> m_bloc;
     QPointer<QQuickItem> m_context;
-    std::shared_ptr<const TempDb> m_tempDb;
     bool m_warmUpScheduled = false;
 };

@@ -2,10 +2,6 @@
 
 #include "utils/bidi_text.h"
 
-#include "screen/post_details/chooser_menus.h"
-
-#include <QQuickItem>
-
 #include <algorithm>
 
 namespace SourceChooserRules {
@@ -357,26 +353,6 @@ QList<ChooserMenuChoice> SourceChooser::qualityMenu() const
     for (const QString &label : qualityOptions())
         out.append({label, QStringLiteral("کیفیت ") + BidiText::isolateLatinRuns(label)});
     return out;
-}
-
-void SourceChooser::pickSeason(QQuickItem *anchor)
-{
-    if (m_sources.seasons.isEmpty())
-        return;
-    [](QPointer<SourceChooser> self, QQuickItem *anchor, QList<ChooserMenuChoice> menu) -> QCoro::Task<void> {
-        const std::optional<QString> chosen = co_await showDarkMenu(anchor, menu);
-        if (chosen && self)
-            self->selectSeason(chosen->toInt());
-    }(this, anchor, seasonMenu());
-}
-
-void SourceChooser::pickQuality(QQuickItem *anchor)
-{
-    [](QPointer<SourceChooser> self, QQuickItem *anchor, QList<ChooserMenuChoice> menu) -> QCoro::Task<void> {
-        const std::optional<QString> chosen = co_await showDarkMenu(anchor, menu);
-        if (chosen && self)
-            self->chooseQuality(*chosen);
-    }(this, anchor, qualityMenu());
 }
 
 void SourceChooser::refresh()

@@ -5,16 +5,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-class QQuickItem;
-Q_MOC_INCLUDE(<QQuickItem>)
 
 // The panels in which a user picks a source of a title (online play, download) share one design:
 // source kinds in a fixed order, a season pill, a quality pill and two language toggles, one card per
@@ -248,12 +244,10 @@ public:
     Q_INVOKABLE void toggleSeason(int index);
     Q_INVOKABLE void toggleSection(const QString &key, int index);
 
+    // The rows of the two pills' bottom menus, which the chooser's owner puts to the view; a season
+    // row's value is its index for selectSeason, a quality row's one for chooseQuality.
     QList<ChooserMenuChoice> seasonMenu() const;
     QList<ChooserMenuChoice> qualityMenu() const;
-    // The two pills' bottom menus, over the window of `anchor`; a choice made after the chooser
-    // closed changes nothing.
-    Q_INVOKABLE void pickSeason(QQuickItem *anchor);
-    Q_INVOKABLE void pickQuality(QQuickItem *anchor);
 
 Q_SIGNALS:
     void changed();

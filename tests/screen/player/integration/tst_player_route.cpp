@@ -5,7 +5,6 @@
 #include "main/routes.h"
 #include "data/local/model/download_task.h"
 #include "screen/download_manager/play_downloaded_task.h"
-#include "screen/download_manager/router_download_navigator.h"
 #include "screen/player/bloc/player_bloc.h"
 #include "screen/player/player_args.h"
 #include "utils/locator.h"
@@ -129,9 +128,10 @@ private Q_SLOTS:
 
         Router &router = Router::instance();
         router.go(u"/download-manager"_s);
-        QObject view;
-        RouterDownloadNavigator navigator(&view);
-        playDownloadedTask(navigator, task);
+        // As the downloads page performs what playing asks.
+        const std::optional<BlocEffect> play = playDownloadedTask(task);
+        QVERIFY(play);
+        router.push(play->route, play->extra);
         QCOMPARE(router.path(), u"/player"_s);
         QCOMPARE(router.depth(), 2);
         QCOMPARE(router.top()->source(), kPlayerScreen);

@@ -7,13 +7,16 @@ import Zelmora.screen.post_details
 // The download chooser ("باکس دانلود"): a sheet over the title page (barrier black at 55 %) with a
 // film's sources or a series' episodes; each choice is downloaded through the shared queue or its
 // link copied. It stays open after a request; a tap on the barrier, the close button or a downward
-// drag closes it. It closes with its chooser and goes once closed.
+// drag closes it. It closes with its chooser and goes once closed. Its chooser's questions (the
+// access guard, the menus, download or copy) go to the page (`asked`).
 Popup {
     id: root
     objectName: "postDownloadOverlay"
 
     property PostDownloadChooser controller: null
     readonly property SourceChooser chooser: controller ? controller.chooser : null
+    // A question of the chooser for the page to show over the window; `backdrop` is the panel.
+    signal asked(var effect, Item backdrop)
 
     x: 0
     y: 0
@@ -28,7 +31,6 @@ Popup {
             root.controller.close()
         destroy()
     }
-    Component.onCompleted: if (root.controller) root.controller.setContext(panel)
 
     Connections {
         target: root.controller
@@ -40,6 +42,8 @@ Popup {
                 sheetMessages.messenger.showPlainSnackBar(effect.text, 4000)
             else if (effect.kind === EffectKind.Navigate)
                 Router.go(effect.route)
+            else if (effect.kind === EffectKind.Ask)
+                root.asked(effect, panel)
         }
     }
 
@@ -76,6 +80,8 @@ Popup {
             filmItem: filmCard
             seasonSection: seriesItem
             onCloseRequested: root.controller.close()
+            onSeasonPicked: root.controller.pickSeason()
+            onQualityPicked: root.controller.pickQuality()
 
             // A downward drag on the panel's top closes the sheet.
             DragHandler {

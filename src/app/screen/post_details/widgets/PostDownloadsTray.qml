@@ -30,6 +30,15 @@ Rectangle {
         downloads: root.downloads
     }
 
+    // A row's one action; playing is this view's: the player, or the plain bar saying the file is gone.
+    function act(id) {
+        const effect = trayModel.act(id)
+        if (effect.kind === EffectKind.Navigate)
+            Router.push(effect.route, effect.extra)
+        else if (effect.text.length > 0)
+            ZelmoraSnackbar.showPlain(root, effect.text, trayModel.missingFileMs)
+    }
+
     MouseArea {
         objectName: "trayCard"
         anchors.fill: parent
@@ -126,12 +135,12 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: 36; height: 36; radius: Theme.radius18
                         activeFocusOnTab: true
-                        Keys.onSpacePressed: trayModel.act(row.taskId, row)
-                        Keys.onReturnPressed: trayModel.act(row.taskId, row)
-                        Keys.onEnterPressed: trayModel.act(row.taskId, row)
+                        Keys.onSpacePressed: root.act(row.taskId)
+                        Keys.onReturnPressed: root.act(row.taskId)
+                        Keys.onEnterPressed: root.act(row.taskId)
                         Accessible.role: Accessible.Button
                         Accessible.name: row.actionTooltip
-                        Accessible.onPressAction: trayModel.act(row.taskId, row)
+                        Accessible.onPressAction: root.act(row.taskId)
                         FocusRing {}
                         color: actionArea.containsMouse ? Theme.white20 : Theme.white12
                         Image {
@@ -145,7 +154,7 @@ Rectangle {
                             anchors.fill: parent
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: trayModel.act(row.taskId, row)
+                            onClicked: root.act(row.taskId)
                         }
                         ZelmoraToolTip {
                             visible: actionArea.containsMouse

@@ -7,13 +7,15 @@ import Zelmora.screen.post_details
 // The online-play chooser: a modal layer over the page (black at 55 %) whose panel rises from the
 // bottom; a film's sources with "پخش", or a series' episodes with their watched marks. A tap on the
 // backdrop or the close button closes it with no result. It closes with its chooser and goes once
-// closed.
+// closed. Its chooser's questions (the access guard, the pills' menus) go to the page (`asked`).
 Popup {
     id: root
     objectName: "postOnlinePlayOverlay"
 
     property PostOnlinePlayChooser controller: null
     readonly property SourceChooser chooser: controller ? controller.chooser : null
+    // A question of the chooser for the page to show over the window; `backdrop` is the panel.
+    signal asked(var effect, Item backdrop)
 
     x: 0
     y: 0
@@ -28,7 +30,6 @@ Popup {
             root.controller.close()
         destroy()
     }
-    Component.onCompleted: if (root.controller) root.controller.setContext(panel)
 
     Connections {
         target: root.controller
@@ -37,6 +38,8 @@ Popup {
         function onEffect(effect) {
             if (effect.kind === EffectKind.Navigate)
                 Router.go(effect.route)
+            else if (effect.kind === EffectKind.Ask)
+                root.asked(effect, panel)
         }
     }
 
@@ -71,6 +74,8 @@ Popup {
             x: (parent.width - width) / 2
             y: parent.height - height - 24 + slide * height
             onCloseRequested: root.controller.close()
+            onSeasonPicked: root.controller.pickSeason()
+            onQualityPicked: root.controller.pickQuality()
             filmItem: filmCard
             seasonSection: episodeGrid
         }

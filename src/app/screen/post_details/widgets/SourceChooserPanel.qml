@@ -9,6 +9,7 @@ import Zelmora.screen.post_details
 // source kind (a film) or per season holding one card per kind (a series). The chooser gives the
 // content of an open card: `filmItem` for each source of a film's kind, `seasonSection` for a
 // season's kind. Loaded items read `section` (and for a film `movieInfo`, `itemIndex`) from their loader.
+// The season and quality pills ask their chooser's owner for the menus (`seasonPicked`, `qualityPicked`).
 Rectangle {
     id: root
     objectName: "sourceChooserPanel"
@@ -23,6 +24,8 @@ Rectangle {
     property real maxWidth: 720
     property real maxHeight: 600
     signal closeRequested()
+    signal seasonPicked()
+    signal qualityPicked()
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -94,7 +97,7 @@ Rectangle {
                 anchors.rightMargin: Theme.space52
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.view ? root.view.seasonPill : ""
-                onTapped: root.chooser.pickSeason(root)
+                onTapped: root.seasonPicked()
             }
             RoundIconButton {
                 objectName: "seasonNext"
@@ -113,7 +116,7 @@ Rectangle {
                 objectName: "qualityPill"
                 width: implicitWidth
                 text: root.view ? root.view.qualityPill : ""
-                onTapped: root.chooser.pickQuality(root)
+                onTapped: root.qualityPicked()
             }
             LabeledToggle {
                 objectName: "subtitleToggle"

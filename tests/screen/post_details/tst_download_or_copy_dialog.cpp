@@ -1,4 +1,4 @@
-#include "screen/download_manager/download_or_copy_action.h"
+#include "screen/post_details/download_or_copy_action.h"
 
 #include "support/items.h"
 #include "support/popup_view.h"
@@ -42,7 +42,7 @@ private Q_SLOTS:
         QString error;
         m_dialog = createPopup(*m_view,
                                QUrl::fromLocalFile(QStringLiteral(ZELMORA_SOURCE_DIR
-                                                   "/src/app/screen/download_manager/widgets/DownloadOrCopyDialog.qml")),
+                                                   "/src/app/screen/post_details/widgets/DownloadOrCopyDialog.qml")),
                                error);
         QVERIFY2(m_dialog, qPrintable(error));
     }
