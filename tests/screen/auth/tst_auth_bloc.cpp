@@ -3,6 +3,7 @@
 #include "screen/auth/auth_harness.h"
 #include "support/fake_service.h"
 #include "support/test_home.h"
+#include "support/utf8.h"
 #include "utils/connection_checker.h"
 
 #include <QJsonArray>
@@ -10,8 +11,6 @@
 #include <QTest>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QString device() { return QStringLiteral("&device_model=MacOS&android_version=1.0.0"); }
 

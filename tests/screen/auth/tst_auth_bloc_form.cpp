@@ -9,6 +9,7 @@
 #include "support/fake_token_server.h"
 #include "support/socket_test_server.h"
 #include "support/test_home.h"
+#include "support/utf8.h"
 #include "utils/connection_checker.h"
 #include "utils/socket_helper.h"
 #include "utils/socket_io_client.h"
@@ -25,8 +26,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 using Json = nlohmann::json;
 

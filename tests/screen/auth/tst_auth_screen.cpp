@@ -10,6 +10,7 @@
 #include "support/screenshots.h"
 #include "support/socket_test_server.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "utils/socket_helper.h"
 
 #include <QJsonObject>
@@ -19,8 +20,6 @@
 #include <QTest>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QQuickItem *search(QQuickItem *root, const QString &name)
 {

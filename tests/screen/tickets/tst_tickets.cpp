@@ -12,6 +12,7 @@
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "support/wait.h"
 #include "utils/url_launcher.h"
 #include "screen/tickets/tickets_routes.h"
@@ -27,8 +28,6 @@
 #include <functional>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QJsonObject ticketJson(int id, const QJsonValue &title, const QString &status = QStringLiteral("باز"))
 {
