@@ -6,7 +6,7 @@
 #include "screen/home/home_routes.h"
 #include "support/manual_ui_timers.h"
 #include "support/user_fixture.h"
-#include "support/wait.h"
+#include "support/run_handler.h"
 
 #include <QList>
 #include <QStringList>
@@ -56,13 +56,11 @@ struct AuthHarness
         return out;
     }
 
-    static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }
-
     // Runs the event's handler to its end.
     template <typename Event>
     void send(Event event)
     {
-        waitOrThrow(finish(bloc->on(std::move(event))));
+        runHandler(*bloc, std::move(event));
     }
 
     // "Loading", "Error: text", "OtpSent: number", … one entry per emitted state.

@@ -10,14 +10,13 @@
 #include "screen/home/home_routes.h"
 #include "screen/splash/bloc/splash_bloc.h"
 #include "support/user_fixture.h"
-#include "support/wait.h"
+#include "support/run_handler.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
 
 #include <memory>
-#include <type_traits>
 
 // The start-up answer of the fake service with another version record.
 inline QJsonObject startupAnswer(const QJsonObject &version)
@@ -68,18 +67,11 @@ struct Harness
                          [this](const QString &message) { effects.append(QStringLiteral("failed ") + message); });
     }
 
-    // A task that ends with the handler.
-    static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }
-
     // Runs the event's handler to its end.
     template <typename Event>
     void send(Event event)
     {
-        if constexpr (std::is_void_v<decltype(bloc->on(std::move(event)))>) {
-            bloc->on(std::move(event));
-        } else {
-            waitOrThrow(finish(bloc->on(std::move(event))));
-        }
+        runHandler(*bloc, std::move(event));
     }
 
     QList<SplashState::Kind> kinds() const

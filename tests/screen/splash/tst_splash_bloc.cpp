@@ -11,6 +11,7 @@
 #include "repository/url_repository.h"
 #include "repository/video_repository.h"
 #include "support/fake_service.h"
+#include "support/run_handler.h"
 #include "support/test_home.h"
 #include "support/update_server.h"
 #include "support/user_fixture.h"
@@ -440,7 +441,7 @@ private Q_SLOTS:
     void resetCancelsARunningDownload()
     {
         reachSuccess(m_updatesBase + QStringLiteral("/slow/app.dmg"));
-        auto running = Harness::finish(h->bloc->on(StartAppUpdateDownload{}));
+        auto running = asTask(h->bloc->on(StartAppUpdateDownload{}));
         QTRY_VERIFY(h->bloc->state().download.received > 0);
 
         // A second start while downloading is ignored.
