@@ -62,10 +62,7 @@ private:
 
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &request : m_service->requests())
-            out.append(request.toObject().value(QStringLiteral("path")).toString());
-        return out;
+        return m_service->pathsAsked({});
     }
 
     qint64 progressRows() const

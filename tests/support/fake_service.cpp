@@ -82,6 +82,29 @@ QStringList FakeService::pathsAsked(const QString &prefix) const
     }
     return out;
 }
+QStringList FakeService::queriesAsked(const QString &path) const
+{
+    QStringList out;
+    for (const QJsonValue &value : requests()) {
+        const QJsonObject request = value.toObject();
+        if (request.value(QStringLiteral("path")).toString() == path)
+            out.append(request.value(QStringLiteral("raw_query")).toString());
+    }
+    return out;
+}
+
+int FakeService::timesAsked(const QString &path, const QString &method) const
+{
+    int count = 0;
+    for (const QJsonValue &value : requests()) {
+        const QJsonObject request = value.toObject();
+        if (request.value(QStringLiteral("path")).toString() == path
+            && (method.isEmpty() || request.value(QStringLiteral("method")).toString() == method))
+            ++count;
+    }
+    return count;
+}
+
 QStringList FakeService::sentForms(const QJsonArray &log, const QString &path)
 {
     QStringList out;

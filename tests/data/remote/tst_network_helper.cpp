@@ -33,10 +33,7 @@ private:
 
     int apiRequests(const QString &path)
     {
-        int count = 0;
-        for (const QJsonValue &entry : m_service->requests())
-            count += entry.toObject().value(QStringLiteral("path")).toString() == path;
-        return count;
+        return m_service->timesAsked(path);
     }
 
 private Q_SLOTS:

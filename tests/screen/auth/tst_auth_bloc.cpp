@@ -26,10 +26,7 @@ class TestAuthBloc : public QObject
 
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &request : m_service->requests())
-            out.append(request.toObject().value(QStringLiteral("path")).toString());
-        return out;
+        return m_service->pathsAsked({});
     }
 
     // One event built from a row: kind and up to four texts.

@@ -75,10 +75,7 @@ class TestAuthBlocForm : public QObject
 
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &request : m_service->requests())
-            out.append(request.toObject().value(QStringLiteral("path")).toString());
-        return out;
+        return m_service->pathsAsked({});
     }
 
     // Waits until the bloc's request ended.

@@ -104,14 +104,7 @@ private:
 
     int requestsTo(const QString &path, const QString &method = {}) const
     {
-        int n = 0;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QJsonObject r = value.toObject();
-            if (r.value(QStringLiteral("path")).toString() == path
-                && (method.isEmpty() || r.value(QStringLiteral("method")).toString() == method))
-                ++n;
-        }
-        return n;
+        return m_service->timesAsked(path, method);
     }
 
     // Waits until the service has received `count` requests to each path (the answers may be held).

@@ -101,10 +101,7 @@ class TestProfileBloc : public QObject
 
     QStringList requestedPaths() const
     {
-        QStringList paths;
-        for (const QJsonValue &entry : m_service->requests())
-            paths << entry[u"path"_s].toString();
-        return paths;
+        return m_service->pathsAsked({});
     }
 
     QString imageFile(const QString &name)

@@ -80,10 +80,7 @@ class TestProfileScreen : public QObject
     }
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &entry : m_service->requests())
-            out << entry[u"path"_s].toString();
-        return out;
+        return m_service->pathsAsked({});
     }
 
     // The page freshly opened and loaded.

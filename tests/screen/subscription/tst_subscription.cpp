@@ -79,10 +79,7 @@ class TestSubscription : public QObject
 
     int requestsTo(const QString &path) const
     {
-        int count = 0;
-        for (const QJsonValue &entry : m_service->requests())
-            count += entry.toObject().value(QStringLiteral("path")).toString() == path ? 1 : 0;
-        return count;
+        return m_service->timesAsked(path);
     }
 
     // The forms of the payment requests, "name=value|…".
