@@ -4,16 +4,15 @@
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "screen/splash/splash_harness.h"
+#include "screen/splash/splash_routes.h"
 #include "support/app_window.h"
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/fake_service.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "support/update_server.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
 #include "utils/deep_link_handler.h"
-#include "utils/locator.h"
 #include "utils/update_helper.h"
 
 #include <QCoreApplication>
@@ -60,11 +59,10 @@ class TestSplashScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     UpdateServer m_updates;
     QString m_updatesBase;
-    std::unique_ptr<AppWindow> m_app;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<Harness> h;
     QStringList m_opened;
@@ -85,18 +83,17 @@ class TestSplashScreen : public QObject
         QVERIFY(clickCentre(item));
     }
 
-    // A fresh bloc in the locator and a new splash page showing it.
+    // The window opened at the splash, which shows the program's own bloc, fresh with this test's
+    // application.
     void openSplash(bool storedConfiguration = true)
     {
-        h = std::make_unique<Harness>();
+        h = std::make_unique<Harness>(*m_app);
         if (storedConfiguration)
-            waitOrThrow(h->user.preferences->setUrlData(m_service->configText()));
-        h->makeBloc();
-        locator().reset();
-        locator().registerSingleton<SplashBloc>(h->bloc);
-        // The pages made behind the splash read the harness' run's values.
-        locator().registerSingleton(h->tempDb);
-        Router::instance().go(QStringLiteral("/splash"));
+            waitOrThrow(h->preferences->setUrlData(m_service->configText()));
+        h->useAppBloc();
+        const bool opened = m_app->openWindow(RoutePath::kSplash);
+        m_window = m_app->ui().window.get();
+        QVERIFY(opened);
     }
 
     void offerUpdate(int requiredVersion, const QString &link)
@@ -112,9 +109,6 @@ class TestSplashScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        ConnectionChecker::setOfflineOverride(false);
         QVERIFY(m_updates.start());
         m_updatesBase = m_updates.base();
         m_updates.trustInThisProcess();
@@ -125,26 +119,16 @@ private Q_SLOTS:
         });
         AppUpdateHelper::setExit([this](int status) { m_exits.append(status); });
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
-
-        // The shell made behind the splash reads the run's values where the program's set-up leaves them.
-        locator().registerSingleton(std::make_shared<TempDb>());
-        m_app = std::make_unique<AppWindow>();
-        m_window = m_app->window.get();
-        QTRY_VERIFY(m_app->ready());
-        // The application starts at the splash.
-        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
     }
 
-    void cleanupTestCase()
-    {
-        locator().reset();
-        h.reset();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
-
+    // Each test starts the application afresh (its splash bloc starts once), signed out, with no
+    // address but the stored configuration's.
     void init()
     {
-        m_service->reset();
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_app->signOut();
         UrlHelper::reset();
         m_opened.clear();
         m_exits.clear();
@@ -154,6 +138,9 @@ private Q_SLOTS:
     {
         if (h && h->bloc)
             h->send(ResetAppUpdateDownload{});
+        h.reset();
+        m_window = nullptr;
+        m_app.reset();
     }
 
     void showsSpinnerThenHandsOverToMain()
