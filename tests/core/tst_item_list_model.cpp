@@ -1,4 +1,5 @@
 #include "core/item_list_model.h"
+#include "support/keys.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -10,14 +11,6 @@ QList<Post> posts(const QList<int> &ids)
     QList<Post> out;
     for (const int id : ids)
         out.append(Post{.id = id, .title = QStringLiteral("T%1").arg(id)});
-    return out;
-}
-
-QList<int> ids(const ItemListModel<Post> &model)
-{
-    QList<int> out;
-    for (const Post &post : model.items())
-        out.append(post.id);
     return out;
 }
 
@@ -102,7 +95,7 @@ private Q_SLOTS:
             model.set(argument.at(0), posts({argument.at(1)}).constFirst());
             break;
         }
-        QCOMPARE(ids(model), expected);
+        QCOMPARE(keysOf(model.items()), expected);
         QCOMPARE(log.lines, told);
         QCOMPARE(model.count(), expected.size());
     }

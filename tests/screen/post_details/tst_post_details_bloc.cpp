@@ -4,6 +4,7 @@
 #include "repository/video_repository.h"
 #include "support/bloc_wait.h"
 #include "support/effect_log.h"
+#include "support/keys.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -34,14 +35,6 @@ QJsonArray commentPage(const QList<int> &ids)
     for (const int id : ids)
         out.append(QJsonObject{{QStringLiteral("id"), QString::number(id)},
                                {QStringLiteral("content"), QStringLiteral("c%1").arg(id)}});
-    return out;
-}
-
-QList<int> idsOf(const QList<Comment> &comments)
-{
-    QList<int> out;
-    for (const Comment &c : comments)
-        out.append(c.id);
     return out;
 }
 
@@ -205,7 +198,7 @@ private Q_SLOTS:
         const auto &v = viewOf(*bloc);
         QVERIFY(!v.details);
         QCOMPARE(v.detailsError, std::optional<QString>(QStringLiteral("عنوان پیدا نشد")));
-        QCOMPARE(idsOf(v.comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(v.comments), (QList<int>{1, 2}));
 
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
         bloc->likePost(QStringLiteral("like"));
@@ -247,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(viewOf(*bloc).isCommentsLoading);
         QVERIFY(!viewOf(*bloc).commentsError);
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isCommentsLoading; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
         QCOMPARE(viewOf(*bloc).commentsPage, 1);
         QVERIFY(!viewOf(*bloc).commentsError);
 
@@ -269,7 +262,7 @@ private Q_SLOTS:
         m_service->failNext(QStringLiteral("getComments"), QJsonObject{{u"status"_s, 500}, {u"times"_s, -1}});
         bloc->loadMoreComments();
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
         QVERIFY(!viewOf(*bloc).hasMoreComments);
         QVERIFY(viewOf(*bloc).commentsError);
 
@@ -277,7 +270,7 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("getComments"), commentPage({3}));
         bloc->retryComments();
         QVERIFY(waitUntil(*bloc, [&] { return viewOf(*bloc).commentsPage == 2 && !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3}));
         QVERIFY(!viewOf(*bloc).commentsError);
         const QJsonObject asked = m_service->requests().last().toObject();
         QCOMPARE(asked.value(u"path"_s).toString(), u"/api/post/101/comments"_s);
@@ -333,14 +326,14 @@ private Q_SLOTS:
         bloc->loadMoreComments();
         QVERIFY(viewOf(*bloc).isLoadingMoreComments);
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
         QCOMPARE(viewOf(*bloc).commentsPage, 2);
         QVERIFY(viewOf(*bloc).hasMoreComments);
 
         m_service->answerNext(QStringLiteral("getComments"), commentPage({3, 1, 4, 4}));
         bloc->loadMoreComments();
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3, 4, 4}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3, 4, 4}));
         QCOMPARE(viewOf(*bloc).commentsPage, 3);
 
         m_service->failNext(QStringLiteral("getComments"), {{QStringLiteral("status"), 500}});
@@ -472,7 +465,7 @@ private Q_SLOTS:
         bloc->submitComment(QStringLiteral("سلام"));
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isSubmittingComment; }));
         QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::done()});
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{7, 1}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{7, 1}));
         QCOMPARE(viewOf(*bloc).commentsPage, 1);
     }
 

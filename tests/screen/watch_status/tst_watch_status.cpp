@@ -7,6 +7,7 @@
 #include "repository/user_repository.h"
 #include "support/effect_log.h"
 #include "support/items.h"
+#include "support/keys.h"
 #include "support/test_app.h"
 #include "screen/watch_status/watch_status_routes.h"
 
@@ -31,14 +32,6 @@ QJsonArray titles(int from, int to)
     QJsonArray out;
     for (int id = from; id <= to; ++id)
         out.append(title(id, QString::fromUtf8("عنوان %1").arg(id)));
-    return out;
-}
-
-QList<int> ids(const WatchStatusBloc &bloc)
-{
-    QList<int> out;
-    for (const Post &post : bloc.model().items())
-        out.append(post.id);
     return out;
 }
 
@@ -148,7 +141,7 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(30, 48));
         bloc.selectFilter(int(Shelf::watching));
         QTRY_VERIFY(bloc.state().isSuccess());
-        QCOMPARE(ids(bloc).size(), 19);
+        QCOMPARE(keysOf(bloc).size(), 19);
         QVERIFY(!bloc.state().hasMore); // 19 end the shelf
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/")).mid(1),
                  (QStringList{QStringLiteral("/api/watch_status_posts/watching"),
@@ -181,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(bloc->state().deletingId == 103);
         bloc->remove(104); // one at a time
         QTRY_VERIFY(!bloc->state().isDeleting());
-        QCOMPARE(ids(*bloc), refused ? (QList<int>{103, 104}) : QList<int>{104});
+        QCOMPARE(keysOf(*bloc), refused ? (QList<int>{103, 104}) : QList<int>{104});
         QCOMPARE(effects.all(), refused ? QList<BlocEffect>{BlocEffect::message(QString::fromUtf8("حذف ممکن نشد"), true)}
                                         : QList<BlocEffect>{});
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/watching/")),
@@ -211,7 +204,7 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(3, 4));
         bloc->selectFilter(int(Shelf::watched));
         QTRY_VERIFY(bloc->state().isSuccess());
-        QCOMPARE(ids(*bloc), (QList<int>{3, 4}));
+        QCOMPARE(keysOf(*bloc), (QList<int>{3, 4}));
 
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
         EffectLog effects(bloc.get());
@@ -220,7 +213,7 @@ private Q_SLOTS:
         // The answer may arrive while release() waits for the service.
         QVERIFY(!answered.isEmpty() || answered.wait(20000));
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(ids(*bloc), (QList<int>{3, 4}));
+        QCOMPARE(keysOf(*bloc), (QList<int>{3, 4}));
         QCOMPARE(bloc->state().filter, Shelf::watched);
         QVERIFY(!bloc->state().isDeleting());
         QVERIFY(effects.all().isEmpty());

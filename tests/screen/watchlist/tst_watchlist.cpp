@@ -5,6 +5,7 @@
 #include "repository/video_repository.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "core/widgets/post_card.h"
+#include "support/keys.h"
 #include "support/test_app.h"
 #include "screen/watchlist/watchlist_routes.h"
 
@@ -17,22 +18,12 @@
 
 namespace {
 
-using Ids = QList<int>;
-
-QJsonArray pageOf(const Ids &ids)
+QJsonArray pageOf(const Keys &ids)
 {
     QJsonArray out;
     for (const int id : ids)
         out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T%1").arg(id)},
                                {QStringLiteral("fa_title"), QString::fromUtf8("عنوان %1").arg(id)}});
-    return out;
-}
-
-Ids ids(const WatchlistBloc &bloc)
-{
-    Ids out;
-    for (const Post &post : bloc.model().items())
-        out.append(post.id);
     return out;
 }
 
@@ -49,7 +40,7 @@ class TestWatchlist : public QObject
 
     QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
-    std::unique_ptr<WatchlistBloc> loaded(const Ids &first)
+    std::unique_ptr<WatchlistBloc> loaded(const Keys &first)
     {
         auto bloc = std::make_unique<WatchlistBloc>(m_videos);
         m_service->answerNext(QStringLiteral("getWatchList"), pageOf(first));
@@ -61,10 +52,10 @@ class TestWatchlist : public QObject
 
     // Scripts the answers of one clear-all: each pass is the first page it gets, then its removals
     // (refused from `refuseAt`, counted over all removals, -1 for none).
-    void script(const QList<Ids> &passes, int refuseAt = -1)
+    void script(const QList<Keys> &passes, int refuseAt = -1)
     {
         int removal = 0;
-        for (const Ids &pass : passes) {
+        for (const Keys &pass : passes) {
             m_service->answerNext(QStringLiteral("getWatchList"), pageOf(pass));
             for (int i = 0; i < pass.size(); ++i, ++removal) {
                 if (removal == refuseAt) {
@@ -104,34 +95,34 @@ private Q_SLOTS:
     // What one clear-all comes to, from the list 1..5 on screen.
     void clearAll_data()
     {
-        QTest::addColumn<QList<Ids>>("passes");   // the first page each pass gets
+        QTest::addColumn<QList<Keys>>("passes");   // the first page each pass gets
         QTest::addColumn<int>("refuseAt");        // the removal refused, -1 for none
         QTest::addColumn<bool>("pageRefused");    // the last page request is refused instead
-        QTest::addColumn<Ids>("reloaded");        // the first page fetched again after a partial clear
-        QTest::addColumn<Ids>("after");
+        QTest::addColumn<Keys>("reloaded");        // the first page fetched again after a partial clear
+        QTest::addColumn<Keys>("after");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("isError");
         QTest::addColumn<int>("removals");        // removal requests sent
 
         const QString cleared = WatchlistBloc::clearedText();
         QTest::newRow("several passes, then an empty page")
-            << QList<Ids>{{1, 2, 3}, {4, 5}, {}} << -1 << false << Ids{} << Ids{} << cleared << false << 5;
+            << QList<Keys>{{1, 2, 3}, {4, 5}, {}} << -1 << false << Keys{} << Keys{} << cleared << false << 5;
         QTest::newRow("the first page request fails: the list stays")
-            << QList<Ids>{} << -1 << true << Ids{} << Ids{1, 2, 3, 4, 5} << QString::fromUtf8("سرور پاسخ نداد") << true << 0;
+            << QList<Keys>{} << -1 << true << Keys{} << Keys{1, 2, 3, 4, 5} << QString::fromUtf8("سرور پاسخ نداد") << true << 0;
         QTest::newRow("the third removal fails: the first page again")
-            << QList<Ids>{{1, 2, 3, 4, 5}} << 2 << false << Ids{3, 4, 5} << Ids{3, 4, 5} << QString::fromUtf8("حذف نشد")
+            << QList<Keys>{{1, 2, 3, 4, 5}} << 2 << false << Keys{3, 4, 5} << Keys{3, 4, 5} << QString::fromUtf8("حذف نشد")
             << true << 3;
         QTest::newRow("mended: a pass with nothing new stops the clearing")
-            << QList<Ids>{{1, 2}, {1, 2}} << -1 << false << Ids{1, 2} << Ids{1, 2} << WatchlistBloc::clearStalledText()
+            << QList<Keys>{{1, 2}, {1, 2}} << -1 << false << Keys{1, 2} << Keys{1, 2} << WatchlistBloc::clearStalledText()
             << true << 2;
     }
     void clearAll()
     {
-        QFETCH(QList<Ids>, passes);
+        QFETCH(QList<Keys>, passes);
         QFETCH(int, refuseAt);
         QFETCH(bool, pageRefused);
-        QFETCH(Ids, reloaded);
-        QFETCH(Ids, after);
+        QFETCH(Keys, reloaded);
+        QFETCH(Keys, after);
         QFETCH(QString, message);
         QFETCH(bool, isError);
         QFETCH(int, removals);
@@ -158,10 +149,10 @@ private Q_SLOTS:
         QVERIFY(bloc->state().isClearingAll);
         bloc->remove(1); // busy: refused
         QVERIFY(!bloc->state().isDeleting());
-        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().isClearingAll && ids(*bloc) == after, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().isClearingAll && keysOf(*bloc) == after, 20000);
         // A partial clear shows the page it fetched again once that answer arrived.
         QTRY_VERIFY(bloc->state().isSuccess());
-        QCOMPARE(ids(*bloc), after);
+        QCOMPARE(keysOf(*bloc), after);
         QCOMPARE(told, QStringList{message + (isError ? QStringLiteral(" !") : QString())});
         QVERIFY(!seen.contains(PagedListState::Status::Loading));
         QCOMPARE(int(pathsAsked(QStringLiteral("/api/watchlist/")).size())
