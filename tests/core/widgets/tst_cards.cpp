@@ -7,6 +7,7 @@
 #include "core/widgets/widget_rules.h"
 #include "support/wait.h"
 #include "support/test_home.h"
+#include "support/pixels.h"
 #include "utils/locator.h"
 
 #include <QAccessible>
@@ -119,12 +120,6 @@ bool imagesLoaded(QQuickItem *item)
             return false;
     }
     return true;
-}
-
-bool near(QRgb pixel, QRgb expected, int tolerance)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) <= tolerance && qAbs(qGreen(pixel) - qGreen(expected)) <= tolerance
-        && qAbs(qBlue(pixel) - qBlue(expected)) <= tolerance;
 }
 
 void clickCentre(QQuickWindow *window, QQuickItem *item)
@@ -594,7 +589,7 @@ Row {
         // Just inside each corner of the box, outside the rounding: the page colour.
         for (const QPoint corner : {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
                                     r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)})
-            QVERIFY2(near(shot.pixel(corner), page, 3), qPrintable(QStringLiteral("corner %1,%2 is %3")
+            QVERIFY2(near(shot.pixel(corner), page, 4), qPrintable(QStringLiteral("corner %1,%2 is %3")
                                                                      .arg(corner.x()).arg(corner.y())
                                                                      .arg(QColor(shot.pixel(corner)).name())));
         // The edge is lighter than just inside it: the border.
@@ -631,8 +626,8 @@ Row {
         if (shown) {
             const QImage shot = view.grabWindow();
             // Grey under the lightest part of the shade, the page colour in the corner.
-            QVERIFY(near(shot.pixel(81, 98), qRgb(0x7A, 0x7A, 0x7A), 8));
-            QVERIFY(near(shot.pixel(1, 1), QColor::fromRgba(AppColors::desktopBgColor).rgb(), 3));
+            QVERIFY(near(shot.pixel(81, 98), qRgb(0x7A, 0x7A, 0x7A), 9));
+            QVERIFY(near(shot.pixel(1, 1), QColor::fromRgba(AppColors::desktopBgColor).rgb(), 4));
         }
     }
 

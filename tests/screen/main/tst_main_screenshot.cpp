@@ -6,6 +6,7 @@
 #include "support/app_window.h"
 #include "support/items.h"
 #include "support/media_server.h"
+#include "support/pixels.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -21,12 +22,6 @@
 #include <memory>
 
 namespace {
-
-bool near(QRgb pixel, QRgb expected)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) < 10 && qAbs(qGreen(pixel) - qGreen(expected)) < 10
-        && qAbs(qBlue(pixel) - qBlue(expected)) < 10;
-}
 
 constexpr QRgb kBg = 0xFF0B0B0D;
 

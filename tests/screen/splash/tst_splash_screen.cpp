@@ -12,6 +12,7 @@
 #include "support/test_app.h"
 #include "support/update_server.h"
 #include "support/wait.h"
+#include "support/pixels.h"
 #include "utils/deep_link_handler.h"
 #include "utils/update_helper.h"
 
@@ -26,21 +27,6 @@
 #include <memory>
 
 namespace {
-
-bool near(QRgb pixel, QRgb expected, int tolerance = 12)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) < tolerance && qAbs(qGreen(pixel) - qGreen(expected)) < tolerance
-        && qAbs(qBlue(pixel) - qBlue(expected)) < tolerance;
-}
-
-int differingPixels(const QImage &image, const QRect &rect, QRgb page)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ink += near(image.pixel(x, y), page) ? 0 : 1;
-    return ink;
-}
 
 // Visible on screen: itself and every ancestor.
 bool shown(QQuickItem *item)
@@ -154,12 +140,12 @@ private Q_SLOTS:
         const QImage image = grab(QStringLiteral("splash_loading.png"));
         QCOMPARE(image.width(), 1280);
         // Black page, the logo in the middle, the spinner's white disc near the bottom.
-        QVERIFY(near(image.pixel(20, 20), 0xFF000000));
-        QVERIFY(differingPixels(image, QRect(640 - 100, 360 - 100, 200, 200), 0xFF000000) > 5000);
+        QVERIFY(near(image.pixel(20, 20), 0xFF000000, 12));
+        QVERIFY(inkIn(image, QRect(640 - 100, 360 - 100, 200, 200), 0xFF000000, 12) > 5000);
         const QRect spinner = sceneRect(find("splashSpinnerArea"));
         QCOMPARE(spinner.size(), QSize(164, 164));
         QVERIFY(spinner.bottom() > 720 - 240);
-        QVERIFY(differingPixels(image, spinner, 0xFF000000) > 500);
+        QVERIFY(inkIn(image, spinner, 0xFF000000, 12) > 500);
         // The version name at the very bottom.
         QCOMPARE(find("splashVersion")->property("text").toString(), QStringLiteral("100"));
 
@@ -185,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(card.contains(QPoint(640, 360)));
         // Right to left: the update button first, at the right; skip at the left.
         QVERIFY(sceneRect(find("updateButton")).center().x() > sceneRect(find("skipButton")).center().x());
-        QVERIFY(differingPixels(image, sceneRect(find("updateButton")), 0xFF000000) > 1000);
+        QVERIFY(inkIn(image, sceneRect(find("updateButton")), 0xFF000000, 12) > 1000);
         // Stays on the splash until the user decides.
         runQueuedEvents();
         QCOMPARE(Router::instance().path(), QStringLiteral("/splash"));
@@ -285,8 +271,8 @@ private Q_SLOTS:
         const QRect downloads = sceneRect(find("offlineDownloadsButton"));
         QVERIFY(support.left() > downloads.right());
         QVERIFY(near(image.pixel(downloads.left() + 8, downloads.center().y()), 0xFF29B6F6, 40)
-                || differingPixels(image, downloads, 0xFF000000) > downloads.width() * downloads.height() / 2);
-        QVERIFY(differingPixels(image, sceneRect(find("offlineTitle")), image.pixel(card.left() + 4, card.center().y())) > 100);
+                || inkIn(image, downloads, 0xFF000000, 12) > downloads.width() * downloads.height() / 2);
+        QVERIFY(inkIn(image, sceneRect(find("offlineTitle")), image.pixel(card.left() + 4, card.center().y()), 12) > 100);
 
         // The support link is known only after a successful start-up call: nothing opens.
         QStringList seen;
