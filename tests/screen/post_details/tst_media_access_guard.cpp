@@ -3,6 +3,7 @@
 
 #include "core/router.h"
 #include "data/local/temp_db.h"
+#include "support/items.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
 
@@ -19,17 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QQuickItem *child(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *item : root->childItems()) {
-        if (item->objectName() == name)
-            return item;
-        if (QQuickItem *found = child(item, name))
-            return found;
-    }
-    return nullptr;
-}
 
 void setAccount(TempDb &tempDb, bool signedIn, bool vip)
 {
@@ -119,10 +109,10 @@ private Q_SLOTS:
         {
             auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
             QTRY_VERIFY(dialogOpened());
-            QCOMPARE(child(m_view->contentItem(), u"mediaAccessMessage"_s)->property("text").toString(), text);
+            QCOMPARE(findItem(m_view->contentItem(), u"mediaAccessMessage"_s)->property("text").toString(), text);
             if (QTest::currentDataTag() == QByteArray("signed out"))
                 QVERIFY(m_view->grabWindow().save(screenshotPath(u"media_access_guard.png"_s)));
-            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessNo"_s), "clicked");
+            QMetaObject::invokeMethod(findItem(m_view->contentItem(), u"mediaAccessNo"_s), "clicked");
             const MediaAccessAnswer answer = waitOrThrow(std::move(task));
             QVERIFY(!answer.allowed);
             QVERIFY(answer.leaveFor.isEmpty());
@@ -143,7 +133,7 @@ private Q_SLOTS:
         {
             auto task = ensureMediaAccess(m_tempDb, m_view->rootObject(), action);
             QTRY_VERIFY(dialogOpened());
-            QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
+            QMetaObject::invokeMethod(findItem(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
             const MediaAccessAnswer answer = waitOrThrow(std::move(task));
             QVERIFY(!answer.allowed);
             QCOMPARE(answer.leaveFor, route);
@@ -170,7 +160,7 @@ private Q_SLOTS:
         auto task = ensureMediaAccess(m_tempDb, caller, u"دانلود"_s);
         QTRY_VERIFY(dialogOpened());
         delete caller;
-        QMetaObject::invokeMethod(child(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
+        QMetaObject::invokeMethod(findItem(m_view->contentItem(), u"mediaAccessYes"_s), "clicked");
         const MediaAccessAnswer answer = waitOrThrow(std::move(task));
         QVERIFY(!answer.allowed);
         QVERIFY(answer.leaveFor.isEmpty());
