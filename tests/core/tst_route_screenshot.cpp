@@ -67,16 +67,8 @@ class TestRouteScreenshot : public QObject
     QQuickWindow *m_window = nullptr;
     AppHost *m_host = nullptr;
 
-    QImage grab(const QString &name)
-    {
-        QImage image;
-        // Let the page take what is queued for it before the grab.
-        runQueuedEvents();
-        image = m_window->grabWindow();
-        // Kept for a look by eye (see screenshotPath).
-        image.save(screenshotPath(name));
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    // Kept for a look by eye (see screenshotPath).
+    QImage grab(const QString &name) { return grabScreenshot(m_window, name); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -59,13 +59,7 @@ class TestMainScreenshot : public QObject
         return m_media.url(served).toString();
     }
 
-    QImage grab(const QString &name)
-    {
-        runQueuedEvents();
-        QImage image = m_window->grabWindow();
-        image.save(screenshotPath(name));
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage grab(const QString &name) { return grabScreenshot(m_window, name); }
 
     // Searches the visual tree: Repeater rows are not QObject children of their row.
     QQuickItem *find(const char *name) const

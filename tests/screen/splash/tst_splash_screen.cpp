@@ -56,13 +56,7 @@ class TestSplashScreen : public QObject
 
     QQuickItem *find(const char *name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
 
-    QImage grab(const QString &name)
-    {
-        runQueuedEvents();
-        QImage image = m_window->grabWindow();
-        image.save(screenshotPath(name));
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage grab(const QString &name) { return grabScreenshot(m_window, name); }
 
     void click(QQuickItem *item)
     {
