@@ -105,6 +105,19 @@ int FakeService::timesAsked(const QString &path, const QString &method) const
     return count;
 }
 
+QString FakeService::formOf(const QJsonObject &request)
+{
+    const QJsonObject body = request.value(QStringLiteral("body")).toObject();
+    if (!body.contains(QStringLiteral("form")))
+        return body.isEmpty() ? QStringLiteral("<none>") : QStringLiteral("<not a form>");
+    QStringList fields;
+    for (const QJsonValue &field : body.value(QStringLiteral("form")).toArray()) {
+        const QJsonObject f = field.toObject();
+        fields.append(f.value(QStringLiteral("name")).toString() + QLatin1Char('=') + f.value(QStringLiteral("value")).toString());
+    }
+    return fields.join(QLatin1Char('|'));
+}
+
 QStringList FakeService::sentForms(const QJsonArray &log, const QString &path)
 {
     QStringList out;
