@@ -4,8 +4,8 @@
 #include "repository/video_repository.h"
 #include "support/bloc_wait.h"
 #include "support/effect_log.h"
-#include "support/keys.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "support/wait.h"
 
 #include <QDeadlineTimer>
@@ -20,14 +20,6 @@ namespace {
 
 constexpr int kFilm = 101;
 constexpr int kSeries = 104;
-
-Post entry(int id)
-{
-    Post post;
-    post.id = id;
-    post.title = QStringLiteral("T%1").arg(id);
-    return post;
-}
 
 QJsonArray commentPage(const QList<int> &ids)
 {
@@ -83,7 +75,7 @@ private:
     std::unique_ptr<PostDetailsBloc> open(int id)
     {
         auto bloc = std::make_unique<PostDetailsBloc>(m_videos, m_app->get<TempDb>());
-        bloc->add(LoadPostDetailsEvent{entry(id)});
+        bloc->add(LoadPostDetailsEvent{titleRecord(id)});
         return bloc;
     }
 
@@ -166,7 +158,7 @@ private Q_SLOTS:
             const auto &v = viewOf(*bloc);
             steps.append({v.details != nullptr, v.continueWatchData.has_value(), !v.isCommentsLoading});
         });
-        bloc->add(LoadPostDetailsEvent{entry(kFilm)});
+        bloc->add(LoadPostDetailsEvent{titleRecord(kFilm)});
         QVERIFY(viewOf(*bloc).isDetailsLoading);
         QVERIFY(viewOf(*bloc).isCommentsLoading);
         QCOMPARE(viewOf(*bloc).commentsPage, 0);

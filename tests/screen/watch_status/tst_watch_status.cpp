@@ -7,8 +7,8 @@
 #include "repository/user_repository.h"
 #include "support/effect_log.h"
 #include "support/items.h"
-#include "support/keys.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "screen/watch_status/watch_status_routes.h"
 
 #include <QAbstractItemModelTester>
@@ -25,14 +25,6 @@ QJsonObject title(int id, const QString &faTitle = {})
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T%1").arg(id)},
             {QStringLiteral("fa_title"), faTitle}};
-}
-
-QJsonArray titles(int from, int to)
-{
-    QJsonArray out;
-    for (int id = from; id <= to; ++id)
-        out.append(title(id, QString::fromUtf8("عنوان %1").arg(id)));
-    return out;
 }
 
 // Tells the test when an answer to a removal arrived, whether or not the bloc then uses it.
@@ -120,7 +112,7 @@ private Q_SLOTS:
         WatchStatusBloc bloc(users());
         QAbstractItemModelTester tester(bloc.itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(bloc.state().filter, Shelf::notWatched);
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(1, 20));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(1, 20)));
         bloc.loadShelf(int(Shelf::watched));
         QCOMPARE(bloc.state().filter, Shelf::watched);
         QVERIFY(bloc.state().isLoading());
@@ -138,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(bloc.state().filter, Shelf::watching);
         QCOMPARE(bloc.state().message, QString::fromUtf8("قفسه در دسترس نیست"));
 
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(30, 48));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(30, 48)));
         bloc.selectFilter(int(Shelf::watching));
         QTRY_VERIFY(bloc.state().isSuccess());
         QCOMPARE(keysOf(bloc).size(), 19);
@@ -148,7 +140,7 @@ private Q_SLOTS:
                               QStringLiteral("/api/watch_status_posts/watching")}));
 
         // Load without a shelf reloads the selected one.
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(1, 2));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(1, 2)));
         bloc.load();
         QTRY_VERIFY(bloc.state().isSuccess());
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/")).last(),
@@ -165,7 +157,7 @@ private Q_SLOTS:
     void removal()
     {
         QFETCH(bool, refused);
-        auto bloc = loaded(Shelf::watching, titles(103, 104));
+        auto bloc = loaded(Shelf::watching, titlePage(range(103, 104)));
         QVERIFY(bloc);
         EffectLog effects(bloc.get());
         if (refused)
@@ -192,7 +184,7 @@ private Q_SLOTS:
     void removalAnsweredAfterTheShelfChanged()
     {
         QFETCH(bool, refused);
-        auto bloc = loaded(Shelf::notWatched, titles(1, 5));
+        auto bloc = loaded(Shelf::notWatched, titlePage(range(1, 5)));
         QVERIFY(bloc);
         if (refused)
             m_service->refuseNext(QStringLiteral("user_watch_status_delete"), QString::fromUtf8("خطا"), QStringLiteral("del"));
@@ -201,7 +193,7 @@ private Q_SLOTS:
         bloc->remove(3);
         QTRY_COMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/not_watched/3")).size(), 1);
 
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(3, 4));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(3, 4)));
         bloc->selectFilter(int(Shelf::watched));
         QTRY_VERIFY(bloc->state().isSuccess());
         QCOMPARE(keysOf(*bloc), (QList<int>{3, 4}));

@@ -5,8 +5,8 @@
 #include "repository/video_repository.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "core/widgets/post_card.h"
-#include "support/keys.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "screen/watchlist/watchlist_routes.h"
 
 #include <QAbstractItemModelTester>
@@ -15,19 +15,6 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
-
-namespace {
-
-QJsonArray pageOf(const Keys &ids)
-{
-    QJsonArray out;
-    for (const int id : ids)
-        out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T%1").arg(id)},
-                               {QStringLiteral("fa_title"), QString::fromUtf8("عنوان %1").arg(id)}});
-    return out;
-}
-
-} // namespace
 
 class TestWatchlist : public QObject
 {
@@ -43,7 +30,7 @@ class TestWatchlist : public QObject
     std::unique_ptr<WatchlistBloc> loaded(const Keys &first)
     {
         auto bloc = std::make_unique<WatchlistBloc>(m_videos);
-        m_service->answerNext(QStringLiteral("getWatchList"), pageOf(first));
+        m_service->answerNext(QStringLiteral("getWatchList"), titlePage(first));
         bloc->load();
         if (!QTest::qWaitFor([&] { return bloc->state().isSuccess(); }, 20000))
             return nullptr;
@@ -56,7 +43,7 @@ class TestWatchlist : public QObject
     {
         int removal = 0;
         for (const Keys &pass : passes) {
-            m_service->answerNext(QStringLiteral("getWatchList"), pageOf(pass));
+            m_service->answerNext(QStringLiteral("getWatchList"), titlePage(pass));
             for (int i = 0; i < pass.size(); ++i, ++removal) {
                 if (removal == refuseAt) {
                     m_service->refuseNext(QStringLiteral("updateWatchList"), QString::fromUtf8("حذف نشد"));
@@ -142,7 +129,7 @@ private Q_SLOTS:
         if (pageRefused)
             m_service->refuseNext(QStringLiteral("getWatchList"), QString::fromUtf8("سرور پاسخ نداد"));
         if (!reloaded.isEmpty() || (refuseAt >= 0))
-            m_service->answerNext(QStringLiteral("getWatchList"), pageOf(reloaded));
+            m_service->answerNext(QStringLiteral("getWatchList"), titlePage(reloaded));
         const int pageRequestsBefore = int(pathsAsked(QStringLiteral("/api/watchlist/list")).size());
 
         bloc->clearAll();
@@ -167,7 +154,7 @@ private Q_SLOTS:
     // The page: its grid, the clear button's state, the confirmations' questions, right to left.
     void page()
     {
-        m_service->answerNext(QStringLiteral("getWatchList"), pageOf({101, 102, 103}));
+        m_service->answerNext(QStringLiteral("getWatchList"), titlePage({101, 102, 103}));
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(RoutePath::kWatchlist);
         QTRY_VERIFY(m_ui->find(QStringLiteral("watchlistScreen")));
