@@ -2,6 +2,7 @@
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "support/fake_service.h"
+#include "support/json_reader.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 #include "utils/connection_checker.h"
@@ -15,8 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-nlohmann::json asJson(const nlohmann::json &value) { return value; }
 
 // JSON written with single quotes, which keeps the test tables readable.
 QByteArray quoted(const char *json) { return QByteArray(json).replace('\'', '"'); }

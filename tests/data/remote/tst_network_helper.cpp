@@ -3,6 +3,7 @@
 #include "data/remote/api_service/base_api_service.h"
 #include "data/remote/url_helper.h"
 #include "support/fake_service.h"
+#include "support/json_reader.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 #include "utils/connection_checker.h"
@@ -10,12 +11,6 @@
 #include <QCoro/QCoroTask>
 #include <QSslConfiguration>
 #include <QTest>
-
-namespace {
-
-nlohmann::json asJson(const nlohmann::json &value) { return value; }
-
-} // namespace
 
 class TestNetworkHelper : public QObject
 {
