@@ -34,9 +34,10 @@ bool shown(QQuickItem *item)
     return item && item->isVisible();
 }
 
+// Where the item is drawn, in whole window pixels.
 QRect sceneRect(QQuickItem *item)
 {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    return AppWindow::sceneRect(item).toAlignedRect();
 }
 
 } // namespace
