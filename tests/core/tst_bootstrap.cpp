@@ -55,7 +55,8 @@ struct Recorder
     }
 };
 
-QQuickItem *findItem(QQuickItem *root, const char *name)
+// The first QObject child of that name, visual or not.
+QQuickItem *childNamed(QQuickItem *root, const char *name)
 {
     return root ? root->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
 }
@@ -99,8 +100,8 @@ private Q_SLOTS:
         QTRY_VERIFY(host->bootstrap()->failed());
         QVERIFY(m_window->isVisible());
         QVERIFY(!host->bootstrap()->ready());
-        QTRY_VERIFY(findItem(host->rootItem(), "bootstrapError"));
-        QQuickItem *error = findItem(host->rootItem(), "bootstrapError");
+        QTRY_VERIFY(childNamed(host->rootItem(), "bootstrapError"));
+        QQuickItem *error = childNamed(host->rootItem(), "bootstrapError");
         const QString expected =
             QString::fromUtf8("خطا در اجرای برنامه:\n") + QStringLiteral("libmpv.so.2: cannot open shared object file");
         QCOMPARE(error->property("text").toString(), expected);
@@ -119,7 +120,7 @@ private Q_SLOTS:
         // Nothing after the failing step ran, and the application (its splash) never showed.
         QVERIFY(recorder.calls.isEmpty());
         QCOMPARE(Router::instance().depth(), 0);
-        QVERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
+        QVERIFY(!childNamed(host->rootItem(), "bootstrapSpinner"));
     }
 
     void failingLaterStepStopsTheSequence()
@@ -201,7 +202,7 @@ private Q_SLOTS:
         auto *host = new AppHost(m_window.get(), recorder.steps());
         waitOrThrow(host->start());
         // The spinner page comes first; the sequence waits for its first frame.
-        QVERIFY(findItem(host->rootItem(), "bootstrapSpinner"));
+        QVERIFY(childNamed(host->rootItem(), "bootstrapSpinner"));
         QVERIFY(recorder.calls.isEmpty());
 
         QTRY_VERIFY(host->bootstrap()->ready());
@@ -210,8 +211,8 @@ private Q_SLOTS:
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->title(), QStringLiteral("Zelmora"));
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
-        QTRY_VERIFY(!findItem(host->rootItem(), "bootstrapSpinner"));
-        QTRY_VERIFY(findItem(host->rootItem(), "splashScreen"));
+        QTRY_VERIFY(!childNamed(host->rootItem(), "bootstrapSpinner"));
+        QTRY_VERIFY(childNamed(host->rootItem(), "splashScreen"));
     }
 
     void spinnerPageShowsTheLoadingWidgetClearly()
@@ -225,7 +226,7 @@ private Q_SLOTS:
         };
         auto *host = new AppHost(m_window.get(), steps);
         waitOrThrow(host->start());
-        QQuickItem *spinner = findItem(host->rootItem(), "bootstrapSpinner");
+        QQuickItem *spinner = childNamed(host->rootItem(), "bootstrapSpinner");
         QVERIFY(spinner);
         // The shared spinner, without its text, in the middle of the window.
         QCOMPARE(spinner->property("showText").toBool(), false);

@@ -1,25 +1,10 @@
 #include "core/item_list_model.h"
+#include "support/titles.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
 
 namespace {
-
-QList<Post> posts(const QList<int> &ids)
-{
-    QList<Post> out;
-    for (const int id : ids)
-        out.append(Post{.id = id, .title = QStringLiteral("T%1").arg(id)});
-    return out;
-}
-
-QList<int> ids(const ItemListModel<Post> &model)
-{
-    QList<int> out;
-    for (const Post &post : model.items())
-        out.append(post.id);
-    return out;
-}
 
 // What the model told its views, one line per signal.
 class SignalLog : public QObject
@@ -85,24 +70,24 @@ private Q_SLOTS:
         QFETCH(QStringList, told);
 
         ItemListModel<Post> model;
-        model.replace(posts(start));
+        model.replace(titleRecords(start));
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         SignalLog log(model);
         switch (op) {
         case Op::Replace:
-            model.replace(posts(argument));
+            model.replace(titleRecords(argument));
             break;
         case Op::Append:
-            model.append(posts(argument));
+            model.append(titleRecords(argument));
             break;
         case Op::RemoveId:
             model.removeIf([&](const Post &post) { return post.id == argument.constFirst(); });
             break;
         case Op::Set:
-            model.set(argument.at(0), posts({argument.at(1)}).constFirst());
+            model.set(argument.at(0), titleRecords({argument.at(1)}).constFirst());
             break;
         }
-        QCOMPARE(ids(model), expected);
+        QCOMPARE(keysOf(model.items()), expected);
         QCOMPARE(log.lines, told);
         QCOMPARE(model.count(), expected.size());
     }
@@ -110,7 +95,7 @@ private Q_SLOTS:
     void rowsCarryTheRecordAndItsId()
     {
         ItemListModel<Post> model;
-        model.replace(posts({7, 8}));
+        model.replace(titleRecords({7, 8}));
         const QHash<int, QByteArray> roles = model.roleNames();
         QCOMPARE(roles.value(ListModelBase::ItemRole), QByteArrayLiteral("item"));
         QCOMPARE(roles.value(ListModelBase::ItemIdRole), QByteArrayLiteral("itemId"));
@@ -123,7 +108,7 @@ private Q_SLOTS:
     void fetchingMoreGoesToTheOwner()
     {
         ItemListModel<Post> model;
-        model.replace(posts({1}));
+        model.replace(titleRecords({1}));
         QVERIFY(!model.canFetchMore());
         model.fetchMore(); // no owner: nothing happens
 

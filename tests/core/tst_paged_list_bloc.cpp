@@ -190,13 +190,7 @@ private:
     // The queries of the requests the service received for a path, in order.
     QStringList requestsTo(const QString &path) const
     {
-        QStringList out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QJsonObject request = value.toObject();
-            if (request.value(QStringLiteral("path")).toString() == path)
-                out.append(request.value(QStringLiteral("raw_query")).toString());
-        }
-        return out;
+        return m_service->queriesAsked(path);
     }
 
     // The page numbers asked of a path, in order.

@@ -2,6 +2,7 @@
 #include "core/router.h"
 #include "core/route_extras.h"
 #include "main/routes.h"
+#include "support/pixels.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
@@ -55,22 +56,6 @@ Item {
 }
 )";
 
-bool isColour(QRgb pixel, QRgb expected)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) < 8 && qAbs(qGreen(pixel) - qGreen(expected)) < 8
-        && qAbs(qBlue(pixel) - qBlue(expected)) < 8;
-}
-
-// Pixels that differ from the page colour inside a rectangle.
-int differingPixels(const QImage &image, const QRect &rect, QRgb page)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ink += isColour(image.pixel(x, y), page) ? 0 : 1;
-    return ink;
-}
-
 } // namespace
 
 class TestRouteScreenshot : public QObject
@@ -82,16 +67,8 @@ class TestRouteScreenshot : public QObject
     QQuickWindow *m_window = nullptr;
     AppHost *m_host = nullptr;
 
-    QImage grab(const QString &name)
-    {
-        QImage image;
-        // Let the page take what is queued for it before the grab.
-        runQueuedEvents();
-        image = m_window->grabWindow();
-        // Kept for a look by eye (see screenshotPath).
-        image.save(screenshotPath(name));
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    // Kept for a look by eye (see screenshotPath).
+    QImage grab(const QString &name) { return grabScreenshot(m_window, name); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -144,13 +121,13 @@ private Q_SLOTS:
         // Mirrored: the row starts at the right edge and its first box is the rightmost.
         // The main layout's page area: left of the 80-wide sidebar, under the 54-high top bar.
         const int right = w - 80;
-        QVERIFY(isColour(image.pixel(right - 40, 54 + 20), 0xFFFF0000));
-        QVERIFY(isColour(image.pixel(right - 120, 54 + 20), 0xFF0000FF));
-        QVERIFY(isColour(image.pixel(40, 54 + 20), 0xFF0B0B0D));
+        QVERIFY(near(image.pixel(right - 40, 54 + 20), 0xFFFF0000, 8));
+        QVERIFY(near(image.pixel(right - 120, 54 + 20), 0xFF0000FF, 8));
+        QVERIFY(near(image.pixel(40, 54 + 20), 0xFF0B0B0D, 8));
         // The title sits at the right, bottom edge; nothing at the left.
         const int h = image.height();
-        QVERIFY(differingPixels(image, QRect(right - 220, h - 50, 212, 42), 0xFF0B0B0D) > 100);
-        QCOMPARE(differingPixels(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D), 0);
+        QVERIFY(inkIn(image, QRect(right - 220, h - 50, 212, 42), 0xFF0B0B0D, 8) > 100);
+        QCOMPARE(inkIn(image, QRect(8, h - 50, 212, 42), 0xFF0B0B0D, 8), 0);
     }
 
     // What a page's script values held is let go soon after the page left (popped or replaced), not
@@ -292,8 +269,8 @@ private Q_SLOTS:
         // The middle of the main layout's page area (left of the sidebar, under the top bar).
         const QPoint centre((image.width() - 80) / 2, 54 + (image.height() - 54) / 2);
         // The title is drawn in the middle, on the main layout's background.
-        QVERIFY(differingPixels(image, QRect(centre - QPoint(60, 12), QSize(120, 24)), 0xFF0B0B0D) > 50);
-        QVERIFY(isColour(image.pixel(10, 10), 0xFF0B0B0D));
+        QVERIFY(inkIn(image, QRect(centre - QPoint(60, 12), QSize(120, 24)), 0xFF0B0B0D, 8) > 50);
+        QVERIFY(near(image.pixel(10, 10), 0xFF0B0B0D, 8));
     }
 };
 

@@ -1,9 +1,8 @@
 // The toolkit's own dialogs speak Persian and read right to left like the rest of the program: Qt's
 // Persian catalogues and the program's few labels are installed when the toolkit is bound, the
 // locale is Persian, and Qt Quick's file dialog is mirrored when it shows.
-#include "data/local/temp_db.h"
 #include "support/app_window.h"
-#include "utils/locator.h"
+#include "support/test_app.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -43,14 +42,23 @@ class TestToolkitLanguage : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestApp> m_app;
+
 private Q_SLOTS:
-    // The shell the window shows reads the run's values where the program's set-up leaves them.
-    void init() { locator().registerSingleton(std::make_shared<TempDb>()); }
-    void cleanup() { locator().reset(); }
+    void initTestCase()
+    {
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+    }
+    void cleanupTestCase() { m_app.reset(); }
+
+    // Each test binds the toolkit in a window of its own.
+    void init() { QVERIFY(m_app->openWindow()); }
+    void cleanup() { m_app->closeWindow(); }
 
     void catalogues()
     {
-        AppWindow app;
+        AppWindow &app = m_app->ui();
         QTRY_VERIFY(app.ready());
         QCOMPARE(QLocale().language(), QLocale::Persian);
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"انصراف"_s);
@@ -73,7 +81,7 @@ private Q_SLOTS:
     void fileDialogReadsRightToLeft()
     {
         QFETCH(QByteArray, mode);
-        AppWindow app;
+        AppWindow &app = m_app->ui();
         QTRY_VERIFY(app.ready());
         QQmlEngine *engine = app.host->engine();
         QQmlComponent component(engine);

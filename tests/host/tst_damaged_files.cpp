@@ -2,6 +2,7 @@
 // kept aside (readable by the user alone), a fresh one is used, the home page comes up and the user
 // is told once what was set aside.
 #include "support/fake_service.h"
+#include "support/files.h"
 #include "support/test_home.h"
 
 #include <QCoreApplication>
@@ -17,13 +18,6 @@
 class TestDamagedFiles : public QObject
 {
     Q_OBJECT
-
-    static void writeFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
 
 private Q_SLOTS:
     void startsWithADamagedFile_data()
@@ -61,7 +55,7 @@ private Q_SLOTS:
         if (damage == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(damaged + QStringLiteral("/inside")));
         else
-            writeFile(damaged, damage.toUtf8());
+            QVERIFY(writeFile(damaged, damage.toUtf8()));
 
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

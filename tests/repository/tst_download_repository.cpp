@@ -4,6 +4,7 @@
 #include "repository/download/file_manager_reveal.h"
 #include "repository/download_repository.h"
 #include "support/child_output.h"
+#include "support/files.h"
 #include "support/media_server.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -43,13 +44,6 @@ QByteArray randomBytes(qsizetype n, quint32 seed)
     for (qsizetype i = (n / 4) * 4; i < n; ++i)
         bytes[i] = static_cast<char>(gen.generate());
     return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QByteArray readFile(const QString &path)
@@ -250,7 +244,8 @@ private:
     QString serve(const QByteArray &bytes, const QJsonObject &options = {}, const QString &name = {})
     {
         const QString file = m_served->filePath(QStringLiteral("src%1").arg(++m_pathCounter));
-        writeFile(file, bytes);
+        if (!writeFile(file, bytes))
+            qWarning("cannot write the served file %s", qPrintable(file));
         const QString path = QStringLiteral("/m%1/").arg(m_pathCounter)
                              + (name.isEmpty() ? QStringLiteral("video.mkv") : name);
         m_server.route(path, file, options);
@@ -260,7 +255,7 @@ private:
     void replaceServed(const QString &path, const QByteArray &bytes, const QJsonObject &options)
     {
         const QString file = m_served->filePath(QStringLiteral("src%1").arg(++m_pathCounter));
-        writeFile(file, bytes);
+        QVERIFY(writeFile(file, bytes));
         m_server.route(path, file, options);
     }
 
@@ -326,7 +321,8 @@ private:
         t.totalBytes = total;
         t.createdAt = QDateTime::currentDateTime();
         t.validator = validator;
-        writeFile(t.filePath, partial);
+        if (!writeFile(t.filePath, partial))
+            qWarning("cannot write the partial file %s", qPrintable(t.filePath));
         DownloadQueueFile::write(support + QStringLiteral("/download_queue.json"), {t});
         return t.id;
     }
@@ -801,7 +797,7 @@ private Q_SLOTS:
         const QString support = QDir(m_home->path()).filePath(QStringLiteral("data/zelmora"));
         QDir().mkpath(support);
         const QString queue = support + QStringLiteral("/download_queue.json");
-        writeFile(queue, QByteArray("[{\"id\":\"1\",\"status\":\"completed\"},{\"id\":\"2\",\"receivedBytes\":\"x\"}]"));
+        QVERIFY(writeFile(queue, QByteArray("[{\"id\":\"1\",\"status\":\"completed\"},{\"id\":\"2\",\"receivedBytes\":\"x\"}]")));
         auto &repo = engine();
         QVERIFY(waitOrThrow(repo.init()));
         QCOMPARE(repo.tasks().size(), 1);
@@ -841,7 +837,7 @@ private Q_SLOTS:
         const QString pathB = serve(b, {}, QStringLiteral("same.mp4"));
         const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
         QDir().mkpath(docs);
-        writeFile(docs + QStringLiteral("/same.mp4"), "user's own file");
+        QVERIFY(writeFile(docs + QStringLiteral("/same.mp4"), "user's own file"));
         auto &repo = engine();
         QVERIFY(waitOrThrow(repo.init()));
         const auto ta = enqueue(m_server.url(pathA).toString());
@@ -1017,8 +1013,8 @@ private Q_SLOTS:
         const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
         QVERIFY(QDir().mkpath(docs + QStringLiteral("/sub")));
         const QString victim = m_home->path() + QStringLiteral("/.bashrc");
-        writeFile(victim, "precious");
-        writeFile(docs + QStringLiteral("/sub/kept.mkv"), "kept");
+        QVERIFY(writeFile(victim, "precious"));
+        QVERIFY(writeFile(docs + QStringLiteral("/sub/kept.mkv"), "kept"));
         QString path;
         if (kind == QLatin1String("dotdot"))
             path = docs + QStringLiteral("/../../.bashrc");
@@ -1129,7 +1125,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(task(t.id)->filePath));
         QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::fileMissing, 10000);
         QCOMPARE(statusOf(t.id), Status::completed);
-        writeFile(task(t.id)->filePath, "back");
+        QVERIFY(writeFile(task(t.id)->filePath, "back"));
         QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::none, 10000);
         QVERIFY(QFile::remove(task(t.id)->filePath));
         QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::fileMissing, 10000);
@@ -1372,10 +1368,10 @@ private Q_SLOTS:
         const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
         QVERIFY(QDir().mkpath(docs));
         const QString file = docs + QStringLiteral("/a b.mkv");
-        writeFile(file, "x");
+        QVERIFY(writeFile(file, "x"));
         // A file outside the download folders is never shown.
         const QString outside = m_home->path() + QStringLiteral("/elsewhere.mkv");
-        writeFile(outside, "x");
+        QVERIFY(writeFile(outside, "x"));
         waitOrThrow(repo.revealInFileManager(outside));
         waitOrThrow(repo.revealInFileManager(file));
         QTRY_COMPARE(fake.shown, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});

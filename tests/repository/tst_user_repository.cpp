@@ -2,6 +2,7 @@
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/user_fixture.h"
+#include "support/utf8.h"
 #include "utils/connection_checker.h"
 #include "../data/local/database/db_test_support.h"
 
@@ -29,8 +30,6 @@ QJsonObject envelope(bool status, const QString &message, const QJsonValue &resu
 }
 
 QJsonObject dropped() { return {{QStringLiteral("drop"), true}}; }
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 } // namespace
 
@@ -63,10 +62,7 @@ private:
 
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &request : m_service->requests())
-            out.append(request.toObject().value(QStringLiteral("path")).toString());
-        return out;
+        return m_service->pathsAsked({});
     }
 
     qint64 progressRows() const

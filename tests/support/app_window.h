@@ -2,6 +2,7 @@
 
 #include "core/app_host.h"
 #include "core/bootstrap.h"
+#include "support/pixels.h"
 #include "support/screenshots.h"
 #include "support/wait.h"
 
@@ -118,17 +119,3 @@ private:
         }
     }
 };
-
-// Pixels of an area that are not the given colour (within a small tolerance).
-inline int inkIn(const QImage &image, const QRect &rect, QRgb page)
-{
-    const auto near = [](QRgb a, QRgb b) {
-        return qAbs(qRed(a) - qRed(b)) < 10 && qAbs(qGreen(a) - qGreen(b)) < 10 && qAbs(qBlue(a) - qBlue(b)) < 10;
-    };
-    int ink = 0;
-    const QRect inside = rect.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ink += near(image.pixel(x, y), page) ? 0 : 1;
-    return ink;
-}

@@ -82,6 +82,42 @@ QStringList FakeService::pathsAsked(const QString &prefix) const
     }
     return out;
 }
+QStringList FakeService::queriesAsked(const QString &path) const
+{
+    QStringList out;
+    for (const QJsonValue &value : requests()) {
+        const QJsonObject request = value.toObject();
+        if (request.value(QStringLiteral("path")).toString() == path)
+            out.append(request.value(QStringLiteral("raw_query")).toString());
+    }
+    return out;
+}
+
+int FakeService::timesAsked(const QString &path, const QString &method) const
+{
+    int count = 0;
+    for (const QJsonValue &value : requests()) {
+        const QJsonObject request = value.toObject();
+        if (request.value(QStringLiteral("path")).toString() == path
+            && (method.isEmpty() || request.value(QStringLiteral("method")).toString() == method))
+            ++count;
+    }
+    return count;
+}
+
+QString FakeService::formOf(const QJsonObject &request)
+{
+    const QJsonObject body = request.value(QStringLiteral("body")).toObject();
+    if (!body.contains(QStringLiteral("form")))
+        return body.isEmpty() ? QStringLiteral("<none>") : QStringLiteral("<not a form>");
+    QStringList fields;
+    for (const QJsonValue &field : body.value(QStringLiteral("form")).toArray()) {
+        const QJsonObject f = field.toObject();
+        fields.append(f.value(QStringLiteral("name")).toString() + QLatin1Char('=') + f.value(QStringLiteral("value")).toString());
+    }
+    return fields.join(QLatin1Char('|'));
+}
+
 QStringList FakeService::sentForms(const QJsonArray &log, const QString &path)
 {
     QStringList out;

@@ -32,6 +32,13 @@ public:
     QJsonArray requests() const;
     // The paths of the logged requests that start with `prefix`, in the log's order.
     QStringList pathsAsked(const QString &prefix) const;
+    // The raw queries of the logged requests to exactly this path, in the log's order.
+    QStringList queriesAsked(const QString &path) const;
+    // How many logged requests went to exactly this path, by this method when one is named.
+    int timesAsked(const QString &path, const QString &method = {}) const;
+    // The multipart fields of one logged request, "name=value|name=value…"; "<none>" when it had no
+    // body, "<not a form>" when its body was something else.
+    static QString formOf(const QJsonObject &request);
     // The form bodies sent to one path, in the log's order, each as "name=value&name=value…".
     static QStringList sentForms(const QJsonArray &log, const QString &path);
     void clearRequests();

@@ -40,6 +40,14 @@ int keyOf(const Record &record)
     return int(record.id);
 }
 
+// The keys of a list of records, in its order.
+template <typename Records>
+    requires requires(const Records &records) { keyOf(*records.begin()); }
+Keys keysOf(const Records &records)
+{
+    return keysOf(records, [](const auto &record) { return keyOf(record); });
+}
+
 // The keys of a list bloc's rows, in the model's order.
 template <typename ListBloc>
     requires requires(const ListBloc &bloc) { bloc.model().items(); }

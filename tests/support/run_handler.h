@@ -8,17 +8,16 @@
 #include <type_traits>
 #include <utility>
 
-namespace run_handler_detail {
-inline QCoro::Task<void> finish(BlocTask<> task)
+// A bloc's coroutine as a plain task: it runs on while the test acts, which may wait for it later.
+inline QCoro::Task<void> asTask(BlocTask<> task)
 {
     co_await task;
 }
-} // namespace run_handler_detail
 
 // Runs a bloc's coroutine to its end; an exception that escapes it reaches the caller.
 inline void waitOrThrow(BlocTask<> task)
 {
-    waitOrThrow(run_handler_detail::finish(std::move(task)));
+    waitOrThrow(asTask(std::move(task)));
 }
 
 // Runs a bloc's handler of `event` to its end, as add() would start it; an exception that escapes it
@@ -29,5 +28,5 @@ void runHandler(Bloc &bloc, Event event)
     if constexpr (std::is_void_v<decltype(bloc.on(std::move(event)))>)
         bloc.on(std::move(event));
     else
-        waitOrThrow(run_handler_detail::finish(bloc.on(std::move(event))));
+        waitOrThrow(asTask(bloc.on(std::move(event))));
 }

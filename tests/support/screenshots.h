@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/wait.h"
+
 #include <QDir>
 #include <QImage>
+#include <QQuickWindow>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -28,4 +31,14 @@ inline QString saveScreenshot(const QImage &image, const QString &name)
     const QString path = screenshotPath(name);
     image.save(path);
     return path;
+}
+
+// The window as drawn once what is queued for it has run, saved where screenshotPath says; in 32-bit
+// RGB for the pixel checks.
+inline QImage grabScreenshot(QQuickWindow *window, const QString &name)
+{
+    runQueuedEvents();
+    const QImage image = window->grabWindow();
+    image.save(screenshotPath(name));
+    return image.convertToFormat(QImage::Format_RGB32);
 }

@@ -3,8 +3,10 @@
 #include "core/router.h"
 #include "main/setup_locator.h"
 #include "data/local/preferences_store.h"
+#include "data/local/shared_preference_helper.h"
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
+#include "support/account.h"
 #include "support/wait.h"
 #include "utils/connection_checker.h"
 
@@ -62,6 +64,12 @@ void TestApp::beforeEach()
     m_service->useAsApi();
     ConnectionChecker::setOfflineOverride(false);
     get<TempDb>()->apiKey = QStringLiteral("test-token");
+}
+
+void TestApp::signOut()
+{
+    waitOrThrow(get<SharedPreferenceHelper>()->clearAuthData());
+    signOutLocally(*get<TempDb>());
 }
 
 void TestApp::forgetLocalData()

@@ -58,6 +58,9 @@ public:
     // Before each test function: the service forgets what was scripted and asked, answers as the API,
     // the connection counts as online and the account holds a token.
     void beforeEach();
+    // Signs out on this machine alone: the stored account and the run's account values go; nothing
+    // is sent to the service.
+    void signOut();
     // Empties the watch-progress database and drops every preference, as on a first start; the
     // program's objects stay.
     void forgetLocalData();

@@ -86,14 +86,4 @@ struct UserFixture
         fresh->load();
         return fresh;
     }
-
-    // The account values of an instance shared between tests, signed out.
-    static void signOut(TempDb &tempDb)
-    {
-        tempDb.apiKey.clear();
-        tempDb.username.set(QString());
-        tempDb.avatar.set(QString());
-        tempDb.isLoggedIn.set(false);
-        tempDb.vipInfo.set(VipInfo{});
-    }
 };

@@ -1,3 +1,4 @@
+#include "support/files.h"
 #include "support/test_home.h"
 #include "support/update_server.h"
 #include "support/wait.h"
@@ -33,13 +34,6 @@ QByteArray expectedBody(int size)
     while (out.size() < size)
         out.append(block);
     return out.left(size);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace
@@ -108,7 +102,7 @@ private Q_SLOTS:
     {
         // A leftover of an earlier attempt goes with the folder.
         QDir().mkpath(AppUpdateHelper::updateDir());
-        writeFile(AppUpdateHelper::updateDir() + QStringLiteral("/old.dmg"), "old");
+        QVERIFY(writeFile(AppUpdateHelper::updateDir() + QStringLiteral("/old.dmg"), "old"));
 
         ProgressLog log;
         const QString path = waitOrThrow(
@@ -244,7 +238,7 @@ private Q_SLOTS:
     void cleanupNeverFollowsLinks()
     {
         QTemporaryDir outside;
-        writeFile(outside.filePath(QStringLiteral("keep.txt")), "precious");
+        QVERIFY(writeFile(outside.filePath(QStringLiteral("keep.txt")), "precious"));
 
         // A link inside the folder.
         const QString dir = AppUpdateHelper::updateDir();
@@ -293,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(missing);
         QVERIFY(events.isEmpty());
 
-        writeFile(path, "installer");
+        QVERIFY(writeFile(path, "installer"));
         waitOrThrow(AppUpdateHelper::openInstallerAndExit(path));
         QCOMPARE(events, (QStringList{QStringLiteral("open app.dmg"), QStringLiteral("flush start"),
                                       QStringLiteral("flush done"), QStringLiteral("exit 0")}));

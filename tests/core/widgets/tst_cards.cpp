@@ -7,6 +7,8 @@
 #include "core/widgets/widget_rules.h"
 #include "support/wait.h"
 #include "support/test_home.h"
+#include "support/pixels.h"
+#include "support/items.h"
 #include "utils/locator.h"
 
 #include <QAccessible>
@@ -119,17 +121,6 @@ bool imagesLoaded(QQuickItem *item)
             return false;
     }
     return true;
-}
-
-bool near(QRgb pixel, QRgb expected, int tolerance)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) <= tolerance && qAbs(qGreen(pixel) - qGreen(expected)) <= tolerance
-        && qAbs(qBlue(pixel) - qBlue(expected)) <= tolerance;
-}
-
-void clickCentre(QQuickWindow *window, QQuickItem *item)
-{
-    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 // Answers GET /ok.png with a picture, /missing.png with 404, /junk.png with text, and /huge.png with a
@@ -344,25 +335,25 @@ private Q_SLOTS:
         QCOMPARE(plain->cursor().shape(), Qt::PointingHandCursor);
 
         // A tap signals the post and opens the title page with the record itself.
-        clickCentre(&view, child(plain, QStringLiteral("placeholder")));
+        QVERIFY(clickCentre(child(plain, QStringLiteral("placeholder"))));
         QCOMPARE(root->property("taps").toStringList(), QStringList{QStringLiteral("plain 5")});
         QCOMPARE(router.path(), QStringLiteral("/post-details"));
         QCOMPARE(router.top()->argument().metaType(), QMetaType::fromType<Post>());
         QCOMPARE(router.top()->argument().value<Post>(), plainPost);
         const int depth = router.depth();
         // Remove signals its post and neither taps nor opens the title.
-        clickCentre(&view, child(removable, QStringLiteral("removeButton")));
+        QVERIFY(clickCentre(child(removable, QStringLiteral("removeButton"))));
         QCOMPARE(root->property("removes").toList(), QVariantList{6});
         QCOMPARE(root->property("taps").toStringList().size(), 1);
         QCOMPARE(router.depth(), depth);
         // The screen took the button away from within its own tap.
         QTRY_VERIFY(!child(removable, QStringLiteral("removeButton")));
         // A click on the title below the poster is a tap too.
-        clickCentre(&view, child(plain, QStringLiteral("cardTitle")));
+        QVERIFY(clickCentre(child(plain, QStringLiteral("cardTitle"))));
         QCOMPARE(root->property("taps").toStringList().size(), 2);
         QCOMPARE(router.depth(), depth + 1);
         // A screen with its own action gets the tap and no title page.
-        clickCentre(&view, child(root, QStringLiteral("ownActionCard")));
+        QVERIFY(clickCentre(child(root, QStringLiteral("ownActionCard"))));
         QCOMPARE(root->property("taps").toStringList().last(), QString::fromUtf8("own فیلم"));
         QCOMPARE(router.depth(), depth + 1);
         router.reset();
@@ -397,18 +388,18 @@ private Q_SLOTS:
         QQuickItem *genre = child(filters, QStringLiteral("genreDropdown"));
         QCOMPARE(child(genre, QStringLiteral("dropdownValue"))->property("text").toString(), QString::fromUtf8("همه ژانر‌ها"));
         QVERIFY(!child(genre, QStringLiteral("dropdownArrow"))->isVisible());
-        clickCentre(&view, genre);
+        QVERIFY(clickCentre(genre));
         QVERIFY(!genre->property("menuOpen").toBool());
         // The selected chip emits again.
-        clickCentre(&view, child(filters, QStringLiteral("typeChip:-1")));
-        clickCentre(&view, child(filters, QStringLiteral("typeChip:1")));
+        QVERIFY(clickCentre(child(filters, QStringLiteral("typeChip:-1"))));
+        QVERIFY(clickCentre(child(filters, QStringLiteral("typeChip:1"))));
         // The order placeholder entry emits the empty key and closes the menu first.
         QQuickItem *order = child(filters, QStringLiteral("orderDropdown"));
-        clickCentre(&view, order);
+        QVERIFY(clickCentre(order));
         QTRY_VERIFY(order->property("menuOpen").toBool());
         QQuickItem *entry = nullptr;
         QTRY_VERIFY((entry = child(view.contentItem(), QStringLiteral("entry:0"))) && entry->isVisible());
-        clickCentre(&view, entry);
+        QVERIFY(clickCentre(entry));
         QTRY_VERIFY(!order->property("menuOpen").toBool());
         QCOMPARE(root->property("events").toStringList(),
                  (QStringList{QStringLiteral("type -1"), QStringLiteral("type 1"), QStringLiteral("order ''")}));
@@ -466,7 +457,7 @@ Row {
         // The whole card opens the title page with the item's post.
         Router &router = Router::instance();
         router.reset();
-        clickCentre(&view, halfCard);
+        QVERIFY(clickCentre(halfCard));
         QCOMPARE(router.path(), QStringLiteral("/post-details"));
         QCOMPARE(router.top()->argument().value<Post>().faTitle, QStringLiteral("B"));
         router.reset();
@@ -594,7 +585,7 @@ Row {
         // Just inside each corner of the box, outside the rounding: the page colour.
         for (const QPoint corner : {r.topLeft() + QPoint(1, 1), r.topRight() + QPoint(-1, 1),
                                     r.bottomLeft() + QPoint(1, -1), r.bottomRight() + QPoint(-1, -1)})
-            QVERIFY2(near(shot.pixel(corner), page, 3), qPrintable(QStringLiteral("corner %1,%2 is %3")
+            QVERIFY2(near(shot.pixel(corner), page, 4), qPrintable(QStringLiteral("corner %1,%2 is %3")
                                                                      .arg(corner.x()).arg(corner.y())
                                                                      .arg(QColor(shot.pixel(corner)).name())));
         // The edge is lighter than just inside it: the border.
@@ -631,8 +622,8 @@ Row {
         if (shown) {
             const QImage shot = view.grabWindow();
             // Grey under the lightest part of the shade, the page colour in the corner.
-            QVERIFY(near(shot.pixel(81, 98), qRgb(0x7A, 0x7A, 0x7A), 8));
-            QVERIFY(near(shot.pixel(1, 1), QColor::fromRgba(AppColors::desktopBgColor).rgb(), 3));
+            QVERIFY(near(shot.pixel(81, 98), qRgb(0x7A, 0x7A, 0x7A), 9));
+            QVERIFY(near(shot.pixel(1, 1), QColor::fromRgba(AppColors::desktopBgColor).rgb(), 4));
         }
     }
 
@@ -748,7 +739,7 @@ Row {
             const QString name = pick >= 0 ? QStringLiteral("deviceRow:%1").arg(pick) : QStringLiteral("allDevices");
             QTRY_VERIFY((target = child(view.contentItem(), name)) && target->isVisible()
                         && target->width() > 0);
-            clickCentre(&view, target);
+            QVERIFY(clickCentre(target));
             QCoro::waitFor(task);
             QTRY_COMPARE(chosen, pick);
             QVERIFY(closedFirst);

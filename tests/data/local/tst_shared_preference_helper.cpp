@@ -2,6 +2,7 @@
 #include "data/local/startup_notices.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "support/files.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -22,13 +23,6 @@ QJsonObject fileContents(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 } // namespace
@@ -188,7 +182,7 @@ private Q_SLOTS:
 
     void tokenInFileMovesToSecureStore()
     {
-        writeFile(m_path, R"({"apiKey": "old-token", "username": "reza"})");
+        QVERIFY(writeFile(m_path, R"({"apiKey": "old-token", "username": "reza"})"));
         auto prefs = openHelper();
         QCOMPARE(prefs->getApiKey(), QStringLiteral("old-token"));
         QCOMPARE(prefs->getUsername(), QStringLiteral("reza"));
@@ -200,7 +194,7 @@ private Q_SLOTS:
 
     void withoutSecureStoreTokenStaysInMemory()
     {
-        writeFile(m_path, R"({"apiKey": "old-token"})");
+        QVERIFY(writeFile(m_path, R"({"apiKey": "old-token"})"));
         auto prefs = openHelper(std::make_shared<MemorySecureStore>());
         QVERIFY(!prefs->secureStoreAvailable());
         QCOMPARE(prefs->getApiKey(), QStringLiteral("old-token"));
@@ -227,7 +221,7 @@ private Q_SLOTS:
     void wrongStoredKindReadsAsAbsent()
     {
         QFETCH(QByteArray, damaged);
-        writeFile(m_path, damaged);
+        QVERIFY(writeFile(m_path, damaged));
         auto secure = std::make_shared<MemorySecureStore>();
         // As at start-up: the store proves it can write (rewriting the file) before the helper reads it.
         auto store = openStore();
@@ -255,7 +249,7 @@ private Q_SLOTS:
 
     void unreadableFileIsKeptAside()
     {
-        writeFile(m_path, "{ not json");
+        QVERIFY(writeFile(m_path, "{ not json"));
         auto prefs = openHelper();
         QCOMPARE(prefs->getUsername(), QString());
         QVERIFY(!keptAside().isEmpty());

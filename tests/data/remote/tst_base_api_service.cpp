@@ -2,7 +2,9 @@
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "support/fake_service.h"
+#include "support/json_reader.h"
 #include "support/test_home.h"
+#include "support/wait.h"
 #include "utils/connection_checker.h"
 
 #include <QCoro/QCoroTask>
@@ -14,14 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-nlohmann::json asJson(const nlohmann::json &value) { return value; }
-
-template<typename T>
-T wait(QCoro::Task<T> &&task)
-{
-    return QCoro::waitFor(std::move(task));
-}
 
 // JSON written with single quotes, which keeps the test tables readable.
 QByteArray quoted(const char *json) { return QByteArray(json).replace('\'', '"'); }
@@ -96,47 +90,11 @@ private Q_SLOTS:
 
     void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
 
-    void apiHeaders_data()
-    {
-        QTest::addColumn<QString>("token");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("signed in") << QStringLiteral("tok+en/=") << QStringLiteral("Bearer tok+en/=");
-        QTest::newRow("signed out") << QString() << QStringLiteral("Bearer ");
-    }
-
-    void apiHeaders()
-    {
-        QFETCH(QString, token);
-        QFETCH(QString, expected);
-        m_tempDb->apiKey = token;
-        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
-        QVERIFY2(response.status, qPrintable(response.message));
-        const QJsonObject request = onlyRequest();
-        QCOMPARE(request.value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
-        const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
-        // The service may drop the trailing blank of "Bearer "; the token part must be exact.
-        QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString().trimmed(), expected.trimmed());
-        QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));
-        QVERIFY(!headers.contains(QStringLiteral("authorization")));
-    }
-
-    void signedOutHeaderKeepsItsBlank()
-    {
-        // Check the raw header bytes leave with the blank: the client must not trim "Bearer ".
-        const auto client = m_helper->getClient();
-        HttpRequest request;
-        request.path = QStringLiteral("/test/echo");
-        const HttpResult result = wait(client->send(request));
-        QVERIFY(result.ok());
-        QCOMPARE(onlyRequest().value(QStringLiteral("headers")).toObject().value(QStringLiteral("zelmora-api-key")).toString(),
-                 QStringLiteral("Bearer "));
-    }
-
     void offlineGateSendsNothing()
     {
         ConnectionChecker::setOfflineOverride(true);
-        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
-        const auto posted = wait(api().post(QStringLiteral("/test/echo"), asJson, FormData{}));
+        const auto response = waitOrThrow(api().get(QStringLiteral("/startup"), asJson));
+        const auto posted = waitOrThrow(api().post(QStringLiteral("/test/echo"), asJson, FormData{}));
         ConnectionChecker::setOfflineOverride(false);
         QVERIFY(!response.status);
         QCOMPARE(response.message, QString::fromUtf8("لطفا اتصال اینترنت خود را بررسی نمائید"));
@@ -192,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         m_service->failNext(QStringLiteral("startup"), failure);
         int parserCalls = 0;
-        const auto response = wait(api().get(QStringLiteral("/startup"), [&parserCalls](const nlohmann::json &j) {
+        const auto response = waitOrThrow(api().get(QStringLiteral("/startup"), [&parserCalls](const nlohmann::json &j) {
             ++parserCalls;
             return j;
         }));
@@ -240,7 +198,7 @@ private Q_SLOTS:
         QFETCH(bool, status);
         QFETCH(QString, message);
         m_service->failNext(QStringLiteral("startup"), failure);
-        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        const auto response = waitOrThrow(api().get(QStringLiteral("/startup"), asJson));
         QCOMPARE(response.status, status);
         QCOMPARE(response.message, message);
         const qint64 sent = failure.value(QStringLiteral("stream")).toObject().value(QStringLiteral("bytes")).toInteger();
@@ -284,7 +242,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, failure);
         QFETCH(QString, message);
         m_service->failNext(QStringLiteral("startup"), failure);
-        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
+        const auto response = waitOrThrow(api().get(QStringLiteral("/startup"), asJson));
         QVERIFY(!response.status);
         QCOMPARE(response.message, message);
     }
@@ -293,7 +251,7 @@ private Q_SLOTS:
     void readerErrorsAreNotShown()
     {
         m_service->failNext(QStringLiteral("startup"), specOf("{'status': 200, 'json': {'status': true, 'result': {'a': 1}}}"));
-        const auto response = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
+        const auto response = waitOrThrow(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
             if (!j.is_array())
                 throw std::runtime_error("\"result\": expected array, got object");
             return j;
@@ -304,13 +262,13 @@ private Q_SLOTS:
 
     void readerFailureBecomesMessage()
     {
-        const auto response = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &) -> int {
+        const auto response = waitOrThrow(api().get(QStringLiteral("/startup"), [](const nlohmann::json &) -> int {
             throw std::runtime_error("رکورد نامعتبر");
         }));
         QVERIFY(!response.status);
         QCOMPARE(response.message, BaseApiService::invalidResponseText());
 
-        const auto read = wait(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
+        const auto read = waitOrThrow(api().get(QStringLiteral("/startup"), [](const nlohmann::json &j) {
             return QString::fromStdString(j.at("support_link").get<std::string>());
         }));
         QVERIFY(read.status);
@@ -322,7 +280,7 @@ private Q_SLOTS:
         m_service->failNext(QStringLiteral("startup"), specOf("{'delay': 3, 'status': 200, 'json': {'status': true}}"));
         const BaseApiService quick(std::make_shared<NetworkHelper>(m_tempDb, std::chrono::milliseconds(300)));
         // The service would answer status true after its delay: a false status means the wait ended.
-        const auto response = wait(quick.get(QStringLiteral("/startup"), asJson));
+        const auto response = waitOrThrow(quick.get(QStringLiteral("/startup"), asJson));
         QVERIFY(!response.status);
         QVERIFY(!response.message.isEmpty());
     }
@@ -337,13 +295,13 @@ private Q_SLOTS:
         // pooled connection it picked was closed by the other side, and between two looks both may land.
         QTRY_VERIFY_WITH_TIMEOUT(m_service->requests().size() >= 1, 10000);
         token->cancel();
-        const auto response = wait(std::move(getting));
+        const auto response = waitOrThrow(std::move(getting));
         QVERIFY(!response.status);
         QVERIFY(!response.message.isEmpty());
 
         // A token cancelled beforehand sends nothing.
         m_service->clearRequests();
-        const auto again = wait(api().get(QStringLiteral("/test/echo"), asJson, {}, token));
+        const auto again = waitOrThrow(api().get(QStringLiteral("/test/echo"), asJson, {}, token));
         QVERIFY(!again.status);
         QCOMPARE(m_service->requests().size(), 0);
     }
@@ -351,7 +309,7 @@ private Q_SLOTS:
     void queryValuesArePercentEncoded()
     {
         const QString value = QString::fromUtf8("a+b c&d=é/?#%");
-        const auto response = wait(api().get(QStringLiteral("/test/echo"), asJson,
+        const auto response = waitOrThrow(api().get(QStringLiteral("/test/echo"), asJson,
                                              {{QStringLiteral("q"), value}, {QStringLiteral("page"), QStringLiteral("2")}}));
         QVERIFY2(response.status, qPrintable(response.message));
         const QJsonObject query = onlyRequest().value(QStringLiteral("query")).toObject();
@@ -385,8 +343,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         const nlohmann::json body = {{"_method", "delete"}, {"ids", {1, 2}}, {"name", "فیلم"}};
         const auto response = method == "PUT"
-            ? wait(api().put(path, asJson, body))
-            : wait(api().del(path, asJson, withBody ? std::optional<nlohmann::json>(body) : std::nullopt));
+            ? waitOrThrow(api().put(path, asJson, body))
+            : waitOrThrow(api().del(path, asJson, withBody ? std::optional<nlohmann::json>(body) : std::nullopt));
         QVERIFY2(response.status, qPrintable(response.message));
         const QJsonObject request = onlyRequest();
         QCOMPARE(request.value(QStringLiteral("method")).toString(), QString::fromLatin1(method));
@@ -415,7 +373,7 @@ private Q_SLOTS:
                             {QStringLiteral("discount_code"), std::monostate{}},
                             {QStringLiteral("avatar"), FilePart{path, {}, QStringLiteral("image/png")}},
                             {QStringLiteral("plan_id"), QStringLiteral("7")}};
-        const auto response = wait(api().post(QStringLiteral("/test/echo"), asJson, form));
+        const auto response = waitOrThrow(api().post(QStringLiteral("/test/echo"), asJson, form));
         QVERIFY2(response.status, qPrintable(response.message));
         const QJsonArray fields =
             onlyRequest().value(QStringLiteral("body")).toObject().value(QStringLiteral("form")).toArray();
@@ -429,7 +387,7 @@ private Q_SLOTS:
         QCOMPARE(fields[3].toObject().value(QStringLiteral("value")).toString(), QStringLiteral("7"));
 
         // A missing file fails the call, it does not throw.
-        const auto missing = wait(api().post(QStringLiteral("/test/echo"), asJson,
+        const auto missing = waitOrThrow(api().post(QStringLiteral("/test/echo"), asJson,
                                              FormData{{QStringLiteral("f"), FilePart{dir.filePath(QStringLiteral("none")), {}, {}}}}));
         QVERIFY(!missing.status);
         QVERIFY(!missing.message.isEmpty());
@@ -437,7 +395,7 @@ private Q_SLOTS:
 
     void postWithoutData()
     {
-        const auto response = wait(api().post(QStringLiteral("/test/echo"), asJson));
+        const auto response = waitOrThrow(api().post(QStringLiteral("/test/echo"), asJson));
         QVERIFY2(response.status, qPrintable(response.message));
         QVERIFY(onlyRequest().value(QStringLiteral("body")).isNull());
     }
@@ -462,7 +420,7 @@ private Q_SLOTS:
         QFETCH(int, call);
         // The same drop makes Qt send a GET again by itself: the fixture provokes the re-send.
         m_service->failNext(QStringLiteral("echo_get"), specOf("{'drop_before_answer': true, 'times': -1}"));
-        const auto read = wait(api().get(QStringLiteral("/test/echo"), asJson));
+        const auto read = waitOrThrow(api().get(QStringLiteral("/test/echo"), asJson));
         QVERIFY(!read.status);
         QVERIFY2(m_service->requests().size() > 1, "a dropped GET was not sent again");
         m_service->reset();
@@ -480,22 +438,22 @@ private Q_SLOTS:
         ApiResponse<nlohmann::json> response;
         switch (WriteCall(call)) {
         case PostForm:
-            response = wait(api().post(echo, asJson, FormData{{QStringLiteral("content"), QStringLiteral("x")}}));
+            response = waitOrThrow(api().post(echo, asJson, FormData{{QStringLiteral("content"), QStringLiteral("x")}}));
             break;
         case PostFile:
-            response = wait(api().post(echo, asJson, FormData{{QStringLiteral("avatar"), FilePart{path, {}, {}}}}));
+            response = waitOrThrow(api().post(echo, asJson, FormData{{QStringLiteral("avatar"), FilePart{path, {}, {}}}}));
             break;
         case PostEmpty:
-            response = wait(api().post(echo, asJson));
+            response = waitOrThrow(api().post(echo, asJson));
             break;
         case Put:
-            response = wait(api().put(echo, asJson, body));
+            response = waitOrThrow(api().put(echo, asJson, body));
             break;
         case DeleteJson:
-            response = wait(api().del(echo, asJson, body));
+            response = waitOrThrow(api().del(echo, asJson, body));
             break;
         case DeleteEmpty:
-            response = wait(api().del(echo, asJson));
+            response = waitOrThrow(api().del(echo, asJson));
             break;
         }
         QVERIFY(!response.status);
@@ -506,39 +464,8 @@ private Q_SLOTS:
         // Once the service answers again, the next call goes through as usual.
         m_service->reset();
         m_service->useAsApi();
-        const auto again = wait(api().put(echo, asJson, body));
+        const auto again = waitOrThrow(api().put(echo, asJson, body));
         QVERIFY2(again.status, qPrintable(again.message));
-    }
-
-    void baseAddressJoining_data()
-    {
-        QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("plain") << QString() << QStringLiteral("/startup");
-        QTest::newRow("one trailing slash") << QStringLiteral("/") << QStringLiteral("/startup");
-        QTest::newRow("two trailing slashes") << QStringLiteral("//") << QStringLiteral("/startup");
-        QTest::newRow("doubled in path") << QString() << QStringLiteral("//startup");
-    }
-
-    void baseAddressJoining()
-    {
-        QFETCH(QString, suffix);
-        QFETCH(QString, path);
-        UrlHelper::baseUrl = m_service->baseUrl() + suffix;
-        const auto response = wait(api().get(path, asJson));
-        QVERIFY2(response.status, qPrintable(response.message));
-        QCOMPARE(onlyRequest().value(QStringLiteral("path")).toString(), QStringLiteral("/api/startup"));
-    }
-
-    void noBaseAddress()
-    {
-        UrlHelper::baseUrl.reset();
-        UrlHelper::certificatePin.reset();
-        QCOMPARE(NetworkHelper::apiBaseUrl(), QStringLiteral("/api"));
-        const auto response = wait(api().get(QStringLiteral("/startup"), asJson));
-        QVERIFY(!response.status);
-        QVERIFY(!response.message.isEmpty());
-        QCOMPARE(m_service->requests().size(), 0);
     }
 
     void messageFromData_data()

@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <chrono>
+#include <memory>
+#include <optional>
+
 namespace {
 
 GoogleSignInClient::Config testConfig(const QUrl &tokenUrl, std::chrono::milliseconds timeout)
@@ -31,6 +35,63 @@ QNetworkReply *redirectBack(const QUrl &redirect, const QString &code, const QSt
     query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
     return callListener(redirect, query);
 }
+
+// One sign-in at a time on a client of its own: where the browser was sent, and how the sign-in
+// ended.
+class SignInAttempt
+{
+public:
+    SignInAttempt(const QUrl &tokenUrl, std::chrono::milliseconds timeout,
+                  std::shared_ptr<SecureStore> secure = std::make_shared<MemorySecureStore>())
+        : client(testConfig(tokenUrl, timeout), std::move(secure))
+    {
+        client.setBrowserOpener([this](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+    }
+
+    // Starts a sign-in; true once the browser has been sent to the provider.
+    bool start()
+    {
+        opened.clear();
+        credentials.reset();
+        failed = false;
+        done = false;
+        m_running.emplace(run());
+        return QTest::qWaitFor([this] { return opened.isValid(); });
+    }
+
+    QUrlQuery asked() const { return QUrlQuery(opened); }
+    QString state() const { return asked().queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded); }
+    QUrl redirect() const { return QUrl(asked().queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)); }
+
+    // The browser coming back with this query, as a local page could send it.
+    QNetworkReply *comeBack(const QUrlQuery &query) const { return callListener(redirect(), query); }
+    // The provider's answer: the code, with this sign-in's state.
+    QNetworkReply *answer(const QString &code) const { return redirectBack(redirect(), code, state()); }
+
+    GoogleSignInClient client;
+    QUrl opened;
+    std::optional<GoogleCredentials> credentials;
+    bool failed = false;
+    bool done = false;
+
+private:
+    QCoro::Task<void> run()
+    {
+        try {
+            auto signingIn = client.signIn();
+            const std::optional<GoogleCredentials> got = co_await signingIn;
+            credentials = got;
+        } catch (const GoogleSignInError &) {
+            failed = true;
+        }
+        done = true;
+    }
+
+    std::optional<QCoro::Task<void>> m_running;
+};
 
 } // namespace
 
@@ -67,54 +128,41 @@ private Q_SLOTS:
     {
         FakeTokenServer tokens;
         auto secure = std::make_shared<MemorySecureStore>();
-        GoogleSignInClient client(testConfig(tokens.url(), std::chrono::seconds(20)), secure);
-        QUrl opened;
-        client.setBrowserOpener([&opened](const QUrl &url) {
-            opened = url;
-            return true;
-        });
-
-        std::optional<GoogleCredentials> result;
-        bool done = false;
-        auto run = [&]() -> QCoro::Task<void> {
-            result = co_await client.signIn();
-            done = true;
-        };
-        auto task = run();
-        QTRY_VERIFY(opened.isValid());
-        const QUrlQuery query(opened);
+        SignInAttempt attempt(tokens.url(), std::chrono::seconds(20), secure);
+        QVERIFY(attempt.start());
+        const QUrlQuery query = attempt.asked();
         QCOMPARE(query.queryItemValue(QStringLiteral("client_id")), QStringLiteral("client-1"));
         QCOMPARE(query.queryItemValue(QStringLiteral("response_type")), QStringLiteral("code"));
         QCOMPARE(query.queryItemValue(QStringLiteral("scope"), QUrl::FullyDecoded), QStringLiteral("openid profile email"));
         QCOMPARE(query.queryItemValue(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
         const QString challenge = query.queryItemValue(QStringLiteral("code_challenge"));
-        const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        const QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-        QCOMPARE(redirect.host(), QStringLiteral("127.0.0.1"));
-        QVERIFY(!state.isEmpty());
+        QCOMPARE(attempt.redirect().host(), QStringLiteral("127.0.0.1"));
+        QVERIFY(!attempt.state().isEmpty());
 
         // A forged answer with another state is dropped: no token request.
-        QPointer<QNetworkReply> forged = redirectBack(redirect, QStringLiteral("forged"), QStringLiteral("not-the-state"));
+        QPointer<QNetworkReply> forged = redirectBack(attempt.redirect(), QStringLiteral("forged"), QStringLiteral("not-the-state"));
         // The listener has answered (and handled) it once the reply is gone.
         QTRY_VERIFY(forged.isNull());
         QCOMPARE(tokens.requests, 0);
-        QVERIFY(!done);
+        QVERIFY(!attempt.done);
 
-        redirectBack(redirect, QStringLiteral("4/0Ab-cd"), state);
-        QTRY_VERIFY(done);
+        attempt.answer(QStringLiteral("4/0Ab-cd"));
+        QTRY_VERIFY(attempt.done);
+        QVERIFY(!attempt.failed);
         QCOMPARE(tokens.requests, 1);
         QCOMPARE(tokens.lastForm.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded), QStringLiteral("4/0Ab-cd"));
         const QByteArray verifier =
             tokens.lastForm.queryItemValue(QStringLiteral("code_verifier"), QUrl::FullyDecoded).toLatin1();
         QCOMPARE(QString::fromLatin1(Pkce::challenge(verifier)), challenge);
 
+        const std::optional<GoogleCredentials> &result = attempt.credentials;
         QVERIFY(result);
         QCOMPARE(result->accessToken, QStringLiteral("at-1"));
         QCOMPARE(result->idToken, QStringLiteral("id-1"));
         QCOMPARE(result->refreshToken, QStringLiteral("rt-1"));
         QCOMPARE(waitOrThrow(secure->read(QStringLiteral("google_id_token"))), std::optional<QString>(QStringLiteral("id-1")));
 
-        waitOrThrow(client.signOut());
+        waitOrThrow(attempt.client.signOut());
         for (const char *key : {"google_access_token", "google_id_token", "google_refresh_token"})
             QCOMPARE(waitOrThrow(secure->read(QString::fromLatin1(key))), std::nullopt);
     }
@@ -133,45 +181,25 @@ private Q_SLOTS:
     {
         QFETCH(QString, forged);
         FakeTokenServer tokens;
-        GoogleSignInClient client(testConfig(tokens.url(), std::chrono::seconds(20)), std::make_shared<MemorySecureStore>());
-        QUrl opened;
-        client.setBrowserOpener([&opened](const QUrl &url) {
-            opened = url;
-            return true;
-        });
-        bool failed = false;
-        bool done = false;
-        auto run = [&]() -> QCoro::Task<void> {
-            try {
-                auto signingIn = client.signIn();
-                const std::optional<GoogleCredentials> got = co_await signingIn;
-                Q_UNUSED(got);
-            } catch (const GoogleSignInError &) {
-                failed = true;
-            }
-            done = true;
-        };
-        auto task = run();
-        QTRY_VERIFY(opened.isValid());
-        const QUrlQuery asked(opened);
-        const QString state = asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+        SignInAttempt attempt(tokens.url(), std::chrono::seconds(20));
+        QVERIFY(attempt.start());
+        const QString state = attempt.state();
         QVERIFY(!state.isEmpty());
 
         QString text = forged;
         text.replace(QStringLiteral("STATE"), state);
-        QPointer<QNetworkReply> reply = callListener(redirect, QUrlQuery(text));
+        QPointer<QNetworkReply> reply = attempt.comeBack(QUrlQuery(text));
         QTRY_VERIFY(reply.isNull());
-        QVERIFY(!done);
+        QVERIFY(!attempt.done);
         QCOMPARE(tokens.requests, 0);
 
         // The provider's own error, with this sign-in's state, still ends it, as a failure.
         QUrlQuery denied;
         denied.addQueryItem(QStringLiteral("error"), QStringLiteral("access_denied"));
         denied.addQueryItem(QStringLiteral("state"), state);
-        callListener(redirect, denied);
-        QTRY_VERIFY(done);
-        QVERIFY(failed);
+        attempt.comeBack(denied);
+        QTRY_VERIFY(attempt.done);
+        QVERIFY(attempt.failed);
         QCOMPARE(tokens.requests, 0);
     }
 
@@ -241,54 +269,25 @@ private Q_SLOTS:
         tokens.body = body;
         // Nothing listens on the discard port.
         const QUrl tokenUrl = unreachable ? QUrl(QStringLiteral("http://127.0.0.1:9/token")) : tokens.url();
-        GoogleSignInClient client(testConfig(tokenUrl, std::chrono::hours(1)), std::make_shared<MemorySecureStore>());
-        QUrl opened;
-        client.setBrowserOpener([&opened](const QUrl &url) {
-            opened = url;
-            return true;
-        });
-        bool failed = false;
-        bool done = false;
-        auto run = [&]() -> QCoro::Task<void> {
-            try {
-                auto signingIn = client.signIn();
-                const std::optional<GoogleCredentials> got = co_await signingIn;
-                Q_UNUSED(got);
-            } catch (const GoogleSignInError &) {
-                failed = true;
-            }
-            done = true;
-        };
-        auto task = run();
-        QTRY_VERIFY(opened.isValid());
-        const QUrlQuery asked(opened);
-        const QString state = asked.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        const QUrl redirect(asked.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-        redirectBack(redirect, QStringLiteral("4/0Ab-cd"), state);
-        QTRY_VERIFY(done);
-        QVERIFY(failed);
+        SignInAttempt attempt(tokenUrl, std::chrono::hours(1));
+        QVERIFY(attempt.start());
+        attempt.answer(QStringLiteral("4/0Ab-cd"));
+        QTRY_VERIFY(attempt.done);
+        QVERIFY(attempt.failed);
         QCOMPARE(tokens.requests, unreachable ? 0 : 1);
+        if (unreachable)
+            return;
 
         // The client is free again: the next sign-in starts (and is answered).
         tokens.status = "200 OK";
         tokens.contentType = "application/json";
         tokens.body = R"({"access_token":"at-2","id_token":"id-2","expires_in":3600,"token_type":"Bearer"})";
-        if (unreachable)
-            return;
-        opened.clear();
-        std::optional<GoogleCredentials> second;
-        auto again = [&]() -> QCoro::Task<void> {
-            auto signingIn = client.signIn();
-            const std::optional<GoogleCredentials> got = co_await signingIn;
-            second = got;
-        };
-        auto next = again();
-        QTRY_VERIFY(opened.isValid());
-        const QUrlQuery askedAgain(opened);
-        redirectBack(QUrl(askedAgain.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)),
-                     QStringLiteral("4/0Ab-ef"), askedAgain.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded));
-        QTRY_VERIFY(second.has_value());
-        QCOMPARE(second->idToken, QStringLiteral("id-2"));
+        QVERIFY(attempt.start());
+        attempt.answer(QStringLiteral("4/0Ab-ef"));
+        QTRY_VERIFY(attempt.done);
+        QVERIFY(!attempt.failed);
+        QVERIFY(attempt.credentials);
+        QCOMPARE(attempt.credentials->idToken, QStringLiteral("id-2"));
     }
 };
 

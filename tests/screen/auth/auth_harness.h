@@ -1,36 +1,37 @@
 #pragma once
 
-#include "data/remote/network_helper.h"
 #include "core/bloc_effect.h"
+#include "data/local/shared_preference_helper.h"
+#include "data/local/temp_db.h"
+#include "repository/user_repository.h"
 #include "screen/auth/bloc/auth_bloc.h"
 #include "screen/home/home_routes.h"
 #include "support/manual_ui_timers.h"
-#include "support/user_fixture.h"
-#include "support/wait.h"
+#include "support/run_handler.h"
+#include "support/test_app.h"
 
 #include <QList>
 #include <QStringList>
 
 #include <memory>
 
-// An AuthBloc over a UserRepository that talks to the fake service, on a private profile; records
-// every state, every one-off effect and every sign-in (in place of going to the main page).
+// An AuthBloc over the application's own UserRepository (the program's set-up, through TestApp);
+// records every state, every one-off effect and every sign-in (in place of going to the main page).
 struct AuthHarness
 {
     // The resend countdown runs on this clock, moved by the test.
     std::shared_ptr<ManualUiTimers> clock = ManualUiTimers::install();
-    std::shared_ptr<TempDb> tempDb = std::make_shared<TempDb>();
-    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>(tempDb);
-    UserFixture user{network, tempDb};
+    std::shared_ptr<TempDb> tempDb;
+    std::shared_ptr<SharedPreferenceHelper> preferences;
+    std::shared_ptr<UserRepository> users;
     std::unique_ptr<AuthBloc> bloc;
     QList<AuthState> states;
     QStringList effects; // the one-off effects and sign-ins, in order
     int signedIn = 0;
 
-    AuthHarness()
+    explicit AuthHarness(TestApp &app)
+        : tempDb(app.get<TempDb>()), preferences(app.get<SharedPreferenceHelper>()), users(app.get<UserRepository>())
     {
-        // The repository is owned by the fixture; the bloc shares it without taking it over.
-        std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
         bloc = std::make_unique<AuthBloc>(users);
         QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
         QObject::connect(bloc.get(), &BlocBase::effect, bloc.get(), [this](const BlocEffect &e) {
@@ -56,13 +57,11 @@ struct AuthHarness
         return out;
     }
 
-    static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }
-
     // Runs the event's handler to its end.
     template <typename Event>
     void send(Event event)
     {
-        waitOrThrow(finish(bloc->on(std::move(event))));
+        runHandler(*bloc, std::move(event));
     }
 
     // "Loading", "Error: text", "OtpSent: number", … one entry per emitted state.

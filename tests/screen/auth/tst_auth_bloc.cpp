@@ -2,16 +2,14 @@
 // and the device-limit road.
 #include "screen/auth/auth_harness.h"
 #include "support/fake_service.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
+#include "support/test_app.h"
+#include "support/utf8.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QString device() { return QStringLiteral("&device_model=MacOS&android_version=1.0.0"); }
 
@@ -21,16 +19,13 @@ class TestAuthBloc : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     std::unique_ptr<AuthHarness> h;
 
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &request : m_service->requests())
-            out.append(request.toObject().value(QStringLiteral("path")).toString());
-        return out;
+        return m_service->pathsAsked({});
     }
 
     // One event built from a row: kind and up to four texts.
@@ -60,18 +55,20 @@ class TestAuthBloc : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        ConnectionChecker::setOfflineOverride(false);
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
     }
 
-    void cleanupTestCase() { ConnectionChecker::setOfflineOverride(std::nullopt); }
+    void cleanupTestCase() { m_app.reset(); }
 
+    // Each test starts signed out with nothing stored.
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
-        h = std::make_unique<AuthHarness>();
+        m_app->beforeEach();
+        m_app->forgetLocalData();
+        m_app->signOut();
+        h = std::make_unique<AuthHarness>(*m_app);
     }
 
     void cleanup() { h.reset(); }
@@ -308,7 +305,7 @@ private Q_SLOTS:
                  u("Bearer limit-key"));
         // Still signed out, nothing stored.
         QVERIFY(!h->tempDb->isLoggedIn.value());
-        QCOMPARE(h->user.preferences->getApiKey(), QString());
+        QCOMPARE(h->preferences->getApiKey(), QString());
         if (states.last().startsWith(u("DeviceLimit"))) {
             QVERIFY(h->effects.isEmpty()); // the view opens the dialog from the state
             if (devices.isArray() && !devices.toArray().isEmpty())

@@ -8,8 +8,8 @@
 #include "support/fake_service.h"
 #include "support/fake_token_server.h"
 #include "support/socket_test_server.h"
-#include "support/test_home.h"
-#include "utils/connection_checker.h"
+#include "support/test_app.h"
+#include "support/utf8.h"
 #include "utils/socket_helper.h"
 #include "utils/socket_io_client.h"
 
@@ -25,8 +25,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 using Json = nlohmann::json;
 
@@ -68,18 +66,15 @@ class TestAuthBlocForm : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     SocketTestServer m_socketServer;
     std::unique_ptr<AuthHarness> h;
     AuthBloc *bloc = nullptr;
 
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &request : m_service->requests())
-            out.append(request.toObject().value(QStringLiteral("path")).toString());
-        return out;
+        return m_service->pathsAsked({});
     }
 
     // Waits until the bloc's request ended.
@@ -101,24 +96,23 @@ class TestAuthBlocForm : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
         QVERIFY2(m_socketServer.start(), qPrintable(m_socketServer.error()));
-        ConnectionChecker::setOfflineOverride(false);
     }
 
-    void cleanupTestCase()
-    {
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
+    void cleanupTestCase() { m_app.reset(); }
 
+    // Each test starts signed out with nothing stored.
     void init()
     {
-        m_service->reset();
-        m_service->useAsApi();
+        m_app->beforeEach();
+        m_app->forgetLocalData();
+        m_app->signOut();
         m_socketServer.post(QStringLiteral("reset"));
         UrlHelper::socketUrl.reset();
-        h = std::make_unique<AuthHarness>();
+        h = std::make_unique<AuthHarness>(*m_app);
         bloc = h->bloc.get();
     }
 
@@ -415,8 +409,7 @@ private Q_SLOTS:
     {
         UrlHelper::socketUrl = m_socketServer.address();
         bloc->connectSocket();
-        std::shared_ptr<UserRepository> users(h->user.repository.get(), [](UserRepository *) {});
-        AuthBloc newer(users);
+        AuthBloc newer(h->users);
         newer.connectSocket();
         SocketIoClient *current = &SocketHelper::socket();
         bloc->dispose();

@@ -6,10 +6,12 @@
 #include "data/remote/url_helper.h"
 #include "data/local/temp_db.h"
 #include "screen/auth/bloc/auth_bloc.h"
+#include "support/account.h"
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/socket_test_server.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "utils/socket_helper.h"
 
 #include <QJsonObject>
@@ -19,8 +21,6 @@
 #include <QTest>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QQuickItem *search(QQuickItem *root, const QString &name)
 {
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         m_app->beforeEach();
         // Signed out.
-        UserFixture::signOut(*m_app->get<TempDb>());
+        signOutLocally(*m_app->get<TempDb>());
         UrlHelper::socketUrl = m_socketServer.address();
         m_window->resize(1280, 720);
     }
@@ -169,7 +169,7 @@ private Q_SLOTS:
     {
         Router::instance().go(QStringLiteral("/main"));
         runQueuedEvents();
-        UserFixture::signOut(*m_app->get<TempDb>());
+        signOutLocally(*m_app->get<TempDb>());
     }
 
     // The column is 720 wide for sign-in, 420 for sign-up, and never wider than the window less 120.

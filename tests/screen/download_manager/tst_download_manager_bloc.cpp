@@ -236,8 +236,8 @@ private Q_SLOTS:
         QSignalSpy enqueued(&b, &DownloadManagerBloc::taskEnqueued);
         auto one = b.on(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
         auto two = b.on(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
-        waitOrThrow(run_handler_detail::finish(std::move(one)));
-        waitOrThrow(run_handler_detail::finish(std::move(two)));
+        waitOrThrow(std::move(one));
+        waitOrThrow(std::move(two));
         QCOMPARE(enqueued.size(), 2);
         QVERIFY(b.state().initialized);
         QCOMPARE(b.state().enqueueTick, 2);

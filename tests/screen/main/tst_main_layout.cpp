@@ -10,6 +10,7 @@
 #include "support/test_home.h"
 #include "support/run_handler.h"
 #include "support/wait.h"
+#include "support/account.h"
 #include "screen/auth/auth_routes.h"
 #include "screen/download_manager/download_manager_routes.h"
 #include "screen/home/home_routes.h"
@@ -64,14 +65,6 @@ QStringList labels(const QList<SidebarItem> &items)
     for (const SidebarItem &item : items)
         out << item.route;
     return out;
-}
-
-void signOutLocally(TempDb &tempDb)
-{
-    tempDb.isLoggedIn.set(false);
-    tempDb.vipInfo.set(VipInfo{});
-    tempDb.username.set(QString());
-    tempDb.avatar.set(QString());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/app_window.h"
 #include "support/items.h"
 #include "support/media_server.h"
+#include "support/pixels.h"
 #include "support/screenshots.h"
 #include "support/test_home.h"
 #include "support/wait.h"
@@ -21,12 +22,6 @@
 #include <memory>
 
 namespace {
-
-bool near(QRgb pixel, QRgb expected)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) < 10 && qAbs(qGreen(pixel) - qGreen(expected)) < 10
-        && qAbs(qBlue(pixel) - qBlue(expected)) < 10;
-}
 
 constexpr QRgb kBg = 0xFF0B0B0D;
 
@@ -64,13 +59,7 @@ class TestMainScreenshot : public QObject
         return m_media.url(served).toString();
     }
 
-    QImage grab(const QString &name)
-    {
-        runQueuedEvents();
-        QImage image = m_window->grabWindow();
-        image.save(screenshotPath(name));
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage grab(const QString &name) { return grabScreenshot(m_window, name); }
 
     // Searches the visual tree: Repeater rows are not QObject children of their row.
     QQuickItem *find(const char *name) const

@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/comments/comment_threads.h"
+#include "support/bloc_wait.h"
 #include "support/effect_log.h"
 #include "support/items.h"
 #include "support/test_app.h"
@@ -100,11 +101,11 @@ class TestPostComments : public QObject
         auto *bloc = qobject_cast<PostDetailsBloc *>(page->bloc());
         if (!bloc)
             return nullptr;
-        QSignalSpy changed(bloc, &BlocBase::stateChanged);
-        while (!bloc->state().view || bloc->state().view->isDetailsLoading || bloc->state().view->isCommentsLoading) {
-            if (!changed.wait(20000))
-                return nullptr;
-        }
+        const auto settled = [bloc] {
+            return bloc->state().view && !bloc->state().view->isDetailsLoading && !bloc->state().view->isCommentsLoading;
+        };
+        if (!waitUntil(*bloc, settled))
+            return nullptr;
         runQueuedEvents();
         return bloc;
     }

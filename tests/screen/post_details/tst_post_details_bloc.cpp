@@ -5,6 +5,7 @@
 #include "support/bloc_wait.h"
 #include "support/effect_log.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "support/wait.h"
 
 #include <QDeadlineTimer>
@@ -20,28 +21,12 @@ namespace {
 constexpr int kFilm = 101;
 constexpr int kSeries = 104;
 
-Post entry(int id)
-{
-    Post post;
-    post.id = id;
-    post.title = QStringLiteral("T%1").arg(id);
-    return post;
-}
-
 QJsonArray commentPage(const QList<int> &ids)
 {
     QJsonArray out;
     for (const int id : ids)
         out.append(QJsonObject{{QStringLiteral("id"), QString::number(id)},
                                {QStringLiteral("content"), QStringLiteral("c%1").arg(id)}});
-    return out;
-}
-
-QList<int> idsOf(const QList<Comment> &comments)
-{
-    QList<int> out;
-    for (const Comment &c : comments)
-        out.append(c.id);
     return out;
 }
 
@@ -90,7 +75,7 @@ private:
     std::unique_ptr<PostDetailsBloc> open(int id)
     {
         auto bloc = std::make_unique<PostDetailsBloc>(m_videos, m_app->get<TempDb>());
-        bloc->add(LoadPostDetailsEvent{entry(id)});
+        bloc->add(LoadPostDetailsEvent{titleRecord(id)});
         return bloc;
     }
 
@@ -104,14 +89,7 @@ private:
 
     int requestsTo(const QString &path, const QString &method = {}) const
     {
-        int n = 0;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QJsonObject r = value.toObject();
-            if (r.value(QStringLiteral("path")).toString() == path
-                && (method.isEmpty() || r.value(QStringLiteral("method")).toString() == method))
-                ++n;
-        }
-        return n;
+        return m_service->timesAsked(path, method);
     }
 
     // Waits until the service has received `count` requests to each path (the answers may be held).
@@ -180,7 +158,7 @@ private Q_SLOTS:
             const auto &v = viewOf(*bloc);
             steps.append({v.details != nullptr, v.continueWatchData.has_value(), !v.isCommentsLoading});
         });
-        bloc->add(LoadPostDetailsEvent{entry(kFilm)});
+        bloc->add(LoadPostDetailsEvent{titleRecord(kFilm)});
         QVERIFY(viewOf(*bloc).isDetailsLoading);
         QVERIFY(viewOf(*bloc).isCommentsLoading);
         QCOMPARE(viewOf(*bloc).commentsPage, 0);
@@ -212,7 +190,7 @@ private Q_SLOTS:
         const auto &v = viewOf(*bloc);
         QVERIFY(!v.details);
         QCOMPARE(v.detailsError, std::optional<QString>(QStringLiteral("عنوان پیدا نشد")));
-        QCOMPARE(idsOf(v.comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(v.comments), (QList<int>{1, 2}));
 
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
         bloc->likePost(QStringLiteral("like"));
@@ -254,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(viewOf(*bloc).isCommentsLoading);
         QVERIFY(!viewOf(*bloc).commentsError);
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isCommentsLoading; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
         QCOMPARE(viewOf(*bloc).commentsPage, 1);
         QVERIFY(!viewOf(*bloc).commentsError);
 
@@ -276,7 +254,7 @@ private Q_SLOTS:
         m_service->failNext(QStringLiteral("getComments"), QJsonObject{{u"status"_s, 500}, {u"times"_s, -1}});
         bloc->loadMoreComments();
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
         QVERIFY(!viewOf(*bloc).hasMoreComments);
         QVERIFY(viewOf(*bloc).commentsError);
 
@@ -284,7 +262,7 @@ private Q_SLOTS:
         m_service->answerNext(QStringLiteral("getComments"), commentPage({3}));
         bloc->retryComments();
         QVERIFY(waitUntil(*bloc, [&] { return viewOf(*bloc).commentsPage == 2 && !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3}));
         QVERIFY(!viewOf(*bloc).commentsError);
         const QJsonObject asked = m_service->requests().last().toObject();
         QCOMPARE(asked.value(u"path"_s).toString(), u"/api/post/101/comments"_s);
@@ -340,14 +318,14 @@ private Q_SLOTS:
         bloc->loadMoreComments();
         QVERIFY(viewOf(*bloc).isLoadingMoreComments);
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2}));
         QCOMPARE(viewOf(*bloc).commentsPage, 2);
         QVERIFY(viewOf(*bloc).hasMoreComments);
 
         m_service->answerNext(QStringLiteral("getComments"), commentPage({3, 1, 4, 4}));
         bloc->loadMoreComments();
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3, 4, 4}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{1, 2, 3, 4, 4}));
         QCOMPARE(viewOf(*bloc).commentsPage, 3);
 
         m_service->failNext(QStringLiteral("getComments"), {{QStringLiteral("status"), 500}});
@@ -479,7 +457,7 @@ private Q_SLOTS:
         bloc->submitComment(QStringLiteral("سلام"));
         QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isSubmittingComment; }));
         QCOMPARE(effects.all(), QList<BlocEffect>{BlocEffect::done()});
-        QCOMPARE(idsOf(viewOf(*bloc).comments), (QList<int>{7, 1}));
+        QCOMPARE(keysOf(viewOf(*bloc).comments), (QList<int>{7, 1}));
         QCOMPARE(viewOf(*bloc).commentsPage, 1);
     }
 

@@ -45,10 +45,7 @@ class TestReportDialog : public QObject
 
     int requestsTo(const QString &path) const
     {
-        int n = 0;
-        for (const QJsonValue &entry : m_service->requests())
-            n += entry.toObject().value(u"path"_s).toString() == path ? 1 : 0;
-        return n;
+        return m_service->timesAsked(path);
     }
 
     static bool settled(const ReportCubit &cubit) { return !cubit.state().isLoadingDepartments; }

@@ -6,6 +6,7 @@
 #include "data/local/temp_db.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/watch_status_choice.h"
+#include "support/bloc_wait.h"
 #include "support/effect_log.h"
 #include "support/items.h"
 #include "support/test_app.h"
@@ -120,11 +121,8 @@ class TestWatchStatusDialog : public QObject
         post.id = 104;
         RoutePage *page = Router::instance().push(u"/post-details"_s, QVariant::fromValue(post));
         auto *bloc = qobject_cast<PostDetailsBloc *>(page->bloc());
-        QSignalSpy changed(bloc, &BlocBase::stateChanged);
-        while (!bloc->state().view || !bloc->state().view->details) {
-            if (!changed.wait(20000))
-                return nullptr;
-        }
+        if (!bloc || !waitUntil(*bloc, [bloc] { return bloc->state().view && bloc->state().view->details; }))
+            return nullptr;
         runQueuedEvents();
         return bloc;
     }

@@ -7,6 +7,7 @@
 #include "screen/profile/bloc/profile_bloc.h"
 #include "support/media_server.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "support/wait.h"
 #include "screen/home/home_routes.h"
 
@@ -26,8 +27,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QJsonObject device(const QString &name, const QString &type, bool current)
 {
@@ -102,10 +101,7 @@ class TestProfileBloc : public QObject
 
     QStringList requestedPaths() const
     {
-        QStringList paths;
-        for (const QJsonValue &entry : m_service->requests())
-            paths << entry[u"path"_s].toString();
-        return paths;
+        return m_service->pathsAsked({});
     }
 
     QString imageFile(const QString &name)

@@ -9,6 +9,7 @@
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "utils/bidi_text.h"
+#include "support/utf8.h"
 #include "support/wait.h"
 #include "screen/home/home_routes.h"
 #include "screen/profile/profile_routes.h"
@@ -25,10 +26,6 @@
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-QString u(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 class TestProfileScreen : public QObject
 {
@@ -83,10 +80,7 @@ class TestProfileScreen : public QObject
     }
     QStringList paths() const
     {
-        QStringList out;
-        for (const QJsonValue &entry : m_service->requests())
-            out << entry[u"path"_s].toString();
-        return out;
+        return m_service->pathsAsked({});
     }
 
     // The page freshly opened and loaded.

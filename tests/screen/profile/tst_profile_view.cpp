@@ -1,16 +1,13 @@
 // What the account page computes for its views: the presets a stored value marks and what a tap
 // stores, the subscription ring and countdown, the folder dialog's start, the TV code's spaces.
 #include "screen/profile/profile_view.h"
+#include "support/utf8.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-QString u(const char *text) { return QString::fromUtf8(text); }
-} // namespace
 
 class TestProfileView : public QObject
 {

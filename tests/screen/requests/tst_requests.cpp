@@ -7,6 +7,7 @@
 #include "support/effect_log.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "support/wait.h"
 
 #include <QJsonArray>
@@ -23,8 +24,6 @@ QJsonObject requestJson(int id, const QString &title, const QString &postId, con
             {QStringLiteral("post_id"), postId}, {QStringLiteral("status"), status},
             {QStringLiteral("message"), QString()}, {QStringLiteral("created_at"), QStringLiteral("1403/09/01")}};
 }
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 } // namespace
 

@@ -68,11 +68,8 @@ class TestSearch : public QObject
     QList<QUrlQuery> searches() const
     {
         QList<QUrlQuery> out;
-        for (const QJsonValue &value : m_service->requests()) {
-            const QJsonObject request = value.toObject();
-            if (request.value(QStringLiteral("path")).toString() == QLatin1String("/api/advanced_search"))
-                out.append(QUrlQuery(request.value(QStringLiteral("raw_query")).toString()));
-        }
+        for (const QString &query : m_service->queriesAsked(QStringLiteral("/api/advanced_search")))
+            out.append(QUrlQuery(query));
         return out;
     }
 

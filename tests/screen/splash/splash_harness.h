@@ -1,23 +1,21 @@
 #pragma once
 
-#include "data/remote/network_helper.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/url_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
+#include "data/local/shared_preference_helper.h"
+#include "data/local/temp_db.h"
 #include "repository/app_repository.h"
 #include "repository/url_repository.h"
+#include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "screen/home/home_routes.h"
 #include "screen/splash/bloc/splash_bloc.h"
-#include "support/user_fixture.h"
-#include "support/wait.h"
+#include "support/run_handler.h"
+#include "support/test_app.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
 
 #include <memory>
-#include <type_traits>
 
 // The start-up answer of the fake service with another version record.
 inline QJsonObject startupAnswer(const QJsonObject &version)
@@ -29,57 +27,54 @@ inline QJsonObject startupAnswer(const QJsonObject &version)
                                                 {QStringLiteral("result"), result}}}};
 }
 
-// A bloc over repositories that talk to the fake service, on a private profile.
+// A splash bloc over the application's own services (the program's set-up, through TestApp), with
+// what it emits recorded.
 struct Harness
 {
-    std::shared_ptr<TempDb> tempDb = std::make_shared<TempDb>();
-    std::shared_ptr<NetworkHelper> network = std::make_shared<NetworkHelper>(tempDb);
-    UserFixture user{network, tempDb};
-    std::shared_ptr<AppRepository> app;
-    std::shared_ptr<VideoRepository> video;
-    std::shared_ptr<UrlRepository> urls;
+    std::shared_ptr<TempDb> tempDb;
+    std::shared_ptr<SharedPreferenceHelper> preferences;
     std::shared_ptr<SplashBloc> bloc;
     QList<SplashState> states;
     QStringList effects; // the one-off signals, in order
 
-    Harness()
+    explicit Harness(TestApp &app)
+        : tempDb(app.get<TempDb>()), preferences(app.get<SharedPreferenceHelper>()), m_app(app)
     {
-        app = std::make_shared<AppRepository>(std::make_shared<AppApiService>(network), user.preferences, tempDb);
-        video = std::make_shared<VideoRepository>(std::make_shared<VideoApiService>(network), user.db->watchDao(),
-                                                  user.db->watchedEpisodeDao(), user.db->watchedMovieDao(),
-                                                  user.db->watchingEpisodeDao(), tempDb);
-        urls = std::make_shared<UrlRepository>(std::make_shared<UrlApiService>(network), user.preferences);
     }
 
+    // A new bloc, made as the set-up makes the program's own.
     void makeBloc()
     {
-        // UserRepository is owned by the fixture; the bloc shares it without taking it over.
-        std::shared_ptr<UserRepository> users(user.repository.get(), [](UserRepository *) {});
-        bloc = std::make_shared<SplashBloc>(app, video, urls, users, tempDb);
-        QObject::connect(bloc.get(), &BlocBase::stateChanged, bloc.get(), [this] { states.append(bloc->state()); });
-        QObject::connect(bloc.get(), &BlocBase::effect, bloc.get(), [this](const BlocEffect &e) {
+        watch(std::make_shared<SplashBloc>(m_app.get<AppRepository>(), m_app.get<VideoRepository>(),
+                                           m_app.get<UrlRepository>(), m_app.get<UserRepository>(), tempDb));
+    }
+
+    // The program's own bloc, which the splash page shows.
+    void useAppBloc() { watch(m_app.get<SplashBloc>()); }
+
+    // Records what that bloc emits from now on, until the harness goes or watches another.
+    void watch(std::shared_ptr<SplashBloc> watched)
+    {
+        bloc = std::move(watched);
+        m_listening = std::make_unique<QObject>();
+        QObject::connect(bloc.get(), &BlocBase::stateChanged, m_listening.get(), [this] { states.append(bloc->state()); });
+        QObject::connect(bloc.get(), &BlocBase::effect, m_listening.get(), [this](const BlocEffect &e) {
             effects.append(e.kind == BlocEffectKinds::Navigate && e.route == RoutePath::kMain ? QStringLiteral("main")
                                                                                                : QStringLiteral("other"));
         });
-        QObject::connect(bloc.get(), &SplashBloc::updateOffered, bloc.get(), [this] { effects.append(QStringLiteral("update")); });
-        QObject::connect(bloc.get(), &SplashBloc::installerDownloaded, bloc.get(),
+        QObject::connect(bloc.get(), &SplashBloc::updateOffered, m_listening.get(),
+                         [this] { effects.append(QStringLiteral("update")); });
+        QObject::connect(bloc.get(), &SplashBloc::installerDownloaded, m_listening.get(),
                          [this](const QString &path) { effects.append(QStringLiteral("installer ") + path); });
-        QObject::connect(bloc.get(), &SplashBloc::downloadFailed, bloc.get(),
+        QObject::connect(bloc.get(), &SplashBloc::downloadFailed, m_listening.get(),
                          [this](const QString &message) { effects.append(QStringLiteral("failed ") + message); });
     }
-
-    // A task that ends with the handler.
-    static QCoro::Task<void> finish(BlocTask<> task) { co_await task; }
 
     // Runs the event's handler to its end.
     template <typename Event>
     void send(Event event)
     {
-        if constexpr (std::is_void_v<decltype(bloc->on(std::move(event)))>) {
-            bloc->on(std::move(event));
-        } else {
-            waitOrThrow(finish(bloc->on(std::move(event))));
-        }
+        runHandler(*bloc, std::move(event));
     }
 
     QList<SplashState::Kind> kinds() const
@@ -98,5 +93,10 @@ struct Harness
         }
         return out;
     }
+
+private:
+    TestApp &m_app;
+    // Ends the recording with the harness: the program's bloc outlives it.
+    std::unique_ptr<QObject> m_listening;
 };
 

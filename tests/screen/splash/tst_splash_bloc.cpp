@@ -1,22 +1,14 @@
 #include "config/deployment.h"
 #include "screen/splash/bloc/splash_bloc.h"
 
-#include "data/remote/network_helper.h"
 #include "data/local/temp_db.h"
-#include "data/remote/api_service/app_api_service.h"
-#include "data/remote/api_service/url_api_service.h"
-#include "data/remote/api_service/video_api_service.h"
 #include "data/remote/url_helper.h"
-#include "repository/app_repository.h"
-#include "repository/url_repository.h"
-#include "repository/video_repository.h"
 #include "support/fake_service.h"
-#include "support/test_home.h"
+#include "support/run_handler.h"
+#include "support/test_app.h"
 #include "support/update_server.h"
-#include "support/user_fixture.h"
 #include "support/wait.h"
 #include "screen/splash/splash_harness.h"
-#include "utils/connection_checker.h"
 #include "utils/update_helper.h"
 
 #include <QCoreApplication>
@@ -50,31 +42,16 @@ class TestSplashBloc : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     UpdateServer m_updates;
     QString m_updatesBase;
     std::unique_ptr<Harness> h;
 
-    QStringList apiPaths() const
-    {
-        QStringList out;
-        for (const QJsonValue &entry : m_service->requests()) {
-            const QString path = entry[QStringLiteral("path")].toString();
-            if (path.startsWith(QLatin1String("/api/")))
-                out.append(path);
-        }
-        return out;
-    }
-    int configRequests() const
-    {
-        int n = 0;
-        for (const QJsonValue &entry : m_service->requests())
-            n += entry[QStringLiteral("path")].toString().startsWith(QLatin1String("/config/")) ? 1 : 0;
-        return n;
-    }
+    QStringList apiPaths() const { return m_service->pathsAsked(QStringLiteral("/api/")); }
+    int configRequests() const { return int(m_service->pathsAsked(QStringLiteral("/config/")).size()); }
 
-    void storeConfiguration() { waitOrThrow(h->user.preferences->setUrlData(m_service->configText())); }
+    void storeConfiguration() { waitOrThrow(h->preferences->setUrlData(m_service->configText())); }
 
     // Runs the start-up with an answer that offers `link` as the installer, and checks it succeeded.
     void reachSuccess(const QString &link)
@@ -97,9 +74,9 @@ class TestSplashBloc : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        ConnectionChecker::setOfflineOverride(false);
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
 
         QVERIFY(m_updates.start());
         m_updatesBase = m_updates.base();
@@ -109,17 +86,24 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         h.reset();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
+        m_app.reset();
         SplashBloc::setUrlOpener({});
     }
 
     void init()
     {
-        m_service->reset();
+        // A first start, signed out: no stored configuration or account, no address yet, no run's
+        // values left by the test before.
+        m_app->beforeEach();
+        m_app->forgetLocalData();
+        m_app->signOut();
+        const auto tempDb = m_app->get<TempDb>();
+        tempDb->departments.clear();
+        tempDb->supportLink.clear();
         UrlHelper::reset();
         // Newer than the fake service's default version: no update unless a test scripts one.
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
-        h = std::make_unique<Harness>();
+        h = std::make_unique<Harness>(*m_app);
     }
 
     void cleanup()
@@ -258,8 +242,8 @@ private Q_SLOTS:
 
         storeConfiguration();
         if (!token.isEmpty()) {
-            waitOrThrow(h->user.preferences->setApiKey(token));
-            waitOrThrow(h->user.preferences->setUsername(QStringLiteral("sara_m")));
+            waitOrThrow(h->preferences->setApiKey(token));
+            waitOrThrow(h->preferences->setUsername(QStringLiteral("sara_m")));
         }
         if (!failing.isEmpty())
             m_service->failNext(failing, serverError());
@@ -440,7 +424,7 @@ private Q_SLOTS:
     void resetCancelsARunningDownload()
     {
         reachSuccess(m_updatesBase + QStringLiteral("/slow/app.dmg"));
-        auto running = Harness::finish(h->bloc->on(StartAppUpdateDownload{}));
+        auto running = asTask(h->bloc->on(StartAppUpdateDownload{}));
         QTRY_VERIFY(h->bloc->state().download.received > 0);
 
         // A second start while downloading is ignored.
@@ -468,7 +452,7 @@ private Q_SLOTS:
         h->send(AppUpdateDownloadProgress{10, 100});
         QVERIFY(h->states.isEmpty());
         h.reset();
-        h = std::make_unique<Harness>();
+        h = std::make_unique<Harness>(*m_app);
 
         reachSuccess(QString());
         // Idle: taken.
@@ -524,7 +508,7 @@ private Q_SLOTS:
     void missingInstallerIsReported()
     {
         h->makeBloc();
-        const QString missing = m_home.path() + QStringLiteral("/nothing.dmg");
+        const QString missing = m_app->home() + QStringLiteral("/nothing.dmg");
         try {
             waitOrThrow(h->bloc->openInstallerAndExit(missing));
             QFAIL("no failure");
@@ -542,7 +526,7 @@ private Q_SLOTS:
     void openerFailureTellsTheGenericText()
     {
         h->makeBloc();
-        const QString installer = m_home.path() + QStringLiteral("/installer.dmg");
+        const QString installer = m_app->home() + QStringLiteral("/installer.dmg");
         QFile file(installer);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();

@@ -4,16 +4,16 @@
 #include "data/local/temp_db.h"
 #include "data/remote/url_helper.h"
 #include "screen/splash/splash_harness.h"
+#include "screen/splash/splash_routes.h"
 #include "support/app_window.h"
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/fake_service.h"
-#include "support/test_home.h"
+#include "support/test_app.h"
 #include "support/update_server.h"
 #include "support/wait.h"
-#include "utils/connection_checker.h"
+#include "support/pixels.h"
 #include "utils/deep_link_handler.h"
-#include "utils/locator.h"
 #include "utils/update_helper.h"
 
 #include <QCoreApplication>
@@ -28,30 +28,16 @@
 
 namespace {
 
-bool near(QRgb pixel, QRgb expected, int tolerance = 12)
-{
-    return qAbs(qRed(pixel) - qRed(expected)) < tolerance && qAbs(qGreen(pixel) - qGreen(expected)) < tolerance
-        && qAbs(qBlue(pixel) - qBlue(expected)) < tolerance;
-}
-
-int differingPixels(const QImage &image, const QRect &rect, QRgb page)
-{
-    int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ink += near(image.pixel(x, y), page) ? 0 : 1;
-    return ink;
-}
-
 // Visible on screen: itself and every ancestor.
 bool shown(QQuickItem *item)
 {
     return item && item->isVisible();
 }
 
+// Where the item is drawn, in whole window pixels.
 QRect sceneRect(QQuickItem *item)
 {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+    return AppWindow::sceneRect(item).toAlignedRect();
 }
 
 } // namespace
@@ -60,11 +46,10 @@ class TestSplashScreen : public QObject
 {
     Q_OBJECT
 
-    TestHome m_home;
-    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<TestApp> m_app;
+    FakeService *m_service = nullptr;
     UpdateServer m_updates;
     QString m_updatesBase;
-    std::unique_ptr<AppWindow> m_app;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<Harness> h;
     QStringList m_opened;
@@ -72,31 +57,24 @@ class TestSplashScreen : public QObject
 
     QQuickItem *find(const char *name) const { return findItem(m_window->contentItem(), QString::fromLatin1(name)); }
 
-    QImage grab(const QString &name)
-    {
-        runQueuedEvents();
-        QImage image = m_window->grabWindow();
-        image.save(screenshotPath(name));
-        return image.convertToFormat(QImage::Format_RGB32);
-    }
+    QImage grab(const QString &name) { return grabScreenshot(m_window, name); }
 
     void click(QQuickItem *item)
     {
         QVERIFY(clickCentre(item));
     }
 
-    // A fresh bloc in the locator and a new splash page showing it.
+    // The window opened at the splash, which shows the program's own bloc, fresh with this test's
+    // application.
     void openSplash(bool storedConfiguration = true)
     {
-        h = std::make_unique<Harness>();
+        h = std::make_unique<Harness>(*m_app);
         if (storedConfiguration)
-            waitOrThrow(h->user.preferences->setUrlData(m_service->configText()));
-        h->makeBloc();
-        locator().reset();
-        locator().registerSingleton<SplashBloc>(h->bloc);
-        // The pages made behind the splash read the harness' run's values.
-        locator().registerSingleton(h->tempDb);
-        Router::instance().go(QStringLiteral("/splash"));
+            waitOrThrow(h->preferences->setUrlData(m_service->configText()));
+        h->useAppBloc();
+        const bool opened = m_app->openWindow(RoutePath::kSplash);
+        m_window = m_app->ui().window.get();
+        QVERIFY(opened);
     }
 
     void offerUpdate(int requiredVersion, const QString &link)
@@ -112,9 +90,6 @@ class TestSplashScreen : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_service = std::make_unique<FakeService>();
-        QVERIFY(m_service->isRunning());
-        ConnectionChecker::setOfflineOverride(false);
         QVERIFY(m_updates.start());
         m_updatesBase = m_updates.base();
         m_updates.trustInThisProcess();
@@ -125,26 +100,16 @@ private Q_SLOTS:
         });
         AppUpdateHelper::setExit([this](int status) { m_exits.append(status); });
         QCoreApplication::setApplicationVersion(QStringLiteral("100"));
-
-        // The shell made behind the splash reads the run's values where the program's set-up leaves them.
-        locator().registerSingleton(std::make_shared<TempDb>());
-        m_app = std::make_unique<AppWindow>();
-        m_window = m_app->window.get();
-        QTRY_VERIFY(m_app->ready());
-        // The application starts at the splash.
-        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/splash"));
     }
 
-    void cleanupTestCase()
-    {
-        locator().reset();
-        h.reset();
-        ConnectionChecker::setOfflineOverride(std::nullopt);
-    }
-
+    // Each test starts the application afresh (its splash bloc starts once), signed out, with no
+    // address but the stored configuration's.
     void init()
     {
-        m_service->reset();
+        m_app = std::make_unique<TestApp>(TestApp::Options{{}, QString()});
+        QVERIFY(m_app->ready());
+        m_service = &m_app->service();
+        m_app->signOut();
         UrlHelper::reset();
         m_opened.clear();
         m_exits.clear();
@@ -154,6 +119,9 @@ private Q_SLOTS:
     {
         if (h && h->bloc)
             h->send(ResetAppUpdateDownload{});
+        h.reset();
+        m_window = nullptr;
+        m_app.reset();
     }
 
     void showsSpinnerThenHandsOverToMain()
@@ -167,12 +135,12 @@ private Q_SLOTS:
         const QImage image = grab(QStringLiteral("splash_loading.png"));
         QCOMPARE(image.width(), 1280);
         // Black page, the logo in the middle, the spinner's white disc near the bottom.
-        QVERIFY(near(image.pixel(20, 20), 0xFF000000));
-        QVERIFY(differingPixels(image, QRect(640 - 100, 360 - 100, 200, 200), 0xFF000000) > 5000);
+        QVERIFY(near(image.pixel(20, 20), 0xFF000000, 12));
+        QVERIFY(inkIn(image, QRect(640 - 100, 360 - 100, 200, 200), 0xFF000000, 12) > 5000);
         const QRect spinner = sceneRect(find("splashSpinnerArea"));
         QCOMPARE(spinner.size(), QSize(164, 164));
         QVERIFY(spinner.bottom() > 720 - 240);
-        QVERIFY(differingPixels(image, spinner, 0xFF000000) > 500);
+        QVERIFY(inkIn(image, spinner, 0xFF000000, 12) > 500);
         // The version name at the very bottom.
         QCOMPARE(find("splashVersion")->property("text").toString(), QStringLiteral("100"));
 
@@ -198,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(card.contains(QPoint(640, 360)));
         // Right to left: the update button first, at the right; skip at the left.
         QVERIFY(sceneRect(find("updateButton")).center().x() > sceneRect(find("skipButton")).center().x());
-        QVERIFY(differingPixels(image, sceneRect(find("updateButton")), 0xFF000000) > 1000);
+        QVERIFY(inkIn(image, sceneRect(find("updateButton")), 0xFF000000, 12) > 1000);
         // Stays on the splash until the user decides.
         runQueuedEvents();
         QCOMPARE(Router::instance().path(), QStringLiteral("/splash"));
@@ -298,8 +266,8 @@ private Q_SLOTS:
         const QRect downloads = sceneRect(find("offlineDownloadsButton"));
         QVERIFY(support.left() > downloads.right());
         QVERIFY(near(image.pixel(downloads.left() + 8, downloads.center().y()), 0xFF29B6F6, 40)
-                || differingPixels(image, downloads, 0xFF000000) > downloads.width() * downloads.height() / 2);
-        QVERIFY(differingPixels(image, sceneRect(find("offlineTitle")), image.pixel(card.left() + 4, card.center().y())) > 100);
+                || inkIn(image, downloads, 0xFF000000, 12) > downloads.width() * downloads.height() / 2);
+        QVERIFY(inkIn(image, sceneRect(find("offlineTitle")), image.pixel(card.left() + 4, card.center().y()), 12) > 100);
 
         // The support link is known only after a successful start-up call: nothing opens.
         QStringList seen;

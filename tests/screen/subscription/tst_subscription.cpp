@@ -10,6 +10,7 @@
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "support/wait.h"
 #include "utils/url_launcher.h"
 
@@ -24,8 +25,6 @@
 #include <QTest>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QJsonObject planJson(int id, const QString &name, int price, int discount, const QString &days, bool isDefault)
 {
@@ -80,10 +79,7 @@ class TestSubscription : public QObject
 
     int requestsTo(const QString &path) const
     {
-        int count = 0;
-        for (const QJsonValue &entry : m_service->requests())
-            count += entry.toObject().value(QStringLiteral("path")).toString() == path ? 1 : 0;
-        return count;
+        return m_service->timesAsked(path);
     }
 
     // The forms of the payment requests, "name=value|…".

@@ -12,6 +12,7 @@
 #include "support/items.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
+#include "support/utf8.h"
 #include "support/wait.h"
 #include "utils/url_launcher.h"
 #include "screen/tickets/tickets_routes.h"
@@ -27,8 +28,6 @@
 #include <functional>
 
 namespace {
-
-QString u(const char *text) { return QString::fromUtf8(text); }
 
 QJsonObject ticketJson(int id, const QJsonValue &title, const QString &status = QStringLiteral("باز"))
 {
@@ -90,10 +89,7 @@ class TestTickets : public QObject
 
     int requestsTo(const QString &path) const
     {
-        int count = 0;
-        for (const QJsonValue &entry : m_service->requests())
-            count += entry.toObject().value(QStringLiteral("path")).toString() == path ? 1 : 0;
-        return count;
+        return m_service->timesAsked(path);
     }
 
     void click(QQuickItem *item)

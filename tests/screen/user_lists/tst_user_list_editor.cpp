@@ -9,6 +9,7 @@
 #include "repository/user_repository.h"
 #include "support/effect_log.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "screen/user_lists/user_lists_routes.h"
 
 #include <QJsonArray>
@@ -22,22 +23,6 @@ namespace {
 
 using Ids = QList<qint64>;
 using Plan = UserListEditorBloc::SyncPlan;
-
-Post post(int id)
-{
-    Post p;
-    p.id = id;
-    p.title = QStringLiteral("T%1").arg(id);
-    return p;
-}
-
-QList<Post> posts(const QList<int> &keys)
-{
-    QList<Post> out;
-    for (const int key : keys)
-        out.append(post(key));
-    return out;
-}
 
 UserList list(int id, const QString &title)
 {
@@ -189,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, selected);
         QFETCH(Ids, initial);
         QFETCH(Plan, plan);
-        QCOMPARE(UserListEditorBloc::planSync(posts(selected), initial), plan);
+        QCOMPARE(UserListEditorBloc::planSync(titleRecords(selected), initial), plan);
     }
 
     void createdIdResolution_data()
@@ -219,9 +204,9 @@ private Q_SLOTS:
         EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("  Weekend  "));
         bloc->changeContent(QStringLiteral(" calm films "));
-        bloc->addPost(post(101));
-        bloc->addPost(post(104));
-        bloc->addPost(post(101)); // already there
+        bloc->addPost(titleRecord(101));
+        bloc->addPost(titleRecord(104));
+        bloc->addPost(titleRecord(101)); // already there
         QCOMPARE(bloc->state().selectedPosts.size(), 2);
         m_service->answerNext(QStringLiteral("user_lists"),
                               QJsonArray{listJson(60, QStringLiteral("Weekend")), listJson(61, QStringLiteral("Weekend")),
@@ -257,8 +242,8 @@ private Q_SLOTS:
         auto bloc = editor(UserListEditorArgs::create());
         EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("Late"));
-        bloc->addPost(post(101));
-        bloc->addPost(post(102));
+        bloc->addPost(titleRecord(101));
+        bloc->addPost(titleRecord(102));
 
         m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(5, QStringLiteral("Other"))});
         QVERIFY(save(*bloc));
@@ -310,7 +295,7 @@ private Q_SLOTS:
         auto bloc = editor(UserListEditorArgs::create());
         EffectLog effects(bloc.get());
         bloc->changeTitle(QStringLiteral("Late"));
-        bloc->addPost(post(101));
+        bloc->addPost(titleRecord(101));
         m_service->answerNext(QStringLiteral("user_lists"), QJsonArray{listJson(5, QStringLiteral("Other"))});
         QVERIFY(save(*bloc));
         QCOMPARE(effects.messages().size(), 1);
@@ -355,7 +340,7 @@ private Q_SLOTS:
 
         bloc->removePost(104);
         bloc->removePost(105);
-        bloc->addPost(post(106));
+        bloc->addPost(titleRecord(106));
         m_service->answerNext(QStringLiteral("user_list_update"), QJsonValue());
         m_service->answerNext(QStringLiteral("user_list_remove_post"), QJsonValue());
         m_service->refuseNext(QStringLiteral("user_list_remove_post"), QString::fromUtf8("حذف ممکن نشد"));

@@ -8,6 +8,7 @@
 #include "support/effect_log.h"
 #include "support/items.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "screen/watch_status/watch_status_routes.h"
 
 #include <QAbstractItemModelTester>
@@ -24,22 +25,6 @@ QJsonObject title(int id, const QString &faTitle = {})
 {
     return {{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T%1").arg(id)},
             {QStringLiteral("fa_title"), faTitle}};
-}
-
-QJsonArray titles(int from, int to)
-{
-    QJsonArray out;
-    for (int id = from; id <= to; ++id)
-        out.append(title(id, QString::fromUtf8("عنوان %1").arg(id)));
-    return out;
-}
-
-QList<int> ids(const WatchStatusBloc &bloc)
-{
-    QList<int> out;
-    for (const Post &post : bloc.model().items())
-        out.append(post.id);
-    return out;
 }
 
 // Tells the test when an answer to a removal arrived, whether or not the bloc then uses it.
@@ -127,7 +112,7 @@ private Q_SLOTS:
         WatchStatusBloc bloc(users());
         QAbstractItemModelTester tester(bloc.itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(bloc.state().filter, Shelf::notWatched);
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(1, 20));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(1, 20)));
         bloc.loadShelf(int(Shelf::watched));
         QCOMPARE(bloc.state().filter, Shelf::watched);
         QVERIFY(bloc.state().isLoading());
@@ -145,17 +130,17 @@ private Q_SLOTS:
         QCOMPARE(bloc.state().filter, Shelf::watching);
         QCOMPARE(bloc.state().message, QString::fromUtf8("قفسه در دسترس نیست"));
 
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(30, 48));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(30, 48)));
         bloc.selectFilter(int(Shelf::watching));
         QTRY_VERIFY(bloc.state().isSuccess());
-        QCOMPARE(ids(bloc).size(), 19);
+        QCOMPARE(keysOf(bloc).size(), 19);
         QVERIFY(!bloc.state().hasMore); // 19 end the shelf
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/")).mid(1),
                  (QStringList{QStringLiteral("/api/watch_status_posts/watching"),
                               QStringLiteral("/api/watch_status_posts/watching")}));
 
         // Load without a shelf reloads the selected one.
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(1, 2));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(1, 2)));
         bloc.load();
         QTRY_VERIFY(bloc.state().isSuccess());
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/")).last(),
@@ -172,7 +157,7 @@ private Q_SLOTS:
     void removal()
     {
         QFETCH(bool, refused);
-        auto bloc = loaded(Shelf::watching, titles(103, 104));
+        auto bloc = loaded(Shelf::watching, titlePage(range(103, 104)));
         QVERIFY(bloc);
         EffectLog effects(bloc.get());
         if (refused)
@@ -181,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(bloc->state().deletingId == 103);
         bloc->remove(104); // one at a time
         QTRY_VERIFY(!bloc->state().isDeleting());
-        QCOMPARE(ids(*bloc), refused ? (QList<int>{103, 104}) : QList<int>{104});
+        QCOMPARE(keysOf(*bloc), refused ? (QList<int>{103, 104}) : QList<int>{104});
         QCOMPARE(effects.all(), refused ? QList<BlocEffect>{BlocEffect::message(QString::fromUtf8("حذف ممکن نشد"), true)}
                                         : QList<BlocEffect>{});
         QCOMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/watching/")),
@@ -199,7 +184,7 @@ private Q_SLOTS:
     void removalAnsweredAfterTheShelfChanged()
     {
         QFETCH(bool, refused);
-        auto bloc = loaded(Shelf::notWatched, titles(1, 5));
+        auto bloc = loaded(Shelf::notWatched, titlePage(range(1, 5)));
         QVERIFY(bloc);
         if (refused)
             m_service->refuseNext(QStringLiteral("user_watch_status_delete"), QString::fromUtf8("خطا"), QStringLiteral("del"));
@@ -208,10 +193,10 @@ private Q_SLOTS:
         bloc->remove(3);
         QTRY_COMPARE(pathsAsked(QStringLiteral("/api/watch_status_posts/not_watched/3")).size(), 1);
 
-        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titles(3, 4));
+        m_service->answerNext(QStringLiteral("user_watch_status_posts"), titlePage(range(3, 4)));
         bloc->selectFilter(int(Shelf::watched));
         QTRY_VERIFY(bloc->state().isSuccess());
-        QCOMPARE(ids(*bloc), (QList<int>{3, 4}));
+        QCOMPARE(keysOf(*bloc), (QList<int>{3, 4}));
 
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
         EffectLog effects(bloc.get());
@@ -220,7 +205,7 @@ private Q_SLOTS:
         // The answer may arrive while release() waits for the service.
         QVERIFY(!answered.isEmpty() || answered.wait(20000));
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(ids(*bloc), (QList<int>{3, 4}));
+        QCOMPARE(keysOf(*bloc), (QList<int>{3, 4}));
         QCOMPARE(bloc->state().filter, Shelf::watched);
         QVERIFY(!bloc->state().isDeleting());
         QVERIFY(effects.all().isEmpty());

@@ -6,6 +6,7 @@
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "core/widgets/post_card.h"
 #include "support/test_app.h"
+#include "support/titles.h"
 #include "screen/watchlist/watchlist_routes.h"
 
 #include <QAbstractItemModelTester>
@@ -14,29 +15,6 @@
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTest>
-
-namespace {
-
-using Ids = QList<int>;
-
-QJsonArray pageOf(const Ids &ids)
-{
-    QJsonArray out;
-    for (const int id : ids)
-        out.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), QStringLiteral("T%1").arg(id)},
-                               {QStringLiteral("fa_title"), QString::fromUtf8("عنوان %1").arg(id)}});
-    return out;
-}
-
-Ids ids(const WatchlistBloc &bloc)
-{
-    Ids out;
-    for (const Post &post : bloc.model().items())
-        out.append(post.id);
-    return out;
-}
-
-} // namespace
 
 class TestWatchlist : public QObject
 {
@@ -49,10 +27,10 @@ class TestWatchlist : public QObject
 
     QStringList pathsAsked(const QString &prefix) const { return m_service->pathsAsked(prefix); }
 
-    std::unique_ptr<WatchlistBloc> loaded(const Ids &first)
+    std::unique_ptr<WatchlistBloc> loaded(const Keys &first)
     {
         auto bloc = std::make_unique<WatchlistBloc>(m_videos);
-        m_service->answerNext(QStringLiteral("getWatchList"), pageOf(first));
+        m_service->answerNext(QStringLiteral("getWatchList"), titlePage(first));
         bloc->load();
         if (!QTest::qWaitFor([&] { return bloc->state().isSuccess(); }, 20000))
             return nullptr;
@@ -61,11 +39,11 @@ class TestWatchlist : public QObject
 
     // Scripts the answers of one clear-all: each pass is the first page it gets, then its removals
     // (refused from `refuseAt`, counted over all removals, -1 for none).
-    void script(const QList<Ids> &passes, int refuseAt = -1)
+    void script(const QList<Keys> &passes, int refuseAt = -1)
     {
         int removal = 0;
-        for (const Ids &pass : passes) {
-            m_service->answerNext(QStringLiteral("getWatchList"), pageOf(pass));
+        for (const Keys &pass : passes) {
+            m_service->answerNext(QStringLiteral("getWatchList"), titlePage(pass));
             for (int i = 0; i < pass.size(); ++i, ++removal) {
                 if (removal == refuseAt) {
                     m_service->refuseNext(QStringLiteral("updateWatchList"), QString::fromUtf8("حذف نشد"));
@@ -104,34 +82,34 @@ private Q_SLOTS:
     // What one clear-all comes to, from the list 1..5 on screen.
     void clearAll_data()
     {
-        QTest::addColumn<QList<Ids>>("passes");   // the first page each pass gets
+        QTest::addColumn<QList<Keys>>("passes");   // the first page each pass gets
         QTest::addColumn<int>("refuseAt");        // the removal refused, -1 for none
         QTest::addColumn<bool>("pageRefused");    // the last page request is refused instead
-        QTest::addColumn<Ids>("reloaded");        // the first page fetched again after a partial clear
-        QTest::addColumn<Ids>("after");
+        QTest::addColumn<Keys>("reloaded");        // the first page fetched again after a partial clear
+        QTest::addColumn<Keys>("after");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("isError");
         QTest::addColumn<int>("removals");        // removal requests sent
 
         const QString cleared = WatchlistBloc::clearedText();
         QTest::newRow("several passes, then an empty page")
-            << QList<Ids>{{1, 2, 3}, {4, 5}, {}} << -1 << false << Ids{} << Ids{} << cleared << false << 5;
+            << QList<Keys>{{1, 2, 3}, {4, 5}, {}} << -1 << false << Keys{} << Keys{} << cleared << false << 5;
         QTest::newRow("the first page request fails: the list stays")
-            << QList<Ids>{} << -1 << true << Ids{} << Ids{1, 2, 3, 4, 5} << QString::fromUtf8("سرور پاسخ نداد") << true << 0;
+            << QList<Keys>{} << -1 << true << Keys{} << Keys{1, 2, 3, 4, 5} << QString::fromUtf8("سرور پاسخ نداد") << true << 0;
         QTest::newRow("the third removal fails: the first page again")
-            << QList<Ids>{{1, 2, 3, 4, 5}} << 2 << false << Ids{3, 4, 5} << Ids{3, 4, 5} << QString::fromUtf8("حذف نشد")
+            << QList<Keys>{{1, 2, 3, 4, 5}} << 2 << false << Keys{3, 4, 5} << Keys{3, 4, 5} << QString::fromUtf8("حذف نشد")
             << true << 3;
         QTest::newRow("mended: a pass with nothing new stops the clearing")
-            << QList<Ids>{{1, 2}, {1, 2}} << -1 << false << Ids{1, 2} << Ids{1, 2} << WatchlistBloc::clearStalledText()
+            << QList<Keys>{{1, 2}, {1, 2}} << -1 << false << Keys{1, 2} << Keys{1, 2} << WatchlistBloc::clearStalledText()
             << true << 2;
     }
     void clearAll()
     {
-        QFETCH(QList<Ids>, passes);
+        QFETCH(QList<Keys>, passes);
         QFETCH(int, refuseAt);
         QFETCH(bool, pageRefused);
-        QFETCH(Ids, reloaded);
-        QFETCH(Ids, after);
+        QFETCH(Keys, reloaded);
+        QFETCH(Keys, after);
         QFETCH(QString, message);
         QFETCH(bool, isError);
         QFETCH(int, removals);
@@ -151,17 +129,17 @@ private Q_SLOTS:
         if (pageRefused)
             m_service->refuseNext(QStringLiteral("getWatchList"), QString::fromUtf8("سرور پاسخ نداد"));
         if (!reloaded.isEmpty() || (refuseAt >= 0))
-            m_service->answerNext(QStringLiteral("getWatchList"), pageOf(reloaded));
+            m_service->answerNext(QStringLiteral("getWatchList"), titlePage(reloaded));
         const int pageRequestsBefore = int(pathsAsked(QStringLiteral("/api/watchlist/list")).size());
 
         bloc->clearAll();
         QVERIFY(bloc->state().isClearingAll);
         bloc->remove(1); // busy: refused
         QVERIFY(!bloc->state().isDeleting());
-        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().isClearingAll && ids(*bloc) == after, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().isClearingAll && keysOf(*bloc) == after, 20000);
         // A partial clear shows the page it fetched again once that answer arrived.
         QTRY_VERIFY(bloc->state().isSuccess());
-        QCOMPARE(ids(*bloc), after);
+        QCOMPARE(keysOf(*bloc), after);
         QCOMPARE(told, QStringList{message + (isError ? QStringLiteral(" !") : QString())});
         QVERIFY(!seen.contains(PagedListState::Status::Loading));
         QCOMPARE(int(pathsAsked(QStringLiteral("/api/watchlist/")).size())
@@ -176,7 +154,7 @@ private Q_SLOTS:
     // The page: its grid, the clear button's state, the confirmations' questions, right to left.
     void page()
     {
-        m_service->answerNext(QStringLiteral("getWatchList"), pageOf({101, 102, 103}));
+        m_service->answerNext(QStringLiteral("getWatchList"), titlePage({101, 102, 103}));
         Router::instance().go(QStringLiteral("/main"));
         Router::instance().go(RoutePath::kWatchlist);
         QTRY_VERIFY(m_ui->find(QStringLiteral("watchlistScreen")));

@@ -1,4 +1,5 @@
 #include "data/local/model/download_task.h"
+#include "support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,13 +26,6 @@ DownloadTask sample()
     t.createdAtMicros = 456;
     t.validator = QStringLiteral("\"abc\"");
     return t;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -202,7 +196,7 @@ private Q_SLOTS:
         QFETCH(bool, damaged);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("download_queue.json"));
-        writeFile(path, content);
+        QVERIFY(writeFile(path, content));
         const auto result = DownloadQueueFile::read(path);
         QCOMPARE(result.tasks.size(), count);
         QCOMPARE(result.damaged, damaged);

@@ -59,18 +59,6 @@ QString queryOf(const QJsonObject &request)
     return pairs.join(QLatin1Char('&'));
 }
 
-// "name=value" of each multipart field in order; "<none>" when the request had no form.
-QString formOf(const QJsonObject &request)
-{
-    const QJsonObject body = request.value(QStringLiteral("body")).toObject();
-    if (!body.contains(QStringLiteral("form")))
-        return body.isEmpty() ? QStringLiteral("<none>") : QStringLiteral("<not a form>");
-    QStringList fields;
-    for (const QJsonValue &field : body.value(QStringLiteral("form")).toArray())
-        fields << field[QStringLiteral("name")].toString() + QLatin1Char('=') + field[QStringLiteral("value")].toString();
-    return fields.join(QLatin1Char('|'));
-}
-
 } // namespace
 
 class TestAppApiService : public QObject
@@ -253,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(request.value(QStringLiteral("method")).toString(), method);
         QCOMPARE(request.value(QStringLiteral("path")).toString(), path);
         QCOMPARE(queryOf(request), query);
-        QCOMPARE(formOf(request), form);
+        QCOMPARE(FakeService::formOf(request), form);
         const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
         QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString(), QStringLiteral("Bearer ") + token);
         QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));

@@ -13,18 +13,6 @@
 
 namespace {
 
-// "name=value" of each multipart field in order; "<none>" when the request had no body.
-QString formOf(const QJsonObject &request)
-{
-    const QJsonObject body = request.value(QStringLiteral("body")).toObject();
-    if (!body.contains(QStringLiteral("form")))
-        return body.isEmpty() ? QStringLiteral("<none>") : QStringLiteral("<not a form>");
-    QStringList fields;
-    for (const QJsonValue &field : body.value(QStringLiteral("form")).toArray())
-        fields << field[QStringLiteral("name")].toString() + QLatin1Char('=') + field[QStringLiteral("value")].toString();
-    return fields.join(QLatin1Char('|'));
-}
-
 template<typename T, typename F>
 QString outcomeOf(const DataState<T> &state, F summary)
 {
@@ -164,7 +152,7 @@ private Q_SLOTS:
         QCOMPARE(request.value(QStringLiteral("method")).toString(), method);
         QCOMPARE(request.value(QStringLiteral("path")).toString(), path);
         QCOMPARE(request.value(QStringLiteral("raw_query")).toString(), QString());
-        QCOMPARE(formOf(request), form);
+        QCOMPARE(FakeService::formOf(request), form);
         const QJsonObject headers = request.value(QStringLiteral("headers")).toObject();
         QCOMPARE(headers.value(QStringLiteral("zelmora-api-key")).toString(), QStringLiteral("Bearer test-token"));
         QCOMPARE(headers.value(QStringLiteral("zelmora-desktop")).toString(), QStringLiteral("macOS"));

@@ -2,6 +2,7 @@
 #include "support/fake_service.h"
 #include "support/test_home.h"
 #include "support/user_fixture.h"
+#include "support/utf8.h"
 #include "utils/connection_checker.h"
 
 #include <QCryptographicHash>
@@ -59,7 +60,6 @@ private:
     QString run(const QString &op)
     {
         UserRepository &repo = *m_fixture->repository;
-        const auto u = [](const char *text) { return QString::fromUtf8(text); };
         if (op == u("login"))
             return describe(waitOrThrow(repo.loginWithUsername(u("sara_m"), u("demo1234"))));
         if (op == u("verifyOtp"))

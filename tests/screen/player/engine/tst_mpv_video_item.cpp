@@ -3,6 +3,7 @@
 #include "screen/player/engine/mpv_media_engine.h"
 #include "screen/player/engine/mpv_video_item.h"
 #include "support/gl_test_main.h"
+#include "support/pixels.h"
 #include "support/test_home.h"
 #include "support/wait.h"
 
@@ -18,25 +19,6 @@
 #include <memory>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// Share of pixels in `area` of the image brighter than `threshold` (sum of red, green and blue).
-double litShare(const QImage &image, const QRect &area, int threshold = 48)
-{
-    int lit = 0;
-    int total = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            lit += qRed(pixel) + qGreen(pixel) + qBlue(pixel) > threshold ? 1 : 0;
-            ++total;
-        }
-    }
-    return total ? double(lit) / total : 0.0;
-}
-
-} // namespace
 
 class TestMpvVideoItem : public QObject
 {

@@ -15,6 +15,7 @@
 #include "screen/player/player_session.h"
 #include "support/gl_test_main.h"
 #include "support/media_server.h"
+#include "support/pixels.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 #include "screen/player/player_routes.h"
@@ -45,21 +46,6 @@ constexpr int kClipSeconds = 12;
 constexpr qint64 kFilmId = 101;
 constexpr qint64 kSeriesId = 104;
 const QString kUploadPath = QStringLiteral("/api/save-play-status-data");
-
-// Share of pixels brighter than near-black.
-double litShare(const QImage &image)
-{
-    int lit = 0;
-    int total = 0;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb pixel = image.pixel(x, y);
-            lit += qRed(pixel) + qGreen(pixel) + qBlue(pixel) > 48 ? 1 : 0;
-            ++total;
-        }
-    }
-    return total ? double(lit) / total : 0.0;
-}
 
 // Form fields of one logged request, by name.
 QMap<QString, QString> formOf(const QJsonObject &request)
@@ -320,7 +306,10 @@ bool TestPlayerIntegration::framesAreLit()
 {
     // The moving test picture fills the 16:9 window: most of it is lit, and it changes.
     QImage first;
-    if (!QTest::qWaitFor([&] { return litShare(first = m_window->grabWindow()) > 0.5; }, 15000))
+    if (!QTest::qWaitFor([&] {
+            first = m_window->grabWindow();
+            return litShare(first, first.rect(), 48, 4) > 0.5;
+        }, 15000))
         return false;
     return QTest::qWaitFor([&] { return m_window->grabWindow() != first; }, 10000);
 }
