@@ -187,8 +187,7 @@ private Q_SLOTS:
         QFETCH(int, season);
         QFETCH(int, episode);
         QFETCH(QString, shape);
-        WatchStatusChoice choice;
-        choice.start(recordOf(seasons, status, season, episode), series);
+        const WatchStatusChoice choice(recordOf(seasons, status, season, episode), series);
         QCOMPARE(shapeOf(choice), shape);
     }
 
@@ -196,8 +195,7 @@ private Q_SLOTS:
     // it; leaving "watching" hides and sends no numbers, coming back finds them as they were.
     void choiceMovesWithinTheSeasons()
     {
-        WatchStatusChoice choice;
-        choice.start(recordOf({10, 4, 12}, u"watching"_s, 1, 9), true);
+        WatchStatusChoice choice(recordOf({10, 4, 12}, u"watching"_s, 1, 9), true);
         QCOMPARE(shapeOf(choice), u"watching 1/9 asks 1/9"_s);
         QCOMPARE(choice.statusLabel(), u"دارم می‌بینم"_s);
         choice.chooseSeason(2);
@@ -212,6 +210,11 @@ private Q_SLOTS:
         choice.chooseStatus(u"watching"_s);
         QCOMPARE(shapeOf(choice), u"watching 3/11 asks 3/11"_s);
         QCOMPARE(WatchStatusChoice::labelOf(u"other"_s), u"می‌خوام ببینم"_s);
+        // Closed with its dialog: what comes after changes nothing.
+        choice.close();
+        choice.chooseSeason(1);
+        choice.chooseStatus(u"watched"_s);
+        QCOMPARE(shapeOf(choice), u"watching 3/11 asks 3/11"_s);
     }
 
     // On the series' page: the dialog starts from the record, a failed save keeps it open with

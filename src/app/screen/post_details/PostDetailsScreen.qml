@@ -34,14 +34,7 @@ Rectangle {
         const dialog = reportDialog.createObject(Overlay.overlay, {postId: postId})
         dialog.open()
     }
-    onWatchStatusRequested: {
-        if (!root.view || !root.view.hasDetails)
-            return
-        const dialog = watchStatusDialog.createObject(Overlay.overlay,
-            {bloc: root.bloc, details: root.view.details, isSeries: root.view.isSeries})
-        root.statusDialog = dialog
-        dialog.open()
-    }
+    onWatchStatusRequested: launcher.openWatchStatus()
 
     Component {
         id: watchStatusDialog
@@ -64,6 +57,7 @@ Rectangle {
         context: root
         onOnlinePlayOpened: chooser => root.showOverlay(onlinePlayOverlay, chooser)
         onDownloadOpened: chooser => root.showOverlay(downloadOverlay, chooser)
+        onWatchStatusOpened: choice => root.statusDialog = root.showOverlay(watchStatusDialog, choice)
     }
 
     // The player the launcher asks for, which it follows to refresh the page when it closes; or the
@@ -82,9 +76,11 @@ Rectangle {
         }
     }
 
-    // A chooser the launcher made, in its overlay over the window.
+    // A piece the launcher made, in its overlay over the window.
     function showOverlay(component, chooser) {
-        component.createObject(Overlay.overlay, {controller: chooser}).open()
+        const overlay = component.createObject(Overlay.overlay, {controller: chooser})
+        overlay.open()
+        return overlay
     }
 
     Component {

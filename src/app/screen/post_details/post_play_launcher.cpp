@@ -7,6 +7,7 @@
 #include "screen/post_details/continue_watch.h"
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
+#include "screen/post_details/watch_status_choice.h"
 #include "utils/locator.h"
 
 #include <QLoggingCategory>
@@ -100,6 +101,17 @@ void PostPlayLauncher::openDownload()
     // Its sheet lets go of it on the same signal; flows still waiting (a menu, the guard) end with it.
     connect(chooser, &BlocBase::closed, chooser, &QObject::deleteLater);
     Q_EMIT downloadOpened(chooser);
+}
+
+void PostPlayLauncher::openWatchStatus()
+{
+    if (isClosed() || !m_bloc || !m_bloc->state().view || !m_bloc->state().view->details)
+        return;
+    const PostDetailsViewState &view = *m_bloc->state().view;
+    auto *choice = new WatchStatusChoice(*view.details, view.isSeries(), m_bloc.data(), this);
+    // Its dialog lets go of it on the same signal.
+    connect(choice, &BlocBase::closed, choice, &QObject::deleteLater);
+    Q_EMIT watchStatusOpened(choice);
 }
 
 BlocTask<> PostPlayLauncher::continueWatch()

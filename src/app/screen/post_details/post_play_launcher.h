@@ -18,17 +18,20 @@ class PostDownloadChooser;
 class PostOnlinePlayChooser;
 class RoutePage;
 class TempDb;
+class WatchStatusChoice;
 Q_MOC_INCLUDE("core/router.h")
 Q_MOC_INCLUDE("screen/post_details/bloc/post_details_bloc.h")
 Q_MOC_INCLUDE("screen/post_details/post_download_chooser.h")
 Q_MOC_INCLUDE("screen/post_details/post_online_play_chooser.h")
+Q_MOC_INCLUDE("screen/post_details/watch_status_choice.h")
 
-// The hero's play and download actions, a piece of the title page that closes with the page's
-// bloc: resume the held progress row, or choose a source online; either way the player opens (a
-// Navigate effect with the PlayerArgs, which the page performs and hands back through
+// The hero's play, download and watch-status actions, a piece of the title page that closes with
+// the page's bloc: resume the held progress row, or choose a source online; either way the player
+// opens (a Navigate effect with the PlayerArgs, which the page performs and hands back through
 // `watchPlayer`) and, when it closes, the page re-reads its continue-watching row. It makes the
-// choosers' blocs and says so (`onlinePlayOpened`, `downloadOpened`); the page shows each in the
-// overlay it declares. Resuming passes the access guard, whose question the page shows.
+// choosers' blocs and the watch-status choice, and says so (`onlinePlayOpened`, `downloadOpened`,
+// `watchStatusOpened`); the page shows each in the overlay it declares. Resuming passes the access
+// guard, whose question the page shows.
 class PostPlayLauncher : public PostPiece
 {
     Q_OBJECT
@@ -58,11 +61,13 @@ public:
     Q_INVOKABLE void openOnlinePlay();
     // The download chooser (for the loaded title only); it guards each request itself.
     Q_INVOKABLE void openDownload();
+    // The watch-status dialog's choice (for the loaded title only); its save goes to the page's bloc.
+    Q_INVOKABLE void openWatchStatus();
     // The player page the view opened for this launcher's Navigate effect: its leaving refreshes
     // the page's continue-watching row.
     Q_INVOKABLE void watchPlayer(RoutePage *player);
 
-    // Closes the choosers it made too.
+    // Closes the pieces it made too.
     void close() override;
 
     BlocTask<> continueWatch();
@@ -74,6 +79,7 @@ Q_SIGNALS:
     // A new chooser for the page to show; the launcher's child until it closes.
     void onlinePlayOpened(PostOnlinePlayChooser *chooser);
     void downloadOpened(PostDownloadChooser *chooser);
+    void watchStatusOpened(WatchStatusChoice *choice);
     // The player opened from this launcher has closed.
     void playerClosed();
 

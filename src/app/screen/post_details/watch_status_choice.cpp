@@ -1,56 +1,80 @@
 #include "screen/post_details/watch_status_choice.h"
 
+#include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/watch_status/watch_status_filter.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcWatchStatusChoice, "zelmora.post.watch_status")
 
 constexpr WatchStatusFilter kShelves[] = {WatchStatusFilter::notWatched, WatchStatusFilter::watching,
                                           WatchStatusFilter::watched};
 
 } // namespace
 
-WatchStatusChoice::WatchStatusChoice(QObject *parent) : QObject(parent) {}
-
-void WatchStatusChoice::start(const PostDetails &details, bool isSeries)
+WatchStatusChoice::WatchStatusChoice(const PostDetails &details, bool isSeries, PostDetailsBloc *page, QObject *parent)
+    : BlocBase(lcWatchStatusChoice(), parent), m_page(page), m_isSeries(isSeries)
 {
-    m_isSeries = isSeries;
-    m_episodeCounts.clear();
     for (const Season &season : details.seriesDlboxOrEmpty())
         m_episodeCounts.append(season.items.getEpisodesCount());
     m_status = normalized(details.watchStatus);
     if (m_isSeries && !m_episodeCounts.isEmpty()) {
         m_season = clampSeason(details.watchSeasonId);
         m_episode = clampEpisode(m_season, details.watchEpisodeId);
-    } else {
-        m_season = 0;
-        m_episode = 0;
     }
-    Q_EMIT changed();
+    if (page) {
+        connect(page, &BlocBase::stateChanged, this, &WatchStatusChoice::busyChanged);
+        connect(page, &BlocBase::effect, this, [this](const BlocEffect &effect) { emitEffect(effect); });
+    }
 }
 
 void WatchStatusChoice::chooseStatus(const QString &status)
 {
-    m_status = normalized(status);
-    Q_EMIT changed();
+    whileOpen([&] {
+        m_status = normalized(status);
+        Q_EMIT changed();
+    });
 }
 
 void WatchStatusChoice::chooseSeason(int season)
 {
-    if (m_episodeCounts.isEmpty())
-        return;
-    m_season = clampSeason(season);
-    m_episode = clampEpisode(m_season, m_episode);
-    Q_EMIT changed();
+    whileOpen([&] {
+        if (m_episodeCounts.isEmpty())
+            return;
+        m_season = clampSeason(season);
+        m_episode = clampEpisode(m_season, m_episode);
+        Q_EMIT changed();
+    });
 }
 
 void WatchStatusChoice::chooseEpisode(int episode)
 {
-    if (m_episodeCounts.isEmpty())
-        return;
-    m_episode = clampEpisode(m_season, episode);
-    Q_EMIT changed();
+    whileOpen([&] {
+        if (m_episodeCounts.isEmpty())
+            return;
+        m_episode = clampEpisode(m_season, episode);
+        Q_EMIT changed();
+    });
+}
+
+void WatchStatusChoice::save()
+{
+    whileOpen([this] {
+        if (m_page && !isBusy())
+            m_page->saveWatchStatus(m_status, seasonToSend(), episodeToSend());
+    });
+}
+
+bool WatchStatusChoice::isBusy() const
+{
+    if (!m_page)
+        return false;
+    const std::optional<PostDetailsViewState> &view = m_page->state().view;
+    return view && view->isWatchStatusLoading;
 }
 
 bool WatchStatusChoice::needsSeasonEpisode() const

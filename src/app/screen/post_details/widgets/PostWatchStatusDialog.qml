@@ -5,29 +5,27 @@ import Zelmora.core.widgets
 import Zelmora.screen.post_details
 
 // "وضعیت تماشا": files the title under a shelf and, for a series being watched, the season and
-// episode reached. It sends the save to the page's bloc (lent, never closed here), stays while the
-// save runs, closes once it succeeded and keeps the choices when it failed.
+// episode reached. Its choice sends the save to the page's bloc; the dialog stays while the save
+// runs, closes once it succeeded and keeps the choices when it failed. It closes with its choice
+// and closes it when dismissed.
 PostDialogPopup {
     id: root
     objectName: "watchStatusDialog"
 
-    property PostDetailsBloc bloc: null
-    property postDetails details
-    property bool isSeries: false
-    readonly property bool busy: bloc && bloc.state.isView ? bloc.state.view.isWatchStatusLoading : false
-    readonly property alias choice: choiceObject
+    property WatchStatusChoice controller: null
+    readonly property bool busy: controller ? controller.busy : false
 
     panelWidth: 434
-    onClosed: destroy()
+    onClosed: {
+        if (root.controller)
+            root.controller.close()
+        destroy()
+    }
     onSubmitRequested: submit()
 
-    WatchStatusChoice { id: choiceObject }
-    Component.onCompleted: choiceObject.start(root.details, root.isSeries)
-
     function submit() {
-        if (root.busy || !root.bloc)
-            return
-        root.bloc.saveWatchStatus(choiceObject.status, choiceObject.seasonToSend(), choiceObject.episodeToSend())
+        if (root.controller)
+            root.controller.save()
     }
 
     function numbered(word, count) {
@@ -38,7 +36,8 @@ PostDialogPopup {
     }
 
     Connections {
-        target: root.bloc
+        target: root.controller
+        function onClosed() { root.close() }
         function onEffect(effect) {
             if (effect.text === "")
                 return
@@ -67,16 +66,16 @@ PostDialogPopup {
         focus: true
         width: parent.width
         enabled: !root.busy
-        text: choiceObject.statusLabel
-        options: choiceObject.statusLabels
-        currentIndex: choiceObject.statuses.indexOf(choiceObject.status)
-        onChosen: index => choiceObject.chooseStatus(choiceObject.statuses[index])
+        text: root.controller ? root.controller.statusLabel : ""
+        options: root.controller ? root.controller.statusLabels : []
+        currentIndex: root.controller ? root.controller.statuses.indexOf(root.controller.status) : -1
+        onChosen: index => root.controller.chooseStatus(root.controller.statuses[index])
     }
 
     Row {
         objectName: "seasonEpisodeRow"
         width: parent.width
-        visible: choiceObject.needsSeasonEpisode
+        visible: root.controller ? root.controller.needsSeasonEpisode : false
         spacing: Theme.space10
         readonly property real half: (width - spacing) / 2
 
@@ -94,10 +93,10 @@ PostDialogPopup {
                 objectName: "seasonField"
                 width: parent.width
                 enabled: !root.busy
-                text: "فصل " + choiceObject.seasonNumber
-                options: root.numbered("فصل", choiceObject.seasonCount)
-                currentIndex: choiceObject.seasonNumber - 1
-                onChosen: index => choiceObject.chooseSeason(index + 1)
+                text: root.controller ? "فصل " + root.controller.seasonNumber : ""
+                options: root.controller ? root.numbered("فصل", root.controller.seasonCount) : []
+                currentIndex: root.controller ? root.controller.seasonNumber - 1 : -1
+                onChosen: index => root.controller.chooseSeason(index + 1)
             }
         }
         Column {
@@ -114,10 +113,10 @@ PostDialogPopup {
                 objectName: "episodeField"
                 width: parent.width
                 enabled: !root.busy
-                text: "قسمت " + choiceObject.episodeNumber
-                options: root.numbered("قسمت", choiceObject.episodeCount)
-                currentIndex: choiceObject.episodeNumber - 1
-                onChosen: index => choiceObject.chooseEpisode(index + 1)
+                text: root.controller ? "قسمت " + root.controller.episodeNumber : ""
+                options: root.controller ? root.numbered("قسمت", root.controller.episodeCount) : []
+                currentIndex: root.controller ? root.controller.episodeNumber - 1 : -1
+                onChosen: index => root.controller.chooseEpisode(index + 1)
             }
         }
     }
