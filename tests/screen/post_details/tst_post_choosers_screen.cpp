@@ -356,7 +356,7 @@ private Q_SLOTS:
     }
 
     // Signed out, a source's "پخش" asks over the page what is missing, the keyboard on the way to
-    // it: "انصراف" leaves the chooser open, that way leaves the page for the sign-in.
+    // it: "انصراف" leaves the chooser open, that way closes it and leaves the page for the sign-in.
     void accessQuestionOverThePage()
     {
         const std::shared_ptr<TempDb> tempDb = m_app->get<TempDb>();
@@ -382,6 +382,8 @@ private Q_SLOTS:
         click(find(u"mediaAccessYes"_s));
         QTRY_COMPARE(Router::instance().path(), u"/auth"_s);
         QVERIFY(!popup(u"mediaAccessDialog"_s));
+        // The chooser does not stay over the sign-in page.
+        QTRY_VERIFY(!popup(u"postOnlinePlayOverlay"_s));
     }
 };
 

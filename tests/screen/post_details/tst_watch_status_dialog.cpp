@@ -90,6 +90,10 @@ class TestWatchStatusDialog : public QObject
 
     void choose(const QString &field, int row)
     {
+        // A row just shown moves the fields below it at the next frame: click where they are then.
+        QSignalSpy drawn(m_ui->window.get(), &QQuickWindow::frameSwapped);
+        m_ui->window->update();
+        QTRY_VERIFY(drawn.count() > 0);
         click(shown(field));
         QTRY_VERIFY(shown(u"dropdownOption:%1"_s.arg(row)));
         QTRY_VERIFY(shown(field)->property("isOpen").toBool());

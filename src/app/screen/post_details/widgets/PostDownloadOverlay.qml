@@ -40,8 +40,12 @@ Popup {
         function onEffect(effect) {
             if (effect.kind === EffectKind.Message && effect.text.length > 0)
                 sheetMessages.messenger.showPlainSnackBar(effect.text, 4000)
-            else if (effect.kind === EffectKind.Navigate)
-                Router.go(effect.route)
+            else if (effect.kind === EffectKind.Navigate) {
+                // Closed first: it would stay over the page it opens.
+                const route = effect.route
+                root.close()
+                Router.go(route)
+            }
             else if (effect.kind === EffectKind.Ask)
                 root.asked(effect, panel)
         }

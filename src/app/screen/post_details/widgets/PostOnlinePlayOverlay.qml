@@ -34,10 +34,14 @@ Popup {
     Connections {
         target: root.controller
         function onClosed() { root.close() }
-        // The access guard's way to sign in or subscribe, in place of the page.
+        // The access guard's way to sign in or subscribe, in place of the page; the sheet closes
+        // first, as it would stay over the page it opened.
         function onEffect(effect) {
-            if (effect.kind === EffectKind.Navigate)
-                Router.go(effect.route)
+            if (effect.kind === EffectKind.Navigate) {
+                const route = effect.route
+                root.close()
+                Router.go(route)
+            }
             else if (effect.kind === EffectKind.Ask)
                 root.asked(effect, panel)
         }
