@@ -10,6 +10,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "support/player_placeholder.h"
 #include "support/run_handler.h"
 #include "support/test_app.h"
 
@@ -124,14 +125,7 @@ private Q_SLOTS:
         m_ui = &m_app->ui();
         m_ui->window->resize(1280, 900);
         // The player's own page is not what this is about.
-        std::vector<RouteDef> routes = appRoutes();
-        for (RouteDef &route : routes) {
-            if (route.path == QLatin1String("/player"))
-                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
-                    return RouteBuild{routePlaceholderPageSource(), u"player"_s, extra, {}, {}};
-                };
-        }
-        Router::instance().setRoutes(routes);
+        routePlayerToPlaceholder();
     }
 
     // A failed step leaves nothing open for the next test.

@@ -10,6 +10,7 @@
 #include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/post_play_launcher.h"
 #include "screen/player/player_args.h"
+#include "support/player_placeholder.h"
 #include "support/effect_log.h"
 #include "support/items.h"
 #include "support/run_handler.h"
@@ -131,14 +132,7 @@ private Q_SLOTS:
         vip.haveVip = true;
         m_app->get<TempDb>()->vipInfo.set(vip);
         // The player's own page is not what this is about: "/player" shows a plain page here.
-        std::vector<RouteDef> routes = appRoutes();
-        for (RouteDef &route : routes) {
-            if (route.path == QLatin1String("/player"))
-                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
-                    return RouteBuild{routePlaceholderPageSource(), QStringLiteral("player"), extra, {}, {}};
-                };
-        }
-        Router::instance().setRoutes(routes);
+        routePlayerToPlaceholder();
         QVERIFY(waitOrThrow(m_videos->deleteWatchDataWithId(101)).ok());
 
         PostDetailsBloc *bloc = openPage(entryOf(101, false));

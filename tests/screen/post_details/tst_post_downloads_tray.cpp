@@ -10,6 +10,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/post_downloads_tray.h"
+#include "support/player_placeholder.h"
 #include "support/app_window.h"
 #include "support/media_server.h"
 #include "support/run_handler.h"
@@ -297,14 +298,7 @@ private Q_SLOTS:
 
         // The finished row's action (the oldest, last) plays it: the tray opens the player route with
         // the downloaded file.
-        std::vector<RouteDef> routes = appRoutes();
-        for (RouteDef &route : routes) {
-            if (route.path == QLatin1String("/player"))
-                route.build = [](const QVariant &extra) -> std::optional<RouteBuild> {
-                    return RouteBuild{routePlaceholderPageSource(), u"player"_s, extra, {}, {}};
-                };
-        }
-        Router::instance().setRoutes(routes);
+        routePlayerToPlaceholder();
         Router::instance().go(u"/main"_s);
         QQuickItem *play = app.findAll(u"trayAction"_s).constLast();
         QTest::mouseClick(app.window.get(), Qt::LeftButton, {}, AppWindow::sceneRect(play).center().toPoint());
