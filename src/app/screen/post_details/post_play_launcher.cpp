@@ -105,13 +105,15 @@ void PostPlayLauncher::openDownload()
 
 void PostPlayLauncher::openWatchStatus()
 {
-    if (isClosed() || !m_bloc || !m_bloc->state().view || !m_bloc->state().view->details)
-        return;
-    const PostDetailsViewState &view = *m_bloc->state().view;
-    auto *choice = new WatchStatusChoice(*view.details, view.isSeries(), m_bloc.data(), this);
-    // Its dialog lets go of it on the same signal.
-    connect(choice, &BlocBase::closed, choice, &QObject::deleteLater);
-    Q_EMIT watchStatusOpened(choice);
+    whileOpen([this] {
+        if (!m_bloc || !m_bloc->state().view || !m_bloc->state().view->details)
+            return;
+        const PostDetailsViewState &view = *m_bloc->state().view;
+        auto *choice = new WatchStatusChoice(*view.details, view.isSeries(), m_bloc.data(), this);
+        // Its dialog lets go of it on the same signal.
+        connect(choice, &BlocBase::closed, choice, &QObject::deleteLater);
+        Q_EMIT watchStatusOpened(choice);
+    });
 }
 
 BlocTask<> PostPlayLauncher::continueWatch()
