@@ -256,6 +256,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor color26262E MEMBER m_color26262E CONSTANT)
     Q_PROPERTY(QColor color2629B6F6 MEMBER m_color2629B6F6 CONSTANT)
     Q_PROPERTY(QColor color26EF4444 MEMBER m_color26EF4444 CONSTANT)
+    Q_PROPERTY(QColor color2929B6F6 MEMBER m_color2929B6F6 CONSTANT)
     Q_PROPERTY(QColor color2A2A32 MEMBER m_color2A2A32 CONSTANT)
     Q_PROPERTY(QColor color2A2A33 MEMBER m_color2A2A33 CONSTANT)
     Q_PROPERTY(QColor color2E2E2E MEMBER m_color2E2E2E CONSTANT)
@@ -496,6 +497,7 @@ private:
     QColor m_color26262E{QColor::fromRgba(0xFF26262E)};
     QColor m_color2629B6F6{QColor::fromRgba(0x2629B6F6)};
     QColor m_color26EF4444{QColor::fromRgba(0x26EF4444)};
+    QColor m_color2929B6F6{QColor::fromRgba(0x2929B6F6)};
     QColor m_color2A2A32{QColor::fromRgba(0xFF2A2A32)};
     QColor m_color2A2A33{QColor::fromRgba(0xFF2A2A33)};
     QColor m_color2E2E2E{QColor::fromRgba(0xFF2E2E2E)};

@@ -174,33 +174,32 @@ Rectangle {
                             spacing: Theme.space4
                             Repeater {
                                 model: ["ورود", "ثبت‌نام"]
-                                delegate: AbstractButton {
+                                delegate: FocusableButton {
+                                    id: pill
                                     required property string modelData
                                     required property int index
                                     readonly property bool chosen: root.bloc ? root.bloc.state.tab === index : index === 0
                                     objectName: "tabPill" + index
+                                    label: modelData
                                     implicitWidth: 120
                                     implicitHeight: 36
-                                    focusPolicy: Qt.TabFocus
-                                    Keys.onReturnPressed: clicked()
-                                    Keys.onEnterPressed: clicked()
-                                    background: Rectangle {
-                                        radius: Theme.radius18
-                                        color: parent.chosen ? Theme.blueColor : "transparent"
-                                        border.width: parent.visualFocus ? 2 : 0
-                                        border.color: "white"
-                                    }
-                                    contentItem: Text {
-                                        text: modelData
+                                    radius: Theme.radius18
+                                    fill: chosen ? Theme.blueColor : "transparent"
+                                    // A white edge inside the pill instead of the ring while the keyboard is here.
+                                    focusRing.visible: false
+                                    border.width: activeFocus ? 2 : 0
+                                    border.color: Theme.white
+                                    onClicked: root.bloc.selectTab(index)
+                                    Text {
+                                        anchors.fill: parent
+                                        text: pill.label
                                         textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         verticalAlignment: Text.AlignVCenter
-                                        color: parent.chosen ? "white" : Theme.labelColor
+                                        color: pill.chosen ? Theme.white : Theme.labelColor
                                         font.pixelSize: Theme.bodyLarge
                                         font.weight: Font.DemiBold
                                     }
-                                    onClicked: root.bloc.selectTab(index)
-                                    HoverHandler { cursorShape: Qt.PointingHandCursor }
                                 }
                             }
                         }

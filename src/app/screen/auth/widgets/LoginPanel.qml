@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Zelmora.core
+import Zelmora.core.widgets
 import Zelmora.screen.auth
 
 // The sign-in form: user name and password, or mobile number and one-time code; Google below either.
@@ -20,35 +20,33 @@ Column {
         spacing: Theme.space8
         Repeater {
             model: ["نام کاربری و رمز عبور", "موبایل و کد تایید"]
-            delegate: AbstractButton {
+            delegate: FocusableButton {
+                id: chip
                 required property string modelData
                 required property int index
                 readonly property bool chosen: root.bloc && root.bloc.state.method === index
                 objectName: "methodChip" + index
+                label: modelData
                 implicitHeight: 36
-                implicitWidth: chipLabel.implicitWidth + 28
-                focusPolicy: Qt.TabFocus
-                hoverEnabled: true
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-                background: Rectangle {
-                    radius: Theme.radius18
-                    color: parent.chosen ? Qt.rgba(0.16, 0.71, 0.96, 0.16) : Theme.color1A1A24
-                    border.width: parent.visualFocus ? 2 : 1
-                    border.color: parent.visualFocus ? "white" : parent.chosen ? Theme.blueColor : Theme.outlineColor
-                }
-                contentItem: Text {
+                implicitWidth: chipLabel.implicitWidth + Theme.space28
+                radius: Theme.radius18
+                fill: chosen ? Theme.color2929B6F6 : Theme.color1A1A24
+                // A white edge instead of the ring while the keyboard is here.
+                focusRing.visible: false
+                border.width: activeFocus ? 2 : 1
+                border.color: activeFocus ? Theme.white : chosen ? Theme.blueColor : Theme.outlineColor
+                onClicked: root.bloc.selectMethod(index)
+                Text {
                     id: chipLabel
-                    text: modelData
+                    anchors.fill: parent
+                    text: chip.label
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: parent.chosen ? Theme.blueColor : Theme.labelColor
+                    color: chip.chosen ? Theme.blueColor : Theme.labelColor
                     font.pixelSize: Theme.bodyMedium
                     font.weight: Font.DemiBold
                 }
-                onClicked: root.bloc.selectMethod(index)
-                HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }
     }
