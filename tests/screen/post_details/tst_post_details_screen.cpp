@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -384,6 +385,42 @@ private Q_SLOTS:
         QCOMPARE(face->text(QAccessible::Name), QStringLiteral("کمتر"));
         QTest::keyClick(m_window, Qt::Key_Space);
         QVERIFY(!summary->property("expanded").toBool());
+    }
+
+    // What the page opened over the window goes when the page is left while it is open (a link from
+    // outside, the sign-in running out): nothing of it stays over the next page.
+    void popupsGoWithTheirPage_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("popup");
+        QTest::newRow("watch status") << QStringLiteral("openWatchStatus") << QStringLiteral("watchStatusDialog");
+        QTest::newRow("online play") << QStringLiteral("openOnlinePlay") << QStringLiteral("postOnlinePlayOverlay");
+        QTest::newRow("download") << QStringLiteral("openDownload") << QStringLiteral("postDownloadOverlay");
+    }
+    void popupsGoWithTheirPage()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, popup);
+        const auto signOut = qScopeGuard([this] {
+            m_app->get<TempDb>()->isLoggedIn.set(false);
+            m_app->get<TempDb>()->apiKey.clear();
+        });
+        m_app->get<TempDb>()->apiKey = QStringLiteral("test-token");
+        m_app->get<TempDb>()->isLoggedIn.set(true);
+        PostDetailsBloc *bloc = openPage(entryOf(104, true));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        auto *launcher = find(QStringLiteral("postDetailsScreen"))->findChild<PostPlayLauncher *>();
+        QVERIFY(launcher);
+        const auto shown = [&] {
+            const QList<QObject *> found = m_window->findChildren<QObject *>(popup);
+            return std::any_of(found.begin(), found.end(), [](QObject *o) { return o->property("opened").toBool(); });
+        };
+        QVERIFY(QMetaObject::invokeMethod(launcher, open.toLatin1().constData()));
+        QTRY_VERIFY(shown());
+
+        Router::instance().go(QStringLiteral("/main"));
+        QTRY_VERIFY(!shown());
     }
 
     void cleanupTestCase() { m_app.reset(); }

@@ -78,9 +78,16 @@ Rectangle {
 
     // A piece the launcher made, in its overlay over the window.
     function showOverlay(component, chooser) {
-        const overlay = component.createObject(Overlay.overlay, {controller: chooser})
-        overlay.open()
-        return overlay
+        return openWith(chooser, component.createObject(Overlay.overlay, {controller: chooser}))
+    }
+
+    // A popup made over the window for a piece closes when the piece does: the page it belongs to
+    // may be left while it is open (a link from outside, the sign-in running out), and nothing of it
+    // may stay over the next page.
+    function openWith(piece, popup) {
+        piece.closed.connect(popup.close)
+        popup.open()
+        return popup
     }
 
     Component {
@@ -114,7 +121,7 @@ Rectangle {
             properties.message = question.message
             properties.yesText = question.yesText
         }
-        component.createObject(Overlay.overlay, properties).open()
+        openWith(piece, component.createObject(Overlay.overlay, properties))
     }
 
     Component {

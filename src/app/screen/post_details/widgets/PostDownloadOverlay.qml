@@ -7,7 +7,7 @@ import Zelmora.screen.post_details
 // The download chooser ("باکس دانلود"): a sheet over the title page (barrier black at 55 %) with a
 // film's sources or a series' episodes; each choice is downloaded through the shared queue or its
 // link copied. It stays open after a request; a tap on the barrier, the close button or a downward
-// drag closes it. It closes with its chooser and goes once closed. Its chooser's questions (the
+// drag closes it. The page closes it with its chooser; it goes once closed. Its chooser's questions (the
 // access guard, the menus, download or copy) go to the page (`asked`).
 Popup {
     id: root
@@ -34,7 +34,6 @@ Popup {
 
     Connections {
         target: root.controller
-        function onClosed() { root.close() }
         // What was queued or copied, in the sheet's own bar; the access guard's way to sign in or
         // subscribe, in place of the page.
         function onEffect(effect) {

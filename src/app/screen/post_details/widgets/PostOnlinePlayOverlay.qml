@@ -6,7 +6,7 @@ import Zelmora.screen.post_details
 
 // The online-play chooser: a modal layer over the page (black at 55 %) whose panel rises from the
 // bottom; a film's sources with "پخش", or a series' episodes with their watched marks. A tap on the
-// backdrop or the close button closes it with no result. It closes with its chooser and goes once
+// backdrop or the close button closes it with no result. The page closes it with its chooser; it goes once
 // closed. Its chooser's questions (the access guard, the pills' menus) go to the page (`asked`).
 Popup {
     id: root
@@ -33,7 +33,6 @@ Popup {
 
     Connections {
         target: root.controller
-        function onClosed() { root.close() }
         // The access guard's way to sign in or subscribe, in place of the page; the sheet closes
         // first, as it would stay over the page it opened.
         function onEffect(effect) {

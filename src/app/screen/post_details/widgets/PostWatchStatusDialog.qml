@@ -6,8 +6,8 @@ import Zelmora.screen.post_details
 
 // "وضعیت تماشا": files the title under a shelf and, for a series being watched, the season and
 // episode reached. Its choice sends the save to the page's bloc; the dialog stays while the save
-// runs, closes once it succeeded and keeps the choices when it failed. It closes with its choice
-// and closes it when dismissed.
+// runs, closes once it succeeded and keeps the choices when it failed. The page closes it with its choice,
+// and it closes the choice when dismissed.
 PostDialogPopup {
     id: root
     objectName: "watchStatusDialog"
@@ -37,7 +37,6 @@ PostDialogPopup {
 
     Connections {
         target: root.controller
-        function onClosed() { root.close() }
         function onEffect(effect) {
             if (effect.text === "")
                 return
