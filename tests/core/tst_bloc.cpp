@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <variant>
@@ -385,6 +386,32 @@ private Q_SLOTS:
         bloc.add(Bump{1});
         QCOMPARE(bloc.state().value, 0);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // A sender kept by code that outlives the bloc delivers while the bloc is open and does nothing
+    // once it is closed or destroyed.
+    void senderDeliversOnlyWhileTheBlocIsOpen_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("closed") << QStringLiteral("close");
+        QTest::newRow("destroyed") << QStringLiteral("destroy");
+    }
+    void senderDeliversOnlyWhileTheBlocIsOpen()
+    {
+        QFETCH(QString, end);
+        auto bloc = std::make_unique<CounterBloc>();
+        QSignalSpy bumped(bloc.get(), &CounterBloc::bumped);
+        const std::function<void(Bump)> send = bloc->sender<Bump>();
+        send(Bump{2});
+        QCOMPARE(bloc->state().value, 2);
+        if (end == QLatin1String("close"))
+            bloc->close();
+        else
+            bloc.reset();
+        send(Bump{5});
+        QCOMPARE(bumped.count(), 1);
+        if (bloc)
+            QCOMPARE(bloc->state().value, 2);
     }
 
     // Input a view hands straight to a bloc acts while it is open and is dropped after close, whether

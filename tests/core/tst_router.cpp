@@ -2,7 +2,7 @@
 #include "core/route_paths.h"
 #include "core/router.h"
 #include "main/routes.h"
-#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/user_lists/bloc/user_list_editor_args.h"
 #include "data/remote/model/videos/post.h"
 #include "support/wait.h"
 #include "screen/splash/splash_routes.h"

@@ -7,7 +7,7 @@
 #include "support/wait.h"
 #include "screen/categories/categories_routes.h"
 #include "screen/post_details/post_details_routes.h"
-#include "screen/tickets/tickets_routes.h"
+#include "screen/tickets/bloc/tickets_routes.h"
 #include "screen/user_lists/user_lists_routes.h"
 
 #include <QQmlComponent>

@@ -407,6 +407,17 @@ public:
         life->starting = std::move(outer);
     }
 
+    // A callable that hands events to this bloc from code that may outlive it (a socket's listener, a
+    // download's progress, a dialog's answer): once the bloc is closed or gone it does nothing.
+    template <typename E = Event>
+    std::function<void(E)> sender()
+    {
+        return [life = bloc_detail::lifeOf(*this), this](E event) {
+            if (!life->closed)
+                add(Event(std::move(event)));
+        };
+    }
+
 protected:
     template <typename... BaseArgs>
     explicit Bloc(State initial, BaseArgs &&...baseArgs)

@@ -17,6 +17,7 @@ enum Kind {
     AddressNotOpened, // the desktop did not open the address `text`: the view offers it to copy
     Ask,              // a question for the view to put to the user: `extra` is the question (a record of the
                       // bloc's own type), `id` numbers it; the view sends the answer back with that number
+    Leave,            // the page is done: the view leaves it, when it is still the top page
 };
 Q_ENUM_NS(Kind)
 } // namespace BlocEffectKinds
@@ -81,6 +82,13 @@ public:
         BlocEffect effect;
         effect.kind = kind;
         effect.text = std::move(address);
+        return effect;
+    }
+
+    static BlocEffect leave()
+    {
+        BlocEffect effect;
+        effect.kind = BlocEffectKinds::Leave;
         return effect;
     }
 

@@ -15,7 +15,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -233,12 +232,10 @@ private Q_SLOTS:
         const QString url = m_server.url(QStringLiteral("/e/a.mp4")).toString();
         auto &b = bloc();
         // Not started: the first enqueue loads the queue itself.
-        QSignalSpy enqueued(&b, &DownloadManagerBloc::taskEnqueued);
         auto one = b.on(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
         auto two = b.on(DownloadEnqueued{url, QStringLiteral("A"), 5, QStringLiteral("p"), QStringLiteral("720p"), {}});
         waitOrThrow(std::move(one));
         waitOrThrow(std::move(two));
-        QCOMPARE(enqueued.size(), 2);
         QVERIFY(b.state().initialized);
         QCOMPARE(b.state().enqueueTick, 2);
         QCOMPARE(b.tasks().size(), 1);

@@ -3,7 +3,7 @@
 #include "data/local/shared_preference_helper.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
-#include "screen/download_manager/download_task_model.h"
+#include "screen/download_manager/bloc/download_task_model.h"
 #include "support/media_server.h"
 #include "support/run_handler.h"
 #include "support/test_home.h"

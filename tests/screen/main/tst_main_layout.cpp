@@ -19,7 +19,7 @@
 #include "screen/profile/profile_routes.h"
 #include "screen/search/search_routes.h"
 #include "screen/splash/splash_routes.h"
-#include "screen/tickets/tickets_routes.h"
+#include "screen/tickets/bloc/tickets_routes.h"
 #include "screen/top250/top250_routes.h"
 
 #include <QNetworkAccessManager>

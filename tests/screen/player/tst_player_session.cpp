@@ -9,6 +9,7 @@
 #include "support/fake_media_engine.h"
 #include "support/fake_player_clock.h"
 #include "support/fake_screen_saver.h"
+#include "support/effect_log.h"
 #include "support/run_handler.h"
 #include "support/test_app.h"
 
@@ -160,9 +161,9 @@ private:
     // Leaves through the back button and waits until the view is asked to close.
     void leaveAndWait()
     {
-        QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        EffectLog closed(m_session.get());
         m_session->leave();
-        QTRY_COMPARE(closed.count(), 1);
+        QTRY_COMPARE(closed.count(BlocEffectKinds::Leave), 1);
     }
 
     void store(WatchData row) { QVERIFY(waitOrThrow(m_video->saveWatchData(row)).ok()); }
@@ -440,9 +441,9 @@ private Q_SLOTS:
         store(WatchData(std::nullopt, kFilmId, QStringLiteral("subtitle"), QStringLiteral("720p"),
                         QStringLiteral("720x265"), time, duration, -1, -1, 0, 0, 0));
         makeSession(filmArgs(1, true));
-        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        EffectLog offers(m_session.get());
         startPlaying(3600000);
-        QCOMPARE(offers.count(), 0);
+        QCOMPARE(offers.count(BlocEffectKinds::Ask), 0);
         QCOMPARE(m_engine->seeks, QList<std::chrono::microseconds>{ms(seekMs)});
         QCOMPARE(m_session->controls()->seekLabel(), PlayerSession::formatPlayerDuration(seekMs));
         QCOMPARE(PlayerSession::resumePositionFromWatchData(*m_session->savedWatchRow()), seekMs);
@@ -461,12 +462,12 @@ private Q_SLOTS:
         store(WatchData(std::nullopt, kSeriesId, QStringLiteral("subtitle"), QStringLiteral("720p"),
                         QStringLiteral("720x264"), 90000, 3000000, 1, 2, 1, 0, 0));
         makeSession(seriesArgs(1, 2));
-        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        EffectLog offers(m_session.get());
         QSignalSpy finished(m_session.get(), &PlayerSession::startFinished);
         m_session->start();
         QTRY_COMPARE(m_engine->opens.size(), 1);
         m_engine->emitDuration(ms(3000000));
-        QTRY_COMPARE(offers.count(), 1);
+        QTRY_COMPARE(offers.count(BlocEffectKinds::Ask), 1);
         QVERIFY(!m_engine->calls.contains(QStringLiteral("play")));
         m_session->answerResume(answer);
         QTRY_COMPARE(finished.count(), 1);
@@ -493,11 +494,11 @@ private Q_SLOTS:
         store(WatchData(std::nullopt, kFilmId, QStringLiteral("subtitle"), QStringLiteral("720p"),
                         QStringLiteral("720x265"), 90000, 3000000, -1, -1, 0, 0, 0));
         makeSession(filmArgs(1));
-        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        EffectLog offers(m_session.get());
         m_session->start();
         QTRY_COMPARE(m_engine->opens.size(), 1);
         m_engine->emitDuration(ms(3000000));
-        QTRY_COMPARE(offers.count(), 1);
+        QTRY_COMPARE(offers.count(BlocEffectKinds::Ask), 1);
         m_session->dispose();
         QVERIFY(!m_engine->calls.contains(QStringLiteral("play")));
         QTRY_VERIFY(m_engine->disposed);
@@ -528,12 +529,12 @@ private Q_SLOTS:
             m_session->onQualityChosen(2, true);
             QCOMPARE(m_engine->opens.size(), 2);
         } else {
-            QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+            EffectLog offers(m_session.get());
             m_session->start();
             QTRY_COMPARE(m_engine->opens.size(), 1);
             if (waiting == QLatin1String("resume")) {
                 m_engine->emitDuration(ms(3000000));
-                QTRY_COMPARE(offers.count(), 1);
+                QTRY_COMPARE(offers.count(BlocEffectKinds::Ask), 1);
             }
         }
         m_engine->calls.clear();
@@ -614,10 +615,10 @@ private Q_SLOTS:
         // A row that would match the minimal record (title 0) is never offered.
         store(WatchData(std::nullopt, 0, QStringLiteral("subtitle"), {}, {}, 90000, 3000000, -1, 0, 0, 0, 0));
         makeSession(PlayerArgs::localFile(QStringLiteral("/downloads/film.mkv"), {}, QStringLiteral("Film")));
-        QSignalSpy offers(m_session.get(), &PlayerSession::resumeOfferRequested);
+        EffectLog offers(m_session.get());
         startPlaying(3000000);
         QCOMPARE(m_engine->opens.first().address, QUrl::fromLocalFile(QStringLiteral("/downloads/film.mkv")));
-        QCOMPARE(offers.count(), 0);
+        QCOMPARE(offers.count(BlocEffectKinds::Ask), 0);
         QVERIFY(m_engine->seeks.isEmpty());
         QVERIFY(m_session->menus()->qualityLabels().isEmpty());
 
@@ -1138,16 +1139,18 @@ private Q_SLOTS:
         startPlaying(6000000);
         m_engine->emitPosition(ms(42000));
         QStringList atClose;
-        connect(m_session.get(), &PlayerSession::closeRequested, this, [&] {
+        connect(m_session.get(), &BlocBase::effect, this, [&](const BlocEffect &effect) {
+            if (effect.kind != BlocEffectKinds::Leave)
+                return;
             for (const WatchData &row : watchRows())
                 atClose.append(QStringLiteral("%1 %2").arg(row.time).arg(row.isSavedRemotely ? QStringLiteral("sent") : QStringLiteral("unsent")));
         });
-        QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        EffectLog closed(m_session.get());
         m_clock->advance(10s); // a tick starts saving
         m_session->leave();
         m_session->leave(); // a second back press closes nothing more
-        QCOMPARE(closed.count(), 0);
-        QTRY_COMPARE(closed.count(), 1);
+        QCOMPARE(closed.count(BlocEffectKinds::Leave), 0);
+        QTRY_COMPARE(closed.count(BlocEffectKinds::Leave), 1);
         QCOMPARE(atClose, QStringList{QStringLiteral("42000 sent")});
         QCOMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 42, 6000)});
     }
@@ -1166,12 +1169,12 @@ private Q_SLOTS:
         QCOMPARE(uploads(), QStringList{upload(kFilmId, 0, 0, 7, 6000)});
 
         // Nothing reacts once disposed; leaving no longer asks to close.
-        QSignalSpy closed(m_session.get(), &PlayerSession::closeRequested);
+        EffectLog closed(m_session.get());
         m_engine->emitPosition(ms(9000));
         QCOMPARE(m_session->positionMs(), 7000);
         m_session->leave();
         runQueuedEvents();
-        QCOMPARE(closed.count(), 0);
+        QCOMPARE(closed.count(BlocEffectKinds::Leave), 0);
     }
 
     // Input from the view acts while the session is open and is dropped once it is disposed, in the

@@ -1,6 +1,6 @@
 // When the title page offers "ادامه تماشا", what it resumes, and the row it holds once a source
 // was chosen; on the fake service's film and series records.
-#include "screen/post_details/continue_watch.h"
+#include "screen/post_details/bloc/continue_watch.h"
 
 #include "data/remote/model/record_test_utils.h"
 #include "core/route_extras.h"

@@ -1,10 +1,12 @@
 // The title page as the application shows it, pushed from a card's entry over the main layout,
 // against the fake service: a film's and a series' page, grabbed for a look by eye.
 #include "core/app_host.h"
+#include "core/route_extras.h"
 #include "core/router.h"
 #include "main/routes.h"
 #include "data/local/temp_db.h"
 #include "repository/video_repository.h"
+#include "screen/categories/categories_routes.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
 #include "screen/post_details/post_details_format.h"
 #include "screen/post_details/post_online_play_chooser.h"
@@ -33,6 +35,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -421,6 +424,32 @@ private Q_SLOTS:
 
         Router::instance().go(QStringLiteral("/main"));
         QTRY_VERIFY(!shown());
+    }
+
+    // The chips name the title's genres the catalogue knows, in the title's order; one opens the
+    // titles of its genre.
+    void genreChipsOpenTheirGenre()
+    {
+        PostDetailsBloc *bloc = openPage(entryOf(101, false));
+        QVERIFY(bloc);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        QList<QQuickItem *> chips;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("genreChip") && item->isVisible())
+                chips.append(item);
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((chips.clear(), collect(m_window->contentItem()), chips.size() == 2), 20000);
+        QCOMPARE(chips[0]->property("accessibleName").toString(), QString::fromUtf8("درام"));
+        QCOMPARE(chips[1]->property("accessibleName").toString(), QString::fromUtf8("معمایی"));
+
+        QVERIFY(clickCentre(chips[1]));
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().top()->path(), RoutePath::kTaxonomyPosts, 20000);
+        const auto args = Router::instance().top()->argument().value<RouteExtras::TaxonomyPostsArgs>();
+        QCOMPARE(args.taxonomy, QStringLiteral("genres"));
+        QCOMPARE(args.id, 3);
+        QCOMPARE(args.title, QString::fromUtf8("معمایی"));
     }
 
     void cleanupTestCase() { m_app.reset(); }

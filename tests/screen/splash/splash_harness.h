@@ -35,7 +35,7 @@ struct Harness
     std::shared_ptr<SharedPreferenceHelper> preferences;
     std::shared_ptr<SplashBloc> bloc;
     QList<SplashState> states;
-    QStringList effects; // the one-off signals, in order
+    QStringList effects; // the one-off effects, in order
 
     explicit Harness(TestApp &app)
         : tempDb(app.get<TempDb>()), preferences(app.get<SharedPreferenceHelper>()), m_app(app)
@@ -58,16 +58,22 @@ struct Harness
         bloc = std::move(watched);
         m_listening = std::make_unique<QObject>();
         QObject::connect(bloc.get(), &BlocBase::stateChanged, m_listening.get(), [this] { states.append(bloc->state()); });
-        QObject::connect(bloc.get(), &BlocBase::effect, m_listening.get(), [this](const BlocEffect &e) {
-            effects.append(e.kind == BlocEffectKinds::Navigate && e.route == RoutePath::kMain ? QStringLiteral("main")
-                                                                                               : QStringLiteral("other"));
-        });
-        QObject::connect(bloc.get(), &SplashBloc::updateOffered, m_listening.get(),
-                         [this] { effects.append(QStringLiteral("update")); });
-        QObject::connect(bloc.get(), &SplashBloc::installerDownloaded, m_listening.get(),
-                         [this](const QString &path) { effects.append(QStringLiteral("installer ") + path); });
-        QObject::connect(bloc.get(), &SplashBloc::downloadFailed, m_listening.get(),
-                         [this](const QString &message) { effects.append(QStringLiteral("failed ") + message); });
+        QObject::connect(bloc.get(), &BlocBase::effect, m_listening.get(),
+                         [this](const BlocEffect &e) { effects.append(nameOf(e)); });
+    }
+
+    // "main", "update", "installer <path>", "failed <message>"; anything else "other".
+    static QString nameOf(const BlocEffect &e)
+    {
+        if (e.kind == BlocEffectKinds::Navigate && e.route == RoutePath::kMain)
+            return QStringLiteral("main");
+        if (e.kind == BlocEffectKinds::Done)
+            return QStringLiteral("update");
+        if (e.kind == BlocEffectKinds::OpenAddress)
+            return QStringLiteral("installer ") + e.text;
+        if (e.kind == BlocEffectKinds::Message && e.isError)
+            return QStringLiteral("failed ") + e.text;
+        return QStringLiteral("other");
     }
 
     // Runs the event's handler to its end.

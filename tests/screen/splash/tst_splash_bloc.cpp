@@ -21,7 +21,6 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -515,10 +514,10 @@ private Q_SLOTS:
         } catch (const UpdateError &e) {
             QCOMPARE(e.message(), QString::fromUtf8("فایل نصب پیدا نشد"));
         }
-        QSignalSpy failed(h->bloc.get(), &SplashBloc::installerOpenFailed);
         h->bloc->openInstaller(missing);
-        QTRY_COMPARE(failed.size(), 1);
-        QVERIFY(failed.first().first().toString().contains(QString::fromUtf8("فایل نصب پیدا نشد")));
+        QTRY_COMPARE(h->effects.size(), 1);
+        QVERIFY(h->effects.first().startsWith(QStringLiteral("failed ")));
+        QVERIFY(h->effects.first().contains(QString::fromUtf8("فایل نصب پیدا نشد")));
     }
 
     // The desktop's opener failing in its own words: they go to the log, the user reads that the
@@ -534,10 +533,9 @@ private Q_SLOTS:
         // Afterwards nothing is opened for real.
         const auto restore = qScopeGuard([] { AppUpdateHelper::setOpener([](const QString &) { return false; }); });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("xdg-open: no method available")));
-        QSignalSpy failed(h->bloc.get(), &SplashBloc::installerOpenFailed);
         h->bloc->openInstaller(installer);
-        QTRY_COMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().toString(), QString::fromUtf8("باز کردن فایل نصب ممکن نشد"));
+        QTRY_COMPARE(h->effects.size(), 1);
+        QCOMPARE(h->effects.first(), QStringLiteral("failed ") + QString::fromUtf8("باز کردن فایل نصب ممکن نشد"));
     }
 
     void supportLinkOpensOnlyHttpAddresses_data()

@@ -15,7 +15,7 @@
 #include "support/utf8.h"
 #include "support/wait.h"
 #include "utils/url_launcher.h"
-#include "screen/tickets/tickets_routes.h"
+#include "screen/tickets/bloc/tickets_routes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "screen/download_manager/download_playback.h"
 
-#include "screen/download_manager/download_task_model.h"
+#include "screen/download_manager/bloc/download_task_model.h"
 #include "screen/download_manager/play_downloaded_task.h"
 
 int DownloadPlayback::missingFileMs()

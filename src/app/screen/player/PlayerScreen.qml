@@ -35,11 +35,6 @@ Rectangle {
     PlayerScreenHost {
         id: host
         routePage: screen.routePage
-        // Only this page leaves: none when another one is over it or it has gone.
-        onCloseRequested: {
-            if (Router.top === screen.routePage)
-                Router.pop()
-        }
     }
 
     MpvVideoItem {
@@ -469,7 +464,16 @@ Rectangle {
 
     Connections {
         target: screen.session
-        function onResumeOfferRequested() {
+        function onEffect(effect) {
+            if (effect.kind === EffectKind.Leave) {
+                // Only this page leaves: none when another one is over it or it has gone.
+                if (Router.top === screen.routePage)
+                    Router.pop()
+                return
+            }
+            if (effect.kind !== EffectKind.Ask)
+                return
+            // The resume offer.
             const alert = resumeAlertComponent.createObject(screen)
             screen.resumeAlert = alert
             alert.answered.connect(resume => {

@@ -55,23 +55,23 @@ void PlayerScreenHost::setRoutePage(RoutePage *page)
                                   l.getShared<VideoRepository>(), l.getShared<TempDb>(), m_engine, this, timerSource());
     QQmlEngine::setObjectOwnership(m_session, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(m_engine, QQmlEngine::CppOwnership);
-    connect(m_session, &PlayerSession::closeRequested, this, &PlayerScreenHost::closeRequested);
     connect(page, &RoutePage::left, this, &PlayerScreenHost::dispose);
+    // The page's leaving and the host's end both dispose; the session closes once and says so once.
+    connect(m_session, &BlocBase::closed, this, &PlayerScreenHost::letGo);
     Q_EMIT sessionChanged();
 }
 
 void PlayerScreenHost::dispose()
 {
-    // Once: the page's leaving and the host's end both ask.
-    if (m_disposed)
-        return;
-    m_disposed = true;
+    if (m_session)
+        m_session->dispose();
+}
+
+void PlayerScreenHost::letGo()
+{
     PlayerSession *session = m_session;
     MpvMediaEngine *engine = m_engine;
-    if (!session)
-        return;
     const std::shared_ptr<PlayerFlushWatch> watch = session->flushWatch();
-    session->dispose();
     // The session's last flush runs on after the screen is gone and ends by disposing the engine,
     // so the engine goes only once that flush has ended.
     session->deleteLater();

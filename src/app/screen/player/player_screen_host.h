@@ -28,8 +28,7 @@ struct MpvMediaEngineForeign
 // What PlayerScreen.qml stands on: given its route page, it reads the PlayerArgs argument and the
 // page's PlayerBloc, takes the media engine that the picture item renders (on the core the
 // engine reserve made ahead, when it has one) and makes the PlayerSession that drives it. The session
-// is disposed when the page leaves or the host goes, whichever is first. A close the session asks for
-// goes out as closeRequested; the view leaves the page when it is still on top.
+// is disposed when the page leaves or the host goes, whichever is first.
 class PlayerScreenHost : public QObject
 {
     Q_OBJECT
@@ -62,13 +61,12 @@ public:
 Q_SIGNALS:
     void routePageChanged();
     void sessionChanged();
-    // The session asks to leave the player (Back, or the end of what it plays).
-    void closeRequested();
 
 private:
+    // The session has closed: it goes, and the engine after its last flush.
+    void letGo();
 
     QPointer<RoutePage> m_page;
     QPointer<PlayerSession> m_session;
     QPointer<MpvMediaEngine> m_engine;
-    bool m_disposed = false;
 };

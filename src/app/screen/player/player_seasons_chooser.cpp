@@ -48,11 +48,8 @@ void PlayerSeasonsChooser::setSession(PlayerSession *session)
     const PostDetails &post = session->args().post;
     // The marks are the session's while it is open; it closes before it goes (its page leaving), and
     // the chooser lets go of it then.
-    std::function<bool(int, int)> watched;
-    if (!session->isClosed())
-        watched = [session](int season, int episode) { return session->isEpisodeWatched(season, episode); };
     setup(post.seriesDlbox.value_or(QList<Season>()), session->seasonIndex(), session->episodeIndex(),
-          session->type(), std::move(watched));
+          session->type(), session->watchedMarks());
     connect(session, &BlocBase::closed, this, [this] {
         m_session = nullptr;
         m_watched = {};

@@ -125,7 +125,8 @@ BlocTask<> PlayerSession::initPlayback()
         bool resume = m_args.autoResume;
         if (!resume) {
             m_awaitingResumeAnswer = true;
-            Q_EMIT resumeOfferRequested();
+            // The session's one question: the view answers it through answerResume().
+            emitEffect(BlocEffect::ask(++m_questionsAsked, {}));
             const bool answer = co_await qCoro(m_waits, &PlayerWaits::resumeAnswered);
             m_awaitingResumeAnswer = false;
             resume = answer;
@@ -556,7 +557,7 @@ BlocTask<> PlayerSession::leavePlayer()
     const std::optional<WatchData> stored = co_await m_progress->flush();
     if (stored)
         m_progress->setSavedRow(stored);
-    Q_EMIT closeRequested();
+    emitEffect(BlocEffect::leave());
 }
 
 void PlayerSession::release()

@@ -23,6 +23,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,6 +50,8 @@ Q_SIGNALS:
 // the PlayerBloc) and the watch progress (PlayerWatchProgress). It is a bloc of the screen kit: a
 // step that waits ends at that wait once the session is closed, so no step checks by hand that its
 // session still lives. What is chosen to play follows PlayerChoice, the next episode NextEpisode.
+// Effects: Ask when it offers to resume (its one question, answered through answerResume()), Leave
+// once the back button's flush has ended.
 class PlayerSession : public BlocBase
 {
     Q_OBJECT
@@ -110,6 +113,15 @@ public:
     Q_INVOKABLE bool isEpisodeWatched(int season, int episode) const
     {
         return m_progress->isEpisodeWatched(season, episode);
+    }
+    // The episode chooser's marks while the session is open; none once it has closed, as its rows go
+    // with it.
+    std::function<bool(int, int)> watchedMarks()
+    {
+        return whileOpen([this] {
+            return std::function<bool(int, int)>(
+                [this](int season, int episode) { return isEpisodeWatched(season, episode); });
+        });
     }
     // Episode chooser's choice; `typeIndex` is a MovieType index.
     Q_INVOKABLE void selectEpisode(int season, int episode, int typeIndex);
@@ -187,8 +199,6 @@ public:
     const PlayerArgs &args() const { return m_args; }
 
 Q_SIGNALS:
-    void resumeOfferRequested();
-    void closeRequested();
     void positionMsChanged();
     void durationMsChanged();
     void playingChanged();
@@ -263,6 +273,7 @@ private:
     bool m_videoReady = false;
     bool m_waitingForStream = false;
     bool m_awaitingResumeAnswer = false;
+    qint64 m_questionsAsked = 0;
     double m_volume = 100.0;
     double m_rate = 1.0;
     QStringList m_subtitleLines;

@@ -4,7 +4,7 @@
 #include "data/local/temp_db.h"
 #include "screen/player/player_routes.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
-#include "screen/post_details/continue_watch.h"
+#include "screen/post_details/bloc/continue_watch.h"
 #include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_online_play_chooser.h"
 #include "screen/post_details/watch_status_choice.h"

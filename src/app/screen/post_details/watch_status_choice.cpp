@@ -1,7 +1,7 @@
 #include "screen/post_details/watch_status_choice.h"
 
 #include "screen/post_details/bloc/post_details_bloc.h"
-#include "screen/watch_status/watch_status_filter.h"
+#include "screen/watch_status/bloc/watch_status_filter.h"
 
 #include <QLoggingCategory>
 

@@ -42,26 +42,23 @@ Rectangle {
                 root.overlayShown = false
         }
         function onEffect(effect) {
-            if (effect.kind === EffectKind.Navigate)
+            if (effect.kind === EffectKind.Navigate) {
                 root.handOver()
-        }
-        function onUpdateOffered() {
-            if (!root.leaving)
-                root.overlayShown = true
-        }
-        function onInstallerDownloaded(path) {
-            if (!root.leaving)
-                root.bloc.openInstaller(path)
-        }
-        function onDownloadFailed(message) {
+                return
+            }
             if (root.leaving)
                 return
-            snackbar.show(message)
-            root.bloc.resetUpdateDownload()
-        }
-        function onInstallerOpenFailed(message) {
-            snackbar.show(message)
-            root.bloc.resetUpdateDownload()
+            if (effect.kind === EffectKind.Done) {
+                // The start-up went through with an update to offer.
+                root.overlayShown = true
+            } else if (effect.kind === EffectKind.OpenAddress) {
+                // The downloaded installer.
+                root.bloc.openInstaller(effect.text)
+            } else if (effect.kind === EffectKind.Message) {
+                // A failed download, or an installer that did not open: the update can be tried again.
+                snackbar.show(effect.text)
+                root.bloc.resetUpdateDownload()
+            }
         }
     }
 

@@ -4,7 +4,7 @@
 #include "repository/ticket_repository.h"
 #include "screen/tickets/bloc/ticket_details_bloc.h"
 #include "screen/tickets/bloc/tickets_bloc.h"
-#include "screen/tickets/tickets_routes.h"
+#include "screen/tickets/bloc/tickets_routes.h"
 
 namespace screens::tickets {
 

@@ -6,7 +6,7 @@
 #include "screen/user_lists/bloc/user_list_editor_bloc.h"
 #include "screen/user_lists/bloc/user_list_posts_bloc.h"
 #include "screen/user_lists/bloc/user_lists_bloc.h"
-#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/user_lists/bloc/user_list_editor_args.h"
 #include "screen/user_lists/user_lists_routes.h"
 
 namespace screens::user_lists {

@@ -9,6 +9,7 @@
 #include "screen/player/player_args.h"
 #include "screen/player/player_screen_host.h"
 #include "screen/player/player_session.h"
+#include "support/effect_log.h"
 #include "support/fake_player_clock.h"
 #include "support/gl_test_main.h"
 #include "support/items.h"
@@ -310,13 +311,13 @@ void TestPlayerControls::keysAndAutoHideOnTheClock()
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
 
     // Escape in full screen only comes back to the window; the player stays.
-    QSignalSpy closing(m_session, &PlayerSession::closeRequested);
+    EffectLog closing(m_session);
     press(Qt::Key_Return);
     QVERIFY(m_session->controls()->fullScreen());
     press(Qt::Key_Escape);
     QVERIFY(!m_session->controls()->fullScreen());
     QTRY_VERIFY(!(m_window->windowStates() & Qt::WindowFullScreen));
-    QCOMPARE(closing.count(), 0);
+    QCOMPARE(closing.count(BlocEffectKinds::Leave), 0);
 }
 
 void TestPlayerControls::lockLeavesOnlyUnlockAndFullScreen()
@@ -459,7 +460,7 @@ void TestPlayerControls::settingsPanelRestylesTheSubtitle()
 void TestPlayerControls::overlaysTakeTheKeys()
 {
     QObject *menu = m_screen->property("anchorMenu").value<QObject *>();
-    QSignalSpy closing(m_session, &PlayerSession::closeRequested);
+    EffectLog closing(m_session);
     QTRY_VERIFY(m_session->playing());
 
     // A menu: the arrows stay in it and seek nothing; Escape closes it alone.
@@ -475,7 +476,7 @@ void TestPlayerControls::overlaysTakeTheKeys()
     }
     type(Qt::Key_Escape);
     QTRY_VERIFY(!menu->property("open").toBool());
-    QCOMPARE(closing.count(), 0);
+    QCOMPARE(closing.count(BlocEffectKinds::Leave), 0);
     QTRY_VERIFY(m_session->playing());
     QCOMPARE(m_session->rate(), 1.0);
     QCOMPARE(focusedName(), QStringLiteral("playerScreen"));
@@ -506,7 +507,7 @@ void TestPlayerControls::overlaysTakeTheKeys()
     QVERIFY(m_session->playing());
     type(Qt::Key_Escape);
     QVERIFY(!m_session->controls()->settingsPanelOpen());
-    QCOMPARE(closing.count(), 0);
+    QCOMPARE(closing.count(BlocEffectKinds::Leave), 0);
     QTRY_COMPARE(focusedName(), QStringLiteral("playerScreen"));
 
     // With nothing open the keys are the player's again.
@@ -677,7 +678,7 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     grab(QStringLiteral("player-episode-chooser.png"));
 
     // Its parts take Tab, and Space flips a toggle; Escape closes it alone.
-    QSignalSpy closing(session, &PlayerSession::closeRequested);
+    EffectLog closing(session);
     QVERIFY(tabTo(QStringLiteral("playerToggleKey_subtitle")));
     QCOMPARE(accessibleName(m_window->activeFocusItem()), QString::fromUtf8("زیرنویس فارسی"));
     type(Qt::Key_Space);
@@ -686,7 +687,7 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     QVERIFY(session->controls()->seekLabel().isEmpty());
     type(Qt::Key_Escape);
     QTRY_VERIFY(!item(QStringLiteral("playerSeasonsAlert")) || !drawn(item(QStringLiteral("playerSeasonsAlert"))));
-    QCOMPARE(closing.count(), 0);
+    QCOMPARE(closing.count(BlocEffectKinds::Leave), 0);
     QVERIFY(session->playing());
 
     // By the keyboard alone: the episode cell "3" plays.

@@ -454,7 +454,7 @@ void TestPlayerIntegration::localFilePlaysAndRecordsNothing()
     // A close the session asks for while another page is over the player leaves that page alone.
     RoutePage *over = Router::instance().push(QStringLiteral("/no-such-page"));
     const int depth = Router::instance().depth();
-    Q_EMIT session->closeRequested();
+    Q_EMIT session->effect(BlocEffect::leave());
     QCOMPARE(Router::instance().depth(), depth);
     QCOMPARE(Router::instance().top(), over);
     Router::instance().pop();

@@ -649,10 +649,8 @@ void AuthBloc::attachSocketHandlers(SocketIoClient &socket)
 {
     // The process's socket may outlive this bloc; what it says becomes an event, which a closed bloc
     // ignores.
-    QPointer<AuthBloc> self(this);
-    const auto said = [self](AuthQrChannelSaid::Kind kind, QString text = {}) {
-        if (self)
-            self->add(AuthQrChannelSaid{kind, std::move(text)});
+    const auto said = [send = sender<AuthQrChannelSaid>()](AuthQrChannelSaid::Kind kind, QString text = {}) {
+        send(AuthQrChannelSaid{kind, std::move(text)});
     };
     socket.on(QStringLiteral("connect"), [said](const nlohmann::json &) { said(AuthQrChannelSaid::Connected); });
     socket.on(QStringLiteral("new_token"), [said](const nlohmann::json &) { said(AuthQrChannelSaid::NewToken); });
@@ -725,12 +723,10 @@ void AuthBloc::copyLoginCode()
 
 void AuthBloc::showDevicesAlert(QQuickItem *context)
 {
-    if (isClosed())
-        return;
-    QPointer<AuthBloc> bloc(this);
-    // Dismissed without a choice: nothing is removed and the window stays as it is.
-    [[maybe_unused]] auto dialog = ::showDevicesAlert(context, state().devices, [bloc](int position) {
-        if (bloc)
-            bloc->add(AuthDeleteDeviceEvent{position});
+    whileOpen([&] {
+        // Dismissed without a choice: nothing is removed and the window stays as it is.
+        [[maybe_unused]] auto dialog = ::showDevicesAlert(
+            context, state().devices,
+            [send = sender<AuthDeleteDeviceEvent>()](int position) { send(AuthDeleteDeviceEvent{position}); });
     });
 }

@@ -140,7 +140,6 @@ BlocTask<> DownloadManagerBloc::on(DownloadEnqueued event)
     DownloadManagerState next = state();
     ++next.enqueueTick;
     emitState(std::move(next));
-    Q_EMIT taskEnqueued();
 }
 
 BlocTask<> DownloadManagerBloc::on(DownloadPaused event)

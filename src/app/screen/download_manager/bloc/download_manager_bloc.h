@@ -3,7 +3,7 @@
 #include "core/bloc.h"
 #include "screen/download_manager/bloc/download_manager_event.h"
 #include "screen/download_manager/bloc/download_manager_state.h"
-#include "screen/download_manager/download_task_model.h"
+#include "screen/download_manager/bloc/download_task_model.h"
 
 #include <QMetaObject>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +13,8 @@ class DownloadCompletionNotifier;
 
 // The one state holder of the download queue for the whole run. Follows the engine's changes row
 // by row in its task model, and tells the completion notifier of completed and removed tasks.
-// Handlers run concurrently: add() starts one at once.
+// Handlers run concurrently: add() starts one at once. enqueueTick grows each time the engine took a
+// DownloadEnqueued (a new task or one it already had).
 class DownloadManagerBloc : public Bloc<DownloadManagerState, DownloadManagerEvent>
 {
     Q_OBJECT
@@ -71,11 +72,6 @@ public:
     BlocTask<> on(DownloadSelectAllAndDelete);
     BlocTask<> on(DownloadDeleteSelected);
     BlocTask<> on(DownloadOpenCompleted event);
-
-Q_SIGNALS:
-    // The engine took a DownloadEnqueued (a new task or one it already had): the title page opens
-    // its downloads tray. enqueueTick grows with it.
-    void taskEnqueued();
 
 protected:
     void dispatch(DownloadManagerEvent event) override;

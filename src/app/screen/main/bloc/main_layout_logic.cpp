@@ -11,7 +11,7 @@
 #include "screen/recently_viewed/recently_viewed_routes.h"
 #include "screen/search/search_routes.h"
 #include "screen/subscription/subscription_routes.h"
-#include "screen/tickets/tickets_routes.h"
+#include "screen/tickets/bloc/tickets_routes.h"
 #include "screen/top250/top250_routes.h"
 #include "screen/user_lists/user_lists_routes.h"
 #include "screen/watch_status/watch_status_routes.h"

@@ -1,10 +1,9 @@
 #include "screen/post_details/bloc/post_details_state.h"
 
 #include "data/local/temp_db.h"
-#include "screen/post_details/continue_watch.h"
+#include "screen/post_details/bloc/continue_watch.h"
 
 #include <QHash>
-#include <QVariantMap>
 
 PostDetailsViewState PostDetailsViewState::opened(Post entry, std::shared_ptr<const TempDb> tempDb)
 {
@@ -47,7 +46,7 @@ QString PostDetailsViewState::subTitle() const
     return second.isEmpty() || second == mainTitle() ? QString() : second;
 }
 
-QVariantList PostDetailsViewState::genres() const
+QList<Genre> PostDetailsViewState::genres() const
 {
     const QList<int> ids = details && !details->genresId.isEmpty() ? details->genresId : post.genresId;
     if (ids.isEmpty() || !tempDb || tempDb->genres.isEmpty())
@@ -55,12 +54,15 @@ QVariantList PostDetailsViewState::genres() const
     QHash<int, QString> names;
     for (const Genre &genre : tempDb->genres)
         names.insert(genre.id, genre.name); // a later genre with the same id wins
-    QVariantList out;
+    QList<Genre> out;
     for (const int id : ids) {
         const QString name = names.value(id);
         if (name.isEmpty())
             continue;
-        out.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+        Genre chip;
+        chip.id = id;
+        chip.name = name;
+        out.append(chip);
         if (out.size() == 4)
             break;
     }

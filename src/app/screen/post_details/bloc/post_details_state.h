@@ -4,11 +4,11 @@
 #include "data/remote/model/comment/comment.h"
 #include "data/remote/model/videos/post.h"
 #include "data/remote/model/videos/post_details.h"
+#include "data/remote/model/videos/taxonomy.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -56,8 +56,8 @@ struct PostDetailsViewState
     Q_PROPERTY(bool hasSubtitle READ hasSubtitle)
     Q_PROPERTY(bool isSeries READ isSeries)
     Q_PROPERTY(bool isInWatchlist READ isInWatchlist)
-    // Up to four {id, name} of the title's genres that the catalogue knows.
-    Q_PROPERTY(QVariantList genres READ genres)
+    // Up to four of the title's genres that the catalogue knows (id and name).
+    Q_PROPERTY(QList<Genre> genres READ genres)
 
 public:
     using Record = std::shared_ptr<PostDetails>;
@@ -103,7 +103,7 @@ public:
     bool hasDubbed() const { return details ? details->hasDubbed : post.hasDubbed; }
     bool hasSubtitle() const { return details ? details->hasSubtitle : true; }
     bool isInWatchlist() const { return details && details->isInWatchlist; }
-    QVariantList genres() const;
+    QList<Genre> genres() const;
 };
 
 // The page's state: initial until the load handler makes the first view state, a view state after.

@@ -4,8 +4,8 @@
 #include "core/item_list_model.h"
 #include "data/remote/model/user/request.h"
 #include "data/remote/model/videos/post.h"
-#include "screen/requests/request_status_style.h"
-#include "screen/requests/request_type.h"
+#include "screen/requests/bloc/request_status_style.h"
+#include "screen/requests/bloc/request_type.h"
 
 #include <QLoggingCategory>
 #include <QtQml/qqmlregistration.h>

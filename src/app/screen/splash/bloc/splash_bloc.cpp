@@ -141,7 +141,7 @@ BlocTask<> SplashBloc::runStartupCalls()
     UiProbe::report(QStringLiteral("startup"), QStringLiteral("answered"));
     emitState(SplashState::success(startup.data->version, UpdateDownloadState::idle()));
     if (state().appVersion.updateAvailable)
-        Q_EMIT updateOffered();
+        emitEffect(BlocEffect::done());
     else
         emitEffect(BlocEffect::navigate(RoutePath::kMain));
 }
@@ -151,9 +151,9 @@ void SplashBloc::emitDownload(UpdateDownloadState next)
     emitState(state().copyWithDownload(std::move(next)));
     const auto &download = state().download;
     if (download.kind == UpdateDownloadState::Kind::Ready)
-        Q_EMIT installerDownloaded(download.filePath);
+        emitEffect(BlocEffect::address(BlocEffectKinds::OpenAddress, download.filePath));
     else if (download.kind == UpdateDownloadState::Kind::Error)
-        Q_EMIT downloadFailed(download.message);
+        emitEffect(BlocEffect::message(download.message, true));
 }
 
 BlocTask<> SplashBloc::on(StartAppUpdateDownload)
@@ -172,10 +172,8 @@ BlocTask<> SplashBloc::on(StartAppUpdateDownload)
     m_cancelToken = token;
     emitDownload(UpdateDownloadState::downloading(0, 0));
 
-    QPointer<SplashBloc> self(this);
-    auto progress = [self](qint64 received, qint64 total) {
-        if (self)
-            self->add(AppUpdateDownloadProgress{received, total});
+    auto progress = [send = sender<AppUpdateDownloadProgress>()](qint64 received, qint64 total) {
+        send(AppUpdateDownloadProgress{received, total});
     };
     QString path;
     std::exception_ptr failure;
@@ -241,11 +239,10 @@ void SplashBloc::startAfterFirstFrame(QQuickItem *screen)
 {
     if (!screen)
         return;
-    QPointer<SplashBloc> self(this);
     QPointer<QQuickItem> page(screen);
-    auto start = [self, page] {
-        if (self && page && page->isVisible())
-            self->getStartupData();
+    auto start = [send = sender<GetStartupData>(), page] {
+        if (page && page->isVisible())
+            send(GetStartupData{});
     };
     if (screen->window()) {
         afterNextFrame(screen->window(), screen, start);
@@ -291,7 +288,7 @@ BlocTask<> SplashBloc::runInstaller(QString path)
         failure = AppUpdateHelper::openFailedText();
     }
     if (!failure.isEmpty())
-        Q_EMIT installerOpenFailed(failure);
+        emitEffect(BlocEffect::message(failure, true));
 }
 
 void SplashBloc::handedOver()

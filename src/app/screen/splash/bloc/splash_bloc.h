@@ -20,6 +20,11 @@ class UpdateCancelToken;
 
 // The splash's state holder, one for the whole run: the start-up calls, then the installer download
 // of a self-update. Handlers run concurrently: add() starts one at once.
+//
+// Effects: Navigate to the main layout when the start-up calls succeeded with no update to offer,
+// else Done (the page stays and offers the update it reads off the state); OpenAddress with the downloaded installer's
+// path, for the view to open; a failed download, or an installer that did not open, as a failure
+// message.
 class SplashBloc : public Bloc<SplashState, SplashEvent>
 {
     Q_OBJECT
@@ -52,7 +57,7 @@ public:
     Q_INVOKABLE void startAfterFirstFrame(QQuickItem *screen);
     Q_INVOKABLE void startUpdateDownload();
     Q_INVOKABLE void resetUpdateDownload();
-    // Opens the installer; a failure comes back as installerOpenFailed(text).
+    // Opens the installer; a failure comes back as a failure message.
     Q_INVOKABLE void openInstaller(const QString &path);
     // The view left the splash for the main layout: pending deep links act now.
     Q_INVOKABLE void handedOver();
@@ -61,15 +66,6 @@ public:
 
     // How the support link is opened (QDesktopServices by default); for tests.
     static void setUrlOpener(UrlOpener opener);
-
-Q_SIGNALS:
-    // The start-up calls succeeded and an update is offered: show the update dialogs.
-    void updateOffered();
-    // The installer has been downloaded to `path`: open it.
-    void installerDownloaded(const QString &path);
-    // The installer download failed with a message for the snack bar.
-    void downloadFailed(const QString &message);
-    void installerOpenFailed(const QString &message);
 
 protected:
     void dispatch(SplashEvent event) override;

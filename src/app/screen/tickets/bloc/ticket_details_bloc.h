@@ -3,7 +3,7 @@
 #include "core/bloc.h"
 #include "core/item_list_model.h"
 #include "data/remote/model/user/ticket.h"
-#include "screen/tickets/ticket_status_style.h"
+#include "screen/tickets/bloc/ticket_status_style.h"
 
 #include <QLoggingCategory>
 #include <QtQml/qqmlregistration.h>

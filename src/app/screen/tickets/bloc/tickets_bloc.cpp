@@ -1,9 +1,9 @@
 #include "screen/tickets/bloc/tickets_bloc.h"
 
 #include "repository/ticket_repository.h"
-#include "screen/tickets/support_channels.h"
+#include "screen/tickets/bloc/support_channels.h"
 #include "utils/url_launcher.h"
-#include "screen/tickets/tickets_routes.h"
+#include "screen/tickets/bloc/tickets_routes.h"
 
 // Debug lines say why a list answer left the page as it was; off unless asked for.
 Q_LOGGING_CATEGORY(lcTickets, "zelmora.tickets", QtInfoMsg)

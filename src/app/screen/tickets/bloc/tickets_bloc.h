@@ -4,8 +4,8 @@
 #include "core/item_list_model.h"
 #include "data/remote/model/app/department.h"
 #include "data/remote/model/user/ticket.h"
-#include "screen/tickets/ticket_status_style.h"
-#include "screen/tickets/tickets_list_type.h"
+#include "screen/tickets/bloc/ticket_status_style.h"
+#include "screen/tickets/bloc/tickets_list_type.h"
 
 #include <QLoggingCategory>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/remote/model/videos/post.h"
-#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/user_lists/bloc/user_list_editor_args.h"
 
 #include <QList>
 #include <QString>

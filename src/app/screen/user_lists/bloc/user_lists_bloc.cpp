@@ -3,7 +3,7 @@
 #include "repository/user_repository.h"
 #include "repository/video_repository.h"
 #include "core/route_extras.h"
-#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/user_lists/bloc/user_list_editor_args.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/paged_list_bloc.h"
-#include "screen/watch_status/watch_status_filter.h"
+#include "screen/watch_status/bloc/watch_status_filter.h"
 
 #include <optional>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "screen/download_manager/download_task_model.h"
+#include "screen/download_manager/bloc/download_task_model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/requests/request_status_style.h"
+#include "screen/requests/bloc/request_status_style.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/user_lists/user_list_editor_args.h"
+#include "screen/user_lists/bloc/user_list_editor_args.h"
 
 #include <QVariantMap>
 

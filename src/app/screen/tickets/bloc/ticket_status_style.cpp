@@ -1,4 +1,4 @@
-#include "screen/tickets/ticket_status_style.h"
+#include "screen/tickets/bloc/ticket_status_style.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "screen/post_details/continue_watch.h"
+#include "screen/post_details/bloc/continue_watch.h"
 
 namespace ContinueWatch {
 
