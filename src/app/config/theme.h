@@ -89,6 +89,7 @@ class Theme : public QObject
     Q_PROPERTY(int tooltipTextSize MEMBER m_tooltipTextSize CONSTANT)
 
     // Type sizes, in pixels: one per size the views use.
+    Q_PROPERTY(int fontSize9 MEMBER m_fontSize9 CONSTANT)
     Q_PROPERTY(int fontSize11 MEMBER m_fontSize11 CONSTANT)
     Q_PROPERTY(int fontSize12 MEMBER m_fontSize12 CONSTANT)
     Q_PROPERTY(int fontSize13 MEMBER m_fontSize13 CONSTANT)
@@ -208,6 +209,17 @@ class Theme : public QObject
     Q_PROPERTY(QColor black40 MEMBER m_black40 CONSTANT)
     Q_PROPERTY(QColor black50 MEMBER m_black50 CONSTANT)
     Q_PROPERTY(QColor black55 MEMBER m_black55 CONSTANT)
+    Q_PROPERTY(QColor black70 MEMBER m_black70 CONSTANT)
+    Q_PROPERTY(QColor black80 MEMBER m_black80 CONSTANT)
+    Q_PROPERTY(QColor black90 MEMBER m_black90 CONSTANT)
+    Q_PROPERTY(QColor white35 MEMBER m_white35 CONSTANT)
+    Q_PROPERTY(QColor color141418 MEMBER m_color141418 CONSTANT)
+    Q_PROPERTY(QColor color1C1C20 MEMBER m_color1C1C20 CONSTANT)
+    Q_PROPERTY(QColor color22222C MEMBER m_color22222C CONSTANT)
+    Q_PROPERTY(QColor color26262C MEMBER m_color26262C CONSTANT)
+    Q_PROPERTY(QColor colorE6141418 MEMBER m_colorE6141418 CONSTANT)
+    Q_PROPERTY(QColor colorE6202024 MEMBER m_colorE6202024 CONSTANT)
+    Q_PROPERTY(QColor colorF01C1C20 MEMBER m_colorF01C1C20 CONSTANT)
     Q_PROPERTY(QColor black60 MEMBER m_black60 CONSTANT)
     Q_PROPERTY(QColor black85 MEMBER m_black85 CONSTANT)
 
@@ -337,6 +349,7 @@ private:
     int m_tooltipTextSize = 12;
     int m_themeAnimation = 200;
 
+    int m_fontSize9 = 9;
     int m_fontSize11 = 11;
     int m_fontSize12 = 12;
     int m_fontSize13 = 13;
@@ -450,6 +463,17 @@ private:
     QColor m_black40{QColor::fromRgba(0x66000000)};
     QColor m_black50{QColor::fromRgba(0x80000000)};
     QColor m_black55{QColor::fromRgba(0x8C000000)};
+    QColor m_black70{QColor::fromRgba(0xB3000000)};
+    QColor m_black80{QColor::fromRgba(0xCC000000)};
+    QColor m_black90{QColor::fromRgba(0xE6000000)};
+    QColor m_white35{QColor::fromRgba(0x59FFFFFF)};
+    QColor m_color141418{QColor::fromRgba(0xFF141418)};
+    QColor m_color1C1C20{QColor::fromRgba(0xFF1C1C20)};
+    QColor m_color22222C{QColor::fromRgba(0xFF22222C)};
+    QColor m_color26262C{QColor::fromRgba(0xFF26262C)};
+    QColor m_colorE6141418{QColor::fromRgba(0xE6141418)};
+    QColor m_colorE6202024{QColor::fromRgba(0xE6202024)};
+    QColor m_colorF01C1C20{QColor::fromRgba(0xF01C1C20)};
     QColor m_black60{QColor::fromRgba(0x99000000)};
     QColor m_black85{QColor::fromRgba(0xD9000000)};
 

@@ -48,7 +48,7 @@ Rectangle {
             objectName: "top250Shimmer"
             anchors.fill: parent
             anchors.rightMargin: Theme.space32
-            anchors.leftMargin: 32 - 14
+            anchors.leftMargin: Theme.space32 - Theme.space14
             visible: !root.ranking || root.ranking.isInitial || root.ranking.isLoading
             interactive: false
             cellWidth: body.cellWidth
@@ -102,7 +102,7 @@ Rectangle {
             objectName: "top250Grid"
             anchors.fill: parent
             anchors.rightMargin: Theme.space32
-            anchors.leftMargin: 32 - 14
+            anchors.leftMargin: Theme.space32 - Theme.space14
             visible: root.ranking && root.ranking.isSuccess && root.bloc.items.count > 0
             clip: true
             boundsBehavior: Flickable.StopAtBounds

@@ -32,7 +32,7 @@ FocusableButton {
             height: 30
             sourceSize: Qt.size(60, 60)
             source: root.item.route
-                    ? "image://tinted/" + (root.selected ? "#29b6f6" : "#ffffff") + "/" + root.item.iconPath
+                    ? "image://tinted/" + (root.selected ? Theme.blueColor.toString() : Theme.white.toString()) + "/" + root.item.iconPath
                     : ""
             opacity: root.selected ? 1 : 0.7
         }

@@ -137,7 +137,7 @@ Item {
         x: (root.width - width) * (alignment + 1) / 2
         y: root._anchorTop - 8 - height
         radius: Theme.radius14
-        color: "#F01C1C20"
+        color: Theme.colorF01C1C20
         border.color: Theme.white12
         transformOrigin: Item.Bottom
 

@@ -29,7 +29,7 @@ Item {
         anchors.fill: parent
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 1.0; color: "#CC000000" }
+            GradientStop { position: 1.0; color: Theme.black80 }
         }
     }
 

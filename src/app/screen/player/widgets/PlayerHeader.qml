@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#B3000000" }
+            GradientStop { position: 0.0; color: Theme.black70 }
             GradientStop { position: 1.0; color: "transparent" }
         }
     }

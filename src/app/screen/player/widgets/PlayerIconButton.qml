@@ -82,7 +82,7 @@ Item {
             text: root.badge
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 9
+            font.pixelSize: Theme.fontSize9
             font.bold: true
         }
     }

@@ -100,8 +100,8 @@ Item {
         anchors.bottomMargin: Theme.space24
         radius: Theme.radius28
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#26262C" }
-            GradientStop { position: 1.0; color: "#141418" }
+            GradientStop { position: 0.0; color: Theme.color26262C }
+            GradientStop { position: 1.0; color: Theme.color141418 }
         }
 
         MouseArea {
@@ -460,7 +460,7 @@ Item {
                                                         width: (sectionColumn.width - 16) / 3
                                                         height: 44
                                                         radius: Theme.radius12
-                                                        color: playing ? (sectionCard.modelData.accent ? Theme.blueColor : "#59FFFFFF") : Theme.white8
+                                                        color: playing ? (sectionCard.modelData.accent ? Theme.blueColor : Theme.white35) : Theme.white8
 
                                                         Row {
                                                             anchors.centerIn: parent
@@ -591,7 +591,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             radius: Theme.radius20
-            color: "#1C1C20"
+            color: Theme.color1C1C20
             MouseArea { anchors.fill: parent }
             Flickable {
                 anchors.fill: parent

@@ -30,7 +30,7 @@ Rectangle {
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
-    color: "#E6141418"
+    color: Theme.colorE6141418
     Accessible.role: Accessible.Pane
     Accessible.name: "تنظیمات"
 

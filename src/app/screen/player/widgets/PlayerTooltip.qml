@@ -24,7 +24,7 @@ Item {
         width: label.implicitWidth + 16
         height: label.implicitHeight + 8
         radius: Theme.radius6
-        color: "#E6202024"
+        color: Theme.colorE6202024
 
         Text {
             id: label

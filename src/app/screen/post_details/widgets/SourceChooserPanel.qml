@@ -284,7 +284,7 @@ Rectangle {
                     sourceSize: Qt.size(40, 40)
                     opacity: card.accent ? 1 : 0.85
                     source: card.icon === "" ? ""
-                          : "image://tinted/" + (card.accent ? Theme.blueColor.toString() : "#ffffff") + "/" + card.icon
+                          : "image://tinted/" + (card.accent ? Theme.blueColor.toString() : Theme.white.toString()) + "/" + card.icon
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -60,7 +60,7 @@ Item {
             height: 140
             anchors.verticalCenter: parent.verticalCenter
             radius: Theme.radius12
-            color: "#22222C"
+            color: Theme.color22222C
             clip: true
             Image {
                 anchors.fill: parent

@@ -52,7 +52,7 @@ Item {
             radius: Theme.radius13
             gradient: Gradient {
                 GradientStop { position: 0.4; color: "transparent" }
-                GradientStop { position: 1; color: "#E6000000" }
+                GradientStop { position: 1; color: Theme.black90 }
             }
         }
         Text {
