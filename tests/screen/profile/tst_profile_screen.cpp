@@ -403,6 +403,17 @@ private Q_SLOTS:
         QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
     }
 
+    // A question of the page, made over the window, goes when the page is left while it is open (a
+    // link from outside, the sign-in running out): nothing of it stays over the next page.
+    void questionGoesWithThePage()
+    {
+        openPage();
+        QVERIFY(QMetaObject::invokeMethod(screen(), "confirmLogout"));
+        QTRY_VERIFY(shown(u"confirmMessage"_s));
+        Router::instance().go(RoutePath::kMain);
+        QTRY_VERIFY(!shown(u"confirmMessage"_s));
+    }
+
     void settingsTab()
     {
         m_service->answerNext(u"user_devices"_s, QJsonArray{
@@ -460,6 +471,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown(u"confirmMessage"_s));
         runQueuedEvents();
         QVERIFY(!paths().contains(u"/api/devices/1"_s));
+
         m_service->answerNext(u"user_delete_device"_s, QJsonValue());
         click(shownAll(u"deviceExit"_s).at(0));
         QTRY_VERIFY(shown(u"confirmYes"_s));

@@ -27,6 +27,10 @@ Rectangle {
             if (yes && root.bloc)
                 onYes()
         })
+        // Made over the window, it goes with the page: the page may be left while it is open (a link
+        // from outside, the sign-in running out).
+        if (root.bloc)
+            root.bloc.closed.connect(dialog.close)
         dialog.open()
         return dialog
     }
