@@ -165,6 +165,18 @@ private Q_SLOTS:
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
     }
 
+    // The sign-out question, made over the window, goes with the main layout when a page outside it
+    // takes the window while the question is open (the sign-in running out).
+    void signOutQuestionGoesWithTheLayout()
+    {
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("headerProfileButton")), "signOut"));
+        QTRY_VERIFY(find(QStringLiteral("logoutNo")) && find(QStringLiteral("logoutNo"))->isVisible());
+        Router::instance().go(QStringLiteral("/auth"));
+        QTRY_COMPARE(Router::instance().path(), QStringLiteral("/auth"));
+        QTRY_VERIFY(!find(QStringLiteral("logoutNo")) || !find(QStringLiteral("logoutNo"))->isVisible());
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
+    }
+
     // At 1280 x 720 the last main items lie below the sidebar's fold: a fade and an arrow say so, and
     // the scroll bar shows. The arrow scrolls them in; the item of the current page is brought into
     // view whenever the page changes, and a focused item too.

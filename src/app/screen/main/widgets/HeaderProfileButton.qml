@@ -192,8 +192,27 @@ Item {
             if (yes && root)
                 MainLayout.signOut()
         })
+        dialog.closed.connect(function () {
+            if (root && root.signOutQuestion === dialog)
+                root.signOutQuestion = null
+        })
+        root.signOutQuestion = dialog
         dialog.open()
     }
+
+    // The open sign-out question, made over the window: it goes when the header does, as the main
+    // layout may be left while it is open (the sign-in running out).
+    property var signOutQuestion: null
+    function dropSignOutQuestion() {
+        if (root.signOutQuestion)
+            root.signOutQuestion.close()
+        root.signOutQuestion = null
+    }
+    onVisibleChanged: {
+        if (!visible)
+            dropSignOutQuestion()
+    }
+    Component.onDestruction: dropSignOutQuestion()
 
     Component {
         id: confirmComponent
