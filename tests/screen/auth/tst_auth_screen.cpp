@@ -300,6 +300,21 @@ private Q_SLOTS:
         QVERIFY(!SocketHelper::hasSocket()); // the window's channel closed with it
     }
 
+    // The device-limit dialog, made over the window, goes when its page is left while it is open.
+    void deviceLimitDialogGoesWithThePage()
+    {
+        openAuth();
+        m_service->answerNext(QStringLiteral("user_login"),
+                              QJsonObject{{QStringLiteral("api_key"), u("demo-token")}, {QStringLiteral("device_limit"), true}});
+        type("signInUsername", u("sara_m"));
+        type("signInPassword", u("demo1234"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(popup("devicesAlert"));
+        Router::instance().go(u("/main"));
+        QTRY_VERIFY(!popup("devicesAlert"));
+        QVERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
+    }
+
     // Every left-to-right field (e-mail, password, mobile number) takes a click and keeps its text
     // inside its box: typing after the click lands in that field and not in the one focused before,
     // the field is as wide as its box, and its text starts at the box's left edge.

@@ -27,6 +27,8 @@ QCoro::Task<void> showDevicesAlert(QQuickItem *context, const QList<Device> &dev
     QObject::connect(dialog, SIGNAL(selected(int)), relay.data(), SLOT(select(int)));
     QObject::connect(dialog, SIGNAL(closed()), relay.data(), SLOT(close()));
     QObject::connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()));
+    // Made over the window, it goes with the page that asked: the page may be left while it is open.
+    QObject::connect(context, &QObject::destroyed, dialog, [dialog] { QMetaObject::invokeMethod(dialog, "close"); });
     QMetaObject::invokeMethod(dialog, "open");
     co_await qCoro(relay.data(), &DevicesAlertRelay::closed);
     // The choice, if any, comes right after the close: let it reach the relay first.
