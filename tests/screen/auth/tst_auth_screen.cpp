@@ -138,6 +138,18 @@ class TestAuthScreen : public QObject
             QTest::keyClick(m_window, c.toLatin1());
     }
 
+    // A sign-in the service refuses for the device limit, up to its dialog.
+    void signInUpToTheDeviceLimit()
+    {
+        openAuth();
+        m_service->answerNext(QStringLiteral("user_login"),
+                              QJsonObject{{QStringLiteral("api_key"), u("demo-token")}, {QStringLiteral("device_limit"), true}});
+        type("signInUsername", u("sara_m"));
+        type("signInPassword", u("demo1234"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(popup("devicesAlert"));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -280,13 +292,7 @@ private Q_SLOTS:
     // sign-in goes again; the window ends on "/main" with the account.
     void deviceLimitDialog()
     {
-        openAuth();
-        m_service->answerNext(QStringLiteral("user_login"),
-                              QJsonObject{{QStringLiteral("api_key"), u("demo-token")}, {QStringLiteral("device_limit"), true}});
-        type("signInUsername", u("sara_m"));
-        type("signInPassword", u("demo1234"));
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(popup("devicesAlert"));
+        signInUpToTheDeviceLimit();
         QTRY_COMPARE(popup("devicesAlert")->property("contentItem").value<QQuickItem *>()->width(), 380.0);
         grab(u("auth_devices.png"));
         // The form changing under the dialog (the QR panel folds) opens no second one.
@@ -303,13 +309,7 @@ private Q_SLOTS:
     // The device-limit dialog, made over the window, goes when its page is left while it is open.
     void deviceLimitDialogGoesWithThePage()
     {
-        openAuth();
-        m_service->answerNext(QStringLiteral("user_login"),
-                              QJsonObject{{QStringLiteral("api_key"), u("demo-token")}, {QStringLiteral("device_limit"), true}});
-        type("signInUsername", u("sara_m"));
-        type("signInPassword", u("demo1234"));
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QTRY_VERIFY(popup("devicesAlert"));
+        signInUpToTheDeviceLimit();
         Router::instance().go(u("/main"));
         QTRY_VERIFY(!popup("devicesAlert"));
         QVERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
