@@ -175,12 +175,18 @@ void PostPlayLauncher::watchPlayer(RoutePage *player)
     if (!player)
         return;
     // Once the navigation that took the player away has settled: a page that left with it has closed
-    // its bloc by then, which ignores the event.
+    // its bloc by then, whose sender drops the event.
+    std::function<void(RefreshContinueWatchEvent)> refresh;
+    qint64 postId = 0;
+    if (m_bloc) {
+        refresh = m_bloc->sender<RefreshContinueWatchEvent>();
+        postId = m_bloc->postId();
+    }
     connect(
         player, &RoutePage::left, this,
-        [this] {
-            if (m_bloc)
-                m_bloc->refreshContinueWatch();
+        [this, refresh = std::move(refresh), postId] {
+            if (refresh)
+                refresh(RefreshContinueWatchEvent{postId});
             Q_EMIT playerClosed();
         },
         Qt::QueuedConnection);
