@@ -712,6 +712,9 @@ void TestPlayerControls::episodeChooserPlaysTheChosenEpisode()
     QVERIFY(engine);
     Router::instance().pop();
     QTRY_VERIFY_WITH_TIMEOUT(!engine, 10000);
+    // A load still in flight when the engine went is answered "disposed" on the next turn of the
+    // event loop: let that turn come, so its waiting step ends before the run does.
+    runQueuedEvents();
 }
 
 ZELMORA_OPENGL_TEST_MAIN(TestPlayerControls)
