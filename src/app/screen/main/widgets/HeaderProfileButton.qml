@@ -192,21 +192,17 @@ Item {
             if (yes && root)
                 MainLayout.signOut()
         })
-        dialog.closed.connect(function () {
-            if (root && root.signOutQuestion === dialog)
-                root.signOutQuestion = null
-        })
         root.signOutQuestion = dialog
         dialog.open()
     }
 
-    // The open sign-out question, made over the window: it goes when the header does, as the main
-    // layout may be left while it is open (the sign-in running out).
-    property var signOutQuestion: null
+    // The sign-out question while it exists (a typed property lets go of it when it is destroyed),
+    // made over the window: it goes when the header does, as the main layout may be left while it
+    // is open (the sign-in running out).
+    property ConfirmDialog signOutQuestion: null
     function dropSignOutQuestion() {
         if (root.signOutQuestion)
             root.signOutQuestion.close()
-        root.signOutQuestion = null
     }
     onVisibleChanged: {
         if (!visible)
