@@ -399,6 +399,7 @@ private Q_SLOTS:
         QTest::newRow("watch status") << QStringLiteral("openWatchStatus") << QStringLiteral("watchStatusDialog");
         QTest::newRow("online play") << QStringLiteral("openOnlinePlay") << QStringLiteral("postOnlinePlayOverlay");
         QTest::newRow("download") << QStringLiteral("openDownload") << QStringLiteral("postDownloadOverlay");
+        QTest::newRow("report") << QString() << QStringLiteral("reportDialog");
     }
     void popupsGoWithTheirPage()
     {
@@ -413,13 +414,18 @@ private Q_SLOTS:
         PostDetailsBloc *bloc = openPage(entryOf(104, true));
         QVERIFY(bloc);
         QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
-        auto *launcher = find(QStringLiteral("postDetailsScreen"))->findChild<PostPlayLauncher *>();
+        QObject *screen = find(QStringLiteral("postDetailsScreen"));
+        auto *launcher = screen->findChild<PostPlayLauncher *>();
         QVERIFY(launcher);
         const auto shown = [&] {
             const QList<QObject *> found = m_window->findChildren<QObject *>(popup);
             return std::any_of(found.begin(), found.end(), [](QObject *o) { return o->property("opened").toBool(); });
         };
-        QVERIFY(QMetaObject::invokeMethod(launcher, open.toLatin1().constData()));
+        // The report is asked for by the page itself, the rest through its play launcher.
+        if (open.isEmpty())
+            QVERIFY(QMetaObject::invokeMethod(screen, "reportRequested", Q_ARG(int, 104)));
+        else
+            QVERIFY(QMetaObject::invokeMethod(launcher, open.toLatin1().constData()));
         QTRY_VERIFY(shown());
 
         Router::instance().go(QStringLiteral("/main"));

@@ -30,10 +30,7 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    onReportRequested: postId => {
-        const dialog = reportDialog.createObject(Overlay.overlay, {postId: postId})
-        dialog.open()
-    }
+    onReportRequested: postId => openWith(root.bloc, reportDialog.createObject(Overlay.overlay, {postId: postId}))
     onWatchStatusRequested: launcher.openWatchStatus()
 
     Component {
