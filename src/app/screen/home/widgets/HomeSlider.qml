@@ -39,6 +39,9 @@ Item {
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
         highlightMoveDuration: 700
+        // Set by the first transition or drag, after which the slides in view are drawn as layers.
+        property bool hasSlid: false
+        onOffsetChanged: if (!hasSlid && Math.abs(offset - Math.round(offset)) > 0.001) hasSlid = true
         // Right to left: the next slide waits on the left.
         path: Path {
             startX: carousel.width / 2 + carousel.count * carousel.width / 2
@@ -53,6 +56,12 @@ Item {
             width: carousel.width
             height: carousel.height
             slide: modelData
+            // A slide in view is drawn once into a texture of its own, so a transition moves two
+            // pictures instead of drawing every part of both slides again on each frame. Not before
+            // the first transition, which keeps the making of the texture out of the page's first
+            // frame, nor with the software renderer, which draws only what changed.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && carousel.hasSlid
+                           && x + width > 0 && x < carousel.width
         }
         onCurrentIndexChanged: ctl.pageChanged(currentIndex)
     }
