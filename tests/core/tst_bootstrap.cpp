@@ -250,6 +250,8 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(blue > 40, qPrintable(QString::number(blue)));
+        // A start that takes long has the arc turning.
+        QTRY_VERIFY(spinner->property("turning").toBool());
         gate.open();
         QTRY_VERIFY(host->bootstrap()->ready());
     }

@@ -3,6 +3,7 @@
 #include "config/fonts.h"
 #include "core/router.h"
 #include "core/desktop_window.h"
+#include "core/frame_pacer.h"
 #include "core/image_cache_factory.h"
 #include "core/toolkit_language.h"
 #include "core/ui_probe.h"
@@ -104,6 +105,7 @@ void AppHost::bindToolkit()
     // Mirrors dialogs and text defaults; Qt Quick layouts are mirrored per page with LayoutMirroring.
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     setMainDesktopWindow(m_window);
+    paceFramesToScreen(m_window);
     ToolkitLanguage::mirrorToolkitDialogs(m_window);
 }
 

@@ -8,6 +8,8 @@ Column {
     property bool showText: false
     property color primaryColor: Theme.blueColor
     property string fontFamily: "dana"
+    // False holds the arc still (a page that turns it only once a wait has proved long).
+    property bool turning: true
 
     spacing: Theme.space12
 
@@ -39,7 +41,7 @@ Column {
                 to: 360
                 duration: 1000
                 loops: Animation.Infinite
-                running: root.visible
+                running: root.visible && root.turning
             }
         }
     }
