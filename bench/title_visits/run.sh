@@ -2,7 +2,7 @@
 # Builds and runs the title page benchmark in a private session (display, D-Bus, keyring), pinned.
 # usage: bench/title_visits/run.sh [--trips N] [--bare-runs N]      CORES=6,7 by default
 #        bench/title_visits/run.sh --first-visits N
-#   The second form starts the program N times (a fresh process each, 11 trips, --end-after-trips),
+#   The second form starts the program N times (a fresh process each, 11 trips, one bare run),
 #   since a run has one first visit only, and prints the first visits against the later visits'
 #   medians, from the push and from the last answer, min/median/max over the runs.
 set -euo pipefail
@@ -15,7 +15,7 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 for ((i = 1; i <= runs; i++)); do
   echo "== run $i" >>"$out"
-  bash "$here/../run_pinned.sh" bench_title_visits --trips 11 --end-after-trips >>"$out"
+  bash "$here/../run_pinned.sh" bench_title_visits --trips 11 --bare-runs 1 >>"$out"
 done
 python3 - "$out" "$runs" <<'PY'
 import re, statistics, sys
