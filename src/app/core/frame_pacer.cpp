@@ -55,17 +55,13 @@ void paceFramesToScreen(QQuickWindow *window)
         [state] {
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 return;
-            const auto now = std::chrono::steady_clock::now();
             if (state->last != std::chrono::steady_clock::time_point()) {
-                const auto since = std::chrono::duration_cast<std::chrono::microseconds>(now - state->last);
-                const auto wait = state->pacing.afterFrame(since);
-                if (wait.count() > 0) {
+                const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - state->last);
+                if (const auto wait = state->pacing.afterFrame(since); wait.count() > 0)
                     std::this_thread::sleep_for(wait);
-                    state->last = std::chrono::steady_clock::now();
-                    return;
-                }
             }
-            state->last = now;
+            state->last = std::chrono::steady_clock::now();
         },
         Qt::DirectConnection);
 }
