@@ -64,6 +64,15 @@ void TestApp::beforeEach()
     m_service->useAsApi();
     ConnectionChecker::setOfflineOverride(false);
     get<TempDb>()->apiKey = QStringLiteral("test-token");
+    // A message left queued by the test before would stand in front of this one's for seconds.
+    if (m_window) {
+        if (QQuickItem *host = m_window->find(QStringLiteral("messengerHost"))) {
+            if (auto *messenger = host->property("messenger").value<QObject *>()) {
+                while (messenger->property("showing").toBool())
+                    QMetaObject::invokeMethod(messenger, "hideCurrentSnackBar");
+            }
+        }
+    }
 }
 
 void TestApp::signOut()

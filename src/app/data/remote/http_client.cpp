@@ -2,6 +2,7 @@
 
 #include "data/local/temp_db.h"
 #include "utils/certificate_pin.h"
+#include "utils/chain_validation.h"
 #include "utils/connection_checker.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -180,7 +181,7 @@ HttpClient::HttpClient(HttpClientOptions options)
                              reply->abort();
                              return;
                          }
-                         if (QSslCertificate::verify(chain, host).isEmpty())
+                         if (ChainValidation::shared().validates(chain, host))
                              return;
                          if (!CertificatePin::accepts(host, apiHost, chain.first(), pin)) {
                              reply->setProperty(kRefusedProperty, true);
