@@ -4,7 +4,8 @@
 //   bench_title_visits [--trips N] [--bare-runs N] [--settle MS] [--rest MS] [--classes] [--gc]
 //                      [--end-after-trips] [--answers]
 //
-// 1. Round trips: the home page, then N times "/post-details" pushed for a title of the home page's
+// 1. Round trips: the home page (and the start-up call to the service, which the program has made by
+//    then), then N times "/post-details" pushed for a title of the home page's
 //    first row and popped again. Each visit is timed from the push to the first frame presented with
 //    the title's details and comments shown and every picture of the page in (a picture that failed
 //    counts as in). The resident memory
@@ -22,6 +23,7 @@
 //    the same way; --bare-runs of them.
 #include "core/router.h"
 #include "../common/bench_pages.h"
+#include "data/remote/api_service/app_api_service.h"
 #include "data/local/temp_db.h"
 #include "data/remote/model/videos/home_section.h"
 #include "data/remote/model/videos/post.h"
@@ -330,6 +332,9 @@ int main(int argc, char **argv)
     QElapsedTimer homeStart;
     homeStart.start();
     untilDrawn(window, homeStart, [root] { return byName(root, QStringLiteral("homeScreen")) != nullptr; });
+    // The program has asked the service before it shows the home page (the start-up call); so here.
+    if (!waitOrThrow(zelmora.get<AppApiService>()->getStartupData()).status)
+        std::fputs("the start-up call failed\n", stderr);
     QTest::qWait(1000);
 
     const double before = rssMiB();
