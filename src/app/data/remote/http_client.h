@@ -82,7 +82,8 @@ struct HttpClientOptions
     std::shared_ptr<const TempDb> tempDb;
 };
 
-// One client, one connection manager: nothing is shared between two clients.
+// One client, one connection manager: between two clients nothing is shared but the platform's
+// remembered verdict on the server's chain (ChainValidation).
 class HttpClient
 {
 public:

@@ -8,7 +8,8 @@
 class TempDb;
 
 // Builds the HTTP clients. Each call gives a new client with its own connection manager, so no
-// connection, and no certificate decision, is shared between two requests.
+// connection, and no pin decision, is shared between two requests (only the platform's verdict on a
+// chain is remembered: see ChainValidation).
 class NetworkHelper
 {
 public:
