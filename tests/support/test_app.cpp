@@ -68,8 +68,9 @@ void TestApp::beforeEach()
     if (m_window) {
         if (QQuickItem *host = m_window->find(QStringLiteral("messengerHost"))) {
             if (auto *messenger = host->property("messenger").value<QObject *>()) {
-                while (messenger->property("showing").toBool())
-                    QMetaObject::invokeMethod(messenger, "hideCurrentSnackBar");
+                while (messenger->property("showing").toBool()
+                       && QMetaObject::invokeMethod(messenger, "hideCurrentSnackBar")) {
+                }
             }
         }
     }

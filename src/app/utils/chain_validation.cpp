@@ -35,8 +35,9 @@ bool ChainValidation::validates(const QList<QSslCertificate> &chain, const QStri
 {
     if (chain.isEmpty())
         return false;
+    const QDateTime now = m_clock();
     QByteArray key = m_trust() + '\n' + host.toUtf8();
-    QDateTime until = m_clock().addSecs(kMaxAgeSeconds);
+    QDateTime until = now.addSecs(kMaxAgeSeconds);
     for (const QSslCertificate &certificate : chain) {
         key += '\n' + certificate.digest(QCryptographicHash::Sha256);
         until = std::min(until, certificate.expiryDate().toUTC());
@@ -44,7 +45,7 @@ bool ChainValidation::validates(const QList<QSslCertificate> &chain, const QStri
 
     QMutexLocker lock(&m_mutex);
     const auto found = m_results.constFind(key);
-    if (found != m_results.constEnd() && m_clock() < found->until)
+    if (found != m_results.constEnd() && now < found->until)
         return found->valid;
     lock.unlock();
 
