@@ -72,7 +72,15 @@ private Q_SLOTS:
 
     void persianFamiliesMapToTheBundledFont()
     {
+        // As the program starts: its font is resolved before the files are in, and they are read on
+        // another thread meanwhile.
+        QGuiApplication::setFont(QFont(QStringLiteral("dana")));
+        const QFont early = QGuiApplication::font();
+        QVERIFY(QFontInfo(early).family() != QStringLiteral("Vazirmatn"));
+        AppFonts::startLoading();
         QVERIFY2(AppFonts::load() > 0, "Vazirmatn not found; run scripts/setup.sh");
+        // What was resolved before draws with them now, as everything resolved after.
+        QCOMPARE(QFontInfo(early).family(), QStringLiteral("Vazirmatn"));
         QCOMPARE(AppFonts::loadedFamily(), QStringLiteral("Vazirmatn"));
         for (const char *family : {"dana", "vazir"})
             QCOMPARE(QFontInfo(QFont(QString::fromLatin1(family))).family(), QStringLiteral("Vazirmatn"));

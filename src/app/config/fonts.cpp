@@ -4,18 +4,30 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QThread>
+
+#include <memory>
 
 namespace {
 
 QString g_family;
 QString g_subtitleFamily;
+// startLoading()'s thread and the number of files it registered (read once it has ended).
+std::unique_ptr<QThread> g_loader;
+int g_loadedAhead = 0;
+
+const QStringList &applicationFontFiles()
+{
+    static const QStringList patterns{QStringLiteral("Vazirmatn-*.ttf")};
+    return patterns;
+}
 
 // The files of one font from the first folder that has any; the family of the first file goes to
 // `family`. Answers the number of files loaded.
-int loadFont(const QStringList &patterns, QString *family)
+int loadFont(const QStringList &paths, const QStringList &patterns, QString *family)
 {
     int loaded = 0;
-    for (const QString &path : AppFonts::searchPaths()) {
+    for (const QString &path : paths) {
         const QDir dir(path);
         const QStringList files = dir.entryList(patterns, QDir::Files);
         for (const QString &file : files) {
@@ -48,12 +60,36 @@ QStringList searchPaths()
     return paths;
 }
 
+void startLoading()
+{
+    if (g_loader || !g_family.isEmpty())
+        return;
+    g_loader.reset(QThread::create(
+        [paths = searchPaths()] { g_loadedAhead = loadFont(paths, applicationFontFiles(), &g_family); }));
+    g_loader->start();
+}
+
+void waitForLoading()
+{
+    if (g_loader)
+        g_loader->wait();
+}
+
 int load()
 {
-    if (!g_family.isEmpty())
+    int loaded = 0;
+    if (g_loader) {
+        g_loader->wait();
+        g_loader.reset();
+        loaded = g_loadedAhead;
+    } else if (!g_family.isEmpty()) {
         return 0;
-    int loaded = loadFont({QStringLiteral("Vazirmatn-*.ttf")}, &g_family);
-    loaded += loadFont({QStringLiteral("Sahel.ttf"), QStringLiteral("Sahel-Bold.ttf")}, &g_subtitleFamily);
+    } else {
+        loaded = loadFont(searchPaths(), applicationFontFiles(), &g_family);
+    }
+    // Always on this thread: a font added here also renews the fonts this thread resolved before,
+    // which fonts added on another thread do not.
+    loaded += loadFont(searchPaths(), {QStringLiteral("Sahel.ttf"), QStringLiteral("Sahel-Bold.ttf")}, &g_subtitleFamily);
     QStringList substitutes;
     if (!g_family.isEmpty())
         substitutes << g_family;

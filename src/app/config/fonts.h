@@ -14,8 +14,16 @@ namespace AppFonts {
 QStringList searchPaths();
 
 // Loads the font files and installs the family mapping; returns the number of files loaded.
-// Safe to call more than once.
+// Safe to call more than once. Call from the main thread.
 int load();
+
+// Registers the application font's files on a thread of its own, so that what runs meanwhile need not
+// wait for them (reading them takes some 15 ms); the next load() waits for that thread and does the
+// rest. From the main thread, before load().
+void startLoading();
+
+// Waits for startLoading()'s thread, if one runs; to call before the application object goes.
+void waitForLoading();
 
 // The family actually registered for the fonts ("Vazirmatn"), or empty when none was found.
 QString loadedFamily();

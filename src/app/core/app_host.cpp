@@ -95,7 +95,9 @@ QObject *AppHost::platformServices()
 void AppHost::bindToolkit()
 {
     g_platform = m_platform;
-    // The font files are loaded after the first frame (see start()): the start page has no text.
+    // The font files are read meanwhile and taken in after the first frame (see start()): the start
+    // page has no text.
+    AppFonts::startLoading();
     QGuiApplication::setFont(QFont(QStringLiteral("dana")));
     // The application's one locale, whatever the system's: Persian, so that the toolkit's own dialogs
     // (file sizes, dates) read like the rest of the program. The program's own texts format numbers
@@ -153,6 +155,14 @@ QCoro::Task<void> AppHost::start()
         AppFonts::load();
         UiProbe::report(QStringLiteral("launch"), QStringLiteral("fonts loaded"));
     });
+    connect(m_bootstrap, &Bootstrap::finished, this, [this] {
+        if (!m_bootstrap->ready())
+            return;
+        afterNextFrame(m_window, this, [view = QPointer<QQuickItem>(m_root)] {
+            if (view)
+                QMetaObject::invokeMethod(view, "preloadLaterViews");
+        });
+    });
     m_bootstrap->startAfterFirstFrame(m_window);
 }
 
@@ -161,6 +171,7 @@ void AppHost::tearDown()
     // Views go before the engine that runs them.
     delete m_root.data();
     m_engine.reset();
+    AppFonts::waitForLoading();
 }
 
 #include "app_host.moc"
