@@ -41,28 +41,19 @@ Item {
     }
     Component.onCompleted: root.showApplication()
 
-    // The views the start shows, by address as the application itself names them above core. Loaded
-    // on the engine's loading thread while the start waits (on its services, then on the start-up
-    // calls), so that making them then costs only their creation; held until the run ends, as the
-    // engine would.
+    // The views the start shows first, by address as the application itself names them above core.
+    // Loaded on the engine's loading thread while the start sequence waits on its services, so that
+    // making them then costs only their creation; held until the run ends, as the engine would.
     property var preloadedViews: []
     function preloadViews() {
-        root.preload(["qrc:/qt/qml/Zelmora/core/ZelmoraApp.qml",
-                      "qrc:/qt/qml/Zelmora/screen/splash/SplashScreen.qml",
-                      "qrc:/qt/qml/Zelmora/core/widgets/ZelmoraSnackbarHost.qml"])
-    }
-    // Once the application's first page is on screen: loaded sooner, they took the cores that page
-    // was being drawn with.
-    function preloadLaterViews() {
-        root.preload(["qrc:/qt/qml/Zelmora/screen/main/MainScreen.qml",
-                      "qrc:/qt/qml/Zelmora/screen/home/HomeScreen.qml"])
-    }
-    property var preloadedAddresses: []
-    function preload(views) {
-        const wanted = views.filter(view => !root.preloadedAddresses.includes(view))
-        root.preloadedAddresses = root.preloadedAddresses.concat(wanted)
-        root.preloadedViews = root.preloadedViews.concat(
-            wanted.map(view => Qt.createComponent(view, Component.Asynchronous)))
+        if (root.preloadedViews.length > 0)
+            return
+        const views = ["qrc:/qt/qml/Zelmora/core/ZelmoraApp.qml",
+                       "qrc:/qt/qml/Zelmora/screen/splash/SplashScreen.qml",
+                       "qrc:/qt/qml/Zelmora/core/widgets/ZelmoraSnackbarHost.qml",
+                       "qrc:/qt/qml/Zelmora/screen/main/MainScreen.qml",
+                       "qrc:/qt/qml/Zelmora/screen/home/HomeScreen.qml"]
+        root.preloadedViews = views.map(view => Qt.createComponent(view, Component.Asynchronous))
     }
 
     Component {

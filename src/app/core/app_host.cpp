@@ -155,14 +155,6 @@ QCoro::Task<void> AppHost::start()
         AppFonts::load();
         UiProbe::report(QStringLiteral("launch"), QStringLiteral("fonts loaded"));
     });
-    connect(m_bootstrap, &Bootstrap::finished, this, [this] {
-        if (!m_bootstrap->ready())
-            return;
-        afterNextFrame(m_window, this, [view = QPointer<QQuickItem>(m_root)] {
-            if (view)
-                QMetaObject::invokeMethod(view, "preloadLaterViews");
-        });
-    });
     m_bootstrap->startAfterFirstFrame(m_window);
 }
 
