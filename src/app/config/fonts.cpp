@@ -22,6 +22,12 @@ const QStringList &applicationFontFiles()
     return patterns;
 }
 
+const QStringList &subtitleFontFiles()
+{
+    static const QStringList patterns{QStringLiteral("Sahel.ttf"), QStringLiteral("Sahel-Bold.ttf")};
+    return patterns;
+}
+
 // The files of one font from the first folder that has any; the family of the first file goes to
 // `family`. Answers the number of files loaded.
 int loadFont(const QStringList &paths, const QStringList &patterns, QString *family)
@@ -89,7 +95,7 @@ int load()
     }
     // Always on this thread: a font added here also renews the fonts this thread resolved before,
     // which fonts added on another thread do not.
-    loaded += loadFont(searchPaths(), {QStringLiteral("Sahel.ttf"), QStringLiteral("Sahel-Bold.ttf")}, &g_subtitleFamily);
+    loaded += loadFont(searchPaths(), subtitleFontFiles(), &g_subtitleFamily);
     QStringList substitutes;
     if (!g_family.isEmpty())
         substitutes << g_family;
