@@ -181,9 +181,11 @@ HttpClient::HttpClient(HttpClientOptions options)
                              reply->abort();
                              return;
                          }
-                         if (ChainValidation::shared().validates(chain, host))
+                         // Either suffices; the pin is a hash, the platform's check reads every
+                         // system root the first time, so the pin is asked first.
+                         if (CertificatePin::accepts(host, apiHost, chain.first(), pin))
                              return;
-                         if (!CertificatePin::accepts(host, apiHost, chain.first(), pin)) {
+                         if (!ChainValidation::shared().validates(chain, host)) {
                              reply->setProperty(kRefusedProperty, true);
                              reply->abort();
                          }
