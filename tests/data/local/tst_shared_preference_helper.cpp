@@ -192,6 +192,54 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(keychain.read(QStringLiteral("apiKey"))), std::optional<QString>(QStringLiteral("old-token")));
     }
 
+    // A read started early answers the first read of its key, unless the program changed that key
+    // meanwhile: the early read then holds the value from before.
+    void readAheadAnswersFirstReadUnlessChangedSince_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing") << QString() << true << QStringLiteral("first");
+        QTest::newRow("written") << QStringLiteral("write") << true << QStringLiteral("second");
+        QTest::newRow("removed") << QStringLiteral("remove") << false << QString();
+    }
+
+    void readAheadAnswersFirstReadUnlessChangedSince()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, found);
+        QFETCH(QString, expected);
+        const QString key = QStringLiteral("apiKey");
+        KeychainSecureStore writer(m_service);
+        QCoro::waitFor(writer.write(key, QStringLiteral("first")));
+        QVERIFY(writer.available());
+
+        KeychainSecureStore::readAhead(m_service, key);
+        if (meanwhile == QLatin1String("write"))
+            QCoro::waitFor(writer.write(key, QStringLiteral("second")));
+        else if (meanwhile == QLatin1String("remove"))
+            QCoro::waitFor(writer.remove(key));
+
+        KeychainSecureStore reader(m_service);
+        const std::optional<QString> value = QCoro::waitFor(reader.read(key));
+        QCOMPARE(value.has_value(), found);
+        QCOMPARE(value.value_or(QString()), expected);
+        QVERIFY(reader.available());
+        QCoro::waitFor(writer.remove(key));
+    }
+
+    // The token left in the file is moved into the keyring before the account is read, so a key read
+    // ahead of that gives way to the moved one.
+    void leftoverTokenWinsOverKeyReadAhead()
+    {
+        KeychainSecureStore keychain(m_service);
+        QCoro::waitFor(keychain.write(QStringLiteral("apiKey"), QStringLiteral("older-token")));
+        KeychainSecureStore::readAhead(m_service, QStringLiteral("apiKey"));
+        QVERIFY(writeFile(m_path, R"({"apiKey": "old-token"})"));
+        auto prefs = openHelper();
+        QCOMPARE(prefs->getApiKey(), QStringLiteral("old-token"));
+    }
+
     void withoutSecureStoreTokenStaysInMemory()
     {
         QVERIFY(writeFile(m_path, R"({"apiKey": "old-token"})"));

@@ -183,7 +183,7 @@ private Q_SLOTS:
 
     void normallyValidCertificateNeedsNoPin()
     {
-        // Once the certificate is trusted the usual way, the pin is not consulted at all.
+        // Once the certificate is trusted the usual way, a wrong pin does not matter.
         const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
         QSslConfiguration trusting = saved;
         trusting.addCaCertificate(QSslCertificate(m_service->certificatePem()));

@@ -35,10 +35,18 @@ private:
 };
 
 // The Secret Service through qtkeychain, with MemorySecureStore behind it when no service answers.
+// Its jobs run on a thread of their own, so the service's replies come in while the UI thread is
+// busy; the thread ends with the application object.
 class KeychainSecureStore : public SecureStore
 {
 public:
-    explicit KeychainSecureStore(QString service = QStringLiteral("zelmora"));
+    static constexpr const char *kDefaultService = "zelmora";
+
+    explicit KeychainSecureStore(QString service = QString::fromLatin1(kDefaultService));
+
+    // Starts reading `key` now; the first read() of it takes this answer, unless the key was written
+    // or removed since.
+    static void readAhead(const QString &service, const QString &key);
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;

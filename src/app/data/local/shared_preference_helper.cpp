@@ -45,6 +45,11 @@ SharedPreferenceHelper::SharedPreferenceHelper(std::shared_ptr<PreferencesStore>
 
 SharedPreferenceHelper::~SharedPreferenceHelper() = default;
 
+void SharedPreferenceHelper::readAccountAhead()
+{
+    KeychainSecureStore::readAhead(QString::fromLatin1(KeychainSecureStore::kDefaultService), keyName(kApiKey));
+}
+
 QCoro::Task<void> SharedPreferenceHelper::init()
 {
     // A value of the wrong kind (a file edited by hand, or damaged) is read as absent; the file as it

@@ -28,6 +28,9 @@ public:
 
     // Moves a token left in the preferences file into the secure store, then loads the account cache.
     QCoro::Task<void> init();
+    // Starts reading the account's key from the desktop's keyring (KeychainSecureStore's default
+    // service), so that init() with that store finds it read.
+    static void readAccountAhead();
 
     QString getApiKey() const;
     QString getUsername() const;
