@@ -86,7 +86,17 @@ Item {
                 app.prepareHome()
             else
                 app.dropPrepared()
+            app.loadTitlePageAhead()
         }
+    }
+
+    // The title page, where most visits from the main layout go: its views are loaded on the engine's
+    // loading thread once the main layout is up, so that the first visit only has to make them.
+    property Component titlePageAhead: null
+    function loadTitlePageAhead() {
+        if (!app.titlePageAhead && Router.path === RoutePaths.main)
+            app.titlePageAhead = Qt.createComponent("qrc:/qt/qml/Zelmora/screen/post_details/PostDetailsScreen.qml",
+                                                    Component.Asynchronous)
     }
 
     Item {
@@ -131,5 +141,6 @@ Item {
             app.prepareHome()
         if (app.bootstrap)
             app.bootstrap.ensureWindowVisibleAfterNextFrame()
+        app.loadTitlePageAhead()
     }
 }
