@@ -13,8 +13,8 @@
 //    the home page, MS (50) after it is drawn; --classes lists the classes whose live objects grew
 //    after the tenth trip; --gc collects the script heap before each reading; --end-after-trips ends
 //    the program at once after the trips (for a heap profiler: what is still held shows as not freed).
-//    At trips 10 and N both are read again after a rest of MS (1500): what the program keeps, as
-//    against what it has not yet released.
+//    At trips 10, every hundredth and N both are read again after a rest of MS (1500): what the
+//    program keeps, as against what it has not yet released, and whether that still grows.
 //    The same visits are also timed from the arrival of the last service answer the page asked for
 //    (the fake service stamps each answer) to that frame; --answers lists, for the first four trips,
 //    when each request reached the service and when its answer left, from the push.
@@ -306,7 +306,7 @@ int main(int argc, char **argv)
     if (settle > 0 && settle + 1 < args.size())
         settleMs = std::max(0, args[settle + 1].toInt());
     // For a heap profiler: ends at once after the trips, so what is still held shows as not freed.
-    // The pause before the rested readings at trips 10 and the last.
+    // The pause before the rested readings at trips 10, every hundredth and the last.
     int restMs = 1500;
     const qsizetype rest = args.indexOf(QLatin1String("--rest"));
     if (rest > 0 && rest + 1 < args.size())
@@ -345,7 +345,13 @@ int main(int argc, char **argv)
     QHash<QByteArray, int> classesAtTen;
     QList<QUrl> sources;
     QList<double> fromAnswers;
-    QList<std::pair<double, double>> rested;
+    struct Rested
+    {
+        int trip;
+        double rss;
+        double heap;
+    };
+    QList<Rested> rested;
     for (int trip = 0; trip < trips; ++trip) {
         zelmora.service().clearRequests();
         QElapsedTimer start;
@@ -386,9 +392,9 @@ int main(int argc, char **argv)
             classesAtTen = liveClasses();
         // What is kept, as against what waits to be released: the same two readings again after a
         // pause longer than the program's delayed release of left pages.
-        if (trip == 9 || trip == trips - 1) {
+        if (trip == 9 || (trip + 1) % 100 == 0 || trip == trips - 1) {
             QTest::qWait(restMs);
-            rested.append({rssMiB(), heapMiB()});
+            rested.append({trip + 1, rssMiB(), heapMiB()});
         }
     }
 
@@ -414,11 +420,22 @@ int main(int argc, char **argv)
     std::printf("heap in use (malloc): after the first trip %.1f MiB, after 10 %.1f MiB, after %d %.1f MiB "
                 "(%+.2f MiB over trips 10-%d)\n",
                 heap.first(), heap[9], trips, heap.last(), heap.last() - heap[9], trips);
-    if (rested.size() == 2)
+    if (rested.size() >= 2) {
+        const Rested &first = rested.first();
+        const Rested &last = rested.last();
         std::printf("after a %d ms rest at trips 10 and %d: resident memory %.1f -> %.1f MiB (%+.2f MiB), "
                     "heap in use %.1f -> %.1f MiB (%+.2f MiB)\n",
-                    restMs, trips, rested[0].first, rested[1].first, rested[1].first - rested[0].first,
-                    rested[0].second, rested[1].second, rested[1].second - rested[0].second);
+                    restMs, trips, first.rss, last.rss, last.rss - first.rss, first.heap, last.heap,
+                    last.heap - first.heap);
+    }
+    if (rested.size() > 2) {
+        // Whether what is kept levels off: each stretch against the one before it.
+        std::printf("after each rest, from the one before:");
+        for (qsizetype i = 1; i < rested.size(); ++i)
+            std::printf("%s trips %d-%d resident %+.2f MiB, heap %+.2f MiB", i > 1 ? ";" : "", rested[i - 1].trip,
+                        rested[i].trip, rested[i].rss - rested[i - 1].rss, rested[i].heap - rested[i - 1].heap);
+        std::printf("\n");
+    }
     std::printf("live QObjects: after the first trip %lld, after 10 %lld, after %d %lld (%+lld over trips 10-%d)\n",
                 static_cast<long long>(objects.first()), static_cast<long long>(objects[9]), trips,
                 static_cast<long long>(objects.last()), static_cast<long long>(objects.last() - objects[9]), trips);
