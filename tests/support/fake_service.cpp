@@ -60,9 +60,16 @@ QJsonValue FakeService::control(const QString &action, const QJsonObject &body) 
     QNetworkReply *reply = manager.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    // Goes with this call: a pending static single-shot would outlive it by ten seconds, and the
+    // benchmarks count live objects between calls.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(10000);
     if (!reply->isFinished())
         loop.exec();
+    if (!reply->isFinished())
+        reply->abort();
     const QByteArray answer = reply->readAll();
     if (reply->error() != QNetworkReply::NoError)
         qWarning("fake service control %s failed: %s", qPrintable(action), qPrintable(reply->errorString()));
