@@ -12,3 +12,5 @@ find_package(CURL REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# The desktop sound theme's event sounds (the download completion sound).
+pkg_check_modules(CANBERRA REQUIRED IMPORTED_TARGET libcanberra)

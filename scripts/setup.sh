@@ -27,6 +27,8 @@ PACKAGES=(
   mpv
   # headless runs, secure store, desktop integration
   xvfb xauth libgl1-mesa-dri dbus dbus-x11 gnome-keyring libsecret-tools xdg-utils
+  # the desktop sound theme's completion sound, played through libcanberra
+  libcanberra-dev sound-theme-freedesktop
   # tests of the real program: its X window, closed as a window manager does, clicked through X input
   libxcb1-dev xdotool
   # fake service

@@ -78,7 +78,7 @@ private:
     TestHome m_home;
     std::unique_ptr<FakeService> m_service;
     std::shared_ptr<RecordingSecureStore> m_secure = std::make_shared<RecordingSecureStore>();
-    DownloadCompletionNotifier m_notifier{QStringLiteral("none")};
+    DownloadCompletionNotifier m_notifier{QStringLiteral("none"), [] {}}; // no notices, no sound
     std::unique_ptr<AppWindow> m_window;
     bool m_filled = false;
 };

@@ -21,6 +21,9 @@ DownloadTask task(const QString &id, DownloadTaskStatus status, const QString &t
     return t;
 }
 
+// Tests hear no real sound.
+void silent() {}
+
 } // namespace
 
 struct Notice
@@ -40,6 +43,7 @@ class FakeNotifications : public QObject
 public:
     QList<Notice> notices;
     QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup")};
+    QStringList *heard = nullptr; // where each notice is also written down, after any sound
 
 public Q_SLOTS:
     uint Notify(const QString &app, uint replacesId, const QString &icon, const QString &summary,
@@ -47,6 +51,8 @@ public Q_SLOTS:
     {
         Q_UNUSED(replacesId) Q_UNUSED(icon) Q_UNUSED(actions) Q_UNUSED(timeout)
         notices.append({app, summary, body, hints});
+        if (heard)
+            heard->append(QStringLiteral("notice ") + hints.value(QStringLiteral("x-notification-id")).toString());
         return static_cast<uint>(notices.size());
     }
     QStringList GetCapabilities() { return capabilities; }
@@ -100,7 +106,7 @@ private Q_SLOTS:
         if (!haveSessionBus())
             QSKIP("No D-Bus session bus");
         QVERIFY(startService());
-        DownloadCompletionNotifier notifier;
+        DownloadCompletionNotifier notifier(QString(), silent);
         QCoro::waitFor(notifier.init());
         QVERIFY(notifier.isReady());
         const auto a = task(QStringLiteral("a"), DownloadTaskStatus::completed);
@@ -117,7 +123,8 @@ private Q_SLOTS:
         QCOMPARE(n.app, QString::fromUtf8("زلمورا"));
         QCOMPARE(n.summary, QString::fromUtf8("دانلود کامل شد"));
         QCOMPARE(n.body, QString::fromUtf8("«Film» (1080p) با موفقیت دانلود شد"));
-        QCOMPARE(n.hints.value(QStringLiteral("sound-name")).toString(), QStringLiteral("complete"));
+        // The sound is the program's own: the notice names none for the service to play again.
+        QVERIFY(!n.hints.contains(QStringLiteral("sound-name")));
         QCOMPARE(n.hints.value(QStringLiteral("x-notification-id")).toString(), QStringLiteral("download-done-c"));
 
         // Same list again: nothing new.
@@ -156,7 +163,7 @@ private Q_SLOTS:
         if (!haveSessionBus())
             QSKIP("No D-Bus session bus");
         QVERIFY(startService());
-        DownloadCompletionNotifier notifier;
+        DownloadCompletionNotifier notifier(QString(), silent);
         for (const auto &step : std::as_const(steps)) {
             QStringList words = step.split(QLatin1Char(' '));
             const QString verb = words.takeFirst();
@@ -218,7 +225,7 @@ private Q_SLOTS:
             QSKIP("No D-Bus session bus");
         QVERIFY(startService());
         m_fake->capabilities = capabilities;
-        DownloadCompletionNotifier notifier;
+        DownloadCompletionNotifier notifier(QString(), silent);
         const QString title = QStringLiteral("<a href=\"https://x.test\">A</a> & <b>B</b><img src=x>");
         auto t = task(QStringLiteral("m"), DownloadTaskStatus::active, title, QStringLiteral("<i>720p"));
         QCoro::waitFor(notifier.onTasksUpdated({t}));
@@ -233,7 +240,7 @@ private Q_SLOTS:
         if (!haveSessionBus())
             QSKIP("No D-Bus session bus");
         QVERIFY(startService());
-        DownloadCompletionNotifier notifier;
+        DownloadCompletionNotifier notifier(QString(), silent);
         QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active)}));
         const QList<DownloadTask> done{task(QStringLiteral("a"), DownloadTaskStatus::completed)};
         auto first = notifier.onTasksUpdated(done);
@@ -243,9 +250,45 @@ private Q_SLOTS:
         QCOMPARE(m_fake->notices.size(), 1);
     }
 
+    // The completion sound is asked for before each notice, whether or not a notification service
+    // shows one; tasks completed before priming, or announced already, make none.
+    void soundComesBeforeEachNotice_data()
+    {
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("no notification service") << false << QStringList{QStringLiteral("sound"), QStringLiteral("sound")};
+        QTest::newRow("notification service")
+            << true
+            << QStringList{QStringLiteral("sound"), QStringLiteral("notice download-done-a"), QStringLiteral("sound"),
+                           QStringLiteral("notice download-done-b")};
+    }
+    void soundComesBeforeEachNotice()
+    {
+        QFETCH(bool, service);
+        QFETCH(QStringList, heard);
+        if (!haveSessionBus())
+            QSKIP("No D-Bus session bus");
+        QStringList log;
+        if (service) {
+            QVERIFY(startService());
+            m_fake->heard = &log;
+        }
+        DownloadCompletionNotifier notifier(QString(), [&log] { log.append(QStringLiteral("sound")); });
+        const auto old = task(QStringLiteral("old"), DownloadTaskStatus::completed);
+        QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active),
+                                                task(QStringLiteral("b"), DownloadTaskStatus::active), old}));
+        const auto a = task(QStringLiteral("a"), DownloadTaskStatus::completed);
+        const auto b = task(QStringLiteral("b"), DownloadTaskStatus::completed);
+        QCoro::waitFor(notifier.onTasksUpdated({a, b, old}));
+        QCoro::waitFor(notifier.onTaskCompleted(b));
+        QCoro::waitFor(notifier.onTasksUpdated({a, b, old}));
+        QCOMPARE(log, heard);
+        QCOMPARE(notifier.isReady(), service);
+    }
+
     void missingServiceIsSwallowed()
     {
-        DownloadCompletionNotifier notifier(QStringLiteral("not-connected"));
+        DownloadCompletionNotifier notifier(QStringLiteral("not-connected"), silent);
         QCoro::waitFor(notifier.init());
         QVERIFY(!notifier.isReady());
         QCoro::waitFor(notifier.onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active)}));
@@ -255,7 +298,7 @@ private Q_SLOTS:
         // On the session bus without a service: set-up fails quietly, and a later service is used.
         if (!haveSessionBus())
             QSKIP("No D-Bus session bus");
-        DownloadCompletionNotifier session;
+        DownloadCompletionNotifier session(QString(), silent);
         QCoro::waitFor(session.init());
         QVERIFY(!session.isReady());
         QCoro::waitFor(session.onTasksUpdated({}));

@@ -211,7 +211,7 @@ private Q_SLOTS:
         auto prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
         QCoro::waitFor(prefs->setMaxConcurrentDownloads(3));
         DownloadRepository repo(prefs);
-        DownloadCompletionNotifier notifier(QStringLiteral("none"));
+        DownloadCompletionNotifier notifier(QStringLiteral("none"), [] {}); // no real sound in tests
         DownloadManagerBloc bloc(&repo, &notifier);
         runHandler(bloc, DownloadManagerStarted{});
         DownloadTaskModel &model = *bloc.tasksModel();

@@ -77,7 +77,7 @@ class TestPostDownloadsTray : public QObject
         // Each new task a second after the one before: creation order is unambiguous.
         options.clockMicros = [this] { return m_clock += 1'000'000; };
         m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
-        m_notifier = std::make_unique<DownloadCompletionNotifier>(u"none"_s);
+        m_notifier = std::make_unique<DownloadCompletionNotifier>(u"none"_s, [] {}); // no real sound in tests
         m_bloc = std::make_unique<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
         runHandler(*m_bloc, DownloadManagerStarted{});
         return *m_bloc;

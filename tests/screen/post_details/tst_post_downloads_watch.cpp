@@ -27,7 +27,7 @@ private Q_SLOTS:
         store->load();
         auto prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
         DownloadRepository repository(prefs);
-        DownloadCompletionNotifier notifier(QStringLiteral("none"));
+        DownloadCompletionNotifier notifier(QStringLiteral("none"), [] {}); // no real sound in tests
         DownloadManagerBloc downloads(&repository, &notifier);
         // Nothing listens on this port: the transfers fail at once, which is not what this is about.
         const QString url = QStringLiteral("http://127.0.0.1:9/film.mp4");

@@ -5,6 +5,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
+#include <QThreadPool>
+
+#include <canberra.h>
 
 #include <optional>
 
@@ -43,6 +46,56 @@ QCoro::Task<std::optional<QDBusMessage>> callReply(QDBusConnection bus, QDBusMes
     co_return reply;
 }
 
+// The desktop sound theme's completion sound through libcanberra, which finds it in the user's
+// theme or the freedesktop one. Opening the sound device and reading the theme's file can wait on
+// the sound server, so every call runs on one thread of its own, never the UI thread; the context
+// is made there on first use and kept for the run.
+class ThemeSound
+{
+public:
+    ThemeSound() { m_worker.setMaxThreadCount(1); }
+    ~ThemeSound()
+    {
+        m_worker.waitForDone();
+        if (m_context)
+            ca_context_destroy(m_context);
+    }
+    ThemeSound(const ThemeSound &) = delete;
+    ThemeSound &operator=(const ThemeSound &) = delete;
+
+    void play()
+    {
+        m_worker.start([this] { playNow(); });
+    }
+
+private:
+    void playNow()
+    {
+        if (!m_context) {
+            if (ca_context_create(&m_context) != CA_SUCCESS) {
+                m_context = nullptr;
+                return;
+            }
+            ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, "زلمورا", nullptr);
+        }
+        const int played = ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "complete", CA_PROP_EVENT_DESCRIPTION,
+                                           "دانلود کامل شد", nullptr);
+        // A theme without a completion sound still has its alert bell.
+        if (played == CA_ERROR_NOTFOUND)
+            ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "bell", CA_PROP_EVENT_DESCRIPTION, "دانلود کامل شد",
+                            nullptr);
+    }
+
+    QThreadPool m_worker;
+    ca_context *m_context = nullptr; // used on m_worker only
+};
+
+void playThemeSound()
+{
+    static ThemeSound sound;
+    sound.play();
+}
+
 } // namespace
 
 DownloadCompletionNotifier &DownloadCompletionNotifier::instance()
@@ -51,7 +104,8 @@ DownloadCompletionNotifier &DownloadCompletionNotifier::instance()
     return notifier;
 }
 
-DownloadCompletionNotifier::DownloadCompletionNotifier(QString dbusConnection) : m_connection(std::move(dbusConnection))
+DownloadCompletionNotifier::DownloadCompletionNotifier(QString dbusConnection, SoundPlayer playSound)
+    : m_connection(std::move(dbusConnection)), m_playSound(playSound ? std::move(playSound) : SoundPlayer(playThemeSound))
 {
 }
 
@@ -138,6 +192,11 @@ void DownloadCompletionNotifier::onTaskRemoved(const QString &id)
 
 QCoro::Task<void> DownloadCompletionNotifier::notify(DownloadTask task)
 {
+    // The sound first, whether or not a notification service shows the notice.
+    try {
+        m_playSound();
+    } catch (const std::exception &) {
+    }
     if (!m_ready)
         co_await init();
     if (!m_ready)
@@ -146,8 +205,7 @@ QCoro::Task<void> DownloadCompletionNotifier::notify(DownloadTask task)
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                        QLatin1String(kService), QStringLiteral("Notify"));
     QVariantMap hints;
-    // The notice plays the theme's completion sound; the service ignores what it cannot play.
-    hints.insert(QStringLiteral("sound-name"), QStringLiteral("complete"));
+    // No sound name: the completion sound has played already. The notice itself is not silent.
     hints.insert(QStringLiteral("suppress-sound"), false);
     hints.insert(QStringLiteral("category"), QStringLiteral("transfer.complete"));
     hints.insert(QStringLiteral("x-notification-id"), QString(QStringLiteral("download-done-") + task.id));

@@ -6,16 +6,24 @@
 #include <QSet>
 #include <QString>
 
-// Announces downloads that became complete with a desktop notice (and the notice's system sound)
-// through org.freedesktop.Notifications. The first list it sees only primes it, so downloads
-// finished in earlier runs are never announced. Failures are swallowed: nothing reaches the user.
+#include <functional>
+
+// Announces downloads that became complete: the desktop sound theme's completion sound, then a
+// desktop notice through org.freedesktop.Notifications. The sound does not depend on the notice, so
+// a desktop without a notification service still hears it. The first list it sees only primes it,
+// so downloads finished in earlier runs are never announced. Failures are swallowed: nothing
+// reaches the user.
 class DownloadCompletionNotifier
 {
 public:
+    // Starts the completion sound and returns at once; failures stay inside.
+    using SoundPlayer = std::function<void()>;
+
     static DownloadCompletionNotifier &instance();
 
-    // `dbusConnection` names an open QDBusConnection; empty means the session bus.
-    explicit DownloadCompletionNotifier(QString dbusConnection = {});
+    // `dbusConnection` names an open QDBusConnection; empty means the session bus. `playSound`
+    // defaults to the desktop sound theme's "complete" event through libcanberra.
+    explicit DownloadCompletionNotifier(QString dbusConnection = {}, SoundPlayer playSound = {});
 
     // Checks once that a notification service answers; safe to call again while not ready.
     QCoro::Task<void> init();
@@ -37,6 +45,7 @@ private:
     QCoro::Task<void> notify(DownloadTask task);
 
     QString m_connection;
+    SoundPlayer m_playSound;
     bool m_ready = false;
     bool m_primed = false;
     bool m_bodyMarkup = true; // the server renders markup in the body: escape what goes into it
