@@ -74,6 +74,7 @@ class TestDownloadManagerBloc : public QObject
     std::unique_ptr<DownloadRepository> m_repo;
     std::unique_ptr<DownloadCompletionNotifier> m_notifier;
     std::unique_ptr<DownloadManagerBloc> m_bloc;
+    int m_sounds = 0; // completion sounds asked for
 
     // `notices`: the bus connection of the notifier; "none" makes every notice fail quietly.
     DownloadManagerBloc &bloc(const QString &notices = QStringLiteral("none"))
@@ -82,8 +83,8 @@ class TestDownloadManagerBloc : public QObject
         store->load();
         m_prefs = std::make_shared<SharedPreferenceHelper>(store, std::make_shared<MemorySecureStore>());
         m_repo = std::make_unique<DownloadRepository>(m_prefs);
-        // A connection that does not exist: notices fail quietly.
-        m_notifier = std::make_unique<DownloadCompletionNotifier>(notices);
+        // A connection that does not exist: notices fail quietly. The sound is only counted.
+        m_notifier = std::make_unique<DownloadCompletionNotifier>(notices, [this] { ++m_sounds; });
         m_bloc = std::make_unique<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
         return *m_bloc;
     }
@@ -114,7 +115,11 @@ class TestDownloadManagerBloc : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(m_server.start(), qPrintable(m_server.errorString())); }
-    void init() { m_home = std::make_unique<TestHome>(); }
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        m_sounds = 0;
+    }
     void cleanup()
     {
         m_bloc.reset();
@@ -244,26 +249,79 @@ private Q_SLOTS:
         QCOMPARE(b.state().enqueueTick, 3);
     }
 
-    void failedStartUpIsRetriedByEnqueue()
+    // The engine could not start at launch (no application-support folder); a later enqueue starts
+    // it, whether it comes to the bloc or, as from the title page, straight to the engine. From then
+    // on the list follows the engine and what completes is announced, once.
+    void failedStartUpIsFollowedOnceTheEngineRuns_data()
     {
-        // The application-support folder cannot be made: its parent is a file.
+        QTest::addColumn<bool>("straightToEngine");
+        QTest::newRow("DownloadEnqueued") << false;
+        QTest::newRow("enqueued into the engine") << true;
+    }
+    void failedStartUpIsFollowedOnceTheEngineRuns()
+    {
+        QFETCH(bool, straightToEngine);
+        QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices"));
+        if (!service.isConnected())
+            QSKIP("No D-Bus session bus");
+        FakeNotices fake;
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        const auto unregister = qScopeGuard([&] {
+            service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+            service.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+            QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
+        });
+        // The application-support folder cannot be made: where its parent should be is a file.
         const QString blocker = m_home->path() + QStringLiteral("/blocker");
         QFile f(blocker);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         qputenv("XDG_DATA_HOME", blocker.toUtf8());
-        auto &b = bloc();
+        auto &b = bloc(QString()); // the session bus, where the fake service is
         runHandler(b, DownloadManagerStarted{});
         QVERIFY(!b.state().initialized);
-        qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
         runHandler(b, DownloadPaused{QStringLiteral("none")});
-        runHandler(b, DownloadEnqueued{m_server.url(QStringLiteral("/missing.bin")).toString(),
-                                              QStringLiteral("M"), 0, {}, {}, {}});
+        QVERIFY(!b.state().initialized);
+
+        // The folder can be made now; an earlier run left a completed download in the queue.
+        qputenv("XDG_DATA_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
+        seed({seeded(QStringLiteral("old"), Status::completed)});
+        QTemporaryDir served;
+        QFile body(served.filePath(QStringLiteral("r")));
+        QVERIFY(body.open(QIODevice::WriteOnly));
+        body.write(QByteArray(2500, 'r'));
+        body.close();
+        m_server.route(QStringLiteral("/r/film.mp4"), body.fileName());
+        const QString url = m_server.url(QStringLiteral("/r/film.mp4")).toString();
+        if (straightToEngine) {
+            const auto task = waitOrThrow(m_repo->enqueue(
+                DownloadRequest{url, QStringLiteral("Film"), 5, {}, QStringLiteral("720p"), {}}));
+            QVERIFY(task);
+        } else {
+            runHandler(b, DownloadEnqueued{url, QStringLiteral("Film"), 5, {}, QStringLiteral("720p"), {}});
+            QCOMPARE(b.state().enqueueTick, 1);
+        }
         QVERIFY(b.state().initialized);
-        QCOMPARE(b.state().enqueueTick, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(b.tasks().first().status, Status::error, 10000);
-        runHandler(b, DownloadRetried{b.tasks().first().id});
-        QVERIFY(b.tasks().first().status != Status::completed);
+        QCOMPARE(b.tasks().size(), 2);
+        const QString id = b.tasks().first().id;
+        QCOMPARE(b.tasks().first().url, url);
+        QCOMPARE(b.tasks().last().id, QStringLiteral("old"));
+
+        // The transfer's changes reach the list, and its completion is announced once.
+        QTRY_COMPARE_WITH_TIMEOUT(b.tasksModel()->completedCount(), 2, 10000);
+        QCOMPARE(b.tasks().first().receivedBytes, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.ids, QStringList{QStringLiteral("download-done-") + id}, 10000);
+        QCOMPARE(fake.bodies, QStringList{QString::fromUtf8("«Film» (720p) با موفقیت دانلود شد")});
+        QCOMPARE(m_sounds, 1);
+        // A call after them on the same connection: once answered, any notice sent before has arrived.
+        QDBusPendingCallWatcher roundTrip(QDBusConnection::sessionBus().asyncCall(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"))));
+        QTRY_VERIFY_WITH_TIMEOUT(roundTrip.isFinished(), 10000);
+        QCOMPARE(fake.ids.size(), 1);
+        QCOMPARE(m_sounds, 1);
     }
 
     void completionsDuringTheRunAreAnnouncedOnce()

@@ -19,6 +19,12 @@ DownloadManagerBloc::DownloadManagerBloc(DownloadRepository *repository, Downloa
         m_tasks.setSelectedIds(state().selectedIds);
         m_filtered.setFilter(state().filter);
     });
+    // The engine is also started by others (the title page enqueues straight into it): once it
+    // runs, the list follows it, whoever started it.
+    m_startWatch = connect(m_repository, &DownloadRepository::initFinished, this, [this](bool ok) {
+        if (ok)
+            follow();
+    });
 }
 
 DownloadManagerBloc::~DownloadManagerBloc()
@@ -28,6 +34,7 @@ DownloadManagerBloc::~DownloadManagerBloc()
 
 void DownloadManagerBloc::close()
 {
+    disconnect(m_startWatch);
     unsubscribe();
     Bloc::close();
 }
@@ -81,6 +88,17 @@ void DownloadManagerBloc::takeEngineList()
     emitState(std::move(next));
 }
 
+// From the engine's start on: its whole list, its changes, and the notifier primed with that list,
+// so that only what completes from now on is announced. Once.
+void DownloadManagerBloc::follow()
+{
+    if (state().initialized || isClosed())
+        return;
+    subscribe();
+    takeEngineList();
+    m_notifier->onTasksUpdated(m_tasks.tasks());
+}
+
 void DownloadManagerBloc::clearSelection()
 {
     DownloadManagerState next = state();
@@ -94,9 +112,7 @@ BlocTask<> DownloadManagerBloc::on(DownloadManagerStarted)
     const bool started = co_await m_repository->init();
     if (!started)
         co_return; // stays uninitialised; the next enqueue tries again
-    subscribe();
-    takeEngineList();
-    m_notifier->onTasksUpdated(m_tasks.tasks());
+    follow();
 }
 
 void DownloadManagerBloc::on(DownloadTasksUpdated event)
@@ -130,8 +146,7 @@ BlocTask<> DownloadManagerBloc::on(DownloadEnqueued event)
         const bool started = co_await m_repository->init();
         if (!started)
             co_return;
-        takeEngineList();
-        subscribe();
+        follow();
     }
     DownloadRequest request{event.url, event.title, event.postId, event.posterUrl, event.quality, event.sizeLabel};
     const auto task = co_await m_repository->enqueue(std::move(request));

@@ -12,7 +12,9 @@ class DownloadRepository;
 class DownloadCompletionNotifier;
 
 // The one state holder of the download queue for the whole run. Follows the engine's changes row
-// by row in its task model, and tells the completion notifier of completed and removed tasks.
+// by row in its task model from the moment the engine runs (a start that failed is tried again by
+// the next enqueue, here or straight into the engine), and tells the completion notifier of
+// completed and removed tasks.
 // Handlers run concurrently: add() starts one at once. enqueueTick grows each time the engine took a
 // DownloadEnqueued (a new task or one it already had).
 class DownloadManagerBloc : public Bloc<DownloadManagerState, DownloadManagerEvent>
@@ -77,6 +79,7 @@ protected:
     void dispatch(DownloadManagerEvent event) override;
 
 private:
+    void follow();
     void takeEngineList();
     void subscribe();
     void unsubscribe();
@@ -84,6 +87,7 @@ private:
 
     DownloadRepository *m_repository;
     DownloadCompletionNotifier *m_notifier;
+    QMetaObject::Connection m_startWatch;
     QMetaObject::Connection m_subscription;
     DownloadTaskModel m_tasks;
     DownloadTaskFilterModel m_filtered;
