@@ -1,7 +1,9 @@
 // The anchor of the idle benchmark: a bare Qt Quick window made the way the application makes its
-// own (OpenGL, 1280x720), showing a 590-high slider of the same pictures that moves to the next slide
-// every 5 s in 700 ms, as the home page's does. Prints "drawn window" after its first frame and
-// "ready" once every picture is on screen.
+// own (OpenGL, 1280x720), showing a slider of the same pictures where the home page has its slider
+// (1200x590 under the 54-high top bar, the 80-wide sidebar beside it) that moves to the next slide
+// every 5 s in 700 ms, as the home page's does, and draws its slides as the home page's do: once it
+// has slid, a slide in view is drawn once into a layer of its own, so a transition moves two
+// textures. Prints "drawn window" after its first frame and "ready" once every picture is on screen.
 //   bench_idle_bare [BACKDROP_URL POSTER_URL]...     no pair: the page without a slider
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -29,7 +31,8 @@ Rectangle {
     PathView {
         id: carousel
         visible: slides.length > 0
-        width: parent.width
+        y: 54
+        width: parent.width - 80
         height: 590
         clip: true
         model: slides
@@ -39,6 +42,9 @@ Rectangle {
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
         highlightMoveDuration: 700
+        // As the home slider: set by the first transition, after which the slides in view are layers.
+        property bool hasSlid: false
+        onOffsetChanged: if (!hasSlid && Math.abs(offset - Math.round(offset)) > 0.001) hasSlid = true
         path: Path {
             startX: carousel.width / 2 + carousel.count * carousel.width / 2
             startY: carousel.height / 2
@@ -51,6 +57,12 @@ Rectangle {
             required property var modelData
             width: carousel.width
             height: carousel.height
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && carousel.hasSlid
+                           && x + width > 0 && x < carousel.width
+            Rectangle {
+                anchors.fill: parent
+                color: "#0b0b0d"
+            }
             Image {
                 anchors.fill: parent
                 source: modelData.backdrop
@@ -74,15 +86,31 @@ Rectangle {
                     GradientStop { position: 1.0; color: "#0b0b0d" }
                 }
             }
-            Image {
-                x: parent.width - 64 - 290
-                y: 60
-                width: 290
-                height: 440
-                source: modelData.poster
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                onStatusChanged: if (status === Image.Ready) page.loaded++
+            // The poster where the home slide has it at this width: its right edge 64 from the slide's,
+            // its bottom 52 from the slide's, rounded and under a light shade.
+            Rectangle {
+                x: parent.width - 64 - width
+                y: parent.height - 52 - height
+                width: 288.8
+                height: 439.8
+                radius: 30
+                color: "#0b0b0d"
+                clip: true
+                Image {
+                    anchors.fill: parent
+                    source: modelData.poster
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    onStatusChanged: if (status === Image.Ready) page.loaded++
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    gradient: Gradient {
+                        GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.08) }
+                        GradientStop { position: 1.0; color: "transparent" }
+                    }
+                }
             }
         }
     }

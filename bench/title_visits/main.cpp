@@ -18,9 +18,15 @@
 //    The same visits are also timed from the arrival of the last service answer the page asked for
 //    (the fake service stamps each answer) to that frame; --answers lists, for the first four trips,
 //    when each request reached the service and when its answer left, from the push.
-// 2. The anchor: a bare window of the same size showing the same pictures the title page showed
-//    (their addresses taken from the page), each load from the network (no picture cache), timed
-//    the same way; --bare-runs of them.
+//    A picture counts from the moment its parent is shown, so one that hides itself until it is
+//    ready is waited for, and the rounded poster (painted by its own item) counts as one.
+// 2. The anchor: a bare window of the same size drawing the pictures the title page drew, each where
+//    and as large as the page drew it, kept open over its visits as the program's window is, its
+//    page compiled beforehand, its pictures loaded as the page's are (Qt's picture cache, a disk
+//    cache); the program's window is hidden meanwhile. Two clocks, as the program's: from making
+//    its page (the push), and, its page made and drawn beforehand, from giving it the pictures'
+//    addresses (the last answer). Each clock's first visit fetches the pictures from the network;
+//    then --bare-runs later visits of each, which find them as the program's later visits do.
 #include "core/router.h"
 #include "../common/bench_pages.h"
 #include "data/remote/api_service/app_api_service.h"
@@ -36,15 +42,20 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
 
@@ -55,7 +66,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 using json = nlohmann::json;
 
@@ -139,19 +152,56 @@ double rssMiB()
     return 0;
 }
 
-// Every visible picture under `root` with a source; `pending` counts those still loading.
+// A picture of the page as it was drawn: its address, its place in the window and, when the page
+// has it decoded at the size drawn, that size.
+struct Picture
+{
+    QUrl url;
+    QRectF rect;
+    bool decodedAtSize = false;
+};
+
+// The network address of a picture of the page: its source, or for a title card's poster the address
+// its image id ends with ("image://zelmoraposter/<w>x<h>/<corner>/<dubbed>/<rate>/<encoded address>");
+// empty for a picture of the program's own.
+QUrl networkAddress(const QUrl &source, bool *decodedAtSize)
+{
+    *decodedAtSize = false;
+    if (source.scheme().startsWith(QLatin1String("http")))
+        return source;
+    if (source.scheme() != QLatin1String("image") || source.host() != QLatin1String("zelmoraposter"))
+        return {};
+    const QStringList parts = source.path(QUrl::FullyEncoded).mid(1).split(QLatin1Char('/'));
+    if (parts.size() < 5)
+        return {};
+    const QUrl address(QUrl::fromPercentEncoding(parts.mid(4).join(QLatin1Char('/')).toUtf8()));
+    *decodedAtSize = true;
+    return address.scheme().startsWith(QLatin1String("http")) ? address : QUrl();
+}
+
+// The page's rounded poster: fetched through the engine's network stack and painted by the item.
+bool isRoundedPicture(const QQuickItem *item)
+{
+    return item->inherits("RoundedPicture");
+}
+
+// Every picture under `root` with a source that is shown or would be once in: the page's pictures
+// hide themselves until they are ready, so one still loading counts when its parent is shown.
 void pictures(QQuickItem *root, QList<QQuickItem *> &out)
 {
+    if (!root->isVisible())
+        return;
     for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->inherits("QQuickImageBase") && !child->property("source").toUrl().isEmpty())
+        if ((child->inherits("QQuickImageBase") || isRoundedPicture(child))
+            && !child->property("source").toUrl().isEmpty())
             out.append(child);
         pictures(child, out);
     }
 }
 
-bool allIn(QQuickItem *root, QList<QUrl> *sources = nullptr)
+// Whether every picture under `root` is in (one that failed counts as in); `drawn` is then given the
+// network pictures shown, with their place in the window.
+bool allIn(QQuickItem *root, QList<Picture> *drawn = nullptr)
 {
     QList<QQuickItem *> found;
     pictures(root, found);
@@ -159,14 +209,15 @@ bool allIn(QQuickItem *root, QList<QUrl> *sources = nullptr)
         return false;
     for (QQuickItem *item : found) {
         // Image.Loading is 2; Null, Ready and Error are settled.
-        if (item->property("status").toInt() == 2)
+        if (isRoundedPicture(item) ? item->property("loading").toBool() : item->property("status").toInt() == 2)
             return false;
     }
-    if (sources) {
+    if (drawn) {
         for (QQuickItem *item : found) {
-            const QUrl url = item->property("source").toUrl();
-            if (url.scheme().startsWith(QLatin1String("http")) && !sources->contains(url))
-                sources->append(url);
+            bool decodedAtSize = false;
+            const QUrl url = networkAddress(item->property("source").toUrl(), &decodedAtSize);
+            if (item->isVisible() && !url.isEmpty())
+                drawn->append({url, item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), decodedAtSize});
         }
     }
     return true;
@@ -249,37 +300,124 @@ json homeSections(const QString &artBase)
     return sections;
 }
 
-double bareVisit(const QList<QUrl> &sources)
+// The anchor's network stack, made as the program's picture loads are: a disk cache of its own.
+class BareNetwork : public QQmlNetworkAccessManagerFactory
 {
-    QQuickWindow window;
-    window.resize(1280, 720);
-    window.setColor(QColor(0x0b, 0x0b, 0x0d));
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
-        return -1;
-    QQmlEngine engine;
-    QString qml = QStringLiteral("import QtQuick\nItem {\n anchors.fill: parent\n");
-    int x = 0;
-    for (const QUrl &url : sources) {
-        qml += QStringLiteral(" Image { x: %1; width: 300; height: 450; asynchronous: true; cache: false; "
-                              "fillMode: Image.PreserveAspectCrop; source: \"%2\" }\n")
-                   .arg(x)
-                   .arg(url.toString());
-        x += 310;
+public:
+    explicit BareNetwork(QString folder) : m_folder(std::move(folder)) {}
+    QNetworkAccessManager *create(QObject *parent) override
+    {
+        auto *manager = new QNetworkAccessManager(parent);
+        auto *cache = new QNetworkDiskCache(manager);
+        cache->setCacheDirectory(m_folder);
+        manager->setCache(cache);
+        return manager;
     }
-    qml += QStringLiteral("}\n");
-    QElapsedTimer start;
-    start.start();
-    QQmlComponent component(&engine);
-    component.setData(qml.toUtf8(), QUrl());
-    auto *item = qobject_cast<QQuickItem *>(component.create());
-    if (!item)
-        return -1;
-    item->setParentItem(window.contentItem());
-    const double ms = untilDrawn(&window, start, [item] { return allIn(item); });
-    delete item;
-    return ms;
-}
+
+private:
+    QString m_folder;
+};
+
+// The anchor: a bare window of the program's size drawing the pictures the title page drew, each
+// where and as large as the page drew it, and timed as the page is. It has what the program has at
+// the start of its clocks: the window shown and drawn, the page compiled, and on later visits the
+// pictures cached as its own earlier visit left them (Qt's picture cache, then the disk cache).
+// Its addresses carry a query of their own (the service ignores it), so that the program's visits
+// cache nothing for it: its first visit fetches them as the program's first visit does.
+class BareAnchor
+{
+public:
+    // From making the page (the push); or the page made and drawn beforehand, from giving it the
+    // pictures' addresses (the last answer's arrival: the program's page is made by then).
+    enum class Clock { Making, Addresses };
+
+    explicit BareAnchor(const QList<Picture> &drawn) : m_network(m_cacheFolder.path())
+    {
+        m_window.resize(1280, 720);
+        m_window.setColor(QColor(0x0b, 0x0b, 0x0d));
+        m_engine.setNetworkAccessManagerFactory(&m_network);
+        for (Clock clock : {Clock::Making, Clock::Addresses}) {
+            QString qml = QStringLiteral("import QtQuick\nItem {\n id: page\n width: 1280\n height: 720\n"
+                                         " property bool shown: false\n");
+            const QString tag = clock == Clock::Making ? QStringLiteral("making") : QStringLiteral("addresses");
+            for (const Picture &picture : drawn) {
+                QUrl url = picture.url;
+                QUrlQuery query(url);
+                query.addQueryItem(QStringLiteral("anchor"), tag);
+                url.setQuery(query);
+                qml += QStringLiteral(" Image { x: %1; y: %2; width: %3; height: %4; asynchronous: true; "
+                                      "fillMode: Image.PreserveAspectCrop; source: page.shown ? \"%5\" : \"\"%6 }\n")
+                           .arg(picture.rect.x(), 0, 'f', 2)
+                           .arg(picture.rect.y(), 0, 'f', 2)
+                           .arg(picture.rect.width(), 0, 'f', 2)
+                           .arg(picture.rect.height(), 0, 'f', 2)
+                           .arg(url.toString(QUrl::FullyEncoded),
+                                picture.decodedAtSize ? QStringLiteral("; sourceSize: Qt.size(width, height)") : QString());
+            }
+            qml += QStringLiteral("}\n");
+            auto component = std::make_unique<QQmlComponent>(&m_engine);
+            component->setData(qml.toUtf8(), QUrl());
+            m_pages.push_back(std::move(component));
+        }
+    }
+
+    bool ready()
+    {
+        for (const auto &component : m_pages) {
+            if (!component->isReady()) {
+                std::fprintf(stderr, "%s\n", qPrintable(component->errorString()));
+                return false;
+            }
+        }
+        m_window.show();
+        if (!QTest::qWaitForWindowExposed(&m_window))
+            return false;
+        QSignalSpy swapped(&m_window, &QQuickWindow::frameSwapped);
+        m_window.update();
+        return swapped.wait(5000);
+    }
+
+    // Milliseconds to the first frame presented with every picture in; -1 on failure.
+    double visit(Clock clock)
+    {
+        QQmlComponent &component = *m_pages[clock == Clock::Making ? 0 : 1];
+        QElapsedTimer start;
+        std::unique_ptr<QQuickItem> page;
+        if (clock == Clock::Making) {
+            start.start();
+            page.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties({{QStringLiteral("shown"), true}})));
+            if (!page)
+                return -1;
+            page->setParentItem(m_window.contentItem());
+        } else {
+            page.reset(qobject_cast<QQuickItem *>(component.create()));
+            if (!page)
+                return -1;
+            page->setParentItem(m_window.contentItem());
+            QElapsedTimer made;
+            made.start();
+            untilDrawn(&m_window, made, [] { return true; });
+            start.start();
+            page->setProperty("shown", true);
+        }
+        QQuickItem *item = page.get();
+        const double ms = untilDrawn(&m_window, start, [item] { return allIn(item); });
+        // Left as the program's page is: gone, the window drawn without it, then a short settle.
+        page.reset();
+        QElapsedTimer back;
+        back.start();
+        untilDrawn(&m_window, back, [] { return true; });
+        QTest::qWait(50);
+        return ms;
+    }
+
+private:
+    QTemporaryDir m_cacheFolder;
+    BareNetwork m_network;
+    QQuickWindow m_window;
+    QQmlEngine m_engine;
+    std::vector<std::unique_ptr<QQmlComponent>> m_pages;
+};
 
 } // namespace
 
@@ -343,7 +481,7 @@ int main(int argc, char **argv)
     QList<double> heap;
     QList<qsizetype> objects;
     QHash<QByteArray, int> classesAtTen;
-    QList<QUrl> sources;
+    QList<Picture> drawn;
     QList<double> fromAnswers;
     struct Rested
     {
@@ -358,11 +496,28 @@ int main(int argc, char **argv)
         start.start();
         const double pushedAt = monotonicMs();
         Router::instance().push(QStringLiteral("/post-details"), QVariant::fromValue(title));
-        const double ms = untilDrawn(window, start, [root, &sources, trip] {
+        // From the push: when the page first showed the title's details with every picture in, and
+        // when it first showed both answers.
+        double picturesInAt = -1;
+        double answersShownAt = -1;
+        const double ms = untilDrawn(window, start, [&] {
             QQuickItem *page = byName(root, QStringLiteral("postDetailsScreen"));
-            return page && answersShown(page) && allIn(page, trip == 0 ? &sources : nullptr);
+            if (!page)
+                return false;
+            const QVariant view = page->property("view");
+            const bool details = view.canConvert<PostDetailsViewState>() && view.value<PostDetailsViewState>().hasDetails();
+            const bool shown = answersShown(page);
+            if (shown && answersShownAt < 0)
+                answersShownAt = start.nsecsElapsed() / 1e6;
+            const bool in = details && allIn(page, shown && trip == 0 ? &drawn : nullptr);
+            if (in && picturesInAt < 0)
+                picturesInAt = start.nsecsElapsed() / 1e6;
+            return shown && in;
         });
         visits.append(ms);
+        if (traceAnswers && trip < 4)
+            std::printf("  trip %d: details shown with every picture in at %.0f ms, both answers shown at %.0f ms\n",
+                        trip, picturesInAt, answersShownAt);
         const double lastAnswer = lastAnswerMs(zelmora.service().requests(), pushedAt + ms);
         if (lastAnswer > 0)
             fromAnswers.append(pushedAt + ms - lastAnswer);
@@ -456,21 +611,46 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("pictures on the title page: %lld\n", static_cast<long long>(sources.size()));
-    QList<double> bare;
-    for (int i = 0; i < bareRuns; ++i)
-        bare.append(bareVisit(sources));
-    figures("bare window with the same pictures (loaded from the network each time), fully drawn", bare, " ms");
-    std::sort(bare.begin(), bare.end());
-    std::printf("first visit / bare median: %.2fx; later visits' median / bare median: %.2fx\n",
-                visits.first() / bare[bare.size() / 2], later[later.size() / 2] / bare[bare.size() / 2]);
+    std::printf("pictures on the title page: %lld\n", static_cast<long long>(drawn.size()));
+    // The program's window is hidden meanwhile, so that its home slider does not advance beside the
+    // anchor on the same cores.
+    window->hide();
+    BareAnchor anchor(drawn);
+    if (!anchor.ready()) {
+        std::fputs("the bare window did not come up\n", stderr);
+        return 1;
+    }
+    // Each clock's first visit fetches its pictures; the later ones find them as the program's do.
+    const double bareFirstMaking = anchor.visit(BareAnchor::Clock::Making);
+    const double bareFirstAddresses = anchor.visit(BareAnchor::Clock::Addresses);
+    QList<double> bareMaking;
+    QList<double> bareAddresses;
+    for (int i = 0; i < bareRuns; ++i) {
+        bareMaking.append(anchor.visit(BareAnchor::Clock::Making));
+        bareAddresses.append(anchor.visit(BareAnchor::Clock::Addresses));
+    }
+    std::printf("bare window with the same pictures in the same places, first visit (pictures from the "
+                "network): from making its page %.0f ms, from giving it the addresses %.0f ms\n",
+                bareFirstMaking, bareFirstAddresses);
+    figures("bare window, later visits (pictures cached by its earlier visit), from making its page",
+            bareMaking, " ms");
+    figures("bare window, later visits, its page made and drawn before, from giving it the addresses",
+            bareAddresses, " ms");
+    std::sort(bareMaking.begin(), bareMaking.end());
+    std::sort(bareAddresses.begin(), bareAddresses.end());
+    const double bareMakingMedian = bareMaking[bareMaking.size() / 2];
+    const double bareAddressesMedian = bareAddresses[bareAddresses.size() / 2];
+    std::printf("from the push against the bare window from making its page: first visit / its first visit: "
+                "%.2fx; later visits' median / its later visits' median: %.2fx\n",
+                visits.first() / bareFirstMaking, later[later.size() / 2] / bareMakingMedian);
     if (fromAnswers.size() > 1) {
         QList<double> laterFromAnswers = fromAnswers.mid(1);
         std::sort(laterFromAnswers.begin(), laterFromAnswers.end());
         const double laterMedian = laterFromAnswers[laterFromAnswers.size() / 2];
-        std::printf("from the last answer: first visit / bare median: %.2fx; later visits' median / bare median: "
-                    "%.2fx; first / later visits' median: %.2fx\n",
-                    fromAnswers.first() / bare[bare.size() / 2], laterMedian / bare[bare.size() / 2],
+        std::printf("from the last answer against the bare window from giving it the addresses: first visit / its "
+                    "first visit: %.2fx; later visits' median / its later visits' median: %.2fx; first / later "
+                    "visits' median: %.2fx\n",
+                    fromAnswers.first() / bareFirstAddresses, laterMedian / bareAddressesMedian,
                     fromAnswers.first() / laterMedian);
     }
     zelmora.closeWindow();
