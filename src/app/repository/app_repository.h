@@ -26,13 +26,16 @@ public:
     QCoro::Task<DataState<StartupData>> getStartupData();
     // On success fills TempDb's countries, languages and age ratings; the success carries no data.
     QCoro::Task<DataState<>> getSearchTaxonomies();
+    // Each list here (categories, notifications, plans, gateways) fails when the service answers
+    // success without one.
     QCoro::Task<DataState<QList<Department>>> getDepartments();
     QCoro::Task<DataState<>> saveReport(int departmentId, QString content, qint64 postId);
     QCoro::Task<DataState<QList<Notification>>> getAllNotifications(int page);
     QCoro::Task<DataState<QList<Plan>>> getPlans();
     QCoro::Task<DataState<QList<Gateway>>> getGateways();
+    // A success may carry no prices.
     QCoro::Task<DataState<QList<PlanDiscountPrice>>> verifyDiscountForAllPlans(QString code);
-    // The payment page's address.
+    // The payment page's address; a success may carry none.
     QCoro::Task<DataState<QString>> buy(int planId, QString gateway, std::optional<QString> discountCode);
 
     // Playback settings: the stored number or the key's default. An error of the preferences store

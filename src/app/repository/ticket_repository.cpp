@@ -10,12 +10,13 @@ TicketRepository::TicketRepository(std::shared_ptr<TicketApiService> ticketApiSe
 QCoro::Task<DataState<QList<Ticket>>> TicketRepository::getTickets(QString kind)
 {
     auto response = co_await m_ticketApiService->getTickets(std::move(kind));
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<TicketDetails>> TicketRepository::getTicketDetails(QString kind, qint64 ticketId)
 {
     auto response = co_await m_ticketApiService->getTicketDetails(std::move(kind), ticketId);
+    // The conversation page tells a missing ticket in its own words.
     co_return toDataState(std::move(response));
 }
 
@@ -38,5 +39,5 @@ QCoro::Task<DataState<qint64>> TicketRepository::createTicket(QString title, int
 QCoro::Task<DataState<QList<Department>>> TicketRepository::getDepartments()
 {
     auto response = co_await m_ticketApiService->getDepartments();
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }

@@ -249,6 +249,7 @@ QCoro::Task<void> UserRepository::logout()
 QCoro::Task<DataState<QList<Device>>> UserRepository::getDevices()
 {
     auto response = co_await m_api->getDevices();
+    // No list reads as none: the device-limit dialog still offers removing every device.
     co_return toDataState(std::move(response));
 }
 
@@ -337,7 +338,7 @@ QString UserRepository::getAvatar() const { return m_preferences->getAvatar(); }
 QCoro::Task<DataState<QList<UserList>>> UserRepository::getUserLists(int page)
 {
     auto response = co_await m_api->getUserLists(page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::createList(QString title, QString description)
@@ -373,7 +374,7 @@ QCoro::Task<DataState<>> UserRepository::removeFromList(qint64 listId, qint64 po
 QCoro::Task<DataState<QList<Request>>> UserRepository::getRequests()
 {
     auto response = co_await m_api->getRequests();
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::sendRequest(QString title, QString release, QString type)
@@ -385,7 +386,7 @@ QCoro::Task<DataState<>> UserRepository::sendRequest(QString title, QString rele
 QCoro::Task<DataState<QList<Post>>> UserRepository::getWatchStatusPosts(QString shelf, int page)
 {
     auto response = co_await m_api->getWatchStatusPosts(std::move(shelf), page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::deleteWatchStatusPost(QString shelf, qint64 postId)
@@ -397,11 +398,12 @@ QCoro::Task<DataState<>> UserRepository::deleteWatchStatusPost(QString shelf, qi
 QCoro::Task<DataState<Dashboard>> UserRepository::getDashboard()
 {
     auto response = co_await m_api->getDashboard();
+    // A missing summary is told by the account page, in its own words.
     co_return toDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<PlayStatus>>> UserRepository::getPlayStatus()
 {
     auto response = co_await m_api->getPlayStatus();
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }

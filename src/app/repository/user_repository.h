@@ -18,7 +18,9 @@ class WatchedMovieDao;
 class WatchingEpisodeDao;
 
 // What the screens call for the account and the user's own data. Writes the account (stored
-// preferences and TempDb) in fixed orders; never raises, every failure is a DataError.
+// preferences and TempDb) in fixed orders; never raises, every failure is a DataError. The lists
+// (personal lists, requests, shelves, titles being watched) fail when the service answers success
+// without one.
 class UserRepository
 {
 public:

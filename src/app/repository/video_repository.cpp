@@ -35,13 +35,9 @@ VideoRepository::VideoRepository(std::shared_ptr<VideoApiService> api, std::shar
 QCoro::Task<DataState<HomeSectionList>> VideoRepository::getHomeSections()
 {
     auto response = co_await m_api->getHomeSections();
-    if (response.status) {
-        // A successful answer without sections shows an empty home rather than an error.
-        if (!response.result)
-            response.result = HomeSectionList{};
+    if (response.status && response.result)
         m_tempDb->homeSections.set(*response.result);
-    }
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString taxonomy, qint64 termId,
@@ -50,7 +46,7 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString
 {
     auto response = co_await m_api->getPostWithTaxonomy(std::move(taxonomy), termId, genreId, std::move(type),
                                                         std::move(orderBy), imdb, page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveType, int genreId, int imdb,
@@ -61,38 +57,38 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveTyp
     auto response = co_await m_api->getPosts(std::move(archiveType), genreId, imdb, std::move(orderBy),
                                              std::move(broadcastStatus), std::move(dlboxType),
                                              std::move(isDubbed), std::move(free), std::move(miniSerial), page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getTop250Movies()
 {
     auto response = co_await m_api->getTop250Movies();
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getTop250Series()
 {
     auto response = co_await m_api->getTop250Series();
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::search(QString text, std::shared_ptr<CancelToken> cancelToken,
                                                             int page, AdvancedSearchFilters filters)
 {
     auto response = co_await m_api->search(std::move(text), std::move(cancelToken), page, std::move(filters));
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<PostDetails>> VideoRepository::getPostDetails(qint64 postId)
 {
     auto response = co_await m_api->getPostDetails(postId);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Comment>>> VideoRepository::getComments(qint64 postId, int page)
 {
     auto response = co_await m_api->getComments(postId, page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> VideoRepository::addComment(qint64 postId, QString text)
@@ -118,7 +114,7 @@ QCoro::Task<DataState<>> VideoRepository::updateWatchList(qint64 postId, QString
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getWatchList(int page)
 {
     auto response = co_await m_api->getWatchList(page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> VideoRepository::saveWatchStatus(qint64 postId, QString status, int season, int episode)
@@ -131,7 +127,7 @@ QCoro::Task<DataState<>> VideoRepository::saveWatchStatus(qint64 postId, QString
 QCoro::Task<DataState<QList<PlayStatus>>> VideoRepository::getRecentlyViewed(int page)
 {
     auto response = co_await m_api->getRecentlyViewed(page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> VideoRepository::deleteRecentlyViewed(qint64 entryId)
@@ -144,7 +140,7 @@ QCoro::Task<DataState<>> VideoRepository::deleteRecentlyViewed(qint64 entryId)
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getListPosts(qint64 listId, int page)
 {
     auto response = co_await m_api->getListPosts(listId, page);
-    co_return toDataState(std::move(response));
+    co_return toRequiredDataState(std::move(response));
 }
 
 QCoro::Task<void> VideoRepository::saveWatchStatusRemotely(qint64 postId, qint64 season, qint64 episode,

@@ -21,8 +21,9 @@ class WatchedMovieDao;
 class WatchingEpisodeDao;
 
 // What the screens call for the catalogue, a title, comments and collections, and the local
-// watch progress. Remote operations never throw: each answer becomes a DataState. Local
-// operations hand the database's result back unchanged, errors included.
+// watch progress. Remote operations never throw: each answer becomes a DataState; one that reads
+// a record or a list fails when the service answers success without it. Local operations hand the
+// database's result back unchanged, errors included.
 class VideoRepository
 {
 public:
@@ -32,7 +33,7 @@ public:
                     std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao, std::shared_ptr<TempDb> tempDb);
 
     // --- remote --------------------------------------------------------------------------------
-    // On success TempDb::homeSections takes the list first.
+    // On success TempDb::homeSections takes the list first; an answer without one changes nothing.
     QCoro::Task<DataState<HomeSectionList>> getHomeSections();
     QCoro::Task<DataState<QList<Post>>> getPostWithTaxonomy(QString taxonomy, qint64 termId, int genreId,
                                                             QString type, QString orderBy, int imdb, int page);
@@ -48,6 +49,7 @@ public:
     QCoro::Task<DataState<PostDetails>> getPostDetails(qint64 postId);
     QCoro::Task<DataState<QList<Comment>>> getComments(qint64 postId, int page);
     QCoro::Task<DataState<>> addComment(qint64 postId, QString text);
+    // The vote counts after the vote; a success may carry none (the vote still counts).
     QCoro::Task<DataState<LikeInfo>> likePost(qint64 postId, QString action);
     QCoro::Task<DataState<>> updateWatchList(qint64 postId, QString action);
     QCoro::Task<DataState<QList<Post>>> getWatchList(int page);

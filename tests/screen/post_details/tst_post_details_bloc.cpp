@@ -181,15 +181,28 @@ private Q_SLOTS:
     }
 
     // A failed title still shows the comments and the row; the record-bound actions then do nothing.
+    // A success that carries no record is such a failure too, not a title of empty defaults.
+    void failedTitleKeepsCommentsAndIgnoresActions_data()
+    {
+        QTest::addColumn<QJsonObject>("envelope");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("refused") << QJsonObject{{u"status"_s, false}, {u"message"_s, u"عنوان پیدا نشد"_s}}
+                                 << u"عنوان پیدا نشد"_s;
+        QTest::newRow("result null") << QJsonObject{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonValue()}}
+                                     << u"خطایی رخ داده است"_s;
+        QTest::newRow("no result") << QJsonObject{{u"status"_s, true}} << u"خطایی رخ داده است"_s;
+    }
     void failedTitleKeepsCommentsAndIgnoresActions()
     {
-        m_service->refuseNext(QStringLiteral("getPostDetails"), QStringLiteral("عنوان پیدا نشد"));
+        QFETCH(QJsonObject, envelope);
+        QFETCH(QString, told);
+        m_service->failNext(QStringLiteral("getPostDetails"), {{u"status"_s, 200}, {u"json"_s, envelope}});
         m_service->answerNext(QStringLiteral("getComments"), commentPage({1, 2}));
         auto bloc = opened(kFilm);
         QVERIFY(bloc);
         const auto &v = viewOf(*bloc);
         QVERIFY(!v.details);
-        QCOMPARE(v.detailsError, std::optional<QString>(QStringLiteral("عنوان پیدا نشد")));
+        QCOMPARE(v.detailsError, std::optional<QString>(told));
         QCOMPARE(keysOf(v.comments), (QList<int>{1, 2}));
 
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
@@ -214,6 +227,10 @@ private Q_SLOTS:
         QTest::newRow("wrong kind") << QJsonObject{
             {u"json"_s, QJsonObject{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonObject{{u"a"_s, 1}}}}},
             {u"times"_s, -1}};
+        QTest::newRow("result null") << QJsonObject{
+            {u"json"_s, QJsonObject{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonValue()}}},
+            {u"times"_s, -1}};
+        QTest::newRow("no result") << QJsonObject{{u"json"_s, QJsonObject{{u"status"_s, true}}}, {u"times"_s, -1}};
     }
     void failedCommentsAreToldAndRetried()
     {
@@ -435,6 +452,23 @@ private Q_SLOTS:
         // Nothing changed before the service agreed, and nothing after it refused.
         QCOMPARE(viewOf(*bloc).details->isInWatchlist, in);
         QVERIFY(!viewOf(*bloc).details->userRate);
+    }
+
+    // A vote the service takes without sending the new counts keeps the counts shown instead of
+    // dropping them to nothing; the vote itself counts.
+    void voteWithoutCountsKeepsTheShownOnes()
+    {
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        const std::optional<LikeInfo> shown = viewOf(*bloc).details->likeInfo;
+        QVERIFY(shown && shown->likes > 0);
+        EffectLog effects(bloc.get());
+        m_service->answerNext(QStringLiteral("likePost"), QJsonValue());
+        bloc->likePost(QStringLiteral("like"));
+        QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).likeActionLoading; }));
+        QCOMPARE(viewOf(*bloc).details->likeInfo, shown);
+        QCOMPARE(viewOf(*bloc).details->userRate, std::optional<QString>(QStringLiteral("like")));
+        QVERIFY(effects.all().isEmpty());
     }
 
     // A refused comment keeps the composer's text (no "posted") and is told once; an accepted one

@@ -253,13 +253,35 @@ private Q_SLOTS:
     }
 
     // A title whose record and comments fail to load says so, each with a retry, instead of showing
-    // defaults (no summary, no votes, "no comments yet") with the actions enabled.
+    // defaults (no summary, no votes, "no comments yet") with the actions enabled: whether the
+    // service refused or answered success with "result" null.
+    void failuresAreToldWithRetry_data()
+    {
+        QTest::addColumn<QJsonObject>("details");
+        QTest::addColumn<QJsonObject>("comments");
+        QTest::addColumn<QString>("detailsTold");
+        QTest::addColumn<QString>("commentsTold"); // empty: the HTTP client's own words
+        QTest::newRow("refused") << QJsonObject{{QStringLiteral("json"),
+                                                 QJsonObject{{QStringLiteral("status"), false},
+                                                             {QStringLiteral("message"), QStringLiteral("خطای سرور")}}}}
+                                 << QJsonObject{{QStringLiteral("status"), 500}, {QStringLiteral("times"), -1}}
+                                 << QStringLiteral("خطای سرور") << QString();
+        const QJsonObject empty{{QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), true},
+                                                                     {QStringLiteral("message"), QString()},
+                                                                     {QStringLiteral("result"), QJsonValue()}}}};
+        QTest::newRow("result null") << empty << empty << QStringLiteral("خطایی رخ داده است")
+                                     << QStringLiteral("خطایی رخ داده است");
+    }
+
     void failuresAreToldWithRetry()
     {
+        QFETCH(QJsonObject, details);
+        QFETCH(QJsonObject, comments);
+        QFETCH(QString, detailsTold);
+        QFETCH(QString, commentsTold);
         m_app->beforeEach();
-        m_service->refuseNext(QStringLiteral("getPostDetails"), QStringLiteral("خطای سرور"));
-        m_service->failNext(QStringLiteral("getComments"),
-                            QJsonObject{{QStringLiteral("status"), 500}, {QStringLiteral("times"), -1}});
+        m_service->failNext(QStringLiteral("getPostDetails"), details);
+        m_service->failNext(QStringLiteral("getComments"), comments);
         PostDetailsBloc *bloc = openPage(entryOf(103, false));
         QVERIFY(bloc);
         QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
@@ -267,11 +289,24 @@ private Q_SLOTS:
         QVERIFY(!find(QStringLiteral("noSummary"))->isVisible());
         QVERIFY(!find(QStringLiteral("heroLikeRow"))->isVisible());
         QVERIFY(!find(QStringLiteral("heroActionRow"))->isEnabled());
+        // Each failure names its reason and offers "تلاش مجدد".
+        const auto toldWithRetry = [&](QQuickItem *failure, const QString &told) {
+            QQuickItem *message = findItem(failure, QStringLiteral("collectionErrorMessage"));
+            QQuickItem *retry = findItem(failure, QStringLiteral("collectionRetry"));
+            if (!message || !retry || !retry->isVisible())
+                return false;
+            const QString reason = message->property("text").toString().section(QLatin1Char('\n'), 1);
+            return (told.isEmpty() ? !reason.trimmed().isEmpty() : reason == told)
+                && retry->property("label").toString() == QStringLiteral("تلاش مجدد");
+        };
+        QVERIFY(toldWithRetry(find(QStringLiteral("detailsFailure")), detailsTold));
         QQuickItem *commentsError = find(QStringLiteral("commentsError"));
         QVERIFY(commentsError && commentsError->isVisible());
+        QVERIFY(toldWithRetry(commentsError, commentsTold));
         QVERIFY(!find(QStringLiteral("noComments"))->isVisible());
         runQueuedEvents();
-        QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_failed.png"))));
+        if (QByteArray(QTest::currentDataTag()) == "refused")
+            QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_failed.png"))));
 
         m_service->reset();
         QQuickItem *detailsRetry = findItem(find(QStringLiteral("detailsFailure")), QStringLiteral("collectionRetry"));

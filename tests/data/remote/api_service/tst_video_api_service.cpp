@@ -393,28 +393,48 @@ private Q_SLOTS:
         QCOMPARE(m_service->requests().size(), 0);
     }
 
-    // A successful answer without "result": success without data (the home sections: an empty list).
+    // A successful answer whose "result" is absent or null: the readers of a record or a list fail
+    // with the general text, so their screens show a failure instead of empty defaults; the other
+    // operations succeed without data. The home sections keep what the run held.
     void successWithoutResult_data()
     {
-        QTest::addColumn<QString>("digest");
+        QTest::addColumn<QJsonObject>("envelope");
+        QTest::addColumn<bool>("required");
+        const QSet<QString> optional{QStringLiteral("addComment"), QStringLiteral("likePost"),
+                                     QStringLiteral("updateWatchList"), QStringLiteral("saveWatchStatus"),
+                                     QStringLiteral("deleteRecentlyViewed"), QStringLiteral("saveWatchStatusRemotely")};
         for (const auto &[name, call] : calls()) {
             Q_UNUSED(call);
-            QTest::newRow(qPrintable(name))
-                << (name == QStringLiteral("getHomeSections") ? QStringLiteral("0") : QStringLiteral("-"));
+            const bool required = !optional.contains(name);
+            QTest::newRow(qPrintable(name + QStringLiteral(" absent")))
+                << QJsonObject{{QStringLiteral("status"), true}} << required;
+            QTest::newRow(qPrintable(name + QStringLiteral(" null")))
+                << QJsonObject{{QStringLiteral("status"), true},
+                               {QStringLiteral("message"), QString()},
+                               {QStringLiteral("result"), QJsonValue()}}
+                << required;
         }
     }
 
     void successWithoutResult()
     {
-        QFETCH(QString, digest);
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        m_service->failNext(operationOf(name),
-                            {{QStringLiteral("status"), 200},
-                             {QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), true}}}});
+        QFETCH(QJsonObject, envelope);
+        QFETCH(bool, required);
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
+        const HomeSectionList held{std::make_shared<GenresSection>()};
+        m_tempDb->homeSections.set(held);
+        m_service->failNext(operationOf(name), {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
         const Outcome outcome = calls().at(name)(*m_repository);
-        QVERIFY2(outcome.success, qPrintable(outcome.message));
-        QCOMPARE(outcome.message, QString());
-        QCOMPARE(outcome.digest, digest);
+        if (required) {
+            QVERIFY(!outcome.success);
+            QCOMPARE(outcome.message, QString::fromUtf8("خطایی رخ داده است"));
+        } else {
+            QVERIFY2(outcome.success, qPrintable(outcome.message));
+            QCOMPARE(outcome.message, QString());
+        }
+        QCOMPARE(outcome.digest, QStringLiteral("-"));
+        QCOMPARE(m_tempDb->homeSections.value(), held);
+        QCOMPARE(m_service->requests().size(), 1);
     }
 
     // A "result" of the wrong shape fails the reading (lists want an array, records an object);

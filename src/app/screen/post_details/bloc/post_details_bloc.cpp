@@ -201,7 +201,10 @@ BlocTask<> PostDetailsBloc::on(LikePostEvent event)
     PostDetailsViewState next = *current;
     next.likeActionLoading.reset();
     if (answer.isSuccess() && current->details) {
-        next.details->likeInfo = answer.data;
+        // The vote went through; an answer without the new counts keeps the ones shown rather
+        // than dropping them to nothing.
+        if (answer.data)
+            next.details->likeInfo = answer.data;
         next.details->userRate = event.action;
         emitView(std::move(next));
     } else {
