@@ -1,12 +1,14 @@
 // The downloads page over the shared download queue with the real engine and a loopback media
-// server: its texts, its filters and statistics, the bulk actions, pausing one download while
-// another finishes, and the hand-off of a finished file to the player with the network cut.
+// server: its texts, its filters and statistics, the bulk actions and their question, pausing one
+// download while another finishes, and the hand-off of a finished file to the player with the
+// network cut.
 #include "core/router.h"
 #include "main/routes.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/download_format.h"
 #include "screen/player/player_args.h"
+#include "support/confirm_look.h"
 #include "support/items.h"
 #include "support/media_server.h"
 #include "support/test_app.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +119,22 @@ class TestDownloadManagerScreen : public QObject
                 return tile;
         }
         return nullptr;
+    }
+
+    // The deletion question over the page, once it has opened and laid out its answers.
+    QQuickItem *question() const
+    {
+        QQuickItem *message = m_app->ui().shown(QStringLiteral("shelfDeleteMessage"));
+        QQuickItem *no = m_app->ui().shown(QStringLiteral("shelfDeleteNo"));
+        return message && no && no->width() > 0 ? message : nullptr;
+    }
+
+    // Answers the open question "yes" with a click.
+    void confirmYes()
+    {
+        QTRY_VERIFY(question());
+        click(m_app->ui().shown(QStringLiteral("shelfDeleteYes")));
+        QTRY_VERIFY(!question());
     }
 
     void openPage()
@@ -293,8 +312,65 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
     }
 
+    // Both bulk deletions take every file they name, so they ask first, with the collections'
+    // deletion question, the keyboard on the answer that keeps them: "نه ولش کن!", Escape, a tap
+    // outside or Enter at once delete nothing and leave the selection as it was.
+    void bulkDeletionsAskFirst_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("answer");
+        const QString selected = QString::fromUtf8("آیا می\u200cخواهید دانلود\u200cهای انتخاب\u200cشده را همراه با فایل\u200cهایشان پاک کنید؟");
+        const QString all = QString::fromUtf8("آیا می\u200cخواهید تمامی دانلود\u200cهای خود را همراه با فایل\u200cهایشان پاک کنید؟");
+        for (const char *answer : {"no", "escape", "outside", "enter"}) {
+            QTest::addRow("selected, %s", answer) << QStringLiteral("downloadDeleteSelected") << selected << QString::fromLatin1(answer);
+            QTest::addRow("all, %s", answer) << QStringLiteral("downloadDeleteAll") << all << QString::fromLatin1(answer);
+        }
+    }
+    void bulkDeletionsAskFirst()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(QString, answer);
+        openPage();
+        QTRY_COMPARE(tiles().size(), 4);
+        click(m_app->ui().find(QStringLiteral("downloadSelectMany")));
+        QTRY_VERIFY(m_bloc->state().selectionMode);
+        click(tileOf(QStringLiteral("13")));
+        QTRY_COMPARE(m_bloc->state().selectedIds.size(), 1);
+        const auto restore = qScopeGuard([this] {
+            if (m_bloc->state().selectionMode)
+                m_bloc->toggleSelectionMode();
+            QTRY_VERIFY(!m_bloc->state().selectionMode);
+        });
+
+        click(m_app->ui().shown(action));
+        QTRY_VERIFY(question());
+        QCOMPARE(question()->property("text").toString(), text);
+        QTRY_VERIFY(m_app->ui().shown(QStringLiteral("shelfDeleteNo"))->hasActiveFocus());
+        QTRY_COMPARE(ConfirmLook::read(m_app->ui().window->contentItem(), QStringLiteral("shelfDelete")),
+                     ConfirmLook::deletion());
+        if (answer == QLatin1String("no") && action == QLatin1String("downloadDeleteAll"))
+            m_app->ui().grab(QStringLiteral("download_manager_delete_all_question.png"));
+        if (answer == QLatin1String("no"))
+            click(m_app->ui().shown(QStringLiteral("shelfDeleteNo")));
+        else if (answer == QLatin1String("escape"))
+            QTest::keyClick(m_app->ui().window.get(), Qt::Key_Escape);
+        else if (answer == QLatin1String("enter"))
+            QTest::keyClick(m_app->ui().window.get(), Qt::Key_Return);
+        else
+            QTest::mouseClick(m_app->ui().window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(!question());
+        runQueuedEvents();
+        QCOMPARE(m_repo->tasks().size(), 4);
+        QVERIFY(QFile::exists(m_repo->tasks().last().filePath));
+        QVERIFY(m_bloc->state().selectionMode);
+        QCOMPARE(m_bloc->state().selectedIds, QSet<QString>{QStringLiteral("13")});
+        QCOMPARE(tiles().size(), 4);
+    }
+
     // Selection mode, deleting the selected tasks (nothing while none is selected) and deleting
-    // everything; then two new downloads from the media server, one paused from its tile while the
+    // everything, each once its question is answered "yes"; then two new downloads from the media server, one paused from its tile while the
     // other finishes.
     void bulkActionsAndTwoDownloads()
     {
@@ -317,6 +393,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_bloc->state().selectedIds.size(), 2);
         m_app->ui().grab(QStringLiteral("download_manager_selection.png"));
         click(m_app->ui().shown(QStringLiteral("downloadDeleteSelected")));
+        confirmYes();
         QTRY_COMPARE(tiles().size(), 2);
         QVERIFY(!m_bloc->state().selectionMode);
         QCOMPARE(listedIds(), (QStringList{QStringLiteral("12"), QStringLiteral("11")}));
@@ -325,6 +402,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_bloc->state().filter, DownloadFilter::completed);
         const QString keptFile = m_repo->tasks().last().filePath;
         click(m_app->ui().find(QStringLiteral("downloadDeleteAll")));
+        confirmYes();
         QTRY_VERIFY(m_repo->tasks().isEmpty());
         QTRY_VERIFY(!QFile::exists(keptFile));
         click(m_app->ui().find(QStringLiteral("downloadFilter0")));
@@ -369,6 +447,7 @@ private Q_SLOTS:
         ConnectionChecker::setOfflineOverride(false);
         openPage();
         click(m_app->ui().find(QStringLiteral("downloadDeleteAll")));
+        confirmYes();
         QTRY_VERIFY(m_repo->tasks().isEmpty());
     }
 };

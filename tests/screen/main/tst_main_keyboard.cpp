@@ -1,5 +1,7 @@
 #include "core/router.h"
 #include "data/local/temp_db.h"
+#include "support/confirm_look.h"
+#include "support/items.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
@@ -163,6 +165,29 @@ private Q_SLOTS:
         key(Qt::Key_Return);
         QTRY_VERIFY(!m_app->get<TempDb>()->isLoggedIn.value());
         QTRY_COMPARE(Router::instance().path(), QStringLiteral("/main"));
+    }
+
+    // The sign-out question draws the answer that keeps the account first: "خیر" filled blue at the
+    // right, "بله" as red text at the left, the keyboard on "خیر". The usual press of the filled
+    // right-hand answer, or Enter at once, keeps the account.
+    void signOutQuestionPutsTheSafeAnswerFirst()
+    {
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("headerProfileButton")), "signOut"));
+        QTRY_VERIFY(find(QStringLiteral("logoutNo")) && find(QStringLiteral("logoutNo"))->hasActiveFocus());
+        QTRY_COMPARE(ConfirmLook::read(m_ui->window->contentItem(), QStringLiteral("logout")), ConfirmLook::safeFirst());
+        QCOMPARE(find(QStringLiteral("logoutMessage"))->property("text").toString(),
+                 QStringLiteral("آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟"));
+        m_ui->grab(QStringLiteral("main_sign_out_question.png"));
+        QVERIFY(clickCentre(find(QStringLiteral("logoutNo"))));
+        QTRY_VERIFY(!find(QStringLiteral("logoutNo")));
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
+
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("headerProfileButton")), "signOut"));
+        QTRY_VERIFY(find(QStringLiteral("logoutNo")) && find(QStringLiteral("logoutNo"))->hasActiveFocus());
+        key(Qt::Key_Return);
+        QTRY_VERIFY(!find(QStringLiteral("logoutNo")));
+        runQueuedEvents();
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
     }
 
     // The sign-out question, made over the window, goes with the main layout when a page outside it

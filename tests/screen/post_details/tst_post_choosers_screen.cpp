@@ -10,6 +10,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/player/player_args.h"
 #include "screen/post_details/bloc/post_details_bloc.h"
+#include "support/confirm_look.h"
 #include "support/player_placeholder.h"
 #include "support/run_handler.h"
 #include "support/test_app.h"
@@ -365,6 +366,8 @@ private Q_SLOTS:
         QTRY_VERIFY(popup(u"mediaAccessDialog"_s));
         QCOMPARE(textOf(find(u"mediaAccessMessage"_s)), u"برای پخش آنلاین ابتدا وارد حساب کاربری شوید"_s);
         QTRY_VERIFY(find(u"mediaAccessYes"_s)->hasActiveFocus());
+        // The way in filled blue at the right, "انصراف" as dimmed text, on a plain dark grey panel.
+        QTRY_COMPARE(ConfirmLook::read(m_ui->window->contentItem(), u"mediaAccess"_s), ConfirmLook::offer());
         m_ui->grab(u"media_access_guard.png"_s);
         click(find(u"mediaAccessNo"_s));
         QTRY_VERIFY(!popup(u"mediaAccessDialog"_s));

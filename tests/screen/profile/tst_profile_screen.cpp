@@ -6,6 +6,7 @@
 #include "repository/download_repository.h"
 #include "repository/user_repository.h"
 #include "screen/profile/bloc/profile_bloc.h"
+#include "support/confirm_look.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "utils/bidi_text.h"
@@ -412,6 +413,45 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(u"confirmMessage"_s));
         Router::instance().go(RoutePath::kMain);
         QTRY_VERIFY(!shown(u"confirmMessage"_s));
+    }
+
+    // Sign-out and leaving one or every device draw the answer that changes nothing first: "خیر"
+    // filled blue at the right, "بله" as red text at the left, the keyboard on "خیر"; "خیر" sends
+    // nothing.
+    void questionsPutTheSafeAnswerFirst_data()
+    {
+        QTest::addColumn<QString>("ask");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("sign-out") << u"confirmLogout"_s << 0 << u("آیا می\u200cخواهید از حساب کاربری خود خارج شوید؟")
+                                  << u"/api/logout"_s;
+        QTest::newRow("one device") << u"confirmDeleteDevice"_s << 1
+                                    << u("آیا می\u200cخواهید از این دستگاه خارج شوید؟") << u"/api/devices/1"_s;
+        QTest::newRow("every device") << u"confirmDeleteDevice"_s << -1
+                                      << u("آیا می\u200cخواهید از همه دستگاه\u200cها خارج شوید؟") << u"/api/devices/-1"_s;
+    }
+    void questionsPutTheSafeAnswerFirst()
+    {
+        QFETCH(QString, ask);
+        QFETCH(int, position);
+        QFETCH(QString, text);
+        QFETCH(QString, path);
+        openPage();
+        m_service->clearRequests();
+        if (ask == u"confirmLogout"_s)
+            QVERIFY(QMetaObject::invokeMethod(screen(), "confirmLogout"));
+        else
+            QVERIFY(QMetaObject::invokeMethod(screen(), "confirmDeleteDevice", Q_ARG(QVariant, position)));
+        QTRY_VERIFY(shown(u"confirmNo"_s) && shown(u"confirmNo"_s)->hasActiveFocus());
+        QCOMPARE(shown(u"confirmMessage"_s)->property("text").toString(), text);
+        QTRY_COMPARE(ConfirmLook::read(m_ui->window->contentItem(), u"confirm"_s), ConfirmLook::safeFirst());
+        m_ui->grab(u"profile_question_%1.png"_s.arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_')));
+        click(shown(u"confirmNo"_s));
+        QTRY_VERIFY(!shown(u"confirmMessage"_s));
+        runQueuedEvents();
+        QVERIFY(!paths().contains(path));
+        QVERIFY(m_app->get<TempDb>()->isLoggedIn.value());
     }
 
     void settingsTab()

@@ -6,6 +6,7 @@
 #include "core/widgets/post_card.h"
 #include "repository/user_repository.h"
 #include "support/effect_log.h"
+#include "support/confirm_look.h"
 #include "support/items.h"
 #include "support/test_app.h"
 #include "support/titles.h"
@@ -268,6 +269,8 @@ private Q_SLOTS:
         QTRY_VERIFY((message = m_ui->shown(QStringLiteral("shelfDeleteMessage"))));
         QCOMPARE(message->property("text").toString(),
                  QString::fromUtf8("آیا می‌خواهید «مدار سکوت» را از قفسه حذف کنید؟"));
+        // "پاکش کن" filled red at the right, "نه ولش کن!" faint at the left, the question dimmed.
+        QTRY_COMPARE(ConfirmLook::read(m_ui->window->contentItem(), QStringLiteral("shelfDelete")), ConfirmLook::deletion());
         m_ui->grab(QStringLiteral("watch_status_confirm.png"));
         // Escape dismisses it: nothing is sent.
         QTest::keyClick(m_ui->window.get(), Qt::Key_Escape);

@@ -9,7 +9,8 @@ import Zelmora.core
 //
 // `look` picks how it draws itself; everything else is the same for every look:
 // - Plain: nothing of its own; the caller draws on top, `hovered` and `pressed` drive it.
-// - Filled: a dialog's full-width answer, `label` in `textColor` on `fill` inside `borderColor`.
+// - Filled: a dialog's full-width answer, `label` in `textColor` (`labelWeight`) on `fill` inside
+//   `borderColor`.
 // - Tinted: a header's text button (clear all, new list) in `tint`; drawn at 40 % while disabled.
 // - Link: `label` after the `icon` arrow, the arrow at the left end whatever the page's direction.
 // - Icon: a square holding `icon`, on `fill`, `hoverFill` under the pointer; `iconMirrored` turns
@@ -24,6 +25,7 @@ Rectangle {
     property string accessibleName: label
     property string label
     property color textColor: look === FocusableButton.Link ? Theme.desktopInkColor : "white"
+    property int labelWeight: Font.Bold
     property color fill: "transparent"
     property color hoverFill: fill
     property color borderColor: "transparent"
@@ -133,7 +135,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 color: root.textColor
                 font.pixelSize: Theme.fontSize16
-                font.bold: true
+                font.weight: root.labelWeight
             }
         }
     }

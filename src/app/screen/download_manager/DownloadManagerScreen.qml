@@ -6,7 +6,8 @@ import Zelmora.screen.download_manager
 
 // Every download with its progress, speed and time left; pause, resume, retry, delete, play a
 // finished file, show it in the file manager, and select several to delete at once. A view of the
-// shared download queue, which the route lends and never closes.
+// shared download queue, which the route lends and never closes. The bulk deletions take the files
+// with them, so they ask first, as the collections do.
 Rectangle {
     id: root
     objectName: "downloadManagerScreen"
@@ -27,6 +28,12 @@ Rectangle {
             Router.push(effect.route, effect.extra)
         else if (effect.text.length > 0)
             ZelmoraSnackbar.showPlain(root, effect.text, DownloadPlayback.missingFileMs)
+    }
+
+    ShelfDeleteConfirmDialog {
+        id: confirm
+        objectName: "downloadsDeleteDialog"
+        backdrop: root
     }
 
     Flickable {
@@ -77,8 +84,10 @@ Rectangle {
                 hasSelection: !!root.downloads && root.downloads.selectedIds.length > 0
                 onToggleSelection: root.bloc.toggleSelectionMode()
                 onClearSelection: root.bloc.clearSelected()
-                onDeleteSelected: root.bloc.deleteSelected()
-                onDeleteAll: root.bloc.selectAllAndDelete()
+                onDeleteSelected: confirm.ask("آیا می‌خواهید دانلود‌های انتخاب‌شده را همراه با فایل‌هایشان پاک کنید؟",
+                                              function() { root.bloc.deleteSelected() })
+                onDeleteAll: confirm.ask("آیا می‌خواهید تمامی دانلود‌های خود را همراه با فایل‌هایشان پاک کنید؟",
+                                         function() { root.bloc.selectAllAndDelete() })
             }
 
             Column {

@@ -129,6 +129,7 @@ Rectangle {
             objectName: "mediaAccessDialog"
             namePrefix: "mediaAccess"
             noText: "انصراف"
+            look: ConfirmDialog.Offer
             // The way to get what is missing is offered first: the keyboard starts on it.
             startOnYes: true
             destroyOnClose: true

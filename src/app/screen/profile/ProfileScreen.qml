@@ -89,6 +89,8 @@ Rectangle {
         id: confirmComponent
         ConfirmDialog {
             objectName: "profileConfirmDialog"
+            // Sign-out and leaving devices: "خیر" filled at the right, "بله" as red text beside it.
+            look: ConfirmDialog.SafeFirst
             destroyOnClose: true
             restoreFocus: true
         }

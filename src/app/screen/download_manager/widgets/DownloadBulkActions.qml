@@ -2,7 +2,7 @@ import QtQuick
 import Zelmora.core
 import Zelmora.core.widgets
 
-// The bulk actions as text tags. None asks for confirmation.
+// The bulk actions as text tags. The page asks before the two deletions.
 Flow {
     id: root
     objectName: "downloadBulkActions"

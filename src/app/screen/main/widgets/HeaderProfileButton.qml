@@ -215,6 +215,8 @@ Item {
         ConfirmDialog {
             objectName: "logoutConfirmDialog"
             namePrefix: "logout"
+            // "خیر" filled at the right, "بله" as red text beside it.
+            look: ConfirmDialog.SafeFirst
             message: "آیا می‌خواهید از حساب کاربری خود خارج شوید؟"
             destroyOnClose: true
         }
