@@ -1,5 +1,7 @@
 #include "core/toolkit_language.h"
 
+#include "config/theme.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -8,6 +10,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTranslator>
+
+#include <span>
 
 namespace {
 
@@ -46,19 +50,126 @@ bool isToolkitDialog(const QObject *object)
     return false;
 }
 
-void mirror(QObject *dialog)
+// The popup's own item: it holds the header, the content and the footer.
+QQuickItem *popupItemOf(QObject *dialog)
 {
-    // The popup's own item holds the header, the content and the footer.
     auto *content = dialog->property("contentItem").value<QQuickItem *>();
-    QQuickItem *popupItem = content ? content->parentItem() : nullptr;
+    return content ? content->parentItem() : nullptr;
+}
+
+void mirror(QObject *dialog, QQuickItem *popupItem)
+{
     QQmlContext *context = qmlContext(dialog);
-    if (!popupItem || !context)
+    if (!context)
         return;
     QQmlProperty(popupItem, QStringLiteral("LayoutMirroring.enabled"), context).write(true);
     QQmlProperty(popupItem, QStringLiteral("LayoutMirroring.childrenInherit"), context).write(true);
 }
 
-class DialogMirror : public QObject
+struct Role
+{
+    const char *name;
+    QRgb colour;
+};
+
+// The dialogs' own colours. Left alone they take the controls' light default palette, and the chosen
+// row's white "highlighted" text stood on a pale ground. Every role they read is given, dark like the
+// rest of the program: the list on the dialog colour, the header and the footer a step lighter
+// ("light" is their ground in these dialogs), fields a step darker, the chosen row and the filter
+// list's marked entry on the dark accent, under which white text stays readable.
+constexpr Role kDialogRoles[] = {
+    {"window", 0xFF1E1E22},
+    {"windowText", AppColors::desktopInkColor},
+    {"base", 0xFF141418},
+    {"alternateBase", 0xFF26262C},
+    {"text", AppColors::desktopInkColor},
+    {"button", 0xFF2E2E36},
+    {"buttonText", AppColors::desktopInkColor},
+    {"light", 0xFF26262C},
+    {"midlight", 0xFF2E2E36},
+    {"mid", 0xFF3A3A44},
+    {"dark", 0xFF3A3A44},
+    {"shadow", 0xFF000000},
+    {"highlight", AppColors::desktopAccentDarkColor},
+    {"highlightedText", 0xFFFFFFFF},
+    {"placeholderText", 0xFF9A9AA4},
+    {"brightText", 0xFFFFFFFF},
+    {"link", AppColors::blueColor},
+    {"linkVisited", AppColors::blueColor},
+    {"toolTipBase", 0xFF2B2B2B},
+    {"toolTipText", 0xFFFFFFFF},
+};
+// Greyed, yet still readable on the buttons (the confirm button waits for a choice).
+constexpr Role kDisabledRoles[] = {
+    {"windowText", 0xFFA0A0A8},
+    {"text", 0xFFA0A0A8},
+    {"buttonText", 0xFFA0A0A8},
+};
+// The path bar draws its crumbs' separators and edge in "button", on a ground of its own that the
+// palette does not reach (a plain white rectangle).
+constexpr QRgb kPathBarGround = 0xFF141418;
+constexpr QRgb kPathBarLines = 0xFF5A5A66;
+
+void paint(QObject *group, std::span<const Role> roles)
+{
+    if (!group)
+        return;
+    for (const Role &role : roles)
+        group->setProperty(role.name, QColor::fromRgba(role.colour));
+}
+
+QObject *paletteOf(QObject *object)
+{
+    return object->property("palette").value<QObject *>();
+}
+
+QQuickItem *firstOfKind(QQuickItem *item, const char *kind)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->inherits(kind))
+            return child;
+        if (QQuickItem *found = firstOfKind(child, kind))
+            return found;
+    }
+    return nullptr;
+}
+
+void colour(QObject *dialog, QQuickItem *popupItem)
+{
+    if (QObject *palette = paletteOf(dialog)) {
+        paint(palette, kDialogRoles);
+        paint(palette->property("disabled").value<QObject *>(), kDisabledRoles);
+    }
+    QQuickItem *pathBar = firstOfKind(popupItem, "QQuickFolderBreadcrumbBar");
+    if (!pathBar)
+        return;
+    if (QObject *palette = paletteOf(pathBar))
+        palette->setProperty("button", QColor::fromRgba(kPathBarLines));
+    if (auto *ground = pathBar->property("background").value<QQuickItem *>()) {
+        ground->setProperty("color", QColor::fromRgba(kPathBarGround));
+        if (QObject *edge = ground->property("border").value<QObject *>())
+            edge->setProperty("color", QColor::fromRgba(kPathBarLines));
+    }
+}
+
+// The filter box is as wide as its longest entry, and the dialog with it: at the dialog's own width a
+// type's patterns were cut off mid-word.
+void widenFilter(QQuickItem *popupItem)
+{
+    if (QQuickItem *filter = firstOfKind(popupItem, "QQuickComboBox"))
+        filter->setProperty("implicitContentWidthPolicy", QStringLiteral("WidestText"));
+}
+
+void dress(QObject *dialog)
+{
+    if (QQuickItem *popupItem = popupItemOf(dialog)) {
+        mirror(dialog, popupItem);
+        colour(dialog, popupItem);
+        widenFilter(popupItem);
+    }
+}
+
+class DialogDresser : public QObject
 {
 public:
     using QObject::QObject;
@@ -69,7 +180,7 @@ protected:
         if (event->type() == QEvent::ChildAdded) {
             QObject *child = static_cast<QChildEvent *>(event)->child();
             if (child && isToolkitDialog(child))
-                mirror(child);
+                dress(child);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -108,7 +219,7 @@ void mirrorToolkitDialogs(QQuickWindow *window)
     if (!window || window->property(kMirrored).toBool())
         return;
     window->setProperty(kMirrored, true);
-    window->installEventFilter(new DialogMirror(window));
+    window->installEventFilter(new DialogDresser(window));
 }
 
 } // namespace ToolkitLanguage

@@ -5,8 +5,8 @@
 class QCoreApplication;
 class QQuickWindow;
 
-// The toolkit's own dialogs and menus (file dialogs, their buttons and labels) in Persian and right to
-// left, like the rest of the program.
+// The toolkit's own dialogs and menus (file dialogs, their buttons and labels) in Persian, right to left
+// and dark, like the rest of the program.
 namespace ToolkitLanguage {
 
 // Qt's Persian catalogues (qtbase, qtdeclarative) from Qt's translations folder, and the program's own
@@ -14,8 +14,8 @@ namespace ToolkitLanguage {
 // twice adds nothing.
 QStringList install(QCoreApplication *app);
 
-// Qt Quick's own file, folder and message dialogs are made outside every page; they are mirrored as
-// they come into `window`.
+// Qt Quick's own file, folder and message dialogs are made outside every page; they are mirrored and
+// given the program's dark colours as they come into `window`.
 void mirrorToolkitDialogs(QQuickWindow *window);
 
 } // namespace ToolkitLanguage

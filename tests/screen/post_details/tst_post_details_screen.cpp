@@ -15,11 +15,13 @@
 #include "support/player_placeholder.h"
 #include "support/effect_log.h"
 #include "support/items.h"
+#include "support/legibility.h"
 #include "support/run_handler.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "support/wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
@@ -324,13 +326,22 @@ private Q_SLOTS:
 
     // The poster's menu opens towards the line's end (left of the pointer), right to left, and runs
     // from the keyboard; "ذخیره تصویر" opens the save dialog in the pictures folder with the title's
-    // file name, built from the local path.
+    // file name, built from the local path, and every text of the dialog (an earlier poster's row
+    // among them) reads on its dark ground.
     void posterMenuAndSaveDialog()
     {
         m_app->beforeEach();
         PostDetailsBloc *bloc = openPage(entryOf(101, false));
         QVERIFY(bloc);
         QTRY_VERIFY_WITH_TIMEOUT(settled(bloc), 20000);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(pictures));
+        const QString earlierName
+            = QStringLiteral("earlier poster.") + PostDetailsFormat::posterFileExtension(bloc->state().view->posterUrl());
+        QFile earlier(pictures + QLatin1Char('/') + earlierName);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.close();
+        const auto removeEarlier = qScopeGuard([&] { earlier.remove(); });
         QQuickItem *hero = find(QStringLiteral("postDetailsHero"));
         QQuickItem *poster = find(QStringLiteral("heroPoster"));
         QVERIFY(hero && poster);
@@ -354,12 +365,26 @@ private Q_SLOTS:
         QObject *dialog = poster->findChild<QObject *>(QStringLiteral("posterSaveDialog"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->property("visible").toBool());
-        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
         const QString name = PostDetailsFormat::posterFileName(bloc->state().view->mainTitle(), bloc->state().view->posterUrl());
         QCOMPARE(dialog->property("selectedFile").toUrl().toLocalFile(), pictures + QLatin1Char('/') + name);
         QCOMPARE(dialog->property("currentFolder").toUrl().toLocalFile(), pictures);
+        QQuickItem *popupItem = nullptr;
+        for (QObject *child : m_window->children()) {
+            if (child->inherits("QQuickFileDialogImpl"))
+                popupItem = child->property("contentItem").value<QQuickItem *>()->parentItem();
+        }
+        QVERIFY(popupItem);
+        QQuickItem *list = findItem(popupItem, QStringLiteral("fileDialogListView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 1);
         runQueuedEvents();
-        QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_save_dialog.png"))));
+        const QImage shot = m_window->grabWindow();
+        QVERIFY(shot.save(screenshotPath(QStringLiteral("post_details_save_dialog.png"))));
+        const QList<TextOnGround> texts = textsOnGrounds(popupItem, shot);
+        QVERIFY(hasText(texts, earlierName));
+        QVERIFY(hasText(texts, name));
+        QVERIFY2(illegibleText(texts).isEmpty(), qPrintable(illegibleText(texts)));
+        QVERIFY2(textOnLightGround(texts).isEmpty(), qPrintable(textOnLightGround(texts)));
         QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
 

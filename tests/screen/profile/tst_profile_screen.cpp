@@ -7,6 +7,8 @@
 #include "repository/user_repository.h"
 #include "screen/profile/bloc/profile_bloc.h"
 #include "support/confirm_look.h"
+#include "support/items.h"
+#include "support/legibility.h"
 #include "support/screenshots.h"
 #include "support/test_app.h"
 #include "utils/bidi_text.h"
@@ -17,10 +19,12 @@
 #include "screen/watch_status/watch_status_routes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -259,6 +263,60 @@ private Q_SLOTS:
         QQuickItem *avatar = shown(u"editAvatar"_s);
         QTRY_VERIFY(avatar->findChild<QQuickItem *>(u"avatarPicture"_s)->property("ready").toBool());
         m_ui->grab(u"profile_edit_avatar.png"_s);
+    }
+
+    // The circle opens the avatar's file dialog; on a folder holding "avatar.png" (and a text file the
+    // filter leaves out) the picture's row, the path, the filter and the buttons all read on the
+    // dialog's dark ground, and the one type group is named in Persian with its six patterns, all shown.
+    void avatarDialogReadable()
+    {
+        openPage();
+        openTab(1);
+        QQuickItem *tab = nullptr;
+        QTRY_VERIFY((tab = shown(u"profileEditTab"_s)));
+        auto *dialog = tab->findChild<QObject *>(u"avatarDialog"_s);
+        QVERIFY(dialog);
+        QTemporaryDir folder;
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(folder.filePath(u"avatar.png"_s)));
+        QFile notes(folder.filePath(u"notes.txt"_s));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+
+        click(shown(u"editAvatar"_s));
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        const QObject *filter = dialog->property("selectedNameFilter").value<QObject *>();
+        QVERIFY(filter);
+        const QString name = filter->property("name").toString();
+        QVERIFY2(name.contains(u("تصاویر")) && !name.contains(QRegularExpression(u"[A-Za-z]"_s)), qPrintable(name));
+        QCOMPARE(filter->property("globs").toStringList(),
+                 (QStringList{u"*.jpg"_s, u"*.jpeg"_s, u"*.png"_s, u"*.gif"_s, u"*.webp"_s, u"*.bmp"_s}));
+
+        QQuickItem *popupItem = nullptr;
+        for (QObject *child : m_ui->window->children()) {
+            if (child->inherits("QQuickFileDialogImpl"))
+                popupItem = child->property("contentItem").value<QQuickItem *>()->parentItem();
+        }
+        QVERIFY(popupItem);
+        QQuickItem *list = findItem(popupItem, u"fileDialogListView"_s);
+        QVERIFY(list);
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        const QList<TextOnGround> texts = textsOnGrounds(popupItem, m_ui->grab(u"profile_avatar_dialog.png"_s));
+        QVERIFY(hasText(texts, u"avatar.png"_s));
+        // The filter shows whole: its name and all six patterns.
+        const auto filterText = std::find_if(texts.cbegin(), texts.cend(),
+                                             [](const TextOnGround &text) { return text.text.startsWith(u("تصاویر")); });
+        QVERIFY(filterText != texts.cend());
+        QVERIFY2(filterText->item->property("contentWidth").toReal() <= filterText->item->width(),
+                 qPrintable(QStringLiteral("%1 wide in %2").arg(filterText->item->property("contentWidth").toReal())
+                                .arg(filterText->item->width())));
+        QVERIFY2(illegibleText(texts).isEmpty(), qPrintable(illegibleText(texts)));
+        QVERIFY2(textOnLightGround(texts).isEmpty(), qPrintable(textOnLightGround(texts)));
+
+        QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
 
     // The edit card reads from the right like every other card: its title, the avatar and its hint

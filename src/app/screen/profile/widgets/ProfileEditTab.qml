@@ -58,7 +58,10 @@ Rectangle {
     FileDialog {
         id: avatarDialog
         objectName: "avatarDialog"
-        nameFilters: ["images (*.jpg *.jpeg *.png *.gif *.webp *.bmp)"]
+        // The patterns are isolated left to right (U+2066, closed by the end of the line) so that they
+        // keep their order after the Persian word; the filter still ends with its ")" as the dialog's
+        // parser expects.
+        nameFilters: ["تصاویر " + String.fromCharCode(0x2066) + "(*.jpg *.jpeg *.png *.gif *.webp *.bmp)"]
         acceptLabel: "انتخاب"
         onAccepted: root.avatarChosen(ProfileView.localPath(selectedFile))
     }
