@@ -1,13 +1,18 @@
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "data/local/database/db_test_support.h"
+#include "data/local/database/zelmora_db.h"
 #include "repository/download/file_manager_reveal.h"
 #include "repository/download_repository.h"
+#include "screen/download_manager/play_downloaded_task.h"
 #include "support/child_output.h"
+#include "support/download_records.h"
 #include "support/files.h"
 #include "support/media_server.h"
 #include "support/test_home.h"
 #include "support/wait.h"
+#include "utils/locator.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -304,7 +309,58 @@ private:
         return s == Status::completed || s == Status::error || s == Status::paused;
     }
 
-    // A paused task left by an earlier run: a queue file and a partial file.
+    // Whether playing the task opens the player, asked as the downloads page and the title page's tray
+    // ask it: with the engine in the locator.
+    bool plays(const QString &id)
+    {
+        const auto t = task(id);
+        if (!t)
+            return false;
+        locator().registerSingleton(std::shared_ptr<DownloadRepository>(m_repo.get(), [](DownloadRepository *) {}));
+        const std::optional<BlocEffect> effect = playDownloadedTask(*t);
+        locator().reset();
+        return effect && effect->kind == BlocEffectKinds::Navigate;
+    }
+
+    // The engine, with what it would show in the file manager kept in `shown`.
+    DownloadRepository &engineShowingInto(QStringList *shown)
+    {
+        return engine(2, [shown](DownloadRepository::Options &options) {
+            options.showInFileManager = [shown](QString path) -> QCoro::Task<void> {
+                shown->append(path);
+                co_return;
+            };
+        });
+    }
+
+    // A database as the version before the download file records left it: its tables, version 2.
+    void writeVersionTwoDatabase()
+    {
+        SqlPeek peek(ZelmoraDB::defaultPath());
+        QVERIFY(peek.isOpen());
+        const QStringList statements = {
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `WatchData` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT, `id` "
+                           "INTEGER NOT NULL, `type` TEXT NOT NULL, `quality` TEXT NOT NULL, `qualityCode` TEXT NOT "
+                           "NULL, `time` INTEGER NOT NULL, `duration` INTEGER NOT NULL, `season` INTEGER NOT NULL, "
+                           "`episode` INTEGER NOT NULL, `audioTrack` INTEGER NOT NULL, `subtitleTrack` INTEGER NOT "
+                           "NULL, `updatedAt` INTEGER NOT NULL, `isSavedRemotely` INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `WatchedEpisode` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT NOT "
+                           "NULL, `id` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER NOT NULL, "
+                           "`type` TEXT NOT NULL, `time` INTEGER NOT NULL)"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `WatchedMovie` (`id` INTEGER NOT NULL, `time` INTEGER NOT "
+                           "NULL, PRIMARY KEY (`id`))"),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS `WatchingEpisode` (`pk` INTEGER PRIMARY KEY AUTOINCREMENT, "
+                           "`id` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER NOT NULL, `time` "
+                           "INTEGER NOT NULL, `duration` INTEGER NOT NULL, `type` TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS `index_WatchData_id_season_episode` ON `WatchData` (`id`, "
+                           "`season`, `episode`)"),
+            QStringLiteral("PRAGMA user_version = 2"),
+        };
+        for (const QString &statement : statements)
+            QCOMPARE(peek.exec(statement), QString());
+    }
+
+    // A paused task left by an earlier run: a queue file, a partial file and the engine's record of it.
     QString seedPartial(const QString &url, const QByteArray &partial, const QString &validator, qint64 total = 0)
     {
         const QString support = QDir(m_home->path()).filePath(QStringLiteral("data/zelmora"));
@@ -321,7 +377,7 @@ private:
         t.totalBytes = total;
         t.createdAt = QDateTime::currentDateTime();
         t.validator = validator;
-        if (!writeFile(t.filePath, partial))
+        if (!writeFile(t.filePath, partial) || !recordDownloadFile(t.id, t.filePath, false))
             qWarning("cannot write the partial file %s", qPrintable(t.filePath));
         DownloadQueueFile::write(support + QStringLiteral("/download_queue.json"), {t});
         return t.id;
@@ -1078,6 +1134,193 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(path).isSymLink());
     }
 
+    // Only a file the engine made itself, as it left it, is ever written, played, shown or deleted.
+    // Whatever else a queue entry names (a file of the user's, one put in the place of a finished
+    // download) shows as damaged and stays as it is, whatever folders the preferences list; a new
+    // file is made only where new downloads go.
+    void onlyFilesTheEngineMadeAreTouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::newRow("planted earlier folders, paused entry naming a home file")
+            << QStringLiteral("planted") << int(Status::paused);
+        QTest::newRow("planted earlier folders, completed entry naming a home file")
+            << QStringLiteral("planted") << int(Status::completed);
+        QTest::newRow("planted earlier folders, paused entry naming a new home file")
+            << QStringLiteral("plantedNew") << int(Status::paused);
+        QTest::newRow("user's own file in the download folder, completed entry")
+            << QStringLiteral("userFile") << int(Status::completed);
+        QTest::newRow("user's own file in the download folder, paused entry")
+            << QStringLiteral("userFile") << int(Status::paused);
+        QTest::newRow("finished download replaced by another file")
+            << QStringLiteral("replaced") << int(Status::completed);
+        QTest::newRow("finished download rewritten in place")
+            << QStringLiteral("rewritten") << int(Status::completed);
+    }
+
+    void onlyFilesTheEngineMadeAreTouched()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        const QString home = m_home->path();
+        const QString docs = home + QStringLiteral("/Documents/zelmora");
+        QVERIFY(QDir().mkpath(docs));
+        const QByteArray data = randomBytes(4000, 50);
+        const QString url = m_server.url(serve(data)).toString();
+        QStringList shown;
+        QString id;
+        QString path;
+        QByteArray kept;
+        if (kind == QLatin1String("replaced") || kind == QLatin1String("rewritten")) {
+            auto &repo = engineShowingInto(&shown);
+            QVERIFY(waitOrThrow(repo.init()));
+            id = enqueue(url).id;
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+            path = task(id)->filePath;
+            QVERIFY(plays(id));
+            // Changed while the engine runs: playing looks again.
+            if (kind == QLatin1String("replaced")) {
+                // Another file of the same length in its place; the engine's own is kept aside.
+                kept = randomBytes(4000, 51);
+                QVERIFY(QFile::rename(path, path + QStringLiteral(".kept")));
+                QVERIFY(writeFile(path, kept));
+            } else {
+                kept = data + QByteArray("appended by another program");
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::Append));
+                QCOMPARE(file.write("appended by another program"), qint64(27));
+            }
+        } else {
+            path = kind == QLatin1String("userFile") ? docs + QStringLiteral("/user-doc.pdf")
+                                                     : home + QStringLiteral("/.profile");
+            if (kind == QLatin1String("plantedNew"))
+                path = home + QStringLiteral("/.planted.desktop");
+            else
+                kept = QByteArray("the user's own bytes\n");
+            if (!kept.isEmpty())
+                QVERIFY(writeFile(path, kept));
+            DownloadTask entry;
+            entry.id = QStringLiteral("300");
+            entry.url = url;
+            entry.title = QStringLiteral("planted");
+            entry.filePath = path;
+            entry.status = Status(status);
+            entry.receivedBytes = kept.size();
+            entry.totalBytes = status == int(Status::completed) ? kept.size() : data.size();
+            entry.createdAt = QDateTime::currentDateTime();
+            seedQueue({entry});
+            id = entry.id;
+            auto &repo = engineShowingInto(&shown);
+            if (kind.startsWith(QLatin1String("planted"))) {
+                waitOrThrow(m_prefs->addEarlierDownloadDirectory(QStringLiteral("/")));
+                waitOrThrow(m_prefs->addEarlierDownloadDirectory(home));
+            }
+            QVERIFY(waitOrThrow(repo.init()));
+        }
+        DownloadRepository &repo = *m_repo;
+        const bool foreign = kind != QLatin1String("plantedNew");
+        QVERIFY(!plays(id));
+        QCOMPARE(task(id)->problem, foreign ? DownloadTaskProblem::damagedPath : DownloadTaskProblem::none);
+
+        // Resume, and enqueue of the same address, write nothing there.
+        waitOrThrow(repo.resume(id));
+        enqueue(url);
+        if (foreign) {
+            runLaterDownload();
+            QCOMPARE(statusOf(id), Status(status));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(task(id)->filePath.startsWith(docs + QLatin1Char('/')));
+            QCOMPARE(readFile(task(id)->filePath), data);
+            QVERIFY(plays(id));
+        }
+        waitOrThrow(repo.revealInFileManager(path));
+        QVERIFY(shown.isEmpty());
+
+        // Deleting removes the entry, and a file it did not make stays as it is.
+        const QString own = task(id)->filePath;
+        waitOrThrow(repo.deleteTask(id));
+        QVERIFY(!task(id));
+        if (foreign)
+            QCOMPARE(readFile(path), kept);
+        else
+            QVERIFY(!QFileInfo::exists(own));
+        if (kind == QLatin1String("replaced"))
+            QCOMPARE(readFile(path + QStringLiteral(".kept")), data);
+    }
+
+    // Tasks of a version that kept no file records. At the first start after the upgrade, a finished
+    // download that looks exactly as that version left it (the task's length, directly in the current
+    // or default folder) is taken in to be played and shown; it is never deleted, since a planted
+    // entry could have named a file of the user's. Everything else without a record shows as damaged
+    // and is left alone, then and at every later start.
+    void tasksOfAnEarlierVersion_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("finished, as that version left it") << QStringLiteral("finished") << true;
+        QTest::newRow("finished, of another length") << QStringLiteral("otherLength") << false;
+        QTest::newRow("finished, in an earlier folder") << QStringLiteral("earlierFolder") << false;
+        QTest::newRow("paused, with its partial file") << QStringLiteral("paused") << false;
+        QTest::newRow("finished, listed after the upgrade") << QStringLiteral("later") << false;
+    }
+
+    void tasksOfAnEarlierVersion()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        const QString docs = m_home->path() + QStringLiteral("/Documents/zelmora");
+        const QString earlier = m_home->path() + QStringLiteral("/old downloads");
+        const QString folder = kind == QLatin1String("earlierFolder") ? earlier : docs;
+        QVERIFY(QDir().mkpath(folder));
+        writeVersionTwoDatabase();
+        const QByteArray data = randomBytes(3000, 52);
+        const QString url = m_server.url(serve(randomBytes(5000, 53))).toString();
+        DownloadTask old;
+        old.id = QStringLiteral("400");
+        old.url = url;
+        old.title = QStringLiteral("old");
+        old.filePath = folder + QStringLiteral("/old.mkv");
+        old.status = kind == QLatin1String("paused") ? Status::paused : Status::completed;
+        old.receivedBytes = data.size();
+        old.totalBytes = kind == QLatin1String("otherLength") ? data.size() + 1
+                         : kind == QLatin1String("paused")    ? 5000
+                                                              : data.size();
+        old.createdAt = QDateTime::currentDateTime();
+        QVERIFY(writeFile(old.filePath, data));
+        QStringList shown;
+        if (kind == QLatin1String("later")) {
+            // The first start of the new version, with nothing in the queue yet.
+            auto &first = engineShowingInto(&shown);
+            QVERIFY(waitOrThrow(first.init()));
+            m_repo.reset();
+        }
+        seedQueue({old});
+        auto &repo = engineShowingInto(&shown);
+        if (kind == QLatin1String("earlierFolder"))
+            waitOrThrow(m_prefs->addEarlierDownloadDirectory(earlier));
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(task(old.id)->problem, taken ? DownloadTaskProblem::none : DownloadTaskProblem::damagedPath);
+        QCOMPARE(plays(old.id), taken);
+        waitOrThrow(repo.revealInFileManager(old.filePath));
+        QCOMPARE(shown, taken ? QStringList{old.filePath} : QStringList{});
+        waitOrThrow(repo.resume(old.id));
+        runLaterDownload();
+        QCOMPARE(statusOf(old.id), old.status);
+        QCOMPARE(readFile(old.filePath), data);
+
+        // Taken in once: the next start still plays it, and takes nothing else in.
+        QVERIFY(repo.flushQueueFile());
+        m_repo.reset();
+        auto &next = engine();
+        QVERIFY(waitOrThrow(next.init()));
+        QCOMPARE(plays(old.id), taken);
+        waitOrThrow(next.deleteTask(old.id));
+        QVERIFY(!task(old.id));
+        QCOMPARE(readFile(old.filePath), data);
+    }
+
     // Tasks keep the folder they were made in when the user picks another one.
     void tasksOfAnEarlierFolderStayUsable()
     {
@@ -1113,7 +1356,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(docs).isDir());
     }
 
-    // A completed task whose file is removed shows the file as missing; it can still be deleted.
+    // A completed task whose file is removed shows the file as missing, and one put back by hand is not
+    // the engine's; it can still be deleted.
     void removedFileShowsAsMissing()
     {
         auto &repo = engine();
@@ -1126,7 +1370,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::fileMissing, 10000);
         QCOMPARE(statusOf(t.id), Status::completed);
         QVERIFY(writeFile(task(t.id)->filePath, "back"));
-        QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::none, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::damagedPath, 10000);
         QVERIFY(QFile::remove(task(t.id)->filePath));
         QTRY_COMPARE_WITH_TIMEOUT(task(t.id)->problem, DownloadTaskProblem::fileMissing, 10000);
         waitOrThrow(repo.deleteTask(t.id));
@@ -1365,14 +1609,19 @@ private Q_SLOTS:
             QDBusConnection::disconnectFromBus(QStringLiteral("fm"));
         });
         auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const QString served = serve(randomBytes(500, 43), {}, QStringLiteral("a%20b.mkv"));
+        const auto t = enqueue(m_server.url(QString()).toString() + served);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(t.id), Status::completed, 10000);
         const QString docs = QDir(m_home->path()).filePath(QStringLiteral("Documents/zelmora"));
-        QVERIFY(QDir().mkpath(docs));
         const QString file = docs + QStringLiteral("/a b.mkv");
-        QVERIFY(writeFile(file, "x"));
-        // A file outside the download folders is never shown.
+        QCOMPARE(task(t.id)->filePath, file);
+        // A file outside the download folders, or one in them that the engine did not make, is never shown.
         const QString outside = m_home->path() + QStringLiteral("/elsewhere.mkv");
         QVERIFY(writeFile(outside, "x"));
+        QVERIFY(writeFile(docs + QStringLiteral("/mine.mkv"), "x"));
         waitOrThrow(repo.revealInFileManager(outside));
+        waitOrThrow(repo.revealInFileManager(docs + QStringLiteral("/mine.mkv")));
         waitOrThrow(repo.revealInFileManager(file));
         QTRY_COMPARE(fake.shown, QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
         waitOrThrow(repo.revealInFileManager(m_home->path() + QStringLiteral("/missing.mkv")));

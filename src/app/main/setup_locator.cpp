@@ -3,6 +3,7 @@
 #include "main/screen_list.h"
 
 #include "data/remote/network_helper.h"
+#include "data/local/database/download_file_dao.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/watched_episode_dao.h"
 #include "data/local/database/watched_movie_dao.h"
@@ -152,6 +153,8 @@ QCoro::Task<void> setupLocator(LocatorOptions options)
     //     time; what is still pending is written on the way out, while the application object lives
     //     (the locator itself is destroyed only after it).
     DownloadRepository::Options downloadOptions;
+    // The records of the files it made live in the same database.
+    downloadOptions.fileRecords = db->downloadFileDao();
     downloadOptions.showInFileManager = [bus = options.dbusConnectionName](QString path) {
         return FileManagerReveal::show(std::move(path), bus);
     };

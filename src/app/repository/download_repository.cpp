@@ -1,8 +1,11 @@
 #include "repository/download_repository.h"
 
+#include "data/local/database/download_file_dao.h"
+#include "data/local/database/zelmora_db.h"
 #include "data/local/shared_preference_helper.h"
 #include "data/local/startup_notices.h"
 #include "utils/log.h"
+#include "repository/download/download_file_check.h"
 #include "repository/download/download_path_guard.h"
 #include "utils/app_paths.h"
 
@@ -58,7 +61,8 @@ bool hasControlCharacter(const QString &name)
 
 DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> preferences, Options options,
                                        QObject *parent)
-    : QObject(parent), m_preferences(std::move(preferences)), m_options(std::move(options))
+    : QObject(parent), m_preferences(std::move(preferences)), m_options(std::move(options)),
+      m_fileRecords(m_options.fileRecords)
 {
     qRegisterMetaType<TransferRequest>();
     qRegisterMetaType<TransferResult>();
@@ -134,22 +138,25 @@ QCoro::Task<bool> DownloadRepository::init()
         co_return ok;
     }
     m_initRunning = true;
-    const bool ok = runInit();
+    QPointer<DownloadRepository> self(this);
+    const bool ok = co_await runInit();
+    if (!self)
+        co_return false; // the engine went away meanwhile
     m_initRunning = false;
     Q_EMIT initFinished(ok);
     co_return ok;
 }
 
-bool DownloadRepository::runInit()
+QCoro::Task<bool> DownloadRepository::runInit()
 {
     const QString support = AppPaths::supportDir();
     if (support.isEmpty() || !QDir().mkpath(support))
-        return false;
+        co_return false;
     m_queueFile = QDir(support).filePath(kQueueFileName);
     m_writer->setPath(m_queueFile);
     const QString dir = resolveDownloadsDir();
     if (dir.isEmpty())
-        return false;
+        co_return false;
     m_downloadsDir = dir;
     try {
         m_earlierFolders = m_preferences ? m_preferences->getEarlierDownloadDirectories() : QStringList();
@@ -167,6 +174,10 @@ bool DownloadRepository::runInit()
         qCWarning(lcDownload) << "the download queue file could not be read whole; kept aside as" << copy;
         StartupNotices::add(StartupNotices::Item::downloadQueue);
     }
+    QPointer<DownloadRepository> self(this);
+    co_await loadFileRecords(read.tasks);
+    if (!self)
+        co_return false;
     m_tasks.assign(read.tasks.cbegin(), read.tasks.cend());
     m_rowHints.clear();
     m_urlCounts.clear();
@@ -185,7 +196,156 @@ bool DownloadRepository::runInit()
     publishReset();
     m_startedUp = true;
     watchFolders();
-    return true;
+    co_return true;
+}
+
+QCoro::Task<void> DownloadRepository::loadFileRecords(QList<DownloadTask> tasks)
+{
+    QPointer<DownloadRepository> self(this);
+    if (!m_fileRecords) {
+        auto opened = co_await ZelmoraDB::databaseBuilder(ZelmoraDB::defaultPath()).build();
+        if (!self)
+            co_return;
+        if (!opened.ok()) {
+            // Nothing already on disk is then known as the engine's: it is all left alone.
+            qCWarning(lcDownload) << "cannot open the download file records:" << opened.error().message;
+            co_return;
+        }
+        m_ownDatabase = opened.value();
+        m_fileRecords = m_ownDatabase->downloadFileDao();
+    }
+    const std::shared_ptr<DownloadFileDao> dao = m_fileRecords;
+    const DbResult<QList<DownloadFile>> all = co_await dao->getAll();
+    if (!self)
+        co_return;
+    if (!all.ok()) {
+        qCWarning(lcDownload) << "cannot read the download file records:" << all.error().message;
+        co_return;
+    }
+    QSet<QString> listed;
+    for (const auto &task : tasks)
+        listed.insert(task.id);
+    m_records.clear();
+    for (const DownloadFile &record : all.value()) {
+        // A task no longer listed (its queue entry lost) leaves its file to the user.
+        if (listed.contains(record.taskId))
+            m_records.insert(record.taskId, record);
+        else
+            [[maybe_unused]] auto deleting = dao->deleteByTaskId(record.taskId);
+    }
+    const DbResult<bool> pending = co_await dao->adoptionPending();
+    if (!self || !pending.ok() || !pending.value())
+        co_return;
+    const QList<DownloadFile> adopted = adoptableFiles(tasks);
+    const DbResult<bool> taken = co_await dao->adoptOnce(adopted);
+    if (!self || !taken.ok() || !taken.value())
+        co_return;
+    for (const DownloadFile &record : adopted)
+        m_records.insert(record.taskId, record);
+    qCInfo(lcDownload) << "took in" << adopted.size() << "finished downloads of an earlier version";
+}
+
+QList<DownloadFile> DownloadRepository::adoptableFiles(const QList<DownloadTask> &tasks) const
+{
+    // An earlier version kept no records. Its finished downloads are taken in once, at the first
+    // start after the upgrade, and only those that look exactly as that version left them: one
+    // entry per path, a regular file (no link) directly in the current or default folder (not in an
+    // earlier one, which is only a list in the preferences), as long as the task says. Such a file
+    // is played and shown, never written or deleted: a planted entry could name a file of the
+    // user's, and reading it is all that can come of that.
+    QHash<QString, int> uses;
+    for (const auto &task : tasks)
+        ++uses[task.filePath];
+    const QString defaultDir = defaultDownloadsDir();
+    QList<DownloadFile> files;
+    for (const auto &task : tasks) {
+        if (task.status != DownloadTaskStatus::completed || task.filePath.isEmpty() || m_records.contains(task.id)
+            || uses.value(task.filePath) != 1)
+            continue;
+        if (!DownloadPathGuard::liesInFolder(task.filePath, m_downloadsDir)
+            && !DownloadPathGuard::liesInFolder(task.filePath, defaultDir))
+            continue;
+        const auto found = DownloadFileCheck::ofPath(task.filePath);
+        if (!found || found->size <= 0 || found->size != task.totalBytes || found->size != task.receivedBytes)
+            continue;
+        DownloadFile file;
+        file.taskId = task.id;
+        file.path = task.filePath;
+        file.identity = *found;
+        file.complete = true;
+        file.adopted = true;
+        files.append(file);
+    }
+    return files;
+}
+
+DownloadRepository::Ownership DownloadRepository::ownership(const QString &id, const QString &path) const
+{
+    bool exists = false;
+    const auto found = DownloadFileCheck::ofPath(path, &exists);
+    if (!exists)
+        return Ownership::none;
+    const auto record = m_records.constFind(id);
+    if (found && record != m_records.constEnd() && record->path == path && DownloadFileCheck::matches(*found, *record))
+        return Ownership::ours;
+    return Ownership::foreign;
+}
+
+void DownloadRepository::storeRecord(const DownloadFile &record)
+{
+    m_records.insert(record.taskId, record);
+    if (m_fileRecords)
+        [[maybe_unused]] auto saving = m_fileRecords->save(record);
+}
+
+std::optional<DownloadFile> DownloadRepository::dropRecord(const QString &id)
+{
+    const auto it = m_records.find(id);
+    if (it == m_records.end())
+        return std::nullopt;
+    DownloadFile record = *it;
+    m_records.erase(it);
+    if (m_fileRecords)
+        [[maybe_unused]] auto deleting = m_fileRecords->deleteByTaskId(id);
+    return record;
+}
+
+std::optional<DownloadFile> DownloadRepository::fileToWrite(const DownloadTask &task, const QString &path,
+                                                            bool *damaged)
+{
+    *damaged = false;
+    const Ownership own = ownership(task.id, path);
+    if (own == Ownership::ours)
+        return m_records.value(task.id);
+    const auto record = m_records.constFind(task.id);
+    if (own == Ownership::foreign && record != m_records.constEnd() && record->path == path) {
+        // The file it made, replaced or changed since.
+        *damaged = true;
+        return std::nullopt;
+    }
+    // A new file. Where something that was never the task's lies, that stays as it is; a new file
+    // goes where new downloads go, at the task's path only when that lies free there.
+    QString target = path;
+    const bool inNewFolder = DownloadPathGuard::liesInFolder(path, m_downloadsDir)
+                             || DownloadPathGuard::liesInFolder(path, defaultDownloadsDir());
+    if (own == Ownership::foreign || !inNewFolder || m_pathCounts.value(path) > 1)
+        target = buildFilePath(task.url);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+            return std::nullopt;
+        bool taken = false;
+        if (const auto made = DownloadFileCheck::createNew(target, &taken)) {
+            DownloadFile file;
+            file.taskId = task.id;
+            file.path = target;
+            file.identity = *made;
+            return file;
+        }
+        if (!taken)
+            return std::nullopt;
+        target = buildFilePath(task.url);
+    }
+    return std::nullopt;
 }
 
 QStringList DownloadRepository::downloadFolders() const
@@ -204,9 +364,10 @@ bool DownloadRepository::pathIsSafe(const QString &path) const
 
 DownloadTaskProblem DownloadRepository::fileProblem(const DownloadTask &task) const
 {
-    if (!task.filePath.isEmpty() && !pathIsSafe(task.filePath))
+    const Ownership own = task.filePath.isEmpty() ? Ownership::none : ownership(task.id, task.filePath);
+    if (!task.filePath.isEmpty() && (!pathIsSafe(task.filePath) || own == Ownership::foreign))
         return DownloadTaskProblem::damagedPath;
-    if (task.status == DownloadTaskStatus::completed && !QFileInfo(task.filePath).isFile())
+    if (task.status == DownloadTaskStatus::completed && own == Ownership::none)
         return DownloadTaskProblem::fileMissing;
     if (task.problem == DownloadTaskProblem::diskFull && task.status == DownloadTaskStatus::error)
         return DownloadTaskProblem::diskFull;
@@ -321,8 +482,11 @@ QString DownloadRepository::buildFilePath(const QString &url)
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString ext = dot > 0 ? name.mid(dot) : QString();
     // Only tasks without a path of their own ask for one, so any task holding the name takes it.
+    // Anything on disk counts, a dangling link included.
     const auto taken = [&](const QString &candidate) {
-        return m_pathCounts.contains(candidate) || QFileInfo::exists(candidate);
+        bool exists = false;
+        DownloadFileCheck::ofPath(candidate, &exists);
+        return m_pathCounts.contains(candidate) || exists;
     };
     QString candidate = dir.filePath(name);
     for (int n = 1; taken(candidate); ++n)
@@ -482,21 +646,49 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     m_cancelTokens.insert(id, token);
     m_tokenIds.insert(token, id);
 
-    const QString path = found->filePath.isEmpty() ? buildFilePath(found->url) : found->filePath;
-    // A stored path is only a string: nothing is written outside the download folders on its strength.
-    if (!pathIsSafe(path) || !QDir().mkpath(QFileInfo(path).absolutePath())) {
+    const auto fail = [&](DownloadTaskProblem problem) {
         m_cancelTokens.remove(id);
         m_tokenIds.remove(token);
-        update(found->copyWith({.speedBytesPerSec = 0,
-                                .status = DownloadTaskStatus::error,
-                                .problem = pathIsSafe(path) ? DownloadTaskProblem::none
-                                                            : DownloadTaskProblem::damagedPath}));
+        update(found->copyWith({.speedBytesPerSec = 0, .status = DownloadTaskStatus::error, .problem = problem}));
         pumpQueue();
+    };
+    QString path = found->filePath.isEmpty() ? buildFilePath(found->url) : found->filePath;
+    // A stored path is only a string: nothing is written outside the download folders on its strength.
+    if (!pathIsSafe(path)) {
+        fail(DownloadTaskProblem::damagedPath);
         co_return;
     }
+    // ...nor into any file but the one the engine made for this task.
+    bool damaged = false;
+    const std::optional<DownloadFile> file = fileToWrite(*found, path, &damaged);
+    if (!file) {
+        fail(damaged ? DownloadTaskProblem::damagedPath : DownloadTaskProblem::none);
+        co_return;
+    }
+    path = file->path;
     watchFolders();
     update(found->copyWith({.filePath = path, .status = DownloadTaskStatus::active,
                             .problem = DownloadTaskProblem::none}));
+    if (!m_records.contains(id) || m_records.value(id) != *file) {
+        m_records.insert(id, *file);
+        if (m_fileRecords) {
+            // Stored before the first byte, so a process killed mid-transfer still finds the file its own.
+            QPointer<DownloadRepository> self(this);
+            const std::shared_ptr<DownloadFileDao> dao = m_fileRecords;
+            const DbResult<void> saved = co_await dao->save(*file);
+            if (!self)
+                co_return;
+            if (!saved.ok())
+                qCWarning(lcDownload) << "cannot store the record of a download file:" << saved.error().message;
+            if (m_cancelTokens.value(id) != token || m_stopRequested.contains(id)) {
+                // Paused or deleted meanwhile: that has already settled the task.
+                if (m_cancelTokens.value(id) == token)
+                    m_cancelTokens.remove(id);
+                m_tokenIds.remove(token);
+                co_return;
+            }
+        }
+    }
 
     TransferRequest request;
     request.token = token;
@@ -504,6 +696,7 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     request.path = path;
     request.validator = found->validator;
     request.previousTotal = found->totalBytes;
+    request.file = m_records.value(id);
 
     auto *watch = new TransferWatch(this);
     m_watches.insert(token, watch);
@@ -523,7 +716,20 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     if (current) {
         const bool stopped = m_stopRequested.contains(id) || result.outcome == TransferResult::Outcome::stopped;
         if (auto task = find(id)) {
-            if (stopped) {
+            // The file as the transfer left it (a finished one must stay exactly so).
+            const auto record = m_records.constFind(id);
+            if (result.identity && record != m_records.constEnd() && record->path == path) {
+                DownloadFile left = *record;
+                left.identity = *result.identity;
+                left.complete = !stopped && result.outcome == TransferResult::Outcome::completed;
+                if (left != *record)
+                    storeRecord(left);
+            }
+            if (result.notOurs) {
+                update(task->copyWith({.speedBytesPerSec = 0,
+                                       .status = DownloadTaskStatus::error,
+                                       .problem = DownloadTaskProblem::damagedPath}));
+            } else if (stopped) {
                 update(task->copyWith({.receivedBytes = result.fileLength,
                                        .speedBytesPerSec = 0,
                                        .status = DownloadTaskStatus::paused,
@@ -562,6 +768,14 @@ void DownloadRepository::onBegan(quint64 token, qint64 offset, qint64 total, con
     auto task = find(id);
     if (!task)
         return;
+    // The file now holds `offset` bytes (fewer when it started over); it only grows from here.
+    const auto record = m_records.constFind(id);
+    if (record != m_records.constEnd() && (record->identity.size != offset || record->complete)) {
+        DownloadFile file = *record;
+        file.identity.size = offset;
+        file.complete = false;
+        storeRecord(file);
+    }
     // Stored with the next write of the queue file, so a resume after a crash still checks it is
     // the same file.
     update(task->copyWith({.receivedBytes = offset,
@@ -673,11 +887,15 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
     }
     m_rowHints.remove(id);
     persist();
-    // Only a file the engine could have made: a damaged entry goes, whatever its path names stays.
-    if (task && !task->filePath.isEmpty() && QFileInfo::exists(task->filePath) && pathIsSafe(task->filePath)) {
+    const std::optional<DownloadFile> record = dropRecord(id);
+    // Only the file the engine made for the task, as it left it: whatever else its path names stays,
+    // and so does a finished file of an earlier version.
+    const auto found = record ? DownloadFileCheck::ofPath(record->path) : std::nullopt;
+    if (task && record && found && !record->adopted && record->path == task->filePath && pathIsSafe(record->path)
+        && DownloadFileCheck::isRecordedFile(*found, *record)) {
         // Removed on the worker, after the stop above, so no transfer writes it again.
-        const QString path = task->filePath;
-        TransferWatch *removed = postToWorker([path](DownloadWorker *worker) { worker->removeFile(path); });
+        const DownloadFile file = *record;
+        TransferWatch *removed = postToWorker([file](DownloadWorker *worker) { worker->removeFile(file); });
         auto wait = removed->result();
         const std::optional<TransferResult> ran = co_await wait;
         if (!ran)
@@ -703,9 +921,27 @@ QCoro::Task<void> DownloadRepository::deleteMany(QStringList ids)
 
 QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
 {
-    if (!m_options.showInFileManager || path.isEmpty() || !QFileInfo::exists(path) || !pathIsSafe(path))
+    if (!m_options.showInFileManager || path.isEmpty() || !pathIsSafe(path))
+        co_return;
+    const auto found = DownloadFileCheck::ofPath(path);
+    const auto made = std::find_if(m_records.cbegin(), m_records.cend(),
+                                   [&path](const DownloadFile &record) { return record.path == path; });
+    if (!found || made == m_records.cend() || !DownloadFileCheck::isRecordedFile(*found, *made))
         co_return;
     co_await m_options.showInFileManager(QFileInfo(path).absoluteFilePath());
+}
+
+std::optional<DownloadTask> DownloadRepository::recheck(const QString &id)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return std::nullopt;
+    const DownloadTaskProblem problem = fileProblem(m_tasks.at(i));
+    if (problem != m_tasks.at(i).problem) {
+        m_tasks[i] = m_tasks.at(i).copyWith({.problem = problem});
+        publishChanged(i);
+    }
+    return m_tasks.at(i);
 }
 
 QCoro::Task<void> DownloadRepository::setMaxConcurrentDownloads(int n)

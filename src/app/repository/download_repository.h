@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/local/database/model/download_file.h"
 #include "data/local/model/download_task.h"
 #include "repository/download/download_queue_writer.h"
 #include "repository/download/download_speed.h"
@@ -18,7 +19,9 @@
 #include <memory>
 #include <optional>
 
+class DownloadFileDao;
 class SharedPreferenceHelper;
+class ZelmoraDB;
 
 struct DownloadRequest
 {
@@ -48,12 +51,20 @@ struct DownloadRepositoryOptions
     DownloadQueueWriter::WriteFunction queueFileWriter;
     // How long changes gather before the queue file is written.
     int queueWriteDelayMs = 250;
+    // Where the engine keeps its records of the files it made. When unset it opens the application's
+    // database (zelmora.db in the application-support folder) itself.
+    std::shared_ptr<DownloadFileDao> fileRecords;
 };
 
 // The download engine: owns the task list and the queue file, runs at most maxConcurrent transfers
 // at once on a worker thread, and reports every change of the list row by row. Used on the UI
 // thread; the queue file is written on a thread of its own, a burst of changes at a time.
 // Outcomes are reported only through the tasks' status.
+//
+// The queue file only names paths. The engine writes into, plays, shows or deletes a file only when
+// it made that file itself, as its record in the database says (DownloadFile), and only while the
+// file is still the one it left; anything else at a task's path is left alone and the task shows as
+// damaged. The download folders (current, default, earlier) only narrow where that may be.
 class DownloadRepository : public QObject
 {
     Q_OBJECT
@@ -83,6 +94,9 @@ public:
     QCoro::Task<void> deleteMany(QStringList ids);
     // Asks the file manager to show the file, else opens its folder; never opens the file itself.
     QCoro::Task<void> revealInFileManager(QString path);
+    // Looks at the task's file again now and shows what it finds on the task (a file replaced or
+    // gone since); the task as it then stands, none for an unknown id. Asked before playing.
+    std::optional<DownloadTask> recheck(const QString &id);
 
     QCoro::Task<void> setMaxConcurrentDownloads(int n);
     QCoro::Task<QString> getDownloadsDirectoryPath();
@@ -106,8 +120,23 @@ Q_SIGNALS:
     void initFinished(bool ok);
 
 private:
+    // What lies at a task's path: nothing, the file the engine made for the task as it left it, or
+    // anything else.
+    enum class Ownership { none, ours, foreign };
+
     QCoro::Task<bool> ensureStarted();
-    bool runInit();
+    QCoro::Task<bool> runInit();
+    // Reads the file records; at the first start after an upgrade from a version without them, takes
+    // in that version's finished downloads once (adoptableFiles).
+    QCoro::Task<void> loadFileRecords(QList<DownloadTask> tasks);
+    QList<DownloadFile> adoptableFiles(const QList<DownloadTask> &tasks) const;
+    Ownership ownership(const QString &id, const QString &path) const;
+    // The file a transfer of the task may write into: its own, or a new one made here (never one
+    // found in place). None when there is none; `damaged` when its own was changed since.
+    std::optional<DownloadFile> fileToWrite(const DownloadTask &task, const QString &path, bool *damaged);
+    // Keeps a record in memory and in the database (in the order of the changes).
+    void storeRecord(const DownloadFile &record);
+    std::optional<DownloadFile> dropRecord(const QString &id);
     QString resolveDownloadsDir();
     // The default folder's path; made only when a download needs it.
     static QString defaultDownloadsDir();
@@ -172,4 +201,7 @@ private:
     QStringList m_earlierFolders;
     QFileSystemWatcher *m_folderWatcher = nullptr;
     quint64 m_lastToken = 0;
+    std::shared_ptr<ZelmoraDB> m_ownDatabase; // opened when none was handed in
+    std::shared_ptr<DownloadFileDao> m_fileRecords;
+    QHash<QString, DownloadFile> m_records; // task id -> the file the engine made for it
 };

@@ -5,6 +5,7 @@
 #include "screen/download_manager/bloc/download_manager_bloc.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "screen/player/player_args.h"
+#include "support/download_records.h"
 #include "support/media_server.h"
 #include "support/run_handler.h"
 #include "support/test_home.h"
@@ -213,6 +214,7 @@ private Q_SLOTS:
         QFile f(done);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
+        QVERIFY(recordDownloadFile(QStringLiteral("c"), done));
         seed({seeded(QStringLiteral("a"), Status::error), seeded(QStringLiteral("c"), Status::completed, done)});
         auto &b = bloc();
         runHandler(b, DownloadManagerStarted{});

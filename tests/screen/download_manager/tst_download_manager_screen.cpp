@@ -10,6 +10,7 @@
 #include "screen/player/player_args.h"
 #include "support/confirm_look.h"
 #include "support/items.h"
+#include "support/download_records.h"
 #include "support/media_server.h"
 #include "support/test_app.h"
 #include "utils/connection_checker.h"
@@ -164,7 +165,7 @@ private Q_SLOTS:
                 return;
             kept.write(QByteArray(4096, 'v'));
             kept.close();
-            seededQueue = DownloadQueueFile::write(
+            seededQueue = recordDownloadFile(QStringLiteral("11"), kept.fileName()) && DownloadQueueFile::write(
                 support + QStringLiteral("/download_queue.json"),
                 {seeded(QStringLiteral("14"), Status::error, {}, 1), seeded(QStringLiteral("13"), Status::paused, {}, 2),
                  seeded(QStringLiteral("12"), Status::completed, downloads + QStringLiteral("/12.mp4"), 3),

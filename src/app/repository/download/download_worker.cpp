@@ -1,14 +1,19 @@
 #include "repository/download/download_worker.h"
 
 #include "repository/download/curl_download_worker.h"
+#include "repository/download/download_file_check.h"
 #include "repository/download/qt_download_worker.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,11 +50,11 @@ std::optional<QByteArray> readTail(const QString &path, qint64 length)
 
 // A failed write for want of space: Qt names it a resource error (ENOSPC) when the write itself is
 // refused; a buffered write refused at the flush may not say so, and the volume's free space does.
-bool noSpaceLeft(const QFile &file)
+bool noSpaceLeft(const QFile &file, const QString &path)
 {
     if (file.error() == QFileDevice::ResourceError)
         return true;
-    const QStorageInfo volume(QFileInfo(file.fileName()).absolutePath());
+    const QStorageInfo volume(QFileInfo(path).absolutePath());
     return volume.isValid() && volume.bytesAvailable() < 1024 * 1024;
 }
 
@@ -77,9 +82,47 @@ bool DownloadWorker::curlAvailable()
     return CurlDownloadWorker::available();
 }
 
-void DownloadWorker::removeFile(const QString &path)
+void DownloadWorker::removeFile(const DownloadFile &record)
 {
-    QFile::remove(path);
+    // Looked at here, after any transfer into it has stopped.
+    const auto found = DownloadFileCheck::ofPath(record.path);
+    if (found && DownloadFileCheck::isRecordedFile(*found, record))
+        QFile::remove(record.path);
+}
+
+bool DownloadWorker::openFile(TransferState &t, bool append)
+{
+    const QByteArray name = QFile::encodeName(t.request.path);
+    // Never created here, never followed through a link: the engine made the file before the transfer.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0));
+    if (fd < 0) {
+        const int error = errno;
+        t.earlyResult = failure(QStringLiteral("Cannot open file: ") + QString::fromLocal8Bit(std::strerror(error)),
+                                t.validator, t.total);
+        // A symbolic link in the file's place.
+        t.earlyResult->notOurs = error == ELOOP;
+        return false;
+    }
+    // Checked on the open file itself, so nothing put in its place after the check is written.
+    const auto found = DownloadFileCheck::ofDescriptor(fd);
+    if (!found || !DownloadFileCheck::matches(*found, t.request.file)) {
+        ::close(fd);
+        t.earlyResult = failure(QStringLiteral("Not the recorded file"), t.validator, t.total);
+        t.earlyResult->notOurs = true;
+        return false;
+    }
+    if ((!append && ::ftruncate(fd, 0) != 0)
+        || !t.file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::NotOpen),
+                        QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        t.earlyResult = failure(QStringLiteral("Cannot open file"), t.validator, t.total);
+        return false;
+    }
+    // A later opening within this transfer (the file starting over) finds it as this one left it.
+    t.request.file.identity = *found;
+    t.request.file.identity.size = 0;
+    t.request.file.complete = false;
+    return true;
 }
 
 void DownloadWorker::prepare(TransferState &t, QList<QPair<QByteArray, QByteArray>> &headers)
@@ -173,7 +216,7 @@ DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const Response
     else if (!head.lastModified.trimmed().isEmpty())
         validator = QString::fromLatin1(head.lastModified.trimmed());
 
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    bool append = false;
     if (head.status == 206) {
         const auto [start, complete] = parseContentRange(head.contentRange);
         const qint64 asked = t.existing - t.overlap;
@@ -201,19 +244,16 @@ DownloadWorker::Decision DownloadWorker::decide(TransferState &t, const Response
                 return startOver(t);
         }
         t.validator = validator.isEmpty() ? t.validator : validator;
-        mode |= t.existing > 0 ? QIODevice::Append : QIODevice::Truncate;
+        append = t.existing > 0;
     } else {
         t.existing = 0;
         t.overlap = 0;
         t.overlapBytes.clear();
         t.total = t.contentLength > 0 ? t.contentLength : t.request.previousTotal;
         t.validator = validator;
-        mode |= QIODevice::Truncate;
     }
-    if (!t.file.open(mode)) {
-        t.earlyResult = failure(QStringLiteral("Cannot open file: ") + t.file.errorString(), t.validator, t.total);
+    if (!openFile(t, append))
         return Decision::done;
-    }
     t.received = t.existing;
     t.pendingSize = 0;
     t.sinceProgress.invalidate();
@@ -242,7 +282,7 @@ DownloadWorker::Decision DownloadWorker::writeChunk(TransferState &t, const char
     const auto writeFailed = [&t] {
         t.pendingSize = 0;
         t.earlyResult = failure(QStringLiteral("Write failed: ") + t.file.errorString(), t.validator, t.total);
-        t.earlyResult->diskFull = noSpaceLeft(t.file);
+        t.earlyResult->diskFull = noSpaceLeft(t.file, t.request.path);
         return Decision::done;
     };
     // Gathered into batches: one write per batch, not one per piece the transport hands over.
@@ -300,9 +340,15 @@ void DownloadWorker::emitFinished(TransferState &t, TransferResult result)
         // A stopped or failed transfer keeps what it received too: a resume goes on from there.
         closeFailed = !writePending(t);
         closeFailed = !t.file.flush() || closeFailed;
-        if (closeFailed && noSpaceLeft(t.file))
+        if (closeFailed && noSpaceLeft(t.file, t.request.path))
             result.diskFull = true;
+        result.identity = DownloadFileCheck::ofDescriptor(t.file.handle());
         t.file.close();
+    } else if (!result.notOurs) {
+        // Not opened (an answer that changed nothing): still the file it was, when it is.
+        const auto found = DownloadFileCheck::ofPath(t.request.path);
+        if (found && DownloadFileCheck::isRecordedFile(*found, t.request.file))
+            result.identity = found;
     }
     t.pendingSize = 0;
     if (closeFailed && result.outcome == TransferResult::Outcome::completed) {

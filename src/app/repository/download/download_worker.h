@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/local/database/model/download_file.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
@@ -19,6 +21,8 @@ struct TransferRequest
     // Validator of the entity the partial file came from; sent as If-Range when resuming.
     QString validator;
     qint64 previousTotal = 0;
+    // The engine's record of the file at `path`: the transfer writes only into that file.
+    DownloadFile file;
 };
 
 struct TransferResult
@@ -30,6 +34,9 @@ struct TransferResult
     QString validator;
     QString message; // never shown; kept for diagnostics
     bool diskFull = false; // a write failed for want of space
+    bool notOurs = false;  // the file at the path is not the recorded one: left as it was
+    // The file as the transfer left it; none when it was never opened.
+    std::optional<FileIdentity> identity;
 };
 
 Q_DECLARE_METATYPE(TransferRequest)
@@ -63,7 +70,8 @@ public:
 
     virtual void start(const TransferRequest &request) = 0;
     virtual void stop(quint64 token) = 0;
-    void removeFile(const QString &path);
+    // Removes the file only while it is still the recorded one.
+    void removeFile(const DownloadFile &record);
 
 Q_SIGNALS:
     // The answer was accepted: writing starts at `offset`; `total` is 0 when unknown.
@@ -114,6 +122,9 @@ protected:
     void prepare(TransferState &t, QList<QPair<QByteArray, QByteArray>> &headers);
     // Once per answer with its final status: opens the file (and emits began) or sets earlyResult.
     Decision decide(TransferState &t, const ResponseHead &head);
+    // Opens the recorded file for writing, appended to or emptied; false with earlyResult set when
+    // it is not the recorded file or cannot be opened.
+    bool openFile(TransferState &t, bool append);
     // Drops what this answer was going to add; the next request asks for the whole file.
     Decision startOver(TransferState &t);
     // write: go on; done: earlyResult is set; restart: the file starts over with a new request.

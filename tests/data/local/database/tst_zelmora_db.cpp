@@ -1,4 +1,5 @@
 #include "data/local/database/database_worker.h"
+#include "data/local/database/download_file_dao.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "db_test_support.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -112,6 +114,11 @@ private Q_SLOTS:
                            "`id` INTEGER NOT NULL, `season` INTEGER NOT NULL, `episode` INTEGER "
                            "NOT NULL, `time` INTEGER NOT NULL, `duration` INTEGER NOT NULL, `type` "
                            "TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE `DownloadFile` (`taskId` TEXT NOT NULL, `path` TEXT NOT NULL, "
+                           "`device` INTEGER NOT NULL, `inode` INTEGER NOT NULL, `birthTime` INTEGER NOT "
+                           "NULL, `size` INTEGER NOT NULL, `modifiedAt` INTEGER NOT NULL, `complete` "
+                           "INTEGER NOT NULL, `adopted` INTEGER NOT NULL, PRIMARY KEY (`taskId`))"),
+            QStringLiteral("CREATE TABLE `DownloadFileAdoption` (`pending` INTEGER NOT NULL)"),
         };
         QCOMPARE(tables.size(), expected.size());
         for (int i = 0; i < tables.size(); ++i)
@@ -197,6 +204,80 @@ private Q_SLOTS:
             QVERIFY2(details.contains(QStringLiteral("USING INDEX index_WatchData_id_season_episode")),
                      qPrintable(details));
         }
+    }
+
+    // Version 3 keeps the download engine's file records. An older file keeps its rows and, as it
+    // may come with finished downloads of a version that kept no records, a mark that lets them be
+    // taken in once; a new file has nothing to take in.
+    void downloadFileRecordsAndTheOneTimeAdoption_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::newRow("new file") << 0;
+        QTest::newRow("version-1 file") << 1;
+        QTest::newRow("version-2 file") << 2;
+    }
+    void downloadFileRecordsAndTheOneTimeAdoption()
+    {
+        QFETCH(int, from);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zelmora.db"));
+        QMap<qint64, WatchData> before;
+        if (from > 0) {
+            writeVersionOneFile(path);
+            SqlPeek peek(path);
+            if (from == 2) {
+                QCOMPARE(peek.exec(QStringLiteral("CREATE INDEX `index_WatchData_id_season_episode` ON "
+                                                  "`WatchData` (`id`, `season`, `episode`)")),
+                         QString());
+                QCOMPARE(peek.exec(QStringLiteral("PRAGMA user_version = 2")), QString());
+            }
+            before = peek.watchRows();
+        }
+        auto db = open(path);
+        QVERIFY(db);
+        auto dao = db->downloadFileDao();
+        const auto pending = QCoro::waitFor(dao->adoptionPending());
+        QVERIFY(pending.ok());
+        QCOMPARE(pending.value(), from > 0);
+
+        const DownloadFile adopted{QStringLiteral("1"), QStringLiteral("/d/a.mkv"), {1, 2, 3, 4, 5}, true, true};
+        const auto first = QCoro::waitFor(dao->adoptOnce({adopted}));
+        QVERIFY(first.ok());
+        QCOMPARE(first.value(), from > 0);
+        DownloadFile made{QStringLiteral("2"), QStringLiteral("/d/b.mkv"), {6, 7, 0, 8, 9}, false, false};
+        const auto second = QCoro::waitFor(dao->adoptOnce({made}));
+        QVERIFY(second.ok());
+        QVERIFY(!second.value());
+        QVERIFY(QCoro::waitFor(dao->save(made)).ok());
+        made.identity.size = 800;
+        made.complete = true;
+        QVERIFY(QCoro::waitFor(dao->save(made)).ok());
+
+        // Opened again: the records stay, the mark does not come back.
+        db.reset();
+        dao.reset();
+        db = open(path);
+        QVERIFY(db);
+        dao = db->downloadFileDao();
+        const auto again = QCoro::waitFor(dao->adoptionPending());
+        QVERIFY(again.ok() && !again.value());
+        const auto sorted = [](QList<DownloadFile> records) {
+            std::sort(records.begin(), records.end(),
+                      [](const DownloadFile &a, const DownloadFile &b) { return a.taskId < b.taskId; });
+            return records;
+        };
+        auto all = QCoro::waitFor(dao->getAll());
+        QVERIFY(all.ok());
+        const QList<DownloadFile> both{adopted, made};
+        QCOMPARE(sorted(all.value()), from > 0 ? both : QList<DownloadFile>{made});
+        QVERIFY(QCoro::waitFor(dao->deleteByTaskId(QStringLiteral("2"))).ok());
+        all = QCoro::waitFor(dao->getAll());
+        QVERIFY(all.ok());
+        QCOMPARE(all.value(), from > 0 ? QList<DownloadFile>{adopted} : QList<DownloadFile>());
+
+        SqlPeek peek(path);
+        QCOMPARE(peek.value(QStringLiteral("PRAGMA user_version")).toInt(), ZelmoraDB::version);
+        QCOMPARE(peek.watchRows(), before);
     }
 
     // An upgrade that cannot complete leaves the file as it was, at version 1 with its rows; the

@@ -1,6 +1,7 @@
 #include "data/local/database/zelmora_db.h"
 
 #include "data/local/database/database_worker.h"
+#include "data/local/database/download_file_dao.h"
 #include "data/local/database/sqlite_connection.h"
 #include "data/local/database/watch_dao.h"
 #include "data/local/database/watched_episode_dao.h"
@@ -34,6 +35,16 @@ constexpr const char *kCreateWatchDataIndex =
     "CREATE INDEX IF NOT EXISTS `index_WatchData_id_season_episode` ON `WatchData` (`id`, "
     "`season`, `episode`)";
 
+// The files the download engine made, each with its identity as the engine left it (version 3).
+constexpr const char *kCreateDownloadFile =
+    "CREATE TABLE IF NOT EXISTS `DownloadFile` (`taskId` TEXT NOT NULL, `path` TEXT NOT NULL, "
+    "`device` INTEGER NOT NULL, `inode` INTEGER NOT NULL, `birthTime` INTEGER NOT NULL, `size` "
+    "INTEGER NOT NULL, `modifiedAt` INTEGER NOT NULL, `complete` INTEGER NOT NULL, `adopted` "
+    "INTEGER NOT NULL, PRIMARY KEY (`taskId`))";
+// One row while the completed downloads of a version without that table wait to be taken in.
+constexpr const char *kCreateDownloadFileAdoption =
+    "CREATE TABLE IF NOT EXISTS `DownloadFileAdoption` (`pending` INTEGER NOT NULL)";
+
 DbResult<void> buildSchema(SqliteConnection &connection, qint64 from)
 {
     if (from == 0) {
@@ -44,7 +55,18 @@ DbResult<void> buildSchema(SqliteConnection &connection, qint64 from)
         }
     }
     // Version 1 -> 2: the tables stay as they are; only the index is added.
-    return connection.exec(kCreateWatchDataIndex);
+    DbResult<void> step = connection.exec(kCreateWatchDataIndex);
+    if (!step.ok())
+        return step;
+    // Version 2 -> 3: the download engine's file records. A file of an earlier version may come
+    // with finished downloads of that version, which the engine takes in once.
+    step = connection.exec(kCreateDownloadFile);
+    if (!step.ok())
+        return step;
+    step = connection.exec(kCreateDownloadFileAdoption);
+    if (!step.ok() || from == 0)
+        return step;
+    return connection.exec("INSERT INTO `DownloadFileAdoption` (`pending`) VALUES (1)");
 }
 
 // Creates a new file's schema or brings an older one up to date. One transaction, so a file is
@@ -141,6 +163,13 @@ std::shared_ptr<WatchingEpisodeDao> ZelmoraDB::watchingEpisodeDao()
     if (!m_watchingEpisodeDao)
         m_watchingEpisodeDao = std::make_shared<WatchingEpisodeDao>(m_database);
     return m_watchingEpisodeDao;
+}
+
+std::shared_ptr<DownloadFileDao> ZelmoraDB::downloadFileDao()
+{
+    if (!m_downloadFileDao)
+        m_downloadFileDao = std::make_shared<DownloadFileDao>(m_database);
+    return m_downloadFileDao;
 }
 
 ZelmoraDBBuilder::ZelmoraDBBuilder(QString name) : m_name(std::move(name)) {}

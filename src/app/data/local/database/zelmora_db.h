@@ -9,6 +9,7 @@
 #include <memory>
 
 class DatabaseWorker;
+class DownloadFileDao;
 class SqliteConnection;
 class WatchDao;
 class WatchedEpisodeDao;
@@ -16,14 +17,15 @@ class WatchedMovieDao;
 class WatchingEpisodeDao;
 class ZelmoraDBBuilder;
 
-// The local watch-progress database. Version 2 adds an index to the tables of version 1; a file of
-// version 1 is upgraded when it is opened. Every statement runs on its one background worker. The
+// The local watch-progress database, which also keeps the download engine's records of the files it
+// made. Version 2 adds an index to the tables of version 1, version 3 the download file records; an
+// older file is upgraded when it is opened. Every statement runs on its one background worker. The
 // data access objects keep the worker alive, so they may outlive this object; the file is closed
 // when the last of them goes.
 class ZelmoraDB
 {
 public:
-    static constexpr int version = 2;
+    static constexpr int version = 3;
 
     static ZelmoraDBBuilder databaseBuilder(const QString &name);
     // "zelmora.db" in the application-support folder.
@@ -34,6 +36,7 @@ public:
     std::shared_ptr<WatchedEpisodeDao> watchedEpisodeDao();
     std::shared_ptr<WatchedMovieDao> watchedMovieDao();
     std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao();
+    std::shared_ptr<DownloadFileDao> downloadFileDao();
 
     // Opening steps, run by the worker each time it opens the file.
     static DbResult<void> configure(SqliteConnection &connection);
@@ -47,6 +50,7 @@ private:
     std::shared_ptr<WatchedEpisodeDao> m_watchedEpisodeDao;
     std::shared_ptr<WatchedMovieDao> m_watchedMovieDao;
     std::shared_ptr<WatchingEpisodeDao> m_watchingEpisodeDao;
+    std::shared_ptr<DownloadFileDao> m_downloadFileDao;
 };
 
 class ZelmoraDBBuilder

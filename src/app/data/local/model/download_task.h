@@ -15,7 +15,9 @@ enum class DownloadTaskStatus { queued, active, paused, completed, error };
 // What stands in the way of a task beyond its status; memory only, worked out by the engine.
 enum class DownloadTaskProblem {
     none,
-    damagedPath, // its file path does not lie in a download folder: never written, opened or deleted
+    // its path does not lie in a download folder, or names a file the engine did not make (or one
+    // changed since): never written, opened or deleted
+    damagedPath,
     fileMissing, // completed, but its file is gone
     diskFull,    // the last transfer failed because the disk was full
 };
