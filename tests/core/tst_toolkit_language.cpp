@@ -156,14 +156,14 @@ private Q_SLOTS:
     // Left alone, the dialogs took the controls' light palette and the chosen row's white text stood
     // on a pale ground. Every text of each dialog, the list's rows (the chosen one too), the path
     // bar, the file name, the filter and its open list, the labels and the buttons, stands on a dark
-    // ground, like the rest of the program, and reads against it.
+    // ground, like the rest of the program, reads against it and shows whole (a long filter too).
     void dialogsAreDarkAndLegible_data()
     {
         QTest::addColumn<QByteArray>("qml");
         QTest::addColumn<QString>("row");
         QTest::newRow("open a picture")
             << QByteArray("FileDialog { id: theDialog; fileMode: FileDialog.OpenFile; "
-                          "nameFilters: [\"تصاویر \\u2066(*.png *.jpg)\"] }")
+                          "nameFilters: [\"تصاویر \\u2066(*.jpg *.jpeg *.png *.gif *.webp *.bmp)\"] }")
             << u"avatar.png"_s;
         QTest::newRow("save a picture")
             << QByteArray("FileDialog { id: theDialog; fileMode: FileDialog.SaveFile; nameFilters: [\"PNG (*.png)\"] }")
@@ -201,6 +201,7 @@ private Q_SLOTS:
         QVERIFY(hasText(texts, row));
         QVERIFY2(illegibleText(texts).isEmpty(), qPrintable(illegibleText(texts)));
         QVERIFY2(textOnLightGround(texts).isEmpty(), qPrintable(textOnLightGround(texts)));
+        QVERIFY2(cutText(texts).isEmpty(), qPrintable(cutText(texts)));
 
         // The filter's list, open.
         if (QQuickItem *filter = firstOfKind(popupItem, "QQuickComboBox")) {
@@ -213,6 +214,7 @@ private Q_SLOTS:
             QVERIFY(!entries.isEmpty());
             QVERIFY2(illegibleText(entries).isEmpty(), qPrintable(illegibleText(entries)));
             QVERIFY2(textOnLightGround(entries).isEmpty(), qPrintable(textOnLightGround(entries)));
+            QVERIFY2(cutText(entries).isEmpty(), qPrintable(cutText(entries)));
             QVERIFY(QMetaObject::invokeMethod(list, "close"));
             QTRY_VERIFY(!list->property("visible").toBool());
         }

@@ -148,3 +148,18 @@ inline bool hasText(const QList<TextOnGround> &texts, const QString &text)
 {
     return std::any_of(texts.cbegin(), texts.cend(), [&](const TextOnGround &shown) { return shown.text == text; });
 }
+
+// The first text drawn cut short: elided, or running past its field's edge; an empty text when every
+// text shows whole.
+inline QString cutText(const QList<TextOnGround> &texts)
+{
+    for (const TextOnGround &text : texts) {
+        const QVariant truncated = text.item->property("truncated");
+        const QVariant contentWidth = text.item->property("contentWidth");
+        const bool cut = truncated.isValid() ? truncated.toBool()
+                                             : contentWidth.isValid() && contentWidth.toReal() > text.item->width() + 0.5;
+        if (cut)
+            return QStringLiteral("\"%1\"").arg(text.text);
+    }
+    return {};
+}

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QTranslator>
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -152,12 +153,53 @@ void colour(QObject *dialog, QQuickItem *popupItem)
     }
 }
 
+// Fits the filter's open list to its longest entry each time it opens: the marked entry is drawn
+// semi-bold, wider than the box measured it, and was cut short.
+class FilterListFit : public QObject
+{
+    Q_OBJECT
+
+public:
+    FilterListFit(QQuickItem *box, QObject *list)
+        : QObject(list),
+          m_box(box),
+          m_list(list)
+    {
+        connect(list, SIGNAL(aboutToShow()), this, SLOT(fit()));
+    }
+
+private Q_SLOTS:
+    void fit()
+    {
+        auto *view = m_list->property("contentItem").value<QQuickItem *>();
+        auto *entries = view ? view->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (!m_box || !entries)
+            return;
+        qreal widest = 0;
+        for (const QQuickItem *entry : entries->childItems())
+            widest = std::max(widest, entry->implicitWidth());
+        const qreal padding = m_list->property("leftPadding").toReal() + m_list->property("rightPadding").toReal();
+        const qreal width = std::max(m_box->width(), widest + padding);
+        m_list->setProperty("width", width);
+        // Right to left, the list keeps to the box's right edge.
+        m_list->setProperty("x", m_box->property("mirrored").toBool() ? m_box->width() - width : 0.0);
+    }
+
+private:
+    QPointer<QQuickItem> m_box;
+    QObject *m_list;
+};
+
 // The filter box is as wide as its longest entry, and the dialog with it: at the dialog's own width a
 // type's patterns were cut off mid-word.
 void widenFilter(QQuickItem *popupItem)
 {
-    if (QQuickItem *filter = firstOfKind(popupItem, "QQuickComboBox"))
-        filter->setProperty("implicitContentWidthPolicy", QStringLiteral("WidestText"));
+    QQuickItem *filter = firstOfKind(popupItem, "QQuickComboBox");
+    if (!filter)
+        return;
+    filter->setProperty("implicitContentWidthPolicy", QStringLiteral("WidestText"));
+    if (auto *list = filter->property("popup").value<QObject *>())
+        new FilterListFit(filter, list);
 }
 
 void dress(QObject *dialog)
@@ -223,3 +265,5 @@ void mirrorToolkitDialogs(QQuickWindow *window)
 }
 
 } // namespace ToolkitLanguage
+
+#include "toolkit_language.moc"

@@ -305,15 +305,12 @@ private Q_SLOTS:
         QTRY_COMPARE(list->property("count").toInt(), 1);
         const QList<TextOnGround> texts = textsOnGrounds(popupItem, m_ui->grab(u"profile_avatar_dialog.png"_s));
         QVERIFY(hasText(texts, u"avatar.png"_s));
-        // The filter shows whole: its name and all six patterns.
-        const auto filterText = std::find_if(texts.cbegin(), texts.cend(),
-                                             [](const TextOnGround &text) { return text.text.startsWith(u("تصاویر")); });
-        QVERIFY(filterText != texts.cend());
-        QVERIFY2(filterText->item->property("contentWidth").toReal() <= filterText->item->width(),
-                 qPrintable(QStringLiteral("%1 wide in %2").arg(filterText->item->property("contentWidth").toReal())
-                                .arg(filterText->item->width())));
+        QVERIFY(std::any_of(texts.cbegin(), texts.cend(),
+                            [](const TextOnGround &text) { return text.text.startsWith(u("تصاویر")); }));
         QVERIFY2(illegibleText(texts).isEmpty(), qPrintable(illegibleText(texts)));
         QVERIFY2(textOnLightGround(texts).isEmpty(), qPrintable(textOnLightGround(texts)));
+        // The filter shows whole: its name and all six patterns.
+        QVERIFY2(cutText(texts).isEmpty(), qPrintable(cutText(texts)));
 
         QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
