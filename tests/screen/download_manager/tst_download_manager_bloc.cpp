@@ -65,6 +65,35 @@ public Q_SLOTS:
     }
 };
 
+// The notification service on a connection of its own to the session bus, while this lives.
+class OwnedNotices
+{
+public:
+    explicit OwnedNotices(FakeNotices *fake)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices")))
+    {
+        m_owned = m_bus.isConnected()
+                  && m_bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), fake,
+                                          QDBusConnection::ExportAllSlots)
+                  && m_bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+    ~OwnedNotices()
+    {
+        m_bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        m_bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
+    }
+    OwnedNotices(const OwnedNotices &) = delete;
+    OwnedNotices &operator=(const OwnedNotices &) = delete;
+
+    bool connected() const { return m_bus.isConnected(); }
+    bool owned() const { return m_owned; }
+
+private:
+    QDBusConnection m_bus;
+    bool m_owned = false;
+};
+
 class TestDownloadManagerBloc : public QObject
 {
     Q_OBJECT
@@ -263,18 +292,11 @@ private Q_SLOTS:
     void failedStartUpIsFollowedOnceTheEngineRuns()
     {
         QFETCH(bool, straightToEngine);
-        QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices"));
-        if (!service.isConnected())
-            QSKIP("No D-Bus session bus");
         FakeNotices fake;
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                       QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
-        const auto unregister = qScopeGuard([&] {
-            service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-            service.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-            QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
-        });
+        OwnedNotices notices(&fake);
+        if (!notices.connected())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(notices.owned());
         // The application-support folder cannot be made: where its parent should be is a file.
         const QString blocker = m_home->path() + QStringLiteral("/blocker");
         QFile f(blocker);
@@ -328,18 +350,11 @@ private Q_SLOTS:
 
     void completionsDuringTheRunAreAnnouncedOnce()
     {
-        QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notices"));
-        if (!service.isConnected())
-            QSKIP("No D-Bus session bus");
         FakeNotices fake;
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                       QDBusConnection::ExportAllSlots));
-        QVERIFY(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
-        const auto unregister = qScopeGuard([&] {
-            service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
-            service.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-            QDBusConnection::disconnectFromBus(QStringLiteral("notices"));
-        });
+        OwnedNotices notices(&fake);
+        if (!notices.connected())
+            QSKIP("No D-Bus session bus");
+        QVERIFY(notices.owned());
         QTemporaryDir served;
         QFile f(served.filePath(QStringLiteral("p")));
         QVERIFY(f.open(QIODevice::WriteOnly));
