@@ -1,6 +1,7 @@
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
 #include "data/local/shared_preference_helper.h"
+#include "data/local/startup_notices.h"
 #include "data/local/database/db_test_support.h"
 #include "data/local/database/zelmora_db.h"
 #include "repository/download/file_manager_reveal.h"
@@ -32,6 +33,8 @@
 #include <QTimer>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -89,6 +92,15 @@ int runDownloadChild(const QString &url, const QString &transport)
     if (!waitOrThrow(repo.enqueue({url, QStringLiteral("killed"), 0, {}, {}, {}})))
         return 3;
     return QCoreApplication::exec();
+}
+
+// What putting back a backup made with `cp -a` does to a folder: the same names, bytes and times, in
+// new files (new inode numbers, new birth times).
+bool restoreWithTimesKept(const QString &folder)
+{
+    const QString copy = folder + QStringLiteral(".backup");
+    return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), folder, copy}) == 0
+           && QDir(folder).removeRecursively() && QDir().rename(copy, folder);
 }
 
 DownloadTask storedTask(const QString &id, Status status, qint64 postId = 0)
@@ -1109,24 +1121,25 @@ private Q_SLOTS:
             QCOMPARE(task(completed.id)->problem, damaged ? DownloadTaskProblem::damagedPath
                                                           : DownloadTaskProblem::fileMissing);
 
-        // Resume, and enqueue of the same address: a damaged task is never written.
+        // Resume writes nothing there. Downloading the address again makes a fresh download, with a
+        // fresh file in the download folder, in a damaged task's place.
         waitOrThrow(repo.resume(paused.id));
-        enqueue(paused.url);
-        if (damaged) {
-            runLaterDownload();
-            QCOMPARE(requestsFor(served), 0);
-            QCOMPARE(statusOf(paused.id), Status::paused);
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(paused.id), Status::completed, 10000);
-            QVERIFY(task(paused.id)->filePath.startsWith(docs + QLatin1Char('/')));
-            QCOMPARE(readFile(task(paused.id)->filePath), data);
-        }
+        const DownloadTask again = enqueue(paused.url);
+        QCOMPARE(again.id != paused.id, damaged);
+        QCOMPARE(!task(paused.id), damaged);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(again.id), Status::completed, 10000);
+        const QString written = task(again.id)->filePath;
+        QVERIFY(written.startsWith(docs + QLatin1Char('/')));
+        QVERIFY(!written.mid(docs.size() + 1).contains(QLatin1Char('/')));
+        if (damaged)
+            QVERIFY(written != path);
+        QCOMPARE(readFile(written), data);
         // Reveal leaves no trace to check here; the guard it shares is tested on its own.
         waitOrThrow(repo.revealInFileManager(path));
 
         // Deleting removes the entries and nothing that the path names outside.
-        waitOrThrow(repo.deleteMany({paused.id, completed.id}));
-        QVERIFY(!task(paused.id) && !task(completed.id));
+        waitOrThrow(repo.deleteMany({again.id, completed.id}));
+        QVERIFY(!task(again.id) && !task(completed.id));
         QCOMPARE(readFile(victim), QByteArray("precious"));
         QCOMPARE(readFile(docs + QStringLiteral("/sub/kept.mkv")), QByteArray("kept"));
         QVERIFY(QFileInfo(docs).isDir());
@@ -1218,16 +1231,31 @@ private Q_SLOTS:
             QVERIFY(waitOrThrow(repo.init()));
         }
         DownloadRepository &repo = *m_repo;
-        const bool foreign = kind != QLatin1String("plantedNew");
-        QVERIFY(!plays(id));
+        // A finished entry without a record, naming a file in the download folder as long as it says,
+        // is taken in: played and shown, never written or deleted.
+        const bool takenIn = kind == QLatin1String("userFile") && status == int(Status::completed);
+        const bool foreign = kind != QLatin1String("plantedNew") && !takenIn;
+        QCOMPARE(plays(id), takenIn);
         QCOMPARE(task(id)->problem, foreign ? DownloadTaskProblem::damagedPath : DownloadTaskProblem::none);
 
-        // Resume, and enqueue of the same address, write nothing there.
+        // Resume writes nothing there; downloading the address again makes a fresh download, with a
+        // fresh file, in the damaged entry's place.
         waitOrThrow(repo.resume(id));
-        enqueue(url);
-        if (foreign) {
-            runLaterDownload();
-            QCOMPARE(statusOf(id), Status(status));
+        const DownloadTask again = enqueue(url);
+        if (takenIn) {
+            QCOMPARE(again.id, id);
+            QCOMPARE(readFile(path), kept);
+        } else if (foreign) {
+            QVERIFY(!task(id));
+            QVERIFY(again.id != id);
+            QVERIFY(again.filePath != path);
+            QVERIFY(again.filePath.startsWith(docs + QLatin1Char('/')));
+            QCOMPARE(idsOf(repo.tasks()), QStringList{again.id});
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(again.id), Status::completed, 10000);
+            QCOMPARE(readFile(again.filePath), data);
+            QCOMPARE(readFile(path), kept);
+            QVERIFY(plays(again.id));
+            id = again.id;
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
             QVERIFY(!QFileInfo::exists(path));
@@ -1236,25 +1264,26 @@ private Q_SLOTS:
             QVERIFY(plays(id));
         }
         waitOrThrow(repo.revealInFileManager(path));
-        QVERIFY(shown.isEmpty());
+        QCOMPARE(shown, takenIn ? QStringList{path} : QStringList{});
 
-        // Deleting removes the entry, and a file it did not make stays as it is.
+        // Deleting removes the entry and its own file; a file it did not make stays as it is.
         const QString own = task(id)->filePath;
         waitOrThrow(repo.deleteTask(id));
         QVERIFY(!task(id));
-        if (foreign)
+        if (takenIn)
             QCOMPARE(readFile(path), kept);
         else
             QVERIFY(!QFileInfo::exists(own));
+        if (foreign)
+            QCOMPARE(readFile(path), kept);
         if (kind == QLatin1String("replaced"))
             QCOMPARE(readFile(path + QStringLiteral(".kept")), data);
     }
 
-    // Tasks of a version that kept no file records. At the first start after the upgrade, a finished
-    // download that looks exactly as that version left it (the task's length, directly in the current
-    // or default folder) is taken in to be played and shown; it is never deleted, since a planted
-    // entry could have named a file of the user's. Everything else without a record shows as damaged
-    // and is left alone, then and at every later start.
+    // Tasks of a version that kept no file records. A finished download that looks exactly as that
+    // version left it (the task's length, directly in the current or default folder) is taken in to
+    // be played and shown; it is never deleted, since a planted entry could have named a file of the
+    // user's. Everything else without a record shows as damaged and is left alone.
     void tasksOfAnEarlierVersion_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1263,7 +1292,7 @@ private Q_SLOTS:
         QTest::newRow("finished, of another length") << QStringLiteral("otherLength") << false;
         QTest::newRow("finished, in an earlier folder") << QStringLiteral("earlierFolder") << false;
         QTest::newRow("paused, with its partial file") << QStringLiteral("paused") << false;
-        QTest::newRow("finished, listed after the upgrade") << QStringLiteral("later") << false;
+        QTest::newRow("finished, listed after the upgrade") << QStringLiteral("later") << true;
     }
 
     void tasksOfAnEarlierVersion()
@@ -1310,7 +1339,7 @@ private Q_SLOTS:
         QCOMPARE(statusOf(old.id), old.status);
         QCOMPARE(readFile(old.filePath), data);
 
-        // Taken in once: the next start still plays it, and takes nothing else in.
+        // The next start still plays it, and never writes or deletes it.
         QVERIFY(repo.flushQueueFile());
         m_repo.reset();
         auto &next = engine();
@@ -1319,6 +1348,359 @@ private Q_SLOTS:
         waitOrThrow(next.deleteTask(old.id));
         QVERIFY(!task(old.id));
         QCOMPARE(readFile(old.filePath), data);
+    }
+
+    // A finished download taken in without a record is only read, whatever its entry says at a later
+    // start and whatever marks the database as upgraded again: never resumed, retried or downloaded
+    // into. A hard link is never taken in.
+    void takenInFilesAreOnlyRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("laterStatus");
+        QTest::newRow("user's file, later paused") << QStringLiteral("userFile") << int(Status::paused);
+        QTest::newRow("user's file, later failed") << QStringLiteral("userFile") << int(Status::error);
+        QTest::newRow("hard link to a home file, later paused") << QStringLiteral("hardLink") << int(Status::paused);
+        QTest::newRow("hard link to a home file, later failed") << QStringLiteral("hardLink") << int(Status::error);
+    }
+
+    void takenInFilesAreOnlyRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, laterStatus);
+        const QString docs = m_home->path() + QStringLiteral("/Documents/zelmora");
+        QVERIFY(QDir().mkpath(docs));
+        const QString profile = m_home->path() + QStringLiteral("/.profile");
+        const QByteArray own("the user's own forty-two bytes, as typed\n");
+        QVERIFY(writeFile(profile, own));
+        const QString path = docs + QStringLiteral("/user-doc.pdf");
+        if (kind == QLatin1String("hardLink"))
+            QCOMPARE(::link(QFile::encodeName(profile).constData(), QFile::encodeName(path).constData()), 0);
+        else
+            QVERIFY(writeFile(path, own));
+        writeVersionTwoDatabase();
+        const QByteArray video = randomBytes(6000, 60);
+        const QString url = m_server.url(serve(video)).toString();
+        DownloadTask entry;
+        entry.id = QStringLiteral("500");
+        entry.url = url;
+        entry.title = QStringLiteral("taken");
+        entry.filePath = path;
+        entry.status = Status::completed;
+        entry.receivedBytes = own.size();
+        entry.totalBytes = own.size();
+        entry.createdAt = QDateTime::currentDateTime();
+        seedQueue({entry});
+        auto &first = engine();
+        QVERIFY(waitOrThrow(first.init()));
+        QCOMPARE(plays(entry.id), kind == QLatin1String("userFile"));
+        m_repo.reset();
+
+        // The entry edited, and the database's version set back so that it is upgraded again.
+        entry.status = Status(laterStatus);
+        seedQueue({entry});
+        {
+            SqlPeek peek(ZelmoraDB::defaultPath());
+            QCOMPARE(peek.exec(QStringLiteral("PRAGMA user_version = 2")), QString());
+        }
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(task(entry.id)->problem, DownloadTaskProblem::damagedPath);
+        waitOrThrow(repo.resume(entry.id));
+        runLaterDownload();
+        QCOMPARE(statusOf(entry.id), Status(laterStatus));
+        QCOMPARE(readFile(path), own);
+        // Downloading the address again from the title page: a fresh download, beside it.
+        const DownloadTask again = enqueue(url);
+        QVERIFY(again.id != entry.id);
+        QVERIFY(!task(entry.id));
+        QVERIFY(again.filePath != path);
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(again.id), Status::completed, 10000);
+        QCOMPARE(readFile(again.filePath), video);
+        QCOMPARE(readFile(path), own);
+        QCOMPARE(readFile(profile), own);
+    }
+
+    // Two entries of the queue file with one id, a finished download and a planted one: each gets an
+    // id of its own, and deleting the planted one removes that row alone and no file of the other.
+    void repeatedIdsActOnOneRowEach_data()
+    {
+        QTest::addColumn<bool>("plantedFirst");
+        QTest::newRow("the planted entry after the real one") << false;
+        QTest::newRow("the planted entry before the real one") << true;
+    }
+
+    void repeatedIdsActOnOneRowEach()
+    {
+        QFETCH(bool, plantedFirst);
+        const QString profile = m_home->path() + QStringLiteral("/.profile");
+        QVERIFY(writeFile(profile, "export PATH\n"));
+        const QByteArray data = randomBytes(3000, 61);
+        auto &first = engine();
+        QVERIFY(waitOrThrow(first.init()));
+        const QString realId = enqueue(m_server.url(serve(data)).toString()).id;
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(realId), Status::completed, 10000);
+        const DownloadTask real = *task(realId);
+        m_repo.reset();
+
+        DownloadTask planted = real;
+        planted.url = real.url + QStringLiteral("?planted");
+        planted.filePath = profile;
+        planted.receivedBytes = 12;
+        planted.totalBytes = 12;
+        seedQueue(plantedFirst ? QList<DownloadTask>{planted, real} : QList<DownloadTask>{real, planted});
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const QList<DownloadTask> tasks = repo.tasks();
+        QCOMPARE(tasks.size(), 2);
+        QVERIFY(tasks.at(0).id != tasks.at(1).id);
+        const QString plantedId = tasks.at(plantedFirst ? 0 : 1).id;
+        QCOMPARE(task(realId)->filePath, real.filePath);
+        QCOMPARE(task(plantedId)->filePath, profile);
+        QCOMPARE(task(plantedId)->problem, DownloadTaskProblem::damagedPath);
+        QVERIFY(plays(realId));
+
+        waitOrThrow(repo.deleteTask(plantedId));
+        QCOMPARE(idsOf(repo.tasks()), QStringList{realId});
+        QCOMPARE(readFile(real.filePath), data);
+        QCOMPARE(readFile(profile), QByteArray("export PATH\n"));
+        QVERIFY(plays(realId));
+        m_repo.reset();
+        auto &next = engine();
+        QVERIFY(waitOrThrow(next.init()));
+        QCOMPARE(idsOf(next.tasks()), QStringList{realId});
+        QVERIFY(plays(realId));
+    }
+
+    // The engine's own file is known by what a faithful copy keeps, so a finished download survives a
+    // backup put back or a disk mounted again; one whose record was lost with the database is taken
+    // in (played, never deleted) and the start-up notice says so. Anything else in its place stays
+    // refused.
+    void downloadsSurviveBackupsAndLostRecords_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("playable");
+        QTest::addColumn<bool>("deletes");
+        QTest::newRow("restored with times kept (cp -a)") << QStringLiteral("restored") << true << true;
+        QTest::newRow("new device and inode, path, size and time the same")
+            << QStringLiteral("otherDevice") << true << true;
+        QTest::newRow("no birth time recorded") << QStringLiteral("noBirthTime") << true << true;
+        QTest::newRow("database set aside") << QStringLiteral("databaseGone") << true << false;
+        QTest::newRow("database damaged") << QStringLiteral("databaseDamaged") << true << false;
+        QTest::newRow("a hard link in its place") << QStringLiteral("hardLink") << false << false;
+        QTest::newRow("a symbolic link in its place") << QStringLiteral("symlink") << false << false;
+        QTest::newRow("the same path, another size") << QStringLiteral("otherSize") << false << false;
+        QTest::newRow("the same path, another time") << QStringLiteral("otherTime") << false << false;
+        QTest::newRow("a file saved later at a deleted download's path")
+            << QStringLiteral("savedLater") << false << false;
+    }
+
+    void downloadsSurviveBackupsAndLostRecords()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, playable);
+        QFETCH(bool, deletes);
+        StartupNotices::take();
+        const QString docs = m_home->path() + QStringLiteral("/Documents/zelmora");
+        const QByteArray data = randomBytes(5000, 62);
+        auto &first = engine();
+        QVERIFY(waitOrThrow(first.init()));
+        const QString id = enqueue(m_server.url(serve(data)).toString()).id;
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        const DownloadTask done = *task(id);
+        const QString path = done.filePath;
+        if (change == QLatin1String("savedLater"))
+            waitOrThrow(first.deleteTask(id));
+        m_repo.reset();
+
+        const QString db = ZelmoraDB::defaultPath();
+        const auto modified = QFileInfo(path).lastModified();
+        QByteArray left = data; // what the path holds afterwards
+        if (change == QLatin1String("restored")) {
+            QVERIFY(restoreWithTimesKept(docs));
+        } else if (change == QLatin1String("otherDevice") || change == QLatin1String("noBirthTime")) {
+            SqlPeek peek(db);
+            QCOMPARE(peek.exec(change == QLatin1String("noBirthTime")
+                                   ? QStringLiteral("UPDATE DownloadFile SET birthTime = 0")
+                                   : QStringLiteral("UPDATE DownloadFile SET device = device + 1, inode = inode + 1")),
+                     QString());
+        } else if (change == QLatin1String("databaseGone")) {
+            for (const char *suffix : {"", "-wal", "-shm"})
+                QFile::rename(db + QLatin1String(suffix), db + QLatin1String(suffix) + QStringLiteral(".aside"));
+        } else if (change == QLatin1String("databaseDamaged")) {
+            for (const char *suffix : {"-wal", "-shm"})
+                QFile::remove(db + QLatin1String(suffix));
+            QVERIFY(writeFile(db, QByteArray(8192, 'x')));
+        } else if (change == QLatin1String("hardLink")) {
+            // Another file of the same length and time, with a second name in the home.
+            left = randomBytes(data.size(), 63);
+            const QString other = m_home->path() + QStringLiteral("/kept.bin");
+            QVERIFY(writeFile(other, left));
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(modified, QFileDevice::FileModificationTime));
+            file.close();
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else if (change == QLatin1String("symlink")) {
+            QVERIFY(QFile::rename(path, path + QStringLiteral(".real")));
+            QVERIFY(QFile::link(path + QStringLiteral(".real"), path));
+        } else if (change == QLatin1String("otherSize")) {
+            left = data + "x";
+            QVERIFY(writeFile(path, left));
+        } else if (change == QLatin1String("otherTime")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite)
+                    && file.setFileTime(modified.addSecs(5), QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("savedLater")) {
+            // The user saves another file there, and an old copy of the queue file comes back.
+            left = QByteArray("a letter saved later\n");
+            QVERIFY(writeFile(path, left));
+            seedQueue({done});
+        }
+
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(plays(id), playable);
+        QCOMPARE(task(id)->problem, playable ? DownloadTaskProblem::none : DownloadTaskProblem::damagedPath);
+        const bool lost = change.startsWith(QLatin1String("database")) || change == QLatin1String("savedLater");
+        QCOMPARE(StartupNotices::take().contains(QString::fromUtf8("سابقه فایل‌های دانلود")), lost);
+        waitOrThrow(repo.resume(id));
+        waitOrThrow(repo.deleteTask(id));
+        QVERIFY(!task(id));
+        if (deletes)
+            QVERIFY(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink());
+        else if (change == QLatin1String("symlink"))
+            QVERIFY(QFileInfo(path).isSymLink());
+        else
+            QCOMPARE(readFile(path), left);
+        if (change == QLatin1String("symlink"))
+            QCOMPARE(readFile(path + QStringLiteral(".real")), data);
+    }
+
+    // A partial download put back by a backup resumes where it was, into the same bytes.
+    void partialDownloadRestoredByBackupResumes()
+    {
+        const QByteArray data = randomBytes(5000, 64);
+        const QString served = serve(data, opts("{\"etag\":\"\\\"v1\\\"\"}"));
+        const QString id = seedPartial(m_server.url(served).toString(), data.left(1000), QStringLiteral("\"v1\""),
+                                       data.size());
+        QVERIFY(restoreWithTimesKept(m_home->path() + QStringLiteral("/Documents/zelmora")));
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        QCOMPARE(task(id)->problem, DownloadTaskProblem::none);
+        waitOrThrow(repo.resume(id));
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        QCOMPARE(readFile(task(id)->filePath), data);
+        QCOMPARE(m_server.log().first().toObject().value(QStringLiteral("range")).toString(),
+                 QStringLiteral("bytes=1000-"));
+        const QString path = task(id)->filePath;
+        waitOrThrow(repo.deleteTask(id));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The transfer thread looks at the file itself just before it acts: what is put in place of the
+    // engine's own file after the engine's check (a link, another file, a FIFO) is neither written
+    // nor removed, and a FIFO holds nothing up.
+    void transferThreadChecksTheFileItself_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QString>("swap");
+        for (const char *act : {"write", "resume", "delete"}) {
+            for (const char *swap : {"link", "file", "fifo"}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(act), QLatin1String(swap))))
+                    << QString::fromLatin1(act) << QString::fromLatin1(swap);
+            }
+        }
+    }
+
+    void transferThreadChecksTheFileItself()
+    {
+        QFETCH(QString, act);
+        QFETCH(QString, swap);
+        const QString victim = m_home->path() + QStringLiteral("/.profile");
+        QVERIFY(writeFile(victim, "precious"));
+        const QByteArray planted("another file of the user's");
+        const QByteArray data = randomBytes(5000, 65);
+        const QString url = m_server.url(serve(data, opts("{\"etag\":\"\\\"v1\\\"\"}"))).toString();
+        std::atomic<bool> armed{false};
+        // On the transfer thread, between the engine's check and the act: the engine's file is moved
+        // aside and something else put in its place.
+        const auto swapFile = [&armed, &victim, &planted, swap](const QString &path) {
+            if (!armed.exchange(false))
+                return;
+            QFile::rename(path, path + QStringLiteral(".ours"));
+            if (swap == QLatin1String("link"))
+                QFile::link(victim, path);
+            else if (swap == QLatin1String("file"))
+                (void)writeFile(path, planted);
+            else
+                ::mkfifo(QFile::encodeName(path).constData(), 0600);
+        };
+        const QString seeded = act == QLatin1String("resume")
+                                   ? seedPartial(url, data.left(1000), QStringLiteral("\"v1\""), data.size())
+                                   : QString();
+        auto &repo = engine(2, [&swapFile](DownloadRepository::Options &options) { options.beforeFileAct = swapFile; });
+        QVERIFY(waitOrThrow(repo.init()));
+        QString id;
+        QByteArray ours;
+        if (act == QLatin1String("write")) {
+            armed = true;
+            id = enqueue(url).id;
+        } else if (act == QLatin1String("resume")) {
+            id = seeded;
+            ours = data.left(1000);
+            armed = true;
+            waitOrThrow(repo.resume(id));
+        } else {
+            id = enqueue(url).id;
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+            ours = data;
+        }
+        const QString path = task(id)->filePath;
+        if (act == QLatin1String("delete")) {
+            armed = true;
+            waitOrThrow(repo.deleteTask(id));
+            QVERIFY(!task(id));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::error, 10000);
+            QCOMPARE(task(id)->problem, DownloadTaskProblem::damagedPath);
+        }
+        QVERIFY(!armed);
+        QCOMPARE(readFile(path + QStringLiteral(".ours")), ours);
+        QCOMPARE(readFile(victim), QByteArray("precious"));
+        if (swap == QLatin1String("link"))
+            QVERIFY(QFileInfo(path).isSymLink());
+        else if (swap == QLatin1String("file"))
+            QCOMPARE(readFile(path), planted);
+        else
+            QVERIFY(!QFileInfo(path).isFile() && QFileInfo::exists(path));
+        m_repo.reset(); // before the hook's captures go
+    }
+
+    // A record written just before the engine closes is in the database at the next start: the
+    // finished download is the engine's own there (deleting it removes its file), not one taken in.
+    void recordWrittenOnTheWayOutIsKept()
+    {
+        const QByteArray data = randomBytes(4000, 66);
+        auto &repo = engine();
+        QVERIFY(waitOrThrow(repo.init()));
+        const QString id = enqueue(m_server.url(serve(data)).toString()).id;
+        QTRY_COMPARE_WITH_TIMEOUT(statusOf(id), Status::completed, 10000);
+        const QString path = task(id)->filePath;
+        m_repo.reset();
+        {
+            SqlPeek peek(ZelmoraDB::defaultPath());
+            const QList<QVariantList> rows =
+                peek.rows(QStringLiteral("SELECT complete, size, adopted FROM DownloadFile WHERE taskId = '%1'").arg(id));
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().at(0).toInt(), 1);
+            QCOMPARE(rows.first().at(1).toLongLong(), qint64(data.size()));
+            QCOMPARE(rows.first().at(2).toInt(), 0);
+        }
+        auto &next = engine();
+        QVERIFY(waitOrThrow(next.init()));
+        QVERIFY(plays(id));
+        waitOrThrow(next.deleteTask(id));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     // Tasks keep the folder they were made in when the user picks another one.

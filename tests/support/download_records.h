@@ -12,8 +12,8 @@
 // stand for what an earlier run of this version left. False when that could not be done.
 [[nodiscard]] inline bool recordDownloadFile(const QString &taskId, const QString &path, bool complete = true)
 {
-    const auto identity = DownloadFileCheck::ofPath(path);
-    if (!identity)
+    const auto found = DownloadFileCheck::ofPath(path);
+    if (!found)
         return false;
     auto opened = waitOrThrow(ZelmoraDB::databaseBuilder(ZelmoraDB::defaultPath()).build());
     if (!opened.ok())
@@ -21,7 +21,7 @@
     DownloadFile record;
     record.taskId = taskId;
     record.path = path;
-    record.identity = *identity;
+    record.identity = found->identity;
     record.complete = complete;
     return waitOrThrow(opened.value()->downloadFileDao()->save(record)).ok();
 }

@@ -1,5 +1,6 @@
 #include "repository/download_repository.h"
 
+#include "data/local/database/database_worker.h"
 #include "data/local/database/download_file_dao.h"
 #include "data/local/database/zelmora_db.h"
 #include "data/local/shared_preference_helper.h"
@@ -62,7 +63,7 @@ bool hasControlCharacter(const QString &name)
 DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> preferences, Options options,
                                        QObject *parent)
     : QObject(parent), m_preferences(std::move(preferences)), m_options(std::move(options)),
-      m_fileRecords(m_options.fileRecords)
+      m_files(std::make_unique<DownloadFileRecords>(m_options.fileRecords))
 {
     qRegisterMetaType<TransferRequest>();
     qRegisterMetaType<TransferResult>();
@@ -86,6 +87,7 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
     config.sslConfiguration = m_options.sslConfiguration;
     config.readBufferSize = m_options.readBufferSize;
     config.writeBufferSize = m_options.writeBufferSize;
+    config.beforeFileAct = m_options.beforeFileAct;
     m_worker = DownloadWorker::create(config, m_options.transport);
     m_worker->moveToThread(&m_thread);
     connect(m_worker, &DownloadWorker::began, this, &DownloadRepository::onBegan);
@@ -97,9 +99,11 @@ DownloadRepository::DownloadRepository(std::shared_ptr<SharedPreferenceHelper> p
 
 DownloadRepository::~DownloadRepository()
 {
-    // Transfers still running end their waits first, so their coroutines finish (and free their
-    // frames) while everything they hold is still here; they leave their tasks as they are.
+    // Record writes already issued reach the database, and every wait of a coroutine of the engine
+    // ends (reads of the records, transfers, removals), so they finish and free their frames while
+    // everything they hold is still here; they leave their tasks as they are.
     m_closing = true;
+    m_files->close();
     auto watches = m_watches.values();
     m_watches.clear();
     watches += m_jobWatches.values();
@@ -139,9 +143,11 @@ QCoro::Task<bool> DownloadRepository::init()
     }
     m_initRunning = true;
     QPointer<DownloadRepository> self(this);
-    const bool ok = co_await runInit();
+    const bool ran = co_await runInit();
     if (!self)
         co_return false; // the engine went away meanwhile
+    // Closing: the calls waiting on this one are told it failed, so they end too.
+    const bool ok = ran && !m_closing;
     m_initRunning = false;
     Q_EMIT initFinished(ok);
     co_return ok;
@@ -174,10 +180,55 @@ QCoro::Task<bool> DownloadRepository::runInit()
         qCWarning(lcDownload) << "the download queue file could not be read whole; kept aside as" << copy;
         StartupNotices::add(StartupNotices::Item::downloadQueue);
     }
-    QPointer<DownloadRepository> self(this);
-    co_await loadFileRecords(read.tasks);
-    if (!self)
+    if (!m_files->hasStore()) {
+        // None handed in: the application's database, opened with the first statement.
+        auto database = std::make_shared<DatabaseWorker>(ZelmoraDB::defaultPath(), &ZelmoraDB::configure);
+        m_files = std::make_unique<DownloadFileRecords>(std::make_shared<DownloadFileDao>(std::move(database)));
+    }
+    // Awaited into named locals: g++ 12 miscompiles a temporary awaiter.
+    auto storedAnswer = m_files->readStored();
+    const auto stored = co_await storedAnswer;
+    if (!stored)
+        co_return false; // the engine is going away
+    QList<DownloadFile> records;
+    if (stored->ok())
+        records = stored->value();
+    else
+        qCWarning(lcDownload) << "cannot read the download file records:" << stored->error().message;
+    auto markAnswer = m_files->readUpgradeMark();
+    const auto mark = co_await markAnswer;
+    if (!mark)
         co_return false;
+    const bool upgraded = mark->ok() && mark->value();
+    for (const auto &task : std::as_const(read.tasks)) {
+        bool numeric = false;
+        const qint64 value = task.id.toLongLong(&numeric);
+        if (numeric)
+            m_lastIdMicros = std::max(m_lastIdMicros, value);
+    }
+    makeIdsUnique(read.tasks, records);
+    QSet<QString> listed;
+    for (const auto &task : std::as_const(read.tasks))
+        listed.insert(task.id);
+    m_files->load(records, listed);
+    // Files on disk that tasks name without a record: the records were lost (the database set aside
+    // or removed), unless this is the first start after a version that kept none.
+    bool recordsLost = false;
+    for (const auto &task : std::as_const(read.tasks)) {
+        if (task.filePath.isEmpty() || m_files->contains(task.id))
+            continue;
+        bool exists = false;
+        DownloadFileCheck::ofPath(task.filePath, &exists);
+        recordsLost = recordsLost || exists;
+    }
+    // Finished downloads among them still play; nothing else is done with their files.
+    const int taken = m_files->takeIn(read.tasks, {m_downloadsDir, defaultDownloadsDir()});
+    if (taken > 0)
+        qCInfo(lcDownload) << "took in" << taken << "finished downloads without a record";
+    if (upgraded)
+        m_files->clearUpgradeMark();
+    else if (recordsLost)
+        StartupNotices::add(StartupNotices::Item::downloadRecords);
     m_tasks.assign(read.tasks.cbegin(), read.tasks.cend());
     m_rowHints.clear();
     m_urlCounts.clear();
@@ -187,10 +238,6 @@ QCoro::Task<bool> DownloadRepository::runInit()
         if (task.status == DownloadTaskStatus::active || task.status == DownloadTaskStatus::queued)
             task = task.copyWith({.status = DownloadTaskStatus::paused});
         task = task.copyWith({.problem = fileProblem(task)});
-        bool numeric = false;
-        const qint64 value = task.id.toLongLong(&numeric);
-        if (numeric)
-            m_lastIdMicros = std::max(m_lastIdMicros, value);
     }
     persist();
     publishReset();
@@ -199,127 +246,46 @@ QCoro::Task<bool> DownloadRepository::runInit()
     co_return true;
 }
 
-QCoro::Task<void> DownloadRepository::loadFileRecords(QList<DownloadTask> tasks)
+void DownloadRepository::makeIdsUnique(QList<DownloadTask> &tasks, const QList<DownloadFile> &stored)
 {
-    QPointer<DownloadRepository> self(this);
-    if (!m_fileRecords) {
-        auto opened = co_await ZelmoraDB::databaseBuilder(ZelmoraDB::defaultPath()).build();
-        if (!self)
-            co_return;
-        if (!opened.ok()) {
-            // Nothing already on disk is then known as the engine's: it is all left alone.
-            qCWarning(lcDownload) << "cannot open the download file records:" << opened.error().message;
-            co_return;
-        }
-        m_ownDatabase = opened.value();
-        m_fileRecords = m_ownDatabase->downloadFileDao();
-    }
-    const std::shared_ptr<DownloadFileDao> dao = m_fileRecords;
-    const DbResult<QList<DownloadFile>> all = co_await dao->getAll();
-    if (!self)
-        co_return;
-    if (!all.ok()) {
-        qCWarning(lcDownload) << "cannot read the download file records:" << all.error().message;
-        co_return;
-    }
-    QSet<QString> listed;
-    for (const auto &task : tasks)
-        listed.insert(task.id);
-    m_records.clear();
-    for (const DownloadFile &record : all.value()) {
-        // A task no longer listed (its queue entry lost) leaves its file to the user.
-        if (listed.contains(record.taskId))
-            m_records.insert(record.taskId, record);
-        else
-            [[maybe_unused]] auto deleting = dao->deleteByTaskId(record.taskId);
-    }
-    const DbResult<bool> pending = co_await dao->adoptionPending();
-    if (!self || !pending.ok() || !pending.value())
-        co_return;
-    const QList<DownloadFile> adopted = adoptableFiles(tasks);
-    const DbResult<bool> taken = co_await dao->adoptOnce(adopted);
-    if (!self || !taken.ok() || !taken.value())
-        co_return;
-    for (const DownloadFile &record : adopted)
-        m_records.insert(record.taskId, record);
-    qCInfo(lcDownload) << "took in" << adopted.size() << "finished downloads of an earlier version";
-}
-
-QList<DownloadFile> DownloadRepository::adoptableFiles(const QList<DownloadTask> &tasks) const
-{
-    // An earlier version kept no records. Its finished downloads are taken in once, at the first
-    // start after the upgrade, and only those that look exactly as that version left them: one
-    // entry per path, a regular file (no link) directly in the current or default folder (not in an
-    // earlier one, which is only a list in the preferences), as long as the task says. Such a file
-    // is played and shown, never written or deleted: a planted entry could name a file of the
-    // user's, and reading it is all that can come of that.
     QHash<QString, int> uses;
-    for (const auto &task : tasks)
-        ++uses[task.filePath];
-    const QString defaultDir = defaultDownloadsDir();
-    QList<DownloadFile> files;
-    for (const auto &task : tasks) {
-        if (task.status != DownloadTaskStatus::completed || task.filePath.isEmpty() || m_records.contains(task.id)
-            || uses.value(task.filePath) != 1)
+    for (const auto &task : std::as_const(tasks))
+        ++uses[task.id];
+    QHash<QString, QString> recordedPath;
+    for (const DownloadFile &record : stored)
+        recordedPath.insert(record.taskId, record.path);
+    QHash<QString, int> keeper; // repeated id -> the entry that keeps it
+    for (int i = 0; i < tasks.size(); ++i) {
+        const DownloadTask &task = tasks.at(i);
+        if (uses.value(task.id) < 2)
             continue;
-        if (!DownloadPathGuard::liesInFolder(task.filePath, m_downloadsDir)
-            && !DownloadPathGuard::liesInFolder(task.filePath, defaultDir))
-            continue;
-        const auto found = DownloadFileCheck::ofPath(task.filePath);
-        if (!found || found->size <= 0 || found->size != task.totalBytes || found->size != task.receivedBytes)
-            continue;
-        DownloadFile file;
-        file.taskId = task.id;
-        file.path = task.filePath;
-        file.identity = *found;
-        file.complete = true;
-        file.adopted = true;
-        files.append(file);
+        const auto path = recordedPath.constFind(task.id);
+        const bool named = path != recordedPath.constEnd() && *path == task.filePath;
+        if (!keeper.contains(task.id) || (named && tasks.at(keeper.value(task.id)).filePath != *path))
+            keeper.insert(task.id, i);
     }
-    return files;
-}
-
-DownloadRepository::Ownership DownloadRepository::ownership(const QString &id, const QString &path) const
-{
-    bool exists = false;
-    const auto found = DownloadFileCheck::ofPath(path, &exists);
-    if (!exists)
-        return Ownership::none;
-    const auto record = m_records.constFind(id);
-    if (found && record != m_records.constEnd() && record->path == path && DownloadFileCheck::matches(*found, *record))
-        return Ownership::ours;
-    return Ownership::foreign;
-}
-
-void DownloadRepository::storeRecord(const DownloadFile &record)
-{
-    m_records.insert(record.taskId, record);
-    if (m_fileRecords)
-        [[maybe_unused]] auto saving = m_fileRecords->save(record);
-}
-
-std::optional<DownloadFile> DownloadRepository::dropRecord(const QString &id)
-{
-    const auto it = m_records.find(id);
-    if (it == m_records.end())
-        return std::nullopt;
-    DownloadFile record = *it;
-    m_records.erase(it);
-    if (m_fileRecords)
-        [[maybe_unused]] auto deleting = m_fileRecords->deleteByTaskId(id);
-    return record;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const auto kept = keeper.constFind(tasks.at(i).id);
+        if (kept == keeper.constEnd() || *kept == i)
+            continue;
+        // Its own id, and no record: it acts on nothing of the entry that kept the id.
+        const QString fresh = newTaskId(m_lastIdMicros + 1);
+        qCWarning(lcDownload) << "a repeated download id in the queue file was given its own:" << fresh;
+        tasks[i].id = fresh;
+    }
 }
 
 std::optional<DownloadFile> DownloadRepository::fileToWrite(const DownloadTask &task, const QString &path,
                                                             bool *damaged)
 {
     *damaged = false;
-    const Ownership own = ownership(task.id, path);
-    if (own == Ownership::ours)
-        return m_records.value(task.id);
-    const auto record = m_records.constFind(task.id);
-    if (own == Ownership::foreign && record != m_records.constEnd() && record->path == path) {
-        // The file it made, replaced or changed since.
+    const DownloadFileRecords::Verdict verdict = m_files->look(task.id, path);
+    if (verdict == DownloadFileRecords::Verdict::ours)
+        return m_files->mayWrite(task.id, path);
+    const auto record = m_files->record(task.id);
+    if (verdict == DownloadFileRecords::Verdict::takenIn
+        || (verdict == DownloadFileRecords::Verdict::foreign && record && record->path == path)) {
+        // A file only taken in, or the one it made, replaced or changed since.
         *damaged = true;
         return std::nullopt;
     }
@@ -328,7 +294,7 @@ std::optional<DownloadFile> DownloadRepository::fileToWrite(const DownloadTask &
     QString target = path;
     const bool inNewFolder = DownloadPathGuard::liesInFolder(path, m_downloadsDir)
                              || DownloadPathGuard::liesInFolder(path, defaultDownloadsDir());
-    if (own == Ownership::foreign || !inNewFolder || m_pathCounts.value(path) > 1)
+    if (verdict == DownloadFileRecords::Verdict::foreign || !inNewFolder || m_pathCounts.value(path) > 1)
         target = buildFilePath(task.url);
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!QDir().mkpath(QFileInfo(target).absolutePath()))
@@ -362,12 +328,16 @@ bool DownloadRepository::pathIsSafe(const QString &path) const
     return DownloadPathGuard::liesInAnyFolder(path, downloadFolders());
 }
 
-DownloadTaskProblem DownloadRepository::fileProblem(const DownloadTask &task) const
+DownloadTaskProblem DownloadRepository::fileProblem(const DownloadTask &task)
 {
-    const Ownership own = task.filePath.isEmpty() ? Ownership::none : ownership(task.id, task.filePath);
-    if (!task.filePath.isEmpty() && (!pathIsSafe(task.filePath) || own == Ownership::foreign))
+    using Verdict = DownloadFileRecords::Verdict;
+    const Verdict verdict = task.filePath.isEmpty() ? Verdict::none : m_files->look(task.id, task.filePath);
+    if (!task.filePath.isEmpty() && (!pathIsSafe(task.filePath) || verdict == Verdict::foreign))
         return DownloadTaskProblem::damagedPath;
-    if (task.status == DownloadTaskStatus::completed && own == Ownership::none)
+    // A file taken in is only read: an entry that would write into it again stays as it is.
+    if (verdict == Verdict::takenIn && task.status != DownloadTaskStatus::completed)
+        return DownloadTaskProblem::damagedPath;
+    if (task.status == DownloadTaskStatus::completed && verdict == Verdict::none)
         return DownloadTaskProblem::fileMissing;
     if (task.problem == DownloadTaskProblem::diskFull && task.status == DownloadTaskStatus::error)
         return DownloadTaskProblem::diskFull;
@@ -579,8 +549,23 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
                                   .posterUrl = request.posterUrl.isEmpty() ? task.posterUrl : request.posterUrl});
             update(task);
         }
+        if (fileProblem(task) == DownloadTaskProblem::damagedPath) {
+            // A damaged entry never acts again: a fresh download, with a fresh file, takes its place,
+            // and whatever its path names stays as it is.
+            m_stopRequested.insert(task.id);
+            cancelTransfer(task.id);
+            m_cancelTokens.remove(task.id);
+            m_tasks.erase(m_tasks.begin() + existing);
+            index(task, -1);
+            m_rowHints.remove(task.id);
+            m_files->forget(task.id);
+            Q_EMIT tasksChanged({DownloadTaskChange::Kind::removed, existing, task});
+            const DownloadTask fresh = insertNewTask(request, existing);
+            Q_EMIT enqueued(fresh);
+            co_return fresh;
+        }
         if (task.status == DownloadTaskStatus::completed || task.status == DownloadTaskStatus::active
-            || task.status == DownloadTaskStatus::queued || task.problem == DownloadTaskProblem::damagedPath) {
+            || task.status == DownloadTaskStatus::queued) {
             Q_EMIT enqueued(task);
             co_return task;
         }
@@ -590,6 +575,13 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
         Q_EMIT enqueued(task);
         co_return task;
     }
+    const DownloadTask task = insertNewTask(request, 0);
+    Q_EMIT enqueued(task);
+    co_return task;
+}
+
+DownloadTask DownloadRepository::insertNewTask(const DownloadRequest &request, int row)
+{
     const qint64 micros = nowMicros();
     DownloadTask task;
     task.id = newTaskId(micros);
@@ -603,13 +595,12 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
     task.status = DownloadTaskStatus::queued;
     task.createdAt = QDateTime::fromMSecsSinceEpoch(micros / 1000);
     task.createdAtMicros = static_cast<int>(micros % 1000);
-    m_tasks.push_front(task);
+    m_tasks.insert(m_tasks.begin() + row, task);
     index(task, 1);
-    Q_EMIT tasksChanged({DownloadTaskChange::Kind::inserted, 0, task});
+    Q_EMIT tasksChanged({DownloadTaskChange::Kind::inserted, row, task});
     persist();
     pumpQueue();
-    Q_EMIT enqueued(task);
-    co_return task;
+    return task;
 }
 
 QCoro::Task<void> DownloadRepository::pumpQueue()
@@ -669,17 +660,16 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     watchFolders();
     update(found->copyWith({.filePath = path, .status = DownloadTaskStatus::active,
                             .problem = DownloadTaskProblem::none}));
-    if (!m_records.contains(id) || m_records.value(id) != *file) {
-        m_records.insert(id, *file);
-        if (m_fileRecords) {
+    if (m_files->record(id) != file) {
+        m_files->putUnstored(*file);
+        if (m_files->hasStore()) {
             // Stored before the first byte, so a process killed mid-transfer still finds the file its own.
-            QPointer<DownloadRepository> self(this);
-            const std::shared_ptr<DownloadFileDao> dao = m_fileRecords;
-            const DbResult<void> saved = co_await dao->save(*file);
-            if (!self)
-                co_return;
-            if (!saved.ok())
-                qCWarning(lcDownload) << "cannot store the record of a download file:" << saved.error().message;
+            auto answer = m_files->storeAndWait(*file);
+            const auto saved = co_await answer;
+            if (!saved)
+                co_return; // the engine is going away
+            if (!saved->ok())
+                qCWarning(lcDownload) << "cannot store the record of a download file:" << saved->error().message;
             if (m_cancelTokens.value(id) != token || m_stopRequested.contains(id)) {
                 // Paused or deleted meanwhile: that has already settled the task.
                 if (m_cancelTokens.value(id) == token)
@@ -696,7 +686,7 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
     request.path = path;
     request.validator = found->validator;
     request.previousTotal = found->totalBytes;
-    request.file = m_records.value(id);
+    request.file = m_files->record(id).value_or(*file);
 
     auto *watch = new TransferWatch(this);
     m_watches.insert(token, watch);
@@ -717,13 +707,13 @@ QCoro::Task<void> DownloadRepository::runDownload(QString id)
         const bool stopped = m_stopRequested.contains(id) || result.outcome == TransferResult::Outcome::stopped;
         if (auto task = find(id)) {
             // The file as the transfer left it (a finished one must stay exactly so).
-            const auto record = m_records.constFind(id);
-            if (result.identity && record != m_records.constEnd() && record->path == path) {
+            const auto record = m_files->record(id);
+            if (result.identity && record && record->path == path) {
                 DownloadFile left = *record;
                 left.identity = *result.identity;
                 left.complete = !stopped && result.outcome == TransferResult::Outcome::completed;
                 if (left != *record)
-                    storeRecord(left);
+                    m_files->put(left);
             }
             if (result.notOurs) {
                 update(task->copyWith({.speedBytesPerSec = 0,
@@ -769,12 +759,12 @@ void DownloadRepository::onBegan(quint64 token, qint64 offset, qint64 total, con
     if (!task)
         return;
     // The file now holds `offset` bytes (fewer when it started over); it only grows from here.
-    const auto record = m_records.constFind(id);
-    if (record != m_records.constEnd() && (record->identity.size != offset || record->complete)) {
+    const auto record = m_files->record(id);
+    if (record && (record->identity.size != offset || record->complete)) {
         DownloadFile file = *record;
         file.identity.size = offset;
         file.complete = false;
-        storeRecord(file);
+        m_files->put(file);
     }
     // Stored with the next write of the queue file, so a resume after a crash still checks it is
     // the same file.
@@ -876,26 +866,26 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
     m_stopRequested.insert(id);
     cancelTransfer(id);
     m_cancelTokens.remove(id);
-    const auto task = find(id);
-    for (int i = int(m_tasks.size()) - 1; i >= 0; --i) {
-        if (m_tasks.at(i).id != id)
-            continue;
+    // Exactly the row asked for (ids are unique once the queue is read), and only its own file.
+    const int i = indexOf(id);
+    std::optional<DownloadFile> file;
+    if (i >= 0) {
         const DownloadTask gone = m_tasks.at(i);
         m_tasks.erase(m_tasks.begin() + i);
         index(gone, -1);
+        m_rowHints.remove(id);
         Q_EMIT tasksChanged({DownloadTaskChange::Kind::removed, i, gone});
+        persist();
+        // The file the engine made for the task, as it left it: whatever else its path names stays,
+        // and so does a file only taken in.
+        if (pathIsSafe(gone.filePath))
+            file = m_files->mayDelete(id, gone.filePath);
     }
-    m_rowHints.remove(id);
-    persist();
-    const std::optional<DownloadFile> record = dropRecord(id);
-    // Only the file the engine made for the task, as it left it: whatever else its path names stays,
-    // and so does a finished file of an earlier version.
-    const auto found = record ? DownloadFileCheck::ofPath(record->path) : std::nullopt;
-    if (task && record && found && !record->adopted && record->path == task->filePath && pathIsSafe(record->path)
-        && DownloadFileCheck::isRecordedFile(*found, *record)) {
+    m_files->forget(id);
+    if (file) {
         // Removed on the worker, after the stop above, so no transfer writes it again.
-        const DownloadFile file = *record;
-        TransferWatch *removed = postToWorker([file](DownloadWorker *worker) { worker->removeFile(file); });
+        const DownloadFile made = *file;
+        TransferWatch *removed = postToWorker([made](DownloadWorker *worker) { worker->removeFile(made); });
         auto wait = removed->result();
         const std::optional<TransferResult> ran = co_await wait;
         if (!ran)
@@ -921,12 +911,7 @@ QCoro::Task<void> DownloadRepository::deleteMany(QStringList ids)
 
 QCoro::Task<void> DownloadRepository::revealInFileManager(QString path)
 {
-    if (!m_options.showInFileManager || path.isEmpty() || !pathIsSafe(path))
-        co_return;
-    const auto found = DownloadFileCheck::ofPath(path);
-    const auto made = std::find_if(m_records.cbegin(), m_records.cend(),
-                                   [&path](const DownloadFile &record) { return record.path == path; });
-    if (!found || made == m_records.cend() || !DownloadFileCheck::isRecordedFile(*found, *made))
+    if (!m_options.showInFileManager || path.isEmpty() || !pathIsSafe(path) || !m_files->mayShow(path))
         co_return;
     co_await m_options.showInFileManager(QFileInfo(path).absoluteFilePath());
 }

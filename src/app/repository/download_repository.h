@@ -2,6 +2,7 @@
 
 #include "data/local/database/model/download_file.h"
 #include "data/local/model/download_task.h"
+#include "repository/download/download_file_records.h"
 #include "repository/download/download_queue_writer.h"
 #include "repository/download/download_speed.h"
 #include "repository/download/download_worker.h"
@@ -21,7 +22,6 @@
 
 class DownloadFileDao;
 class SharedPreferenceHelper;
-class ZelmoraDB;
 
 struct DownloadRequest
 {
@@ -54,6 +54,9 @@ struct DownloadRepositoryOptions
     // Where the engine keeps its records of the files it made. When unset it opens the application's
     // database (zelmora.db in the application-support folder) itself.
     std::shared_ptr<DownloadFileDao> fileRecords;
+    // Called on the transfer thread just before a task's file is opened or removed there; for tests,
+    // which change the file at that moment.
+    std::function<void(const QString &path)> beforeFileAct;
 };
 
 // The download engine: owns the task list and the queue file, runs at most maxConcurrent transfers
@@ -61,10 +64,10 @@ struct DownloadRepositoryOptions
 // thread; the queue file is written on a thread of its own, a burst of changes at a time.
 // Outcomes are reported only through the tasks' status.
 //
-// The queue file only names paths. The engine writes into, plays, shows or deletes a file only when
-// it made that file itself, as its record in the database says (DownloadFile), and only while the
-// file is still the one it left; anything else at a task's path is left alone and the task shows as
-// damaged. The download folders (current, default, earlier) only narrow where that may be.
+// The queue file only names paths. What the engine may do with the file a task names, its records
+// say (DownloadFileRecords): anything but its own file is left alone and the task shows as damaged.
+// The download folders (current, default, earlier) only narrow where that may be. Every task id is
+// unique once the queue is read, and every act concerns exactly one task.
 class DownloadRepository : public QObject
 {
     Q_OBJECT
@@ -120,23 +123,13 @@ Q_SIGNALS:
     void initFinished(bool ok);
 
 private:
-    // What lies at a task's path: nothing, the file the engine made for the task as it left it, or
-    // anything else.
-    enum class Ownership { none, ours, foreign };
-
     QCoro::Task<bool> ensureStarted();
     QCoro::Task<bool> runInit();
-    // Reads the file records; at the first start after an upgrade from a version without them, takes
-    // in that version's finished downloads once (adoptableFiles).
-    QCoro::Task<void> loadFileRecords(QList<DownloadTask> tasks);
-    QList<DownloadFile> adoptableFiles(const QList<DownloadTask> &tasks) const;
-    Ownership ownership(const QString &id, const QString &path) const;
+    // Gives a fresh id to every repeated one: the entry its record names (else the first) keeps it.
+    void makeIdsUnique(QList<DownloadTask> &tasks, const QList<DownloadFile> &stored);
     // The file a transfer of the task may write into: its own, or a new one made here (never one
-    // found in place). None when there is none; `damaged` when its own was changed since.
+    // found in place). None when there is none; `damaged` when what lies at its path is not its own.
     std::optional<DownloadFile> fileToWrite(const DownloadTask &task, const QString &path, bool *damaged);
-    // Keeps a record in memory and in the database (in the order of the changes).
-    void storeRecord(const DownloadFile &record);
-    std::optional<DownloadFile> dropRecord(const QString &id);
     QString resolveDownloadsDir();
     // The default folder's path; made only when a download needs it.
     static QString defaultDownloadsDir();
@@ -145,7 +138,7 @@ private:
     bool pathIsSafe(const QString &path) const;
     // The problem a task's file gives it now (a damaged path, a completed file gone), else none;
     // a disk-full failure stays until the task runs again.
-    DownloadTaskProblem fileProblem(const DownloadTask &task) const;
+    DownloadTaskProblem fileProblem(const DownloadTask &task);
     // Looks again at the files of completed tasks (the download folders changed on disk).
     void recheckFiles();
     void watchFolders();
@@ -158,6 +151,8 @@ private:
     void persist();
     bool update(const DownloadTask &task);
     QString newTaskId(qint64 micros);
+    // A new queued task for the request at the row, announced and started when a slot is free.
+    DownloadTask insertNewTask(const DownloadRequest &request, int row);
     std::optional<DownloadTask> find(const QString &id) const;
     int indexOf(const QString &id) const;
     QCoro::Task<void> pumpQueue();
@@ -201,7 +196,5 @@ private:
     QStringList m_earlierFolders;
     QFileSystemWatcher *m_folderWatcher = nullptr;
     quint64 m_lastToken = 0;
-    std::shared_ptr<ZelmoraDB> m_ownDatabase; // opened when none was handed in
-    std::shared_ptr<DownloadFileDao> m_fileRecords;
-    QHash<QString, DownloadFile> m_records; // task id -> the file the engine made for it
+    std::unique_ptr<DownloadFileRecords> m_files;
 };

@@ -65,6 +65,10 @@ QString take()
         parts.append(QString::fromUtf8("این فایل‌های برنامه آسیب دیده بود، کنار گذاشته شد و از نو ساخته شد: ")
                      + damaged.join(QString::fromUtf8("، ")) + QLatin1Char('.'));
     }
+    if (items.count(Item::downloadRecords)) {
+        parts.append(QString::fromUtf8("سابقه فایل‌های دانلود از دست رفته بود: دانلود‌های کامل‌شده پخش می‌شوند ولی با حذفشان "
+                                       "فایلشان پاک نمی‌شود، و دانلود‌های ناتمام را باید دوباره دانلود کنید."));
+    }
     if (items.count(Item::preferencesMemory))
         parts.append(QString::fromUtf8("تنظیمات ذخیره نمی‌شود و فقط تا بستن برنامه می‌ماند."));
     return parts.join(QLatin1Char(' '));

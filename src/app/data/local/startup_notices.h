@@ -13,6 +13,7 @@ enum class Item {
     preferences,       // the preferences file
     downloadQueue,     // the download queue file
     preferencesMemory, // preferences cannot be written: kept in memory for this run
+    downloadRecords,   // the records of the downloaded files were lost with the database
 };
 
 void add(Item item);

@@ -1,5 +1,6 @@
 #include "repository/download/download_file_check.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -17,7 +18,7 @@ qint64 nanoseconds(qint64 seconds, qint64 nanos)
 
 #if defined(__linux__)
 // statx: the only call that gives the birth time on Linux.
-std::optional<FileIdentity> probe(int dirfd, const char *path, int flags, bool *exists)
+std::optional<DownloadFileCheck::Found> probe(int dirfd, const char *path, int flags, bool *exists)
 {
     struct statx st {};
     if (::statx(dirfd, path, flags, STATX_BASIC_STATS | STATX_BTIME, &st) != 0) {
@@ -29,17 +30,19 @@ std::optional<FileIdentity> probe(int dirfd, const char *path, int flags, bool *
         *exists = true;
     if (!S_ISREG(st.stx_mode))
         return std::nullopt;
-    FileIdentity id;
+    DownloadFileCheck::Found found;
+    FileIdentity &id = found.identity;
     id.device = qint64(makedev(st.stx_dev_major, st.stx_dev_minor));
     id.inode = qint64(st.stx_ino);
     if (st.stx_mask & STATX_BTIME)
         id.birthTime = nanoseconds(st.stx_btime.tv_sec, st.stx_btime.tv_nsec);
     id.size = qint64(st.stx_size);
     id.modifiedAt = nanoseconds(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
-    return id;
+    found.links = quint64(st.stx_nlink);
+    return found;
 }
 #else
-std::optional<FileIdentity> probe(int dirfd, const char *path, int flags, bool *exists)
+std::optional<DownloadFileCheck::Found> probe(int dirfd, const char *path, int flags, bool *exists)
 {
     struct stat st {};
     if (::fstatat(dirfd, path, &st, flags) != 0) {
@@ -51,12 +54,14 @@ std::optional<FileIdentity> probe(int dirfd, const char *path, int flags, bool *
         *exists = true;
     if (!S_ISREG(st.st_mode))
         return std::nullopt;
-    FileIdentity id;
+    DownloadFileCheck::Found found;
+    FileIdentity &id = found.identity;
     id.device = qint64(st.st_dev);
     id.inode = qint64(st.st_ino);
     id.size = qint64(st.st_size);
     id.modifiedAt = nanoseconds(st.st_mtimespec.tv_sec, st.st_mtimespec.tv_nsec);
-    return id;
+    found.links = quint64(st.st_nlink);
+    return found;
 }
 #endif
 
@@ -64,7 +69,7 @@ std::optional<FileIdentity> probe(int dirfd, const char *path, int flags, bool *
 
 namespace DownloadFileCheck {
 
-std::optional<FileIdentity> ofPath(const QString &path, bool *exists)
+std::optional<Found> ofPath(const QString &path, bool *exists)
 {
     if (exists)
         *exists = false;
@@ -74,32 +79,29 @@ std::optional<FileIdentity> ofPath(const QString &path, bool *exists)
     return probe(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, exists);
 }
 
-std::optional<FileIdentity> ofDescriptor(int fd)
+std::optional<Found> ofDescriptor(int fd)
 {
     if (fd < 0)
         return std::nullopt;
     return probe(fd, "", AT_EMPTY_PATH, nullptr);
 }
 
-bool sameFile(const FileIdentity &found, const FileIdentity &recorded)
+bool reachedThroughNoLink(const QString &path)
 {
-    // A birth time only one side knows (the file system gained it since) does not count against it.
-    const bool bothBorn = found.birthTime != 0 && recorded.birthTime != 0;
-    return found.device == recorded.device && found.inode == recorded.inode
-           && (!bothBorn || found.birthTime == recorded.birthTime);
-}
-
-bool isRecordedFile(const FileIdentity &found, const DownloadFile &record)
-{
-    if (!sameFile(found, record.identity))
+    if (!QDir::isAbsolutePath(path))
         return false;
-    return !record.complete
-           || (found.size == record.identity.size && found.modifiedAt == record.identity.modifiedAt);
-}
-
-bool matches(const FileIdentity &found, const DownloadFile &record)
-{
-    return isRecordedFile(found, record) && found.size >= record.identity.size;
+    QString prefix;
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        // "link/.." would leave the link only as the kernel reads it.
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        prefix += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(prefix);
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            return false;
+    }
+    return true;
 }
 
 std::optional<FileIdentity> createNew(const QString &path, bool *taken)
@@ -114,9 +116,41 @@ std::optional<FileIdentity> createNew(const QString &path, bool *taken)
             *taken = errno == EEXIST;
         return std::nullopt;
     }
-    auto identity = ofDescriptor(fd);
+    const auto found = ofDescriptor(fd);
     ::close(fd);
-    return identity;
+    if (!found)
+        return std::nullopt;
+    return found->identity;
+}
+
+namespace {
+
+int openWithoutWaiting(const QString &path, int flags)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    const int current = ::fcntl(fd, F_GETFL);
+    if (current == -1 || ::fcntl(fd, F_SETFL, current & ~O_NONBLOCK) == -1) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int openForWriting(const QString &path, bool append)
+{
+    return openWithoutWaiting(path, O_WRONLY | (append ? O_APPEND : 0));
+}
+
+int openForReading(const QString &path)
+{
+    return openWithoutWaiting(path, O_RDONLY);
 }
 
 } // namespace DownloadFileCheck

@@ -6,28 +6,32 @@
 
 #include <optional>
 
-// Tells a file the download engine made (its record) from anything else that lies at the path: a
-// file of the user's, one put in its place, or the same one changed since.
-//
-// Identity: device and inode, with the birth time where the file system keeps one (an inode number
-// freed and given to a new file then differs too). A finished download must also keep its size and
-// modification time. A partial one may be longer than recorded: the record is updated when a
-// transfer begins and ends, and a process killed in between leaves more bytes than it says.
+// What the file system says of a path or an open file, for the download engine's checks
+// (DownloadFileRecords decides from it which act a file allows).
 namespace DownloadFileCheck {
+
+struct Found
+{
+    FileIdentity identity;
+    quint64 links = 0; // hard links to the inode: more than one is a file shared with another name
+};
 
 // The regular file at the path, not followed through a symbolic link; none when nothing is there or
 // it is not a regular file. `exists` tells the two apart.
-std::optional<FileIdentity> ofPath(const QString &path, bool *exists = nullptr);
-std::optional<FileIdentity> ofDescriptor(int fd);
+std::optional<Found> ofPath(const QString &path, bool *exists = nullptr);
+std::optional<Found> ofDescriptor(int fd);
 
-bool sameFile(const FileIdentity &found, const FileIdentity &recorded);
-// The recorded file, and for a finished download unchanged: enough to show or delete it.
-bool isRecordedFile(const FileIdentity &found, const DownloadFile &record);
-// ...and for writing into or playing it: a partial file no shorter than recorded.
-bool matches(const FileIdentity &found, const DownloadFile &record);
+// True when no part of the absolute path, the file included, is a symbolic link.
+bool reachedThroughNoLink(const QString &path);
 
 // Creates a new empty file at the path (never one that is already there, a link included) and
 // gives its identity; none when that failed, with `taken` set when something was in the way.
 std::optional<FileIdentity> createNew(const QString &path, bool *taken = nullptr);
+
+// Opens the file for writing without waiting (a FIFO put in its place blocks nothing) and without
+// following a link in its place; -1 with errno set when that failed. The descriptor blocks again.
+int openForWriting(const QString &path, bool append);
+// The same for reading.
+int openForReading(const QString &path);
 
 } // namespace DownloadFileCheck

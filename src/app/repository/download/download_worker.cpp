@@ -2,6 +2,7 @@
 
 #include "repository/download/curl_download_worker.h"
 #include "repository/download/download_file_check.h"
+#include "repository/download/download_file_records.h"
 #include "repository/download/qt_download_worker.h"
 
 #include <QFileInfo>
@@ -36,11 +37,21 @@ std::pair<qint64, qint64> parseContentRange(const QByteArray &value)
     return {start, complete};
 }
 
-// The last `length` bytes of the file at `path`, or none when they cannot be read.
-std::optional<QByteArray> readTail(const QString &path, qint64 length)
+// The last `length` bytes of the task's file, or none when they cannot be read or it is no longer
+// the recorded file (opened without waiting: a FIFO in its place holds nothing up).
+std::optional<QByteArray> readTail(const QString &path, const DownloadFile &record, qint64 length)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < length || !file.seek(file.size() - length))
+    const int fd = DownloadFileCheck::openForReading(path);
+    if (fd < 0)
+        return std::nullopt;
+    const auto found = DownloadFileCheck::ofDescriptor(fd);
+    QFile file;
+    if (!found || !DownloadFileRecords::mayWriteOpened(*found, record)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (file.size() < length || !file.seek(file.size() - length))
         return std::nullopt;
     QByteArray bytes = file.read(length);
     if (bytes.size() != length)
@@ -84,28 +95,32 @@ bool DownloadWorker::curlAvailable()
 
 void DownloadWorker::removeFile(const DownloadFile &record)
 {
+    if (m_config.beforeFileAct)
+        m_config.beforeFileAct(record.path);
     // Looked at here, after any transfer into it has stopped.
     const auto found = DownloadFileCheck::ofPath(record.path);
-    if (found && DownloadFileCheck::isRecordedFile(*found, record))
+    if (found && DownloadFileRecords::mayRemoveFound(*found, record))
         QFile::remove(record.path);
 }
 
 bool DownloadWorker::openFile(TransferState &t, bool append)
 {
-    const QByteArray name = QFile::encodeName(t.request.path);
-    // Never created here, never followed through a link: the engine made the file before the transfer.
-    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0));
+    if (m_config.beforeFileAct)
+        m_config.beforeFileAct(t.request.path);
+    // Never created here, never followed through a link, never waited on: the engine made the file
+    // before the transfer, and anything else in its place is refused below.
+    const int fd = DownloadFileCheck::openForWriting(t.request.path, append);
     if (fd < 0) {
         const int error = errno;
         t.earlyResult = failure(QStringLiteral("Cannot open file: ") + QString::fromLocal8Bit(std::strerror(error)),
                                 t.validator, t.total);
-        // A symbolic link in the file's place.
-        t.earlyResult->notOurs = error == ELOOP;
+        // Something in the file's place: a symbolic link, or a FIFO without a reader.
+        t.earlyResult->notOurs = error == ELOOP || error == ENXIO;
         return false;
     }
     // Checked on the open file itself, so nothing put in its place after the check is written.
     const auto found = DownloadFileCheck::ofDescriptor(fd);
-    if (!found || !DownloadFileCheck::matches(*found, t.request.file)) {
+    if (!found || !DownloadFileRecords::mayWriteOpened(*found, t.request.file)) {
         ::close(fd);
         t.earlyResult = failure(QStringLiteral("Not the recorded file"), t.validator, t.total);
         t.earlyResult->notOurs = true;
@@ -119,7 +134,7 @@ bool DownloadWorker::openFile(TransferState &t, bool append)
         return false;
     }
     // A later opening within this transfer (the file starting over) finds it as this one left it.
-    t.request.file.identity = *found;
+    t.request.file.identity = found->identity;
     t.request.file.identity.size = 0;
     t.request.file.complete = false;
     return true;
@@ -140,7 +155,7 @@ void DownloadWorker::prepare(TransferState &t, QList<QPair<QByteArray, QByteArra
         // No validator: the server would splice its current file onto ours whatever it is now.
         // Ask again for our last bytes as well; they must match before anything is appended.
         const qint64 overlap = std::min(t.existing, kResumeOverlap);
-        if (auto tail = readTail(t.request.path, overlap)) {
+        if (auto tail = readTail(t.request.path, t.request.file, overlap)) {
             t.overlap = overlap;
             t.overlapBytes = std::move(*tail);
         } else {
@@ -342,13 +357,14 @@ void DownloadWorker::emitFinished(TransferState &t, TransferResult result)
         closeFailed = !t.file.flush() || closeFailed;
         if (closeFailed && noSpaceLeft(t.file, t.request.path))
             result.diskFull = true;
-        result.identity = DownloadFileCheck::ofDescriptor(t.file.handle());
+        if (const auto found = DownloadFileCheck::ofDescriptor(t.file.handle()))
+            result.identity = found->identity;
         t.file.close();
     } else if (!result.notOurs) {
         // Not opened (an answer that changed nothing): still the file it was, when it is.
         const auto found = DownloadFileCheck::ofPath(t.request.path);
-        if (found && DownloadFileCheck::isRecordedFile(*found, t.request.file))
-            result.identity = found;
+        if (found && DownloadFileRecords::mayWriteOpened(*found, t.request.file))
+            result.identity = found->identity;
     }
     t.pendingSize = 0;
     if (closeFailed && result.outcome == TransferResult::Outcome::completed) {

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -59,6 +60,9 @@ public:
         // libcurl's receive buffer, and the most the file is written with at once: TLS hands
         // the body over a 16 KiB record at a time, and one write each cost more than the copy.
         qint64 writeBufferSize = 512 * 1024;
+        // Called on the worker's thread just before it opens or removes a task's file; unset but in
+        // tests, which change the file there, after the engine's own check.
+        std::function<void(const QString &path)> beforeFileAct;
         int connectTimeoutMs = 60 * 1000;
         int transferTimeoutMs = 21600 * 1000;
     };

@@ -207,8 +207,8 @@ private Q_SLOTS:
     }
 
     // Version 3 keeps the download engine's file records. An older file keeps its rows and, as it
-    // may come with finished downloads of a version that kept no records, a mark that lets them be
-    // taken in once; a new file has nothing to take in.
+    // may come with finished downloads of a version that kept no records, a mark that says so until
+    // they have been looked at; a new file has no such mark.
     void downloadFileRecordsAndTheOneTimeAdoption_data()
     {
         QTest::addColumn<int>("from");
@@ -240,18 +240,17 @@ private Q_SLOTS:
         QVERIFY(pending.ok());
         QCOMPARE(pending.value(), from > 0);
 
+        // Written the way the download engine writes them, nobody waiting, in the order issued.
         const DownloadFile adopted{QStringLiteral("1"), QStringLiteral("/d/a.mkv"), {1, 2, 3, 4, 5}, true, true};
-        const auto first = QCoro::waitFor(dao->adoptOnce({adopted}));
-        QVERIFY(first.ok());
-        QCOMPARE(first.value(), from > 0);
+        if (pending.value())
+            dao->saveDetached(adopted);
+        dao->clearAdoptionMarkDetached();
         DownloadFile made{QStringLiteral("2"), QStringLiteral("/d/b.mkv"), {6, 7, 0, 8, 9}, false, false};
-        const auto second = QCoro::waitFor(dao->adoptOnce({made}));
-        QVERIFY(second.ok());
-        QVERIFY(!second.value());
-        QVERIFY(QCoro::waitFor(dao->save(made)).ok());
+        dao->saveDetached(made);
         made.identity.size = 800;
         made.complete = true;
-        QVERIFY(QCoro::waitFor(dao->save(made)).ok());
+        dao->saveDetached(made);
+        dao->waitForIssuedJobs();
 
         // Opened again: the records stay, the mark does not come back.
         db.reset();

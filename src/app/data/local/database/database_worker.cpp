@@ -114,6 +114,14 @@ void DatabaseWorker::stop()
     m_context = nullptr;
 }
 
+void DatabaseWorker::waitForIssuedJobs()
+{
+    if (!m_thread || !QCoreApplication::instance() || QThread::currentThread() == m_thread)
+        return;
+    // Jobs run in the order they were posted: once this one ran, so had every one before it.
+    QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
+}
+
 void DatabaseWorker::post(Runnable runnable)
 {
     // Nothing would ever run the job: dropping it hands the caller a failed result.

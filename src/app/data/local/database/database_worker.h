@@ -55,6 +55,37 @@ public:
         return awaitResult(std::move(pending));
     }
 
+    // Job as for run(), but nothing waits on a coroutine: `done` gets the result on `context`'s
+    // thread, unless `context` is gone by then. No frame is left behind when the caller goes away
+    // before the answer; the job itself still runs, in order, before the worker stops. Whoever
+    // deletes `context` first calls waitForIssuedJobs(), so no answer is posted to it afterwards.
+    template <typename T, typename Job, typename Done>
+    void runThen(Job job, QObject *context, Done done)
+    {
+        post([job = std::move(job), context, done = std::move(done)](SqliteConnection *connection,
+                                                                      const DbError &openError) mutable {
+            DbResult<T> result = connection ? guarded<T>(job, *connection) : DbResult<T>(openError);
+            QMetaObject::invokeMethod(
+                context, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // Job as for run(), for a write nobody waits for: it runs in order, before the worker stops, and
+    // a failure is only logged, with `what` naming the write.
+    template <typename T, typename Job>
+    void runDetached(Job job, const char *what)
+    {
+        post([job = std::move(job), what](SqliteConnection *connection, const DbError &openError) mutable {
+            const DbResult<T> result = connection ? guarded<T>(job, *connection) : DbResult<T>(openError);
+            if (!result.ok())
+                qCWarning(lcDb).noquote() << what << "failed:" << result.error().message;
+        });
+    }
+
+    // Blocks until every job issued so far has run. Returns at once when none was.
+    void waitForIssuedJobs();
+
 private:
     using Runnable = std::function<void(SqliteConnection *, const DbError &)>;
     class Context;

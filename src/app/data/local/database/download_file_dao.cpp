@@ -29,15 +29,26 @@ DbResult<void> insert(SqliteConnection &db, const DownloadFile &r)
                        qint64(r.adopted ? 1 : 0)});
 }
 
+DbResult<QList<DownloadFile>> selectAll(SqliteConnection &db)
+{
+    return db.queryAll<DownloadFile>("SELECT * FROM DownloadFile", {}, readDownloadFile);
+}
+
+DbResult<bool> markStands(SqliteConnection &db)
+{
+    const DbResult<qint64> marks = db.queryInteger("SELECT count(*) FROM DownloadFileAdoption");
+    if (!marks.ok())
+        return marks.error();
+    return marks.value() > 0;
+}
+
 } // namespace
 
 DownloadFileDao::DownloadFileDao(std::shared_ptr<DatabaseWorker> database) : m_database(std::move(database)) {}
 
 QCoro::Task<DbResult<QList<DownloadFile>>> DownloadFileDao::getAll()
 {
-    return m_database->run<QList<DownloadFile>>([](SqliteConnection &db) {
-        return db.queryAll<DownloadFile>("SELECT * FROM DownloadFile", {}, readDownloadFile);
-    });
+    return m_database->run<QList<DownloadFile>>(&selectAll);
 }
 
 QCoro::Task<DbResult<void>> DownloadFileDao::save(DownloadFile record)
@@ -54,42 +65,46 @@ QCoro::Task<DbResult<void>> DownloadFileDao::deleteByTaskId(QString taskId)
 
 QCoro::Task<DbResult<bool>> DownloadFileDao::adoptionPending()
 {
-    return m_database->run<bool>([](SqliteConnection &db) -> DbResult<bool> {
-        const DbResult<qint64> marks = db.queryInteger("SELECT count(*) FROM DownloadFileAdoption");
-        if (!marks.ok())
-            return marks.error();
-        return marks.value() > 0;
-    });
+    return m_database->run<bool>(&markStands);
 }
 
-QCoro::Task<DbResult<bool>> DownloadFileDao::adoptOnce(QList<DownloadFile> records)
+void DownloadFileDao::getAll(QObject *context, std::function<void(DbResult<QList<DownloadFile>>)> done)
 {
-    return m_database->run<bool>([records](SqliteConnection &db) -> DbResult<bool> {
-        DbResult<void> step = db.exec("BEGIN IMMEDIATE");
-        if (!step.ok())
-            return step.error();
-        const auto rollback = [&db](const DbError &error) -> DbResult<bool> {
-            db.exec("ROLLBACK");
-            return error;
-        };
-        const DbResult<qint64> marks = db.queryInteger("SELECT count(*) FROM DownloadFileAdoption");
-        if (!marks.ok())
-            return rollback(marks.error());
-        if (marks.value() == 0) {
-            db.exec("ROLLBACK");
-            return false;
-        }
-        for (const DownloadFile &record : records) {
-            step = insert(db, record);
-            if (!step.ok())
-                return rollback(step.error());
-        }
-        step = db.execute("DELETE FROM DownloadFileAdoption", {});
-        if (!step.ok())
-            return rollback(step.error());
-        step = db.exec("COMMIT");
-        if (!step.ok())
-            return rollback(step.error());
-        return true;
-    });
+    m_database->runThen<QList<DownloadFile>>(&selectAll, context, std::move(done));
+}
+
+void DownloadFileDao::adoptionPending(QObject *context, std::function<void(DbResult<bool>)> done)
+{
+    m_database->runThen<bool>(&markStands, context, std::move(done));
+}
+
+void DownloadFileDao::save(DownloadFile record, QObject *context, std::function<void(DbResult<void>)> done)
+{
+    m_database->runThen<void>([record](SqliteConnection &db) { return insert(db, record); }, context,
+                              std::move(done));
+}
+
+void DownloadFileDao::saveDetached(DownloadFile record)
+{
+    m_database->runDetached<void>([record](SqliteConnection &db) { return insert(db, record); },
+                                  "storing a download file record");
+}
+
+void DownloadFileDao::deleteDetached(QString taskId)
+{
+    m_database->runDetached<void>(
+        [taskId](SqliteConnection &db) { return db.execute("DELETE FROM DownloadFile WHERE taskId=?1", {taskId}); },
+        "removing a download file record");
+}
+
+void DownloadFileDao::clearAdoptionMarkDetached()
+{
+    m_database->runDetached<void>(
+        [](SqliteConnection &db) { return db.execute("DELETE FROM DownloadFileAdoption", {}); },
+        "clearing the upgrade mark of the download file records");
+}
+
+void DownloadFileDao::waitForIssuedJobs()
+{
+    m_database->waitForIssuedJobs();
 }

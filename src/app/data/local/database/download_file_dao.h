@@ -6,6 +6,9 @@
 #include <QCoro/QCoroTask>
 
 #include <QList>
+#include <QObject>
+
+#include <functional>
 
 #include <memory>
 
@@ -21,11 +24,23 @@ public:
     // Replaces the task's row.
     QCoro::Task<DbResult<void>> save(DownloadFile record);
     QCoro::Task<DbResult<void>> deleteByTaskId(QString taskId);
-    // True while the completed downloads of a version without records still wait to be taken in.
+    // True while the mark of an upgrade from a version without records stands (the engine's first
+    // start after it has not yet looked at that version's downloads).
     QCoro::Task<DbResult<bool>> adoptionPending();
-    // Stores them and removes the mark, in one transaction, only while the mark stands; false (and
-    // nothing stored) once it is gone, so it happens once.
-    QCoro::Task<DbResult<bool>> adoptOnce(QList<DownloadFile> records);
+
+    // The same without a coroutine left waiting: `done` gets the answer on `context`'s thread unless
+    // `context` is gone. Whoever deletes `context` calls waitForIssuedJobs() first.
+    void getAll(QObject *context, std::function<void(DbResult<QList<DownloadFile>>)> done);
+    void adoptionPending(QObject *context, std::function<void(DbResult<bool>)> done);
+    void save(DownloadFile record, QObject *context, std::function<void(DbResult<void>)> done);
+    // Writes nobody waits for. They run in the order issued, before the database closes; a failure
+    // is logged.
+    void saveDetached(DownloadFile record);
+    void deleteDetached(QString taskId);
+    // The mark an upgrade left goes; the completed downloads it stood for have been looked at.
+    void clearAdoptionMarkDetached();
+    // Blocks until every statement issued so far has run.
+    void waitForIssuedJobs();
 
 private:
     std::shared_ptr<DatabaseWorker> m_database;

@@ -59,7 +59,7 @@ DbResult<void> buildSchema(SqliteConnection &connection, qint64 from)
     if (!step.ok())
         return step;
     // Version 2 -> 3: the download engine's file records. A file of an earlier version may come
-    // with finished downloads of that version, which the engine takes in once.
+    // with finished downloads of that version, which the engine then takes in without a word.
     step = connection.exec(kCreateDownloadFile);
     if (!step.ok())
         return step;

@@ -26,8 +26,8 @@ struct DownloadFile
     // The download ended: the file must be exactly as recorded. While it is partial the engine may
     // have appended since it last recorded it (a crash mid-transfer), so only its length may differ.
     bool complete = false;
-    // A completed file of a version that kept no records, taken in once when the database was
-    // upgraded: played and shown, never written or deleted.
+    // A completed file taken in without a record of its making (a version that kept none, or a
+    // database lost since): played and shown, never written or deleted.
     bool adopted = false;
 
     bool operator==(const DownloadFile &) const = default;
