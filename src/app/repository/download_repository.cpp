@@ -552,9 +552,10 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
         if (fileProblem(task) == DownloadTaskProblem::damagedPath) {
             // A damaged entry never acts again: a fresh download, with a fresh file, takes its place,
             // and whatever its path names stays as it is.
-            m_stopRequested.insert(task.id);
             cancelTransfer(task.id);
             m_cancelTokens.remove(task.id);
+            m_lastPublishedAt.remove(task.id);
+            m_speedSamples.remove(task.id);
             m_tasks.erase(m_tasks.begin() + existing);
             index(task, -1);
             m_rowHints.remove(task.id);

@@ -68,8 +68,8 @@ void DownloadFileRecords::close()
     // does next.
     if (m_dao)
         m_dao->waitForIssuedJobs();
-    const auto open = std::exchange(m_openAnswers, {});
-    for (const auto &end : open)
+    const auto waiting = std::exchange(m_openAnswers, {});
+    for (const auto &end : waiting)
         end();
     m_records.clear();
 }
