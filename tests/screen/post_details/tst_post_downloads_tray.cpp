@@ -8,8 +8,12 @@
 #include "data/local/temp_db.h"
 #include "repository/download_repository.h"
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/download_manager/download_format.h"
 #include "screen/player/player_args.h"
+#include "screen/post_details/download_or_copy_action.h"
+#include "screen/post_details/post_download_chooser.h"
 #include "screen/post_details/post_downloads_tray.h"
+#include "screen/post_details/post_downloads_watch.h"
 #include "support/player_placeholder.h"
 #include "support/app_window.h"
 #include "support/media_server.h"
@@ -24,6 +28,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +58,45 @@ QStringList ids(const QList<DownloadTask> &tasks)
     return out;
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// The title page's download chooser of a film with one source at `url`, as signed in with a
+// subscription; every "download or copy" is answered "download", as the user would.
+std::unique_ptr<PostDownloadChooser> filmChooser(const QString &url, MovieInfo *item)
+{
+    const std::shared_ptr<TempDb> tempDb = locator().getShared<TempDb>();
+    tempDb->isLoggedIn.set(true);
+    VipInfo vip;
+    vip.haveVip = true;
+    tempDb->vipInfo.set(vip);
+    item->link = url;
+    item->quality = u"1080p"_s;
+    item->mainQuality = u"1080p"_s;
+    PostDownloadChooser::Input input;
+    input.title = u"سایه‌های کویر نمک"_s;
+    input.postId = 101;
+    input.movieBox = MovieDownloadBox{};
+    input.movieBox->native = {*item};
+    // The engine in the locator takes what is chosen, as on the page.
+    auto chooser = std::make_unique<PostDownloadChooser>(input, tempDb);
+    PostDownloadChooser *piece = chooser.get();
+    QObject::connect(piece, &BlocBase::effect, piece, [piece](const BlocEffect &effect) {
+        if (effect.kind == BlocEffectKinds::Ask)
+            piece->answer(effect.id, int(DownloadOrCopyAction::download));
+    });
+    return chooser;
+}
+
 } // namespace
 
 class TestPostDownloadsTray : public QObject
@@ -63,7 +107,7 @@ class TestPostDownloadsTray : public QObject
     QTemporaryDir m_served;
     std::unique_ptr<TestHome> m_home;
     std::shared_ptr<SharedPreferenceHelper> m_prefs;
-    std::unique_ptr<DownloadRepository> m_repo;
+    std::shared_ptr<DownloadRepository> m_repo;
     std::unique_ptr<DownloadCompletionNotifier> m_notifier;
     std::unique_ptr<DownloadManagerBloc> m_bloc;
     qint64 m_clock = 1'700'000'000'000'000;
@@ -76,7 +120,10 @@ class TestPostDownloadsTray : public QObject
         DownloadRepository::Options options;
         // Each new task a second after the one before: creation order is unambiguous.
         options.clockMicros = [this] { return m_clock += 1'000'000; };
-        m_repo = std::make_unique<DownloadRepository>(m_prefs, options);
+        m_repo = std::make_shared<DownloadRepository>(m_prefs, options);
+        // As in the application: playing asks the engine to look at the file again first, and the
+        // title page's choosers hand their requests to it.
+        locator().registerSingleton(m_repo);
         m_notifier = std::make_unique<DownloadCompletionNotifier>(u"none"_s, [] {}); // no real sound in tests
         m_bloc = std::make_unique<DownloadManagerBloc>(m_repo.get(), m_notifier.get());
         runHandler(*m_bloc, DownloadManagerStarted{});
@@ -103,6 +150,49 @@ class TestPostDownloadsTray : public QObject
     {
         const int row = rowOf(model, id);
         return row < 0 ? QVariant() : model.index(row).data(role);
+    }
+
+    // The tray as the title page shows it, over the queue.
+    static std::unique_ptr<QObject> trayView(AppWindow &app, DownloadManagerBloc &bloc)
+    {
+        QQmlComponent component(app.host->engine(),
+                                QUrl(u"qrc:/qt/qml/Zelmora/screen/post_details/widgets/PostDownloadsTray.qml"_s));
+        std::unique_ptr<QObject> tray(component.createWithInitialProperties(
+            {{u"parent"_s, QVariant::fromValue(app.window->contentItem())}, {u"downloads"_s, QVariant::fromValue(&bloc)}}));
+        if (!tray)
+            qWarning() << component.errorString();
+        return tray;
+    }
+
+    // Enqueues a download of `name` through the queue and waits for it to finish; its id, "" when
+    // it did not.
+    QString finish(DownloadManagerBloc &bloc, const QString &name)
+    {
+        m_server.route(u"/d/"_s + name + u".mp4"_s, served(name, 4000));
+        runHandler(bloc, DownloadEnqueued{m_server.url(u"/d/"_s + name + u".mp4"_s).toString(), name, 7, {}, u"720p"_s, {}});
+        const QString id = bloc.tasks().first().id;
+        const auto done = [&] {
+            const auto t = bloc.tasksModel()->find(id);
+            return t && t->status == Status::completed;
+        };
+        return QTest::qWaitFor(done, 10000) ? id : QString();
+    }
+
+    // Spoils a finished download's file: another of the same length in its place (the engine's own
+    // kept aside), or none; then has the engine look at it. The task as the engine then shows it.
+    DownloadTask spoil(const QString &id, DownloadTaskProblem how)
+    {
+        const std::optional<DownloadTask> finished = m_repo->recheck(id);
+        if (!finished)
+            return {};
+        const QString path = finished->filePath;
+        if (how == DownloadTaskProblem::damagedPath) {
+            if (!QFile::rename(path, path + u".aside"_s) || !writeFile(path, QByteArray(4000, 'u')))
+                return {};
+        } else if (!QFile::remove(path)) {
+            return {};
+        }
+        return *m_repo->recheck(id);
     }
 
 private Q_SLOTS:
@@ -164,6 +254,35 @@ private Q_SLOTS:
         QCOMPARE(DownloadsTray::actionIcon(action), icon);
         const QUrl picture = zelmoraImageUrl(icon);
         QVERIFY(QFile::exists(picture.isLocalFile() ? picture.toLocalFile() : u":"_s + picture.path()));
+    }
+
+    // What stands in the way of a task reads as on the downloads page, and the row offers only what
+    // that page offers: a finished download without its usable file plays nothing, a damaged one is
+    // neither resumed nor retried; running ones still pause, a full disk is retried.
+    void problemsAsOnTheDownloadsPage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("tooltip");
+        using Problem = DownloadTaskProblem;
+        QTest::newRow("completed, damaged path") << int(Status::completed) << int(Problem::damagedPath) << QString();
+        QTest::newRow("completed, file missing") << int(Status::completed) << int(Problem::fileMissing) << QString();
+        QTest::newRow("paused, damaged path") << int(Status::paused) << int(Problem::damagedPath) << QString();
+        QTest::newRow("error, damaged path") << int(Status::error) << int(Problem::damagedPath) << QString();
+        QTest::newRow("error, disk full") << int(Status::error) << int(Problem::diskFull) << u"تلاش مجدد"_s;
+        QTest::newRow("active, damaged path") << int(Status::active) << int(Problem::damagedPath) << u"توقف دانلود"_s;
+    }
+    void problemsAsOnTheDownloadsPage()
+    {
+        QFETCH(int, status);
+        QFETCH(int, problem);
+        QFETCH(QString, tooltip);
+        DownloadTask t = task(u"t"_s, Status(status), 300, 1000);
+        t.problem = DownloadTaskProblem(problem);
+        QVERIFY(!DownloadFormat::problemText(problem).isEmpty());
+        QCOMPARE(DownloadsTray::statusText(t), DownloadFormat::problemText(problem));
+        const std::optional<DownloadsTray::Action> action = DownloadsTray::actionFor(t);
+        QCOMPARE(action ? DownloadsTray::actionTooltip(*action) : QString(), tooltip);
     }
 
     // The four newest by creation time, whatever their place in the list, status or title.
@@ -243,6 +362,114 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(*args.filePath));
         QCOMPARE(args.post.title, u"e3"_s);
         tray.act(slowId); // leave nothing running
+    }
+
+    // A finished download whose file was replaced or removed shows, live, what the downloads page
+    // says of it, in the danger colour, and no action: it does not claim "تکمیل" with a play button
+    // that does nothing.
+    void spoiledFinishedDownloadShowsItsProblem_data()
+    {
+        QTest::addColumn<int>("problem");
+        QTest::newRow("damaged path") << int(DownloadTaskProblem::damagedPath);
+        QTest::newRow("file missing") << int(DownloadTaskProblem::fileMissing);
+    }
+    void spoiledFinishedDownloadShowsItsProblem()
+    {
+        QFETCH(int, problem);
+        auto &bloc = startQueue();
+        AppWindow app;
+        QTRY_VERIFY(app.ready());
+        PostDownloadsTrayModel tray;
+        tray.setDownloads(&bloc);
+        std::unique_ptr<QObject> view = trayView(app, bloc);
+        QVERIFY(view);
+        auto *item = qobject_cast<QQuickItem *>(view.get());
+        item->setZ(1000);
+        item->setPosition({24, 720 - 24 - 120});
+
+        const QString id = finish(bloc, u"spoiled"_s);
+        QVERIFY(!id.isEmpty());
+        QTRY_COMPARE(value(tray, id, PostDownloadsTrayModel::StatusTextRole).toString(), u"تکمیل"_s);
+        QTRY_COMPARE(app.findAll(u"trayRow"_s).size(), 1);
+        QQuickItem *row = app.findAll(u"trayRow"_s).constFirst();
+        const auto textsOffset = [&] {
+            return AppWindow::sceneRect(row).right() - AppWindow::sceneRect(app.findAll(u"trayTitle"_s).constFirst()).right();
+        };
+        const qreal offsetWithAction = textsOffset();
+
+        const DownloadTask spoiled = spoil(id, DownloadTaskProblem(problem));
+        QCOMPARE(int(spoiled.problem), problem);
+        const QString text = DownloadFormat::problemText(problem);
+        QTRY_COMPARE(value(tray, id, PostDownloadsTrayModel::StatusTextRole).toString(), text);
+        QCOMPARE(value(tray, id, PostDownloadsTrayModel::ActionIconRole).toString(), QString());
+        QCOMPARE(value(tray, id, PostDownloadsTrayModel::ActionTooltipRole).toString(), QString());
+        const BlocEffect acted = tray.act(id);
+        QCOMPARE(acted.kind, BlocEffectKinds::Message);
+        QVERIFY(acted.text.isEmpty());
+
+        QQuickItem *status = app.findAll(u"trayStatus"_s).constFirst();
+        QTRY_COMPARE(status->property("text").toString(), text);
+        QCOMPARE(status->property("color").value<QColor>(), QColor::fromRgba(0xFFEF4444));
+        QVERIFY(!AppWindow::onScreen(app.findAll(u"trayAction"_s).constFirst()));
+        // The action's place stays: the texts line up with those of rows that have one.
+        QCOMPARE(textsOffset(), offsetWithAction);
+        app.grab(u"post_downloads_tray_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_') + u".png"_s);
+        // The damaged row's file is left as it was found.
+        if (spoiled.problem == DownloadTaskProblem::damagedPath)
+            QCOMPARE(contents(spoiled.filePath), QByteArray(4000, 'u'));
+    }
+
+    // Asking the title page again for a damaged download's address makes a fresh download in the
+    // damaged row's place, which the tray follows to the end; the file at the damaged path keeps its
+    // bytes, and the engine's first file, put aside, too.
+    void downloadingADamagedAddressAgainMakesAFreshOne()
+    {
+        auto &bloc = startQueue();
+        PostDownloadsTrayModel tray;
+        QAbstractItemModelTester tester(&tray, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tray.setDownloads(&bloc);
+        PostDownloadsWatch watch(&bloc, m_repo.get());
+
+        const QString source = served(u"film"_s, 4000);
+        m_server.route(u"/f/film.mp4"_s, source);
+        const QString url = m_server.url(u"/f/film.mp4"_s).toString();
+        MovieInfo item;
+        std::unique_ptr<PostDownloadChooser> chooser = filmChooser(url, &item);
+        waitOrThrow(chooser->filmFlow(item));
+        QTRY_COMPARE_WITH_TIMEOUT(bloc.tasks().size(), 1, 10000);
+        const QString damagedId = bloc.tasks().first().id;
+        QTRY_COMPARE_WITH_TIMEOUT(value(tray, damagedId, PostDownloadsTrayModel::StatusTextRole).toString(), u"تکمیل"_s, 10000);
+        // A newer download above it: the damaged row is not the list's first.
+        const QString newer = finish(bloc, u"newer"_s);
+        QVERIFY(!newer.isEmpty());
+        QCOMPARE(ids(bloc.tasks()), (QStringList{newer, damagedId}));
+
+        const DownloadTask damaged = spoil(damagedId, DownloadTaskProblem::damagedPath);
+        QCOMPARE(damaged.problem, DownloadTaskProblem::damagedPath);
+        const QByteArray foreign = contents(damaged.filePath);
+        QCOMPARE(foreign, QByteArray(4000, 'u'));
+        QTRY_COMPARE(value(tray, damagedId, PostDownloadsTrayModel::StatusTextRole).toString(),
+                     DownloadFormat::problemText(int(DownloadTaskProblem::damagedPath)));
+
+        QSignalSpy opened(&watch, &PostDownloadsWatch::enqueued);
+        waitOrThrow(chooser->filmFlow(item));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bloc.tasks().size() == 2 && bloc.tasks().at(1).id != damagedId, 10000);
+        const QString freshId = bloc.tasks().at(1).id;
+        QCOMPARE(bloc.tasks().at(1).url, url);
+        QCOMPARE(bloc.tasks().first().id, newer);
+        QCOMPARE(rowOf(tray, damagedId), -1);
+        QVERIFY(rowOf(tray, freshId) >= 0);
+        QTRY_COMPARE_WITH_TIMEOUT(value(tray, freshId, PostDownloadsTrayModel::StatusTextRole).toString(), u"تکمیل"_s, 10000);
+        QCOMPARE(value(tray, freshId, PostDownloadsTrayModel::ActionTooltipRole).toString(), u"پخش در پلیر برنامه"_s);
+        const DownloadTask fresh = *bloc.tasksModel()->find(freshId);
+        QVERIFY(fresh.filePath != damaged.filePath);
+        QCOMPARE(contents(fresh.filePath), contents(source));
+        QCOMPARE(contents(damaged.filePath), foreign);
+        QCOMPARE(contents(damaged.filePath + u".aside"_s), contents(source));
+        const BlocEffect play = tray.act(freshId);
+        QCOMPARE(play.kind, BlocEffectKinds::Navigate);
+        QCOMPARE(*play.extra.value<PlayerArgs>().filePath, fresh.filePath);
     }
 
     // The tray as the page shows it: four rows of every kind, right to left, Persian texts; the

@@ -1,6 +1,7 @@
 #include "screen/post_details/post_downloads_tray.h"
 
 #include "screen/download_manager/bloc/download_manager_bloc.h"
+#include "screen/download_manager/download_format.h"
 #include "screen/download_manager/play_downloaded_task.h"
 #include "utils/locator.h"
 
@@ -22,6 +23,8 @@ QList<DownloadTask> newest(QList<DownloadTask> tasks, int count)
 
 QString statusText(const DownloadTask &task)
 {
+    if (task.problem != DownloadTaskProblem::none)
+        return DownloadFormat::problemText(int(task.problem));
     switch (task.status) {
     case DownloadTaskStatus::queued:
     case DownloadTaskStatus::active:
@@ -57,6 +60,26 @@ Action actionFor(DownloadTaskStatus status)
         return Action::retry;
     }
     return Action::pause;
+}
+
+std::optional<Action> actionFor(const DownloadTask &task)
+{
+    const bool damaged = task.problem == DownloadTaskProblem::damagedPath;
+    switch (task.status) {
+    case DownloadTaskStatus::completed:
+        if (task.problem != DownloadTaskProblem::none)
+            return std::nullopt;
+        break;
+    case DownloadTaskStatus::paused:
+    case DownloadTaskStatus::error:
+        if (damaged)
+            return std::nullopt;
+        break;
+    case DownloadTaskStatus::queued:
+    case DownloadTaskStatus::active:
+        break;
+    }
+    return actionFor(task.status);
 }
 
 QString actionTooltip(Action action)
@@ -159,8 +182,15 @@ QVariant PostDownloadsTrayModel::data(const QModelIndex &index, int role) const
     case StatusRole: return int(task.status);
     case StatusTextRole: return statusText(task);
     case BarFillRole: return barFill(task);
-    case ActionIconRole: return actionIcon(actionFor(task.status));
-    case ActionTooltipRole: return actionTooltip(actionFor(task.status));
+    case ActionIconRole: {
+        const std::optional<Action> action = actionFor(task);
+        return action ? actionIcon(*action) : QString();
+    }
+    case ActionTooltipRole: {
+        const std::optional<Action> action = actionFor(task);
+        return action ? actionTooltip(*action) : QString();
+    }
+    case ProblemRole: return int(task.problem);
     default: return {};
     }
 }
@@ -169,7 +199,7 @@ QHash<int, QByteArray> PostDownloadsTrayModel::roleNames() const
 {
     return {{IdRole, "taskId"},           {TitleRole, "title"},         {PosterUrlRole, "posterUrl"},
             {StatusRole, "status"},       {StatusTextRole, "statusText"}, {BarFillRole, "barFill"},
-            {ActionIconRole, "actionIcon"}, {ActionTooltipRole, "actionTooltip"}};
+            {ActionIconRole, "actionIcon"}, {ActionTooltipRole, "actionTooltip"}, {ProblemRole, "problem"}};
 }
 
 int PostDownloadsTrayModel::missingFileMs()
@@ -186,7 +216,10 @@ BlocEffect PostDownloadsTrayModel::act(const QString &id)
     if (row == m_rows.cend())
         return nothing;
     const DownloadTask task = *row;
-    switch (actionFor(task.status)) {
+    const std::optional<Action> action = actionFor(task);
+    if (!action)
+        return nothing;
+    switch (*action) {
     case Action::pause:
         m_downloads->add(DownloadPaused{id});
         break;

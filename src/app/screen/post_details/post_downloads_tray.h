@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class DownloadManagerBloc;
 
 // The title page's downloads tray: the newest downloads of the shared queue, whatever their title.
@@ -14,12 +16,16 @@ namespace DownloadsTray {
 
 // The `count` newest by creation time, newest first.
 QList<DownloadTask> newest(QList<DownloadTask> tasks, int count = 4);
+// What stands in the way of the task (DownloadFormat::problemText), else its status.
 QString statusText(const DownloadTask &task);
 // The bar: full for completed and failed tasks, else the progress.
 double barFill(const DownloadTask &task);
 
 enum class Action { pause, resume, play, retry };
 Action actionFor(DownloadTaskStatus status);
+// The row's action as the downloads page offers it: none for a finished download without its
+// usable file (nothing to play), nor a resume or retry of a damaged one (its path is never written).
+std::optional<Action> actionFor(const DownloadTask &task);
 QString actionTooltip(Action action);
 QString actionIcon(Action action); // under assets/img
 
@@ -45,8 +51,9 @@ public:
         StatusRole, // DownloadTaskStatus as its index
         StatusTextRole,
         BarFillRole,
-        ActionIconRole,
+        ActionIconRole, // "" when the row has no action
         ActionTooltipRole,
+        ProblemRole, // DownloadTaskProblem as its index
     };
 
     explicit PostDownloadsTrayModel(QObject *parent = nullptr);
@@ -61,9 +68,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The row's one action: pause, resume, retry go to the queue; play hands back what the tray's
-    // view performs (the player route, or the plain bar saying the file is gone), else an empty
-    // message.
+    // The row's one action, if it has one: pause, resume, retry go to the queue; play hands back
+    // what the tray's view performs (the player route, or the plain bar saying the file is gone),
+    // else an empty message.
     Q_INVOKABLE BlocEffect act(const QString &id);
 
 Q_SIGNALS:

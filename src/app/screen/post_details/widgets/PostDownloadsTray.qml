@@ -113,6 +113,7 @@ Rectangle {
                 required property real barFill
                 required property string actionIcon
                 required property string actionTooltip
+                required property int problem
                 width: column.width
                 // Two lines of title fit; the row grows with them.
                 height: Math.max(64, texts.implicitHeight + 16)
@@ -130,35 +131,42 @@ Rectangle {
                     anchors.rightMargin: Theme.space8
                     spacing: Theme.space10
 
-                    Rectangle {
-                        objectName: "trayAction"
+                    // A row without an action (a finished download without its usable file) keeps the
+                    // slot, so its texts line up with the other rows'.
+                    Item {
                         anchors.verticalCenter: parent.verticalCenter
-                        width: 36; height: 36; radius: Theme.radius18
-                        activeFocusOnTab: true
-                        Keys.onSpacePressed: root.act(row.taskId)
-                        Keys.onReturnPressed: root.act(row.taskId)
-                        Keys.onEnterPressed: root.act(row.taskId)
-                        Accessible.role: Accessible.Button
-                        Accessible.name: row.actionTooltip
-                        Accessible.onPressAction: root.act(row.taskId)
-                        FocusRing {}
-                        color: actionArea.containsMouse ? Theme.white20 : Theme.white12
-                        Image {
-                            anchors.centerIn: parent
-                            width: 20; height: 20
-                            sourceSize: Qt.size(40, 40)
-                            source: ZelmoraAssets.image(row.actionIcon)
-                        }
-                        MouseArea {
-                            id: actionArea
+                        width: 36; height: 36
+                        Rectangle {
+                            objectName: "trayAction"
                             anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: root.act(row.taskId)
-                        }
-                        ZelmoraToolTip {
-                            visible: actionArea.containsMouse
-                            text: row.actionTooltip
+                            visible: row.actionIcon !== ""
+                            radius: Theme.radius18
+                            activeFocusOnTab: true
+                            Keys.onSpacePressed: root.act(row.taskId)
+                            Keys.onReturnPressed: root.act(row.taskId)
+                            Keys.onEnterPressed: root.act(row.taskId)
+                            Accessible.role: Accessible.Button
+                            Accessible.name: row.actionTooltip
+                            Accessible.onPressAction: root.act(row.taskId)
+                            FocusRing {}
+                            color: actionArea.containsMouse ? Theme.white20 : Theme.white12
+                            Image {
+                                anchors.centerIn: parent
+                                width: 20; height: 20
+                                sourceSize: Qt.size(40, 40)
+                                source: ZelmoraAssets.image(row.actionIcon)
+                            }
+                            MouseArea {
+                                id: actionArea
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.act(row.taskId)
+                            }
+                            ZelmoraToolTip {
+                                visible: actionArea.containsMouse
+                                text: row.actionTooltip
+                            }
                         }
                     }
 
@@ -187,7 +195,9 @@ Rectangle {
                             width: parent.width
                             horizontalAlignment: Text.AlignLeft
                             text: row.statusText
-                            color: Theme.white70
+                            // What stands in the way of a download reads in the danger colour, as on the
+                            // downloads page.
+                            color: row.problem !== 0 ? Theme.dangerColor : Theme.white70
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.fontSize12
                         }
