@@ -1,8 +1,9 @@
 // The account, application and support repositories against a successful answer whose "result" is
-// absent or null. A reader whose screen needs the record (a list, the start-up data) fails with the
-// general text, so that screen shows its failure and retry instead of an empty page; an operation
-// whose success needs no record, or whose screen tells a missing one in its own words, succeeds
-// without data as before. The catalogue's readers have the same table beside their requests
+// absent or null. A list is then a list with nothing in it: the reader succeeds with no entries, so
+// its screen shows its empty state (or ends its paging) instead of an error. A record the start-up
+// cannot go on without (the start-up data, the search taxonomies) fails with the general text; the
+// other records and the operations succeed without data, their screens telling a missing record in
+// their own words. The catalogue's readers have the same table beside their requests
 // (tests/data/remote/api_service/tst_video_api_service.cpp).
 #include "data/local/preferences_store.h"
 #include "data/local/secure_store.h"
@@ -24,17 +25,26 @@
 
 namespace {
 
+template<typename>
+constexpr bool isList = false;
+template<typename E>
+constexpr bool isList<QList<E>> = true;
+
 struct Outcome
 {
     bool success = false;
     QString message;
     bool data = false;
+    int entries = -1; // a list's entries as its caller reads them (none for no data); -1: not a list
 };
 
 template<typename T>
 Outcome outcomeOf(const DataState<T> &state)
 {
-    return {state.isSuccess(), state.message, state.data.has_value()};
+    Outcome outcome{state.isSuccess(), state.message, state.data.has_value()};
+    if constexpr (isList<T>)
+        outcome.entries = state.data ? int(state.data->size()) : 0;
+    return outcome;
 }
 
 struct Repositories
@@ -44,10 +54,17 @@ struct Repositories
     TicketRepository &ticket;
 };
 
+// What a successful answer without "result" comes to.
+enum class Missing {
+    EmptyList, // success with no entries
+    Failure,   // "خطایی رخ داده است"
+    NoData,    // success without data
+};
+
 struct Reader
 {
     QString operation; // the fake service's name for it
-    bool required;
+    Missing missing;
     std::function<Outcome(Repositories &)> call;
 };
 
@@ -56,74 +73,84 @@ const std::map<QString, Reader> &readers()
     static const std::map<QString, Reader> table{
         // Application.
         {QStringLiteral("getStartupData"),
-         {QStringLiteral("startup"), true, [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getStartupData())); }}},
+         {QStringLiteral("startup"), Missing::Failure,
+          [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getStartupData())); }}},
         {QStringLiteral("getSearchTaxonomies"),
-         {QStringLiteral("search_taxonomies"), true,
+         {QStringLiteral("search_taxonomies"), Missing::Failure,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getSearchTaxonomies())); }}},
         {QStringLiteral("app.getDepartments"),
-         {QStringLiteral("report_departments"), true,
+         {QStringLiteral("report_departments"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getDepartments())); }}},
         {QStringLiteral("getAllNotifications"),
-         {QStringLiteral("notifications"), true,
+         {QStringLiteral("notifications"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getAllNotifications(1))); }}},
         {QStringLiteral("getPlans"),
-         {QStringLiteral("subscription_plans"), true,
+         {QStringLiteral("subscription_plans"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getPlans())); }}},
         {QStringLiteral("getGateways"),
-         {QStringLiteral("subscription_gateways"), true,
+         {QStringLiteral("subscription_gateways"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.getGateways())); }}},
         {QStringLiteral("verifyDiscountForAllPlans"),
-         {QStringLiteral("subscription_discount"), false,
-          [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.verifyDiscountForAllPlans(QStringLiteral("OFF")))); }}},
+         {QStringLiteral("subscription_discount"), Missing::EmptyList,
+          [](Repositories &r) {
+              return outcomeOf(waitOrThrow(r.app.verifyDiscountForAllPlans(QStringLiteral("OFF"))));
+          }}},
         {QStringLiteral("buy"),
-         {QStringLiteral("subscription_payment"), false,
+         {QStringLiteral("subscription_payment"), Missing::NoData,
           [](Repositories &r) {
               return outcomeOf(waitOrThrow(r.app.buy(2, QStringLiteral("zarinpal"), std::nullopt)));
           }}},
         {QStringLiteral("saveReport"),
-         {QStringLiteral("report_create"), false,
+         {QStringLiteral("report_create"), Missing::NoData,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.app.saveReport(2, QStringLiteral("x"), 101))); }}},
         // Account.
         {QStringLiteral("getUserLists"),
-         {QStringLiteral("user_lists"), true, [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getUserLists(1))); }}},
+         {QStringLiteral("user_lists"), Missing::EmptyList,
+          [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getUserLists(1))); }}},
         {QStringLiteral("getRequests"),
-         {QStringLiteral("user_requests"), true, [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getRequests())); }}},
+         {QStringLiteral("user_requests"), Missing::EmptyList,
+          [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getRequests())); }}},
         {QStringLiteral("getWatchStatusPosts"),
-         {QStringLiteral("user_watch_status_posts"), true,
-          [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getWatchStatusPosts(QStringLiteral("watching"), 1))); }}},
+         {QStringLiteral("user_watch_status_posts"), Missing::EmptyList,
+          [](Repositories &r) {
+              return outcomeOf(waitOrThrow(r.user.getWatchStatusPosts(QStringLiteral("watching"), 1)));
+          }}},
         {QStringLiteral("getPlayStatus"),
-         {QStringLiteral("user_play_status"), true,
+         {QStringLiteral("user_play_status"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getPlayStatus())); }}},
         {QStringLiteral("getDevices"),
-         {QStringLiteral("user_devices"), false, [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getDevices())); }}},
+         {QStringLiteral("user_devices"), Missing::EmptyList,
+          [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getDevices())); }}},
         {QStringLiteral("getDashboard"),
-         {QStringLiteral("user_dashboard"), false,
+         {QStringLiteral("user_dashboard"), Missing::NoData,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.getDashboard())); }}},
         {QStringLiteral("createList"),
-         {QStringLiteral("user_list_create"), false,
+         {QStringLiteral("user_list_create"), Missing::NoData,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.user.createList(QStringLiteral("t"), QString()))); }}},
         {QStringLiteral("deleteWatchStatusPost"),
-         {QStringLiteral("user_watch_status_delete"), false,
+         {QStringLiteral("user_watch_status_delete"), Missing::NoData,
           [](Repositories &r) {
               return outcomeOf(waitOrThrow(r.user.deleteWatchStatusPost(QStringLiteral("watched"), 105)));
           }}},
         // Support.
         {QStringLiteral("getTickets"),
-         {QStringLiteral("ticket_list"), true,
+         {QStringLiteral("ticket_list"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.ticket.getTickets(QStringLiteral("ticket")))); }}},
         {QStringLiteral("ticket.getDepartments"),
-         {QStringLiteral("ticket_departments"), true,
+         {QStringLiteral("ticket_departments"), Missing::EmptyList,
           [](Repositories &r) { return outcomeOf(waitOrThrow(r.ticket.getDepartments())); }}},
         {QStringLiteral("getTicketDetails"),
-         {QStringLiteral("ticket_details"), false,
-          [](Repositories &r) { return outcomeOf(waitOrThrow(r.ticket.getTicketDetails(QStringLiteral("ticket"), 7001))); }}},
+         {QStringLiteral("ticket_details"), Missing::NoData,
+          [](Repositories &r) {
+              return outcomeOf(waitOrThrow(r.ticket.getTicketDetails(QStringLiteral("ticket"), 7001)));
+          }}},
         {QStringLiteral("replyTicket"),
-         {QStringLiteral("ticket_reply"), false,
+         {QStringLiteral("ticket_reply"), Missing::NoData,
           [](Repositories &r) {
               return outcomeOf(waitOrThrow(r.ticket.replyTicket(QStringLiteral("ticket"), 7001, QStringLiteral("x"))));
           }}},
         {QStringLiteral("createTicket"),
-         {QStringLiteral("ticket_create"), false,
+         {QStringLiteral("ticket_create"), Missing::NoData,
           [](Repositories &r) {
               return outcomeOf(waitOrThrow(r.ticket.createTicket(QStringLiteral("t"), 1, QStringLiteral("c"))));
           }}},
@@ -172,29 +199,34 @@ private Q_SLOTS:
         m_tempDb->apiKey = QStringLiteral("test-token");
     }
 
-    void successWithoutResult_data()
+    // Each list reader × {"result" absent, "result" null}: a success with no entries, not an error.
+    void listWithoutResultIsEmpty_data()
     {
         QTest::addColumn<QJsonObject>("envelope");
-        const QJsonObject absent{{QStringLiteral("status"), true}};
-        const QJsonObject null{{QStringLiteral("status"), true},
-                               {QStringLiteral("message"), QString()},
-                               {QStringLiteral("result"), QJsonValue()}};
-        for (const auto &[name, reader] : readers()) {
-            Q_UNUSED(reader);
-            QTest::newRow(qPrintable(name + QStringLiteral(" absent"))) << absent;
-            QTest::newRow(qPrintable(name + QStringLiteral(" null"))) << null;
-        }
+        addRows(Missing::EmptyList);
+    }
+    void listWithoutResultIsEmpty()
+    {
+        const Outcome outcome = answeredWithoutResult();
+        QCOMPARE(m_service->pathsAsked(QStringLiteral("/api/")).size(), 1);
+        QVERIFY2(outcome.success, qPrintable(outcome.message));
+        QCOMPARE(outcome.message, QString());
+        QCOMPARE(outcome.entries, 0);
     }
 
-    void successWithoutResult()
+    // The start-up's records fail with the general text; the other records and the operations
+    // succeed without data.
+    void recordWithoutResult_data()
     {
-        QFETCH(QJsonObject, envelope);
-        const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
-        const Reader &reader = readers().at(name);
-        m_service->failNext(reader.operation, {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
-        Repositories repositories{*m_app, *m_user->repository, *m_ticket};
-        const Outcome outcome = reader.call(repositories);
-        if (reader.required) {
+        QTest::addColumn<QJsonObject>("envelope");
+        addRows(Missing::Failure);
+        addRows(Missing::NoData);
+    }
+    void recordWithoutResult()
+    {
+        const Outcome outcome = answeredWithoutResult();
+        QCOMPARE(m_service->pathsAsked(QStringLiteral("/api/")).size(), 1);
+        if (readerOfRow().missing == Missing::Failure) {
             QVERIFY(!outcome.success);
             QCOMPARE(outcome.message, QString::fromUtf8("خطایی رخ داده است"));
         } else {
@@ -202,8 +234,37 @@ private Q_SLOTS:
             QCOMPARE(outcome.message, QString());
         }
         QVERIFY(!outcome.data);
-        // The scripted answer was the one read.
-        QCOMPARE(m_service->pathsAsked(QStringLiteral("/api/")).size(), 1);
+    }
+
+private:
+    static void addRows(Missing missing)
+    {
+        const QJsonObject absent{{QStringLiteral("status"), true}};
+        const QJsonObject null{{QStringLiteral("status"), true},
+                               {QStringLiteral("message"), QString()},
+                               {QStringLiteral("result"), QJsonValue()}};
+        for (const auto &[name, reader] : readers()) {
+            if (reader.missing != missing)
+                continue;
+            QTest::newRow(qPrintable(name + QStringLiteral(" absent"))) << absent;
+            QTest::newRow(qPrintable(name + QStringLiteral(" null"))) << null;
+        }
+    }
+
+    static const Reader &readerOfRow()
+    {
+        return readers().at(QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
+    }
+
+    // Calls the row's reader with the row's envelope scripted as its answer (the callers check that
+    // it was the one request made).
+    Outcome answeredWithoutResult()
+    {
+        QFETCH(QJsonObject, envelope);
+        const Reader &reader = readerOfRow();
+        m_service->failNext(reader.operation, {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
+        Repositories repositories{*m_app, *m_user->repository, *m_ticket};
+        return reader.call(repositories);
     }
 };
 

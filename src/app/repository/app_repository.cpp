@@ -109,7 +109,7 @@ QCoro::Task<DataState<>> AppRepository::getSearchTaxonomies()
 QCoro::Task<DataState<QList<Department>>> AppRepository::getDepartments()
 {
     auto response = co_await m_appApiService->getDepartments();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> AppRepository::saveReport(int departmentId, QString content, qint64 postId)
@@ -124,26 +124,26 @@ QCoro::Task<DataState<>> AppRepository::saveReport(int departmentId, QString con
 QCoro::Task<DataState<QList<Notification>>> AppRepository::getAllNotifications(int page)
 {
     auto response = co_await m_appApiService->getAllNotifications(page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Plan>>> AppRepository::getPlans()
 {
     auto response = co_await m_appApiService->getPlans();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Gateway>>> AppRepository::getGateways()
 {
     auto response = co_await m_appApiService->getGateways();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<PlanDiscountPrice>>> AppRepository::verifyDiscountForAllPlans(QString code)
 {
     auto response = co_await m_appApiService->verifyDiscountForAllPlans(std::move(code));
     // No prices is an answer too: the subscription page reads it as a code that is not valid.
-    co_return toDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QString>> AppRepository::buy(int planId, QString gateway, std::optional<QString> discountCode)

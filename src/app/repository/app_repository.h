@@ -26,7 +26,7 @@ public:
     QCoro::Task<DataState<StartupData>> getStartupData();
     // On success fills TempDb's countries, languages and age ratings; the success carries no data.
     QCoro::Task<DataState<>> getSearchTaxonomies();
-    // Each list here (categories, notifications, plans, gateways) fails when the service answers
+    // Each list here (categories, notifications, plans, gateways) is empty when the service answers
     // success without one.
     QCoro::Task<DataState<QList<Department>>> getDepartments();
     QCoro::Task<DataState<>> saveReport(int departmentId, QString content, qint64 postId);

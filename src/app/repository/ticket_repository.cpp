@@ -10,7 +10,7 @@ TicketRepository::TicketRepository(std::shared_ptr<TicketApiService> ticketApiSe
 QCoro::Task<DataState<QList<Ticket>>> TicketRepository::getTickets(QString kind)
 {
     auto response = co_await m_ticketApiService->getTickets(std::move(kind));
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<TicketDetails>> TicketRepository::getTicketDetails(QString kind, qint64 ticketId)
@@ -39,5 +39,5 @@ QCoro::Task<DataState<qint64>> TicketRepository::createTicket(QString title, int
 QCoro::Task<DataState<QList<Department>>> TicketRepository::getDepartments()
 {
     auto response = co_await m_ticketApiService->getDepartments();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }

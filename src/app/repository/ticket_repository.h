@@ -10,7 +10,7 @@
 #include <memory>
 
 // What the support screens call. `kind` is "ticket" or "report" (the list type's name). The two
-// lists fail when the service answers success without one; a ticket's details may come as none.
+// lists are empty when the service answers success without one; a ticket's details may come as none.
 class TicketRepository
 {
 public:

@@ -250,7 +250,7 @@ QCoro::Task<DataState<QList<Device>>> UserRepository::getDevices()
 {
     auto response = co_await m_api->getDevices();
     // No list reads as none: the device-limit dialog still offers removing every device.
-    co_return toDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::deleteDevice(int index)
@@ -338,7 +338,7 @@ QString UserRepository::getAvatar() const { return m_preferences->getAvatar(); }
 QCoro::Task<DataState<QList<UserList>>> UserRepository::getUserLists(int page)
 {
     auto response = co_await m_api->getUserLists(page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::createList(QString title, QString description)
@@ -374,7 +374,7 @@ QCoro::Task<DataState<>> UserRepository::removeFromList(qint64 listId, qint64 po
 QCoro::Task<DataState<QList<Request>>> UserRepository::getRequests()
 {
     auto response = co_await m_api->getRequests();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::sendRequest(QString title, QString release, QString type)
@@ -386,7 +386,7 @@ QCoro::Task<DataState<>> UserRepository::sendRequest(QString title, QString rele
 QCoro::Task<DataState<QList<Post>>> UserRepository::getWatchStatusPosts(QString shelf, int page)
 {
     auto response = co_await m_api->getWatchStatusPosts(std::move(shelf), page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> UserRepository::deleteWatchStatusPost(QString shelf, qint64 postId)
@@ -405,5 +405,5 @@ QCoro::Task<DataState<Dashboard>> UserRepository::getDashboard()
 QCoro::Task<DataState<QList<PlayStatus>>> UserRepository::getPlayStatus()
 {
     auto response = co_await m_api->getPlayStatus();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }

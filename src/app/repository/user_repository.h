@@ -19,8 +19,8 @@ class WatchingEpisodeDao;
 
 // What the screens call for the account and the user's own data. Writes the account (stored
 // preferences and TempDb) in fixed orders; never raises, every failure is a DataError. The lists
-// (personal lists, requests, shelves, titles being watched) fail when the service answers success
-// without one.
+// (personal lists, requests, shelves, titles being watched, devices) are empty when the service
+// answers success without one.
 class UserRepository
 {
 public:

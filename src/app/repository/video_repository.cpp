@@ -35,9 +35,14 @@ VideoRepository::VideoRepository(std::shared_ptr<VideoApiService> api, std::shar
 QCoro::Task<DataState<HomeSectionList>> VideoRepository::getHomeSections()
 {
     auto response = co_await m_api->getHomeSections();
-    if (response.status && response.result)
+    if (response.status) {
+        // A successful answer without sections shows an empty home: a failure here would stop the
+        // start-up and keep the user out of everything else.
+        if (!response.result)
+            response.result = HomeSectionList{};
         m_tempDb->homeSections.set(*response.result);
-    co_return toRequiredDataState(std::move(response));
+    }
+    co_return toDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString taxonomy, qint64 termId,
@@ -46,7 +51,7 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPostWithTaxonomy(QString
 {
     auto response = co_await m_api->getPostWithTaxonomy(std::move(taxonomy), termId, genreId, std::move(type),
                                                         std::move(orderBy), imdb, page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveType, int genreId, int imdb,
@@ -57,26 +62,26 @@ QCoro::Task<DataState<QList<Post>>> VideoRepository::getPosts(QString archiveTyp
     auto response = co_await m_api->getPosts(std::move(archiveType), genreId, imdb, std::move(orderBy),
                                              std::move(broadcastStatus), std::move(dlboxType),
                                              std::move(isDubbed), std::move(free), std::move(miniSerial), page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getTop250Movies()
 {
     auto response = co_await m_api->getTop250Movies();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getTop250Series()
 {
     auto response = co_await m_api->getTop250Series();
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<QList<Post>>> VideoRepository::search(QString text, std::shared_ptr<CancelToken> cancelToken,
                                                             int page, AdvancedSearchFilters filters)
 {
     auto response = co_await m_api->search(std::move(text), std::move(cancelToken), page, std::move(filters));
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<PostDetails>> VideoRepository::getPostDetails(qint64 postId)
@@ -88,7 +93,7 @@ QCoro::Task<DataState<PostDetails>> VideoRepository::getPostDetails(qint64 postI
 QCoro::Task<DataState<QList<Comment>>> VideoRepository::getComments(qint64 postId, int page)
 {
     auto response = co_await m_api->getComments(postId, page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> VideoRepository::addComment(qint64 postId, QString text)
@@ -114,7 +119,7 @@ QCoro::Task<DataState<>> VideoRepository::updateWatchList(qint64 postId, QString
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getWatchList(int page)
 {
     auto response = co_await m_api->getWatchList(page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> VideoRepository::saveWatchStatus(qint64 postId, QString status, int season, int episode)
@@ -127,7 +132,7 @@ QCoro::Task<DataState<>> VideoRepository::saveWatchStatus(qint64 postId, QString
 QCoro::Task<DataState<QList<PlayStatus>>> VideoRepository::getRecentlyViewed(int page)
 {
     auto response = co_await m_api->getRecentlyViewed(page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<DataState<>> VideoRepository::deleteRecentlyViewed(qint64 entryId)
@@ -140,7 +145,7 @@ QCoro::Task<DataState<>> VideoRepository::deleteRecentlyViewed(qint64 entryId)
 QCoro::Task<DataState<QList<Post>>> VideoRepository::getListPosts(qint64 listId, int page)
 {
     auto response = co_await m_api->getListPosts(listId, page);
-    co_return toRequiredDataState(std::move(response));
+    co_return toListDataState(std::move(response));
 }
 
 QCoro::Task<void> VideoRepository::saveWatchStatusRemotely(qint64 postId, qint64 season, qint64 episode,

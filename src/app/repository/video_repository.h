@@ -21,9 +21,10 @@ class WatchedMovieDao;
 class WatchingEpisodeDao;
 
 // What the screens call for the catalogue, a title, comments and collections, and the local
-// watch progress. Remote operations never throw: each answer becomes a DataState; one that reads
-// a record or a list fails when the service answers success without it. Local operations hand the
-// database's result back unchanged, errors included.
+// watch progress. Remote operations never throw: each answer becomes a DataState. A list answered
+// successfully without one succeeds without data (an empty list); the title's details fail when
+// the service answers success without them. Local operations hand the database's result back
+// unchanged, errors included.
 class VideoRepository
 {
 public:
@@ -33,7 +34,7 @@ public:
                     std::shared_ptr<WatchingEpisodeDao> watchingEpisodeDao, std::shared_ptr<TempDb> tempDb);
 
     // --- remote --------------------------------------------------------------------------------
-    // On success TempDb::homeSections takes the list first; an answer without one changes nothing.
+    // On success TempDb::homeSections takes the list first; an answer without one is an empty list.
     QCoro::Task<DataState<HomeSectionList>> getHomeSections();
     QCoro::Task<DataState<QList<Post>>> getPostWithTaxonomy(QString taxonomy, qint64 termId, int genreId,
                                                             QString type, QString orderBy, int imdb, int page);

@@ -320,16 +320,28 @@ private Q_SLOTS:
     // The first page decides between cards, placeholders and the empty text.
     void firstPageStates_data()
     {
-        QTest::addColumn<QString>("answer"); // "fail", "replies", "empty"
+        QTest::addColumn<QString>("answer"); // "fail", "replies", "empty", "absent", "null"
         QTest::newRow("failed first page") << u"fail"_s;
         QTest::newRow("only replies, more may come") << u"replies"_s;
         QTest::newRow("empty page") << u"empty"_s;
+        // A success without "result" is a title without comments, not a failure.
+        QTest::newRow("result absent") << u"absent"_s;
+        QTest::newRow("result null") << u"null"_s;
     }
     void firstPageStates()
     {
         QFETCH(QString, answer);
         if (answer == u"fail")
             m_service->failNext(u"getComments"_s, {{u"status"_s, 500}, {u"hold"_s, u"first"_s}});
+        else if (answer == u"absent")
+            m_service->failNext(u"getComments"_s,
+                                {{u"json"_s, QJsonObject{{u"status"_s, true}}}, {u"hold"_s, u"first"_s}});
+        else if (answer == u"null")
+            m_service->failNext(u"getComments"_s,
+                                {{u"json"_s, QJsonObject{{u"status"_s, true},
+                                                         {u"message"_s, u""_s},
+                                                         {u"result"_s, QJsonValue()}}},
+                                 {u"hold"_s, u"first"_s}});
         else if (answer == u"replies")
             m_service->answerNext(u"getComments"_s, QJsonArray{jsonOf({2, 1}, u"x"_s), jsonOf({4, 3}, u"y"_s)}, u"first"_s);
         else

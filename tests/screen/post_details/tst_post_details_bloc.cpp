@@ -227,10 +227,6 @@ private Q_SLOTS:
         QTest::newRow("wrong kind") << QJsonObject{
             {u"json"_s, QJsonObject{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonObject{{u"a"_s, 1}}}}},
             {u"times"_s, -1}};
-        QTest::newRow("result null") << QJsonObject{
-            {u"json"_s, QJsonObject{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonValue()}}},
-            {u"times"_s, -1}};
-        QTest::newRow("no result") << QJsonObject{{u"json"_s, QJsonObject{{u"status"_s, true}}}, {u"times"_s, -1}};
     }
     void failedCommentsAreToldAndRetried()
     {
@@ -256,6 +252,54 @@ private Q_SLOTS:
         // Nothing failed: a retry asks for nothing.
         m_service->clearRequests();
         QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->retryComments();
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(requestsTo(QStringLiteral("/api/post/101/comments")), 0);
+    }
+
+    // A comment page answered successfully without "result" (absent or null) holds no comments: a
+    // first one is a title without comments, not a failure; a later one ends the paging quietly,
+    // the loaded comments kept and no further page asked.
+    void commentsWithoutResultAreAnEmptyPage_data()
+    {
+        QTest::addColumn<QJsonObject>("envelope");
+        QTest::addColumn<bool>("later");
+        const QJsonObject absent{{u"status"_s, true}};
+        const QJsonObject null{{u"status"_s, true}, {u"message"_s, u""_s}, {u"result"_s, QJsonValue()}};
+        QTest::newRow("first page, result absent") << absent << false;
+        QTest::newRow("first page, result null") << null << false;
+        QTest::newRow("later page, result absent") << absent << true;
+        QTest::newRow("later page, result null") << null << true;
+    }
+    void commentsWithoutResultAreAnEmptyPage()
+    {
+        QFETCH(QJsonObject, envelope);
+        QFETCH(bool, later);
+        const QJsonObject answer{{u"status"_s, 200}, {u"json"_s, envelope}};
+        if (later)
+            m_service->answerNext(QStringLiteral("getComments"), commentPage({1, 2}));
+        else
+            m_service->failNext(QStringLiteral("getComments"), answer);
+        auto bloc = opened(kFilm);
+        QVERIFY(bloc);
+        EffectLog effects(bloc.get());
+        if (later) {
+            QVERIFY(viewOf(*bloc).hasMoreComments);
+            m_service->failNext(QStringLiteral("getComments"), answer);
+            bloc->loadMoreComments();
+            QVERIFY(waitUntil(*bloc, [&] { return !viewOf(*bloc).isLoadingMoreComments; }));
+        }
+        const auto &v = viewOf(*bloc);
+        QVERIFY(!v.commentsError);
+        QCOMPARE(keysOf(v.comments), later ? (QList<int>{1, 2}) : QList<int>{});
+        QCOMPARE(v.commentsPage, 1);
+        QVERIFY(!v.hasMoreComments);
+        QVERIFY(effects.all().isEmpty());
+
+        // The end is the end: neither a further trigger nor a retry asks again.
+        m_service->clearRequests();
+        QSignalSpy changed(bloc.get(), &BlocBase::stateChanged);
+        bloc->loadMoreComments();
         bloc->retryComments();
         QCOMPARE(changed.count(), 0);
         QCOMPARE(requestsTo(QStringLiteral("/api/post/101/comments")), 0);

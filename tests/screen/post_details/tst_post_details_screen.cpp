@@ -254,25 +254,27 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(missing));
     }
 
-    // A title whose record and comments fail to load says so, each with a retry, instead of showing
-    // defaults (no summary, no votes, "no comments yet") with the actions enabled: whether the
-    // service refused or answered success with "result" null.
+    // A title whose record fails to load says so with a retry, instead of showing defaults (no
+    // summary, no votes, "no similar titles") with the actions enabled: whether the service refused
+    // or answered success without "result". Comments that fail say so with a retry too; comments
+    // answered without "result" are a title without comments.
     void failuresAreToldWithRetry_data()
     {
         QTest::addColumn<QJsonObject>("details");
         QTest::addColumn<QJsonObject>("comments");
         QTest::addColumn<QString>("detailsTold");
-        QTest::addColumn<QString>("commentsTold"); // empty: the HTTP client's own words
+        QTest::addColumn<bool>("commentsFail"); // told in the HTTP client's own words
         QTest::newRow("refused") << QJsonObject{{QStringLiteral("json"),
                                                  QJsonObject{{QStringLiteral("status"), false},
                                                              {QStringLiteral("message"), QStringLiteral("خطای سرور")}}}}
                                  << QJsonObject{{QStringLiteral("status"), 500}, {QStringLiteral("times"), -1}}
-                                 << QStringLiteral("خطای سرور") << QString();
-        const QJsonObject empty{{QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), true},
-                                                                     {QStringLiteral("message"), QString()},
-                                                                     {QStringLiteral("result"), QJsonValue()}}}};
-        QTest::newRow("result null") << empty << empty << QStringLiteral("خطایی رخ داده است")
-                                     << QStringLiteral("خطایی رخ داده است");
+                                 << QStringLiteral("خطای سرور") << true;
+        const QJsonObject null{{QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), true},
+                                                                    {QStringLiteral("message"), QString()},
+                                                                    {QStringLiteral("result"), QJsonValue()}}}};
+        QTest::newRow("result null") << null << null << QStringLiteral("خطایی رخ داده است") << false;
+        const QJsonObject absent{{QStringLiteral("json"), QJsonObject{{QStringLiteral("status"), true}}}};
+        QTest::newRow("result absent") << absent << absent << QStringLiteral("خطایی رخ داده است") << false;
     }
 
     void failuresAreToldWithRetry()
@@ -280,7 +282,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, details);
         QFETCH(QJsonObject, comments);
         QFETCH(QString, detailsTold);
-        QFETCH(QString, commentsTold);
+        QFETCH(bool, commentsFail);
         m_app->beforeEach();
         m_service->failNext(QStringLiteral("getPostDetails"), details);
         m_service->failNext(QStringLiteral("getComments"), comments);
@@ -291,6 +293,9 @@ private Q_SLOTS:
         QVERIFY(!find(QStringLiteral("noSummary"))->isVisible());
         QVERIFY(!find(QStringLiteral("heroLikeRow"))->isVisible());
         QVERIFY(!find(QStringLiteral("heroActionRow"))->isEnabled());
+        // A title that did not come cannot say it has no similar titles.
+        QVERIFY(find(QStringLiteral("relatedSection"))->isVisible());
+        QVERIFY(!find(QStringLiteral("noRelated"))->isVisible());
         // Each failure names its reason and offers "تلاش مجدد".
         const auto toldWithRetry = [&](QQuickItem *failure, const QString &told) {
             QQuickItem *message = findItem(failure, QStringLiteral("collectionErrorMessage"));
@@ -303,9 +308,17 @@ private Q_SLOTS:
         };
         QVERIFY(toldWithRetry(find(QStringLiteral("detailsFailure")), detailsTold));
         QQuickItem *commentsError = find(QStringLiteral("commentsError"));
-        QVERIFY(commentsError && commentsError->isVisible());
-        QVERIFY(toldWithRetry(commentsError, commentsTold));
-        QVERIFY(!find(QStringLiteral("noComments"))->isVisible());
+        QVERIFY(commentsError);
+        QQuickItem *noComments = find(QStringLiteral("noComments"));
+        if (commentsFail) {
+            QVERIFY(commentsError->isVisible());
+            QVERIFY(toldWithRetry(commentsError, QString()));
+            QVERIFY(!noComments->isVisible());
+        } else {
+            QVERIFY(!commentsError->isVisible());
+            QVERIFY(noComments->isVisible());
+            QCOMPARE(noComments->property("text").toString(), QStringLiteral("هنوز نظری ثبت نشده است"));
+        }
         runQueuedEvents();
         if (QByteArray(QTest::currentDataTag()) == "refused")
             QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("post_details_failed.png"))));
@@ -318,7 +331,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(QStringLiteral("detailsFailure"))->isVisible());
         QVERIFY(find(QStringLiteral("heroActionRow"))->isEnabled());
         QVERIFY(find(QStringLiteral("heroLikeRow"))->isVisible());
+        // The title that came tells its similar titles, or that it has none.
+        const bool related = !bloc->state().view->details->relatedPosts.isEmpty();
+        QTRY_COMPARE(find(QStringLiteral("relatedList"))->isVisible(), related);
+        QCOMPARE(find(QStringLiteral("noRelated"))->isVisible(), !related);
 
+        if (!commentsFail)
+            return;
         QVERIFY(QMetaObject::invokeMethod(findItem(commentsError, QStringLiteral("collectionRetry")), "clicked"));
         QTRY_VERIFY_WITH_TIMEOUT(!bloc->state().view->isCommentsLoading && !bloc->state().view->commentsError, 20000);
         QTRY_VERIFY(!find(QStringLiteral("commentsError"))->isVisible());

@@ -258,6 +258,46 @@ private Q_SLOTS:
             QVERIFY(!h->tempDb->isLoggedIn.value());
     }
 
+    // A list answered successfully without "result" (absent or null) is an empty list, not a
+    // failure that would keep the user out of the whole program: an empty home, no report
+    // categories, and the start goes on to the main layout.
+    void emptyListsDoNotStopTheStart_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QJsonObject>("envelope");
+        const QJsonObject absent{{QStringLiteral("status"), true}};
+        const QJsonObject null{{QStringLiteral("status"), true},
+                               {QStringLiteral("message"), QString()},
+                               {QStringLiteral("result"), QJsonValue()}};
+        QTest::newRow("home sections, result absent") << QStringLiteral("getHomeSections") << absent;
+        QTest::newRow("home sections, result null") << QStringLiteral("getHomeSections") << null;
+        QTest::newRow("report categories, result absent") << QStringLiteral("report_departments") << absent;
+        QTest::newRow("report categories, result null") << QStringLiteral("report_departments") << null;
+    }
+
+    void emptyListsDoNotStopTheStart()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QJsonObject, envelope);
+        storeConfiguration();
+        waitOrThrow(h->preferences->setApiKey(QStringLiteral("test-token")));
+        waitOrThrow(h->preferences->setUsername(QStringLiteral("sara_m")));
+        m_service->failNext(operation, {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
+
+        h->makeBloc();
+        h->send(GetStartupData{});
+
+        QCOMPARE(h->kinds(), (QList<Kind>{Kind::Loading, Kind::Success}));
+        QCOMPARE(h->effects, QStringList{QStringLiteral("main")});
+        QCOMPARE(apiPaths(), (QStringList{QStringLiteral("/api/startup"), QStringLiteral("/api/user/data"),
+                                          QStringLiteral("/api/report/departments"),
+                                          QStringLiteral("/api/home/sections"),
+                                          QStringLiteral("/api/search_taxonomies")}));
+        const bool home = operation == QStringLiteral("getHomeSections");
+        QCOMPARE(h->tempDb->homeSections.value().isEmpty(), home);
+        QCOMPARE(h->tempDb->departments.isEmpty(), !home);
+    }
+
     void anErrorRaisedByAStepEndsOffline_data()
     {
         QTest::addColumn<bool>("inStartupCall"); // else while the home sections are taken in

@@ -1,10 +1,13 @@
 // The watch list: clearing it pass after pass (to the end, failing on the way, and — mended — a
-// service that keeps listing what it removed), and the page in the main layout with its
-// confirmation (mended: drawn over the whole window).
+// service that keeps listing what it removed), pages answered without "result" (the empty state,
+// the end of the paging), and the page in the main layout with its confirmation (mended: drawn
+// over the whole window).
 #include "core/router.h"
 #include "repository/video_repository.h"
 #include "screen/watchlist/bloc/watchlist_bloc.h"
 #include "core/widgets/post_card.h"
+#include "support/effect_log.h"
+#include "support/items.h"
 #include "support/test_app.h"
 #include "support/titles.h"
 #include "screen/watchlist/watchlist_routes.h"
@@ -149,6 +152,61 @@ private Q_SLOTS:
             QVERIFY(!bloc->state().hasMore);
         const int pagesAsked = int(pathsAsked(QStringLiteral("/api/watchlist/list")).size()) - pageRequestsBefore;
         QCOMPARE(pagesAsked, int(passes.size()) + (pageRefused ? 1 : 0) + ((!reloaded.isEmpty() || refuseAt >= 0) ? 1 : 0));
+    }
+
+    // A page answered successfully without "result" (absent or null) is a page without titles. A
+    // later one ends the paging quietly: the titles stay, nothing is told, no further page is asked.
+    void laterPageWithoutResultEndsThePaging_data()
+    {
+        QTest::addColumn<QJsonObject>("envelope");
+        QTest::newRow("result absent") << QJsonObject{{QStringLiteral("status"), true}};
+        QTest::newRow("result null") << QJsonObject{{QStringLiteral("status"), true},
+                                                    {QStringLiteral("message"), QString()},
+                                                    {QStringLiteral("result"), QJsonValue()}};
+    }
+    void laterPageWithoutResultEndsThePaging()
+    {
+        QFETCH(QJsonObject, envelope);
+        auto bloc = loaded({1, 2, 3});
+        QVERIFY(bloc);
+        QVERIFY(bloc->state().hasMore);
+        EffectLog effects(bloc.get());
+        m_service->failNext(QStringLiteral("getWatchList"),
+                            {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
+        bloc->loadMore();
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().isSuccess(), 20000);
+        QVERIFY(!bloc->state().hasMore);
+        QCOMPARE(keysOf(*bloc), (Keys{1, 2, 3}));
+        QVERIFY(effects.all().isEmpty());
+        QCOMPARE(pathsAsked(QStringLiteral("/api/watchlist/list")).size(), 2);
+
+        bloc->loadMore();
+        QVERIFY(bloc->state().isSuccess());
+        QCOMPARE(pathsAsked(QStringLiteral("/api/watchlist/list")).size(), 2);
+    }
+
+    // A first page without "result" is an empty watch list: the page shows its empty state, not an
+    // error with a retry, and there is nothing to clear.
+    void firstPageWithoutResultShowsTheEmptyState_data() { laterPageWithoutResultEndsThePaging_data(); }
+    void firstPageWithoutResultShowsTheEmptyState()
+    {
+        QFETCH(QJsonObject, envelope);
+        m_service->failNext(QStringLiteral("getWatchList"),
+                            {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
+        Router::instance().go(QStringLiteral("/main"));
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("watchlistScreen")));
+        Router::instance().go(RoutePath::kWatchlist);
+        QQuickItem *empty = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((empty = m_ui->shown(QStringLiteral("watchlistEmpty"))), 20000);
+        QCOMPARE(findItem(empty, QStringLiteral("emptyStateMessage"))->property("text").toString(),
+                 QString::fromUtf8("نتیجه ای برای علاقه مندی های شما پیدا نشد."));
+        QVERIFY(!m_ui->shown(QStringLiteral("watchlistError")));
+        QVERIFY(!m_ui->find(QStringLiteral("watchlistClearAll"))->isEnabled());
+        QCOMPARE(m_ui->findAll(QStringLiteral("gridCard")).size(), 0);
+        QCOMPARE(pathsAsked(QStringLiteral("/api/watchlist/list")).size(), 1);
+
+        Router::instance().go(QStringLiteral("/main"));
+        QTRY_VERIFY(!m_ui->find(QStringLiteral("watchlistScreen")));
     }
 
     // The page: its grid, the clear button's state, the confirmations' questions, right to left.

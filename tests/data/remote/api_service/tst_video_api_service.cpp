@@ -393,48 +393,63 @@ private Q_SLOTS:
         QCOMPARE(m_service->requests().size(), 0);
     }
 
-    // A successful answer whose "result" is absent or null: the readers of a record or a list fail
-    // with the general text, so their screens show a failure instead of empty defaults; the other
-    // operations succeed without data. The home sections keep what the run held.
+    // A successful answer whose "result" is absent or null. A list is a list with nothing in it: a
+    // success with no entries, so its screen shows its empty state or ends its paging. The home
+    // sections are such a list, and the run's home empties with it. The title's details fail with
+    // the general text, so the title page shows its failure and retry instead of empty defaults.
+    // The other operations succeed without data.
     void successWithoutResult_data()
     {
         QTest::addColumn<QJsonObject>("envelope");
-        QTest::addColumn<bool>("required");
-        const QSet<QString> optional{QStringLiteral("addComment"), QStringLiteral("likePost"),
-                                     QStringLiteral("updateWatchList"), QStringLiteral("saveWatchStatus"),
-                                     QStringLiteral("deleteRecentlyViewed"), QStringLiteral("saveWatchStatusRemotely")};
+        QTest::addColumn<QString>("kind"); // "list", "home", "record", "operation"
+        const QSet<QString> operations{QStringLiteral("addComment"), QStringLiteral("likePost"),
+                                       QStringLiteral("updateWatchList"), QStringLiteral("saveWatchStatus"),
+                                       QStringLiteral("deleteRecentlyViewed"),
+                                       QStringLiteral("saveWatchStatusRemotely")};
         for (const auto &[name, call] : calls()) {
             Q_UNUSED(call);
-            const bool required = !optional.contains(name);
+            const QString kind = name == QStringLiteral("getHomeSections") ? QStringLiteral("home")
+                : name == QStringLiteral("getPostDetails")                ? QStringLiteral("record")
+                : operations.contains(name)                               ? QStringLiteral("operation")
+                                                                          : QStringLiteral("list");
             QTest::newRow(qPrintable(name + QStringLiteral(" absent")))
-                << QJsonObject{{QStringLiteral("status"), true}} << required;
+                << QJsonObject{{QStringLiteral("status"), true}} << kind;
             QTest::newRow(qPrintable(name + QStringLiteral(" null")))
                 << QJsonObject{{QStringLiteral("status"), true},
                                {QStringLiteral("message"), QString()},
                                {QStringLiteral("result"), QJsonValue()}}
-                << required;
+                << kind;
         }
     }
 
     void successWithoutResult()
     {
         QFETCH(QJsonObject, envelope);
-        QFETCH(bool, required);
+        QFETCH(QString, kind);
         const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
         const HomeSectionList held{std::make_shared<GenresSection>()};
         m_tempDb->homeSections.set(held);
         m_service->failNext(operationOf(name), {{QStringLiteral("status"), 200}, {QStringLiteral("json"), envelope}});
         const Outcome outcome = calls().at(name)(*m_repository);
-        if (required) {
+        QCOMPARE(m_service->requests().size(), 1);
+        if (kind == QStringLiteral("record")) {
             QVERIFY(!outcome.success);
             QCOMPARE(outcome.message, QString::fromUtf8("خطایی رخ داده است"));
+            QCOMPARE(outcome.digest, QStringLiteral("-"));
         } else {
             QVERIFY2(outcome.success, qPrintable(outcome.message));
             QCOMPARE(outcome.message, QString());
         }
-        QCOMPARE(outcome.digest, QStringLiteral("-"));
-        QCOMPARE(m_tempDb->homeSections.value(), held);
-        QCOMPARE(m_service->requests().size(), 1);
+        if (kind == QStringLiteral("list")) // no data, or a list without entries
+            QVERIFY2(outcome.digest == QStringLiteral("-") || outcome.digest.isEmpty(), qPrintable(outcome.digest));
+        if (kind == QStringLiteral("operation"))
+            QCOMPARE(outcome.digest, QStringLiteral("-"));
+        if (kind == QStringLiteral("home")) {
+            QCOMPARE(outcome.digest, QStringLiteral("0"));
+            QVERIFY(m_tempDb->homeSections.value().isEmpty());
+        } else {
+            QCOMPARE(m_tempDb->homeSections.value(), held);
+        }
     }
 
     // A "result" of the wrong shape fails the reading (lists want an array, records an object);

@@ -63,10 +63,11 @@ Column {
             }
         }
 
+        // Only a title that came can say it has no related titles; a failed one says so in its hero.
         Text {
             objectName: "noRelated"
             anchors.left: parent.left
-            visible: !root.loading && root.related.length === 0
+            visible: !root.loading && !!root.view && root.view.hasDetails && root.related.length === 0
             anchors.verticalCenter: parent.verticalCenter
             text: "محتوای مشابهی یافت نشد"
             color: Theme.desktopMutedColor
