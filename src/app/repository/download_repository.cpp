@@ -11,6 +11,7 @@
 #include "utils/app_paths.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -113,9 +114,17 @@ DownloadRepository::~DownloadRepository()
     // The last changes reach the file before anything stops.
     m_writer.reset();
     DownloadWorker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    if (QCoreApplication::instance()) {
+        QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    } else {
+        // Gone with the application object (the locator outlives it): Qt drops events posted now, so
+        // the thread's loop is ended directly and the worker deleted here, nothing running on it.
+        m_thread.quit();
+        m_thread.wait();
+        delete worker;
+    }
 }
 
 qint64 DownloadRepository::nowMs()
