@@ -17,7 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -303,6 +305,69 @@ private Q_SLOTS:
         QCoro::waitFor(running);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(finished.count(), 0);
+    }
+
+    // The window closed while a step waits (on the keyring, on the database): the application quits
+    // only once that step has ended, so no part of the sequence is left suspended at the exit; the
+    // steps after it never run and nothing is shown. A step that never ends holds the quit only
+    // for the grace period.
+    void closingTheWindowDuringStartUpQuitsAfterTheWaitingStep_data()
+    {
+        QTest::addColumn<bool>("stepEnds");
+        QTest::newRow("waiting step ends") << true;
+        QTest::newRow("waiting step hangs") << false;
+    }
+    void closingTheWindowDuringStartUpQuitsAfterTheWaitingStep()
+    {
+        QFETCH(bool, stepEnds);
+        Gate gate;
+        Recorder recorder;
+        BootstrapSteps steps = recorder.steps();
+        steps.setupLocator = [&gate, &recorder]() -> QCoro::Task<void> {
+            recorder.calls << QStringLiteral("locator waits");
+            co_await qCoro(&gate, &Gate::opened);
+            registerRunValues();
+            recorder.calls << QStringLiteral("locator");
+        };
+        auto *host = new AppHost(m_window.get(), steps);
+        host->bootstrap()->setStopGrace(stepEnds ? std::chrono::milliseconds(std::chrono::minutes(1))
+                                                 : std::chrono::milliseconds(0));
+        waitOrThrow(host->start());
+        QTRY_COMPARE(recorder.calls, (QStringList{QStringLiteral("media"), QStringLiteral("locator waits")}));
+        QVERIFY(m_window->isVisible());
+
+        QObject context;
+        connect(qGuiApp, &QCoreApplication::aboutToQuit, &context,
+                [&recorder] { recorder.calls << QStringLiteral("quit"); });
+        if (stepEnds) {
+            // A few turns of the loop after the close: a quit nothing holds has ended the loop by then.
+            connect(
+                qGuiApp, &QGuiApplication::lastWindowClosed, &context,
+                [&gate] { QTimer::singleShot(0, &gate, [&gate] { QTimer::singleShot(0, &gate, &Gate::open); }); },
+                Qt::QueuedConnection);
+        }
+        QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
+        QTimer safety;
+        safety.setSingleShot(true);
+        connect(&safety, &QTimer::timeout, qGuiApp, [] { QCoreApplication::exit(2); });
+        safety.start(20000);
+        QCOMPARE(QGuiApplication::exec(), 0);
+
+        QStringList ended{QStringLiteral("media"), QStringLiteral("locator waits"), QStringLiteral("locator"),
+                          QStringLiteral("quit")};
+        if (!stepEnds) {
+            ended.removeAt(2);
+            QCOMPARE(recorder.calls, ended);
+            // The step ends after all: the sequence ends with it, quietly.
+            gate.open();
+            ended << QStringLiteral("locator");
+            QTRY_COMPARE(recorder.calls, ended);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.calls, ended);
+        QVERIFY(!host->bootstrap()->ready());
+        QVERIFY(!host->bootstrap()->failed());
+        QCOMPARE(Router::instance().depth(), 0);
     }
 };
 

@@ -4,7 +4,9 @@
 #include "core/ui_probe.h"
 #include "utils/error_text.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 
@@ -15,6 +17,27 @@
 
 // Debug lines on by default: a failed start is printed whatever the rules.
 Q_LOGGING_CATEGORY(lcBootstrap, "zelmora.bootstrap")
+
+BootstrapOutcome::BootstrapOutcome(std::chrono::milliseconds stopGrace)
+{
+    // Only a window's close quits on its own; an explicit quit is not held.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    m_quitHold.emplace();
+    m_grace.setSingleShot(true);
+    m_grace.setInterval(stopGrace);
+    connect(&m_grace, &QTimer::timeout, this, [this] { m_quitHold.reset(); });
+    connect(app, &QGuiApplication::lastWindowClosed, this, &BootstrapOutcome::stop);
+}
+
+void BootstrapOutcome::stop()
+{
+    if (m_stopping || !QGuiApplication::quitOnLastWindowClosed())
+        return;
+    m_stopping = true;
+    m_grace.start();
+}
 
 Bootstrap::Bootstrap(BootstrapSteps steps, QObject *parent) : QObject(parent), m_steps(std::move(steps)) {}
 
@@ -49,7 +72,7 @@ QCoro::Task<void> Bootstrap::start()
     m_started = true;
     // The bootstrap view may leave the screen (and this object go) while the steps run: the outcome
     // reaches this object through a connection that ends with it.
-    auto outcome = std::make_shared<BootstrapOutcome>();
+    auto outcome = std::make_shared<BootstrapOutcome>(m_stopGrace);
     connect(outcome.get(), &BootstrapOutcome::ended, this, &Bootstrap::finish);
     co_await run(std::move(outcome), m_steps);
 }
@@ -83,7 +106,7 @@ QCoro::Task<void> Bootstrap::run(std::shared_ptr<BootstrapOutcome> outcome, Boot
          {"download completion notifier", steps.initCompletionNotifier},
          {"deep-link handler", steps.initDeepLinks}}};
     try {
-        for (std::size_t i = 0; i < rest.size(); ++i) {
+        for (std::size_t i = 0; i < rest.size() && !outcome->stopping(); ++i) {
             if (!mediaAwaited && media.isReady()) {
                 step = "media engine";
                 mediaAwaited = true;
@@ -112,10 +135,14 @@ QCoro::Task<void> Bootstrap::run(std::shared_ptr<BootstrapOutcome> outcome, Boot
         const QString text = errorText(error);
         qCDebug(lcBootstrap).noquote() << QStringLiteral("Bootstrap failed: ") + text + QStringLiteral("\nat step: ")
                 + QString::fromLatin1(step);
-        Q_EMIT outcome->ended(true, text);
+        if (!outcome->stopping())
+            Q_EMIT outcome->ended(true, text);
         co_return;
     }
-    Q_EMIT outcome->ended(false, QString());
+    // After the window's close there is no one to show the application to; the quit follows as
+    // the outcome goes.
+    if (!outcome->stopping())
+        Q_EMIT outcome->ended(false, QString());
 }
 
 void afterNextFrame(QQuickWindow *window, QObject *context, std::function<void()> callback)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QEventLoopLocker>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QQuickWindow>
 
@@ -27,13 +31,30 @@ struct BootstrapSteps
 
 // How a start sequence ended, told to whoever still listens: the sequence runs on its own and may
 // outlive the bootstrap that started it.
+// While it lives it also holds the quit that closing the last window starts: a step still waiting
+// then (on the keyring, on the database) is let finish, so that nothing of the sequence is left
+// suspended when the process ends; the steps after it are skipped. A step that has not ended
+// `stopGrace` after the close no longer holds the quit.
 class BootstrapOutcome : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit BootstrapOutcome(std::chrono::milliseconds stopGrace);
+
+    // True once the last window closed: no further step starts, and no one is told of the end.
+    bool stopping() const { return m_stopping; }
+
 Q_SIGNALS:
     // `failure` is the error text when the sequence failed.
     void ended(bool failed, const QString &failure);
+
+private:
+    void stop();
+
+    bool m_stopping = false;
+    std::optional<QEventLoopLocker> m_quitHold;
+    QTimer m_grace;
 };
 
 // BootstrapApp: runs the start sequence once the first frame is on screen and tells the root view
@@ -64,6 +85,10 @@ public:
     // _start: the guarded sequence. Completes when it has ended, successfully or not.
     QCoro::Task<void> start();
 
+    // How long a step still running when the last window closed may hold the quit (see
+    // BootstrapOutcome); for sequences started after the call.
+    void setStopGrace(std::chrono::milliseconds grace) { m_stopGrace = grace; }
+
     // Shows and focuses the window after its next frame; the root views call it after their first frame.
     Q_INVOKABLE void ensureWindowVisibleAfterNextFrame();
 
@@ -78,6 +103,9 @@ private:
     void finish(bool failed, const QString &failure);
 
     BootstrapSteps m_steps;
+    // Long enough for a keyring or a database that answers at all; short enough that a closed
+    // window does not seem to hang.
+    std::chrono::milliseconds m_stopGrace{3000};
     QPointer<QQuickWindow> m_window;
     bool m_started = false;
     bool m_ready = false;
