@@ -1,9 +1,14 @@
 #include "repository/download/download_completion_notifier.h"
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -123,8 +128,9 @@ private Q_SLOTS:
         QCOMPARE(n.app, QString::fromUtf8("زلمورا"));
         QCOMPARE(n.summary, QString::fromUtf8("دانلود کامل شد"));
         QCOMPARE(n.body, QString::fromUtf8("«Film» (1080p) با موفقیت دانلود شد"));
-        // The sound is the program's own: the notice names none for the service to play again.
+        // The sound is the program's own: the notice names none, and asks the desktop to add none.
         QVERIFY(!n.hints.contains(QStringLiteral("sound-name")));
+        QCOMPARE(n.hints.value(QStringLiteral("suppress-sound")), QVariant(true));
         QCOMPARE(n.hints.value(QStringLiteral("x-notification-id")).toString(), QStringLiteral("download-done-c"));
 
         // Same list again: nothing new.
@@ -284,6 +290,53 @@ private Q_SLOTS:
         QCoro::waitFor(notifier.onTasksUpdated({a, b, old}));
         QCOMPARE(log, heard);
         QCOMPARE(notifier.isReady(), service);
+    }
+
+    // A sound server that never answers does not hold the way out: the notifier goes within the
+    // bound, a sound not yet started is dropped, and the stuck call keeps what it uses until it
+    // returns, then lets go of it.
+    void stuckSoundDoesNotHoldTheTeardown()
+    {
+        struct Probe
+        {
+            QSemaphore started;
+            QSemaphore release;
+            QSemaphore gone;
+            std::atomic<int> calls{0};
+        };
+        // Goes with the player's call: tells when the sound thread let go of it.
+        struct Held
+        {
+            explicit Held(std::shared_ptr<Probe> p) : probe(std::move(p)) {}
+            ~Held() { probe->gone.release(); }
+            Held(const Held &) = delete;
+            Held &operator=(const Held &) = delete;
+            std::shared_ptr<Probe> probe;
+        };
+        auto probe = std::make_shared<Probe>();
+        auto stuck = [held = std::make_shared<Held>(probe)] {
+            ++held->probe->calls;
+            held->probe->started.release();
+            // Until the test lets it go; the limit only turns a teardown that waits for it into a failure.
+            held->probe->release.tryAcquire(1, 30000);
+        };
+        auto notifier = std::make_unique<DownloadCompletionNotifier>(
+            QStringLiteral("not-connected"), DownloadCompletionNotifier::onSoundThread(std::move(stuck)));
+        QCoro::waitFor(notifier->onTasksUpdated({task(QStringLiteral("a"), DownloadTaskStatus::active),
+                                                 task(QStringLiteral("b"), DownloadTaskStatus::active)}));
+        QCoro::waitFor(notifier->onTaskCompleted(task(QStringLiteral("a"), DownloadTaskStatus::completed)));
+        QVERIFY(probe->started.tryAcquire(1, 30000));
+        QCoro::waitFor(notifier->onTaskCompleted(task(QStringLiteral("b"), DownloadTaskStatus::completed)));
+
+        QElapsedTimer teardown;
+        teardown.start();
+        notifier.reset();
+        QVERIFY2(teardown.elapsed() < 10000, qPrintable(QString::number(teardown.elapsed())));
+        QVERIFY(!probe->gone.tryAcquire());
+
+        probe->release.release();
+        QVERIFY(probe->gone.tryAcquire(1, 30000));
+        QCOMPARE(probe->calls.load(), 1);
     }
 
     void missingServiceIsSwallowed()

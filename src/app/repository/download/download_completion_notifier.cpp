@@ -5,11 +5,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <canberra.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -46,17 +49,88 @@ QCoro::Task<std::optional<QDBusMessage>> callReply(QDBusConnection bus, QDBusMes
     co_return reply;
 }
 
+// Runs sound calls on a thread of its own, one at a time. The thread starts with the first call.
+class SoundThread
+{
+public:
+    explicit SoundThread(std::function<void()> play) : m_shared(std::make_shared<Shared>())
+    {
+        m_shared->play = std::move(play);
+    }
+
+    // A sound server that hangs must not hold the exit: a call still running after the bound keeps
+    // the thread, and with it the shared state and whatever the call uses, to itself.
+    ~SoundThread()
+    {
+        if (!m_thread.joinable())
+            return;
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->closing = true;
+        m_shared->changed.notify_all();
+        const bool ended = m_shared->changed.wait_for(lock, DownloadCompletionNotifier::soundExitWait,
+                                                      [this] { return m_shared->ended; });
+        lock.unlock();
+        if (ended)
+            m_thread.join();
+        else
+            m_thread.detach();
+    }
+    SoundThread(const SoundThread &) = delete;
+    SoundThread &operator=(const SoundThread &) = delete;
+
+    void play()
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        ++m_shared->queued;
+        if (!m_thread.joinable())
+            m_thread = std::thread(run, m_shared);
+        m_shared->changed.notify_all();
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::function<void()> play; // called on the thread only
+        int queued = 0;
+        bool closing = false;
+        bool ended = false;
+    };
+
+    static void run(std::shared_ptr<Shared> shared)
+    {
+        std::unique_lock lock(shared->mutex);
+        for (;;) {
+            shared->changed.wait(lock, [&shared] { return shared->closing || shared->queued > 0; });
+            if (shared->closing)
+                break;
+            --shared->queued;
+            lock.unlock();
+            try {
+                shared->play();
+            } catch (...) {
+            }
+            lock.lock();
+        }
+        shared->ended = true;
+        shared->changed.notify_all();
+    }
+
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_thread;
+};
+
 // The desktop sound theme's completion sound through libcanberra, which finds it in the user's
 // theme or the freedesktop one. Opening the sound device and reading the theme's file can wait on
-// the sound server, so every call runs on one thread of its own, never the UI thread; the context
-// is made there on first use and kept for the run.
+// the sound server, so it is played on a sound thread, never the UI thread; the context is made
+// there on first use and kept until the player goes.
 class ThemeSound
 {
 public:
-    ThemeSound() { m_worker.setMaxThreadCount(1); }
+    ThemeSound() = default;
     ~ThemeSound()
     {
-        m_worker.waitForDone();
         if (m_context)
             ca_context_destroy(m_context);
     }
@@ -64,12 +138,6 @@ public:
     ThemeSound &operator=(const ThemeSound &) = delete;
 
     void play()
-    {
-        m_worker.start([this] { playNow(); });
-    }
-
-private:
-    void playNow()
     {
         if (!m_context) {
             if (ca_context_create(&m_context) != CA_SUCCESS) {
@@ -86,15 +154,9 @@ private:
                             nullptr);
     }
 
-    QThreadPool m_worker;
-    ca_context *m_context = nullptr; // used on m_worker only
+private:
+    ca_context *m_context = nullptr;
 };
-
-void playThemeSound()
-{
-    static ThemeSound sound;
-    sound.play();
-}
 
 } // namespace
 
@@ -104,8 +166,15 @@ DownloadCompletionNotifier &DownloadCompletionNotifier::instance()
     return notifier;
 }
 
+DownloadCompletionNotifier::SoundPlayer DownloadCompletionNotifier::onSoundThread(std::function<void()> play)
+{
+    return [thread = std::make_shared<SoundThread>(std::move(play))] { thread->play(); };
+}
+
 DownloadCompletionNotifier::DownloadCompletionNotifier(QString dbusConnection, SoundPlayer playSound)
-    : m_connection(std::move(dbusConnection)), m_playSound(playSound ? std::move(playSound) : SoundPlayer(playThemeSound))
+    : m_connection(std::move(dbusConnection)),
+      m_playSound(playSound ? std::move(playSound)
+                            : onSoundThread([sound = std::make_shared<ThemeSound>()] { sound->play(); }))
 {
 }
 
@@ -205,8 +274,8 @@ QCoro::Task<void> DownloadCompletionNotifier::notify(DownloadTask task)
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                        QLatin1String(kService), QStringLiteral("Notify"));
     QVariantMap hints;
-    // No sound name: the completion sound has played already. The notice itself is not silent.
-    hints.insert(QStringLiteral("suppress-sound"), false);
+    // The program has played its own completion sound: the desktop adds none of its own.
+    hints.insert(QStringLiteral("suppress-sound"), true);
     hints.insert(QStringLiteral("category"), QStringLiteral("transfer.complete"));
     hints.insert(QStringLiteral("x-notification-id"), QString(QStringLiteral("download-done-") + task.id));
     const QString body = m_bodyMarkup ? bodyFor(task).toHtmlEscaped() : bodyFor(task);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 // Announces downloads that became complete: the desktop sound theme's completion sound, then a
@@ -18,6 +19,13 @@ class DownloadCompletionNotifier
 public:
     // Starts the completion sound and returns at once; failures stay inside.
     using SoundPlayer = std::function<void()>;
+
+    // A player that runs `play` (which may wait on the sound server) on a thread of its own, one
+    // call at a time. When the last copy of the player goes, a call still running is waited for at
+    // most soundExitWait, and calls not yet started are dropped; a call stuck longer is left to end
+    // on its own, and what it uses is freed only then.
+    static SoundPlayer onSoundThread(std::function<void()> play);
+    static constexpr std::chrono::milliseconds soundExitWait{300};
 
     static DownloadCompletionNotifier &instance();
 
