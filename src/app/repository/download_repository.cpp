@@ -215,21 +215,12 @@ QCoro::Task<bool> DownloadRepository::runInit()
         if (numeric)
             m_lastIdMicros = std::max(m_lastIdMicros, value);
     }
-    makeIdsUnique(read.tasks, records);
-    QSet<QString> listed;
-    for (const auto &task : std::as_const(read.tasks))
-        listed.insert(task.id);
-    m_files->load(records, listed);
-    // Files on disk that tasks name without a record: the records were lost (the database set aside
-    // or removed), unless this is the first start after a version that kept none.
-    bool recordsLost = false;
-    for (const auto &task : std::as_const(read.tasks)) {
-        if (task.filePath.isEmpty() || m_files->contains(task.id))
-            continue;
-        bool exists = false;
-        DownloadFileCheck::ofPath(task.filePath, &exists);
-        recordsLost = recordsLost || exists;
-    }
+    const int renamed = DownloadFileRecords::giveRepeatedIdsTheirOwn(read.tasks, records,
+                                                                     [this] { return newTaskId(m_lastIdMicros + 1); });
+    if (renamed > 0)
+        qCWarning(lcDownload) << renamed << "repeated download ids in the queue file were given their own";
+    m_files->load(records, read.tasks);
+    const bool recordsLost = m_files->filesWithoutRecord(read.tasks);
     // Finished downloads among them still play; nothing else is done with their files.
     const int taken = m_files->takeIn(read.tasks, {m_downloadsDir, defaultDownloadsDir()});
     if (taken > 0)
@@ -253,35 +244,6 @@ QCoro::Task<bool> DownloadRepository::runInit()
     m_startedUp = true;
     watchFolders();
     co_return true;
-}
-
-void DownloadRepository::makeIdsUnique(QList<DownloadTask> &tasks, const QList<DownloadFile> &stored)
-{
-    QHash<QString, int> uses;
-    for (const auto &task : std::as_const(tasks))
-        ++uses[task.id];
-    QHash<QString, QString> recordedPath;
-    for (const DownloadFile &record : stored)
-        recordedPath.insert(record.taskId, record.path);
-    QHash<QString, int> keeper; // repeated id -> the entry that keeps it
-    for (int i = 0; i < tasks.size(); ++i) {
-        const DownloadTask &task = tasks.at(i);
-        if (uses.value(task.id) < 2)
-            continue;
-        const auto path = recordedPath.constFind(task.id);
-        const bool named = path != recordedPath.constEnd() && *path == task.filePath;
-        if (!keeper.contains(task.id) || (named && tasks.at(keeper.value(task.id)).filePath != *path))
-            keeper.insert(task.id, i);
-    }
-    for (int i = 0; i < tasks.size(); ++i) {
-        const auto kept = keeper.constFind(tasks.at(i).id);
-        if (kept == keeper.constEnd() || *kept == i)
-            continue;
-        // Its own id, and no record: it acts on nothing of the entry that kept the id.
-        const QString fresh = newTaskId(m_lastIdMicros + 1);
-        qCWarning(lcDownload) << "a repeated download id in the queue file was given its own:" << fresh;
-        tasks[i].id = fresh;
-    }
 }
 
 std::optional<DownloadFile> DownloadRepository::fileToWrite(const DownloadTask &task, const QString &path,

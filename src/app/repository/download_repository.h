@@ -125,8 +125,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<bool> ensureStarted();
     QCoro::Task<bool> runInit();
-    // Gives a fresh id to every repeated one: the entry its record names (else the first) keeps it.
-    void makeIdsUnique(QList<DownloadTask> &tasks, const QList<DownloadFile> &stored);
     // The file a transfer of the task may write into: its own, or a new one made here (never one
     // found in place). None when there is none; `damaged` when what lies at its path is not its own.
     std::optional<DownloadFile> fileToWrite(const DownloadTask &task, const QString &path, bool *damaged);

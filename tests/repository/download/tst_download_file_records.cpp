@@ -309,6 +309,48 @@ private Q_SLOTS:
             QVERIFY(!DownloadFileRecords::mayWriteOpened(*DownloadFileCheck::ofPath(path), *kept));
         }
     }
+
+    // Entries of the queue file sharing an id: the one its record names keeps it, the others get
+    // their own, so that each act concerns one entry.
+    void repeatedIds_data()
+    {
+        QTest::addColumn<QString>("joined");   // the entries' paths, all with id "5", comma-separated
+        QTest::addColumn<QString>("recorded"); // the path of the record of "5"; "" for none
+        QTest::addColumn<int>("keeper");
+        const QString a = QStringLiteral("/d/a.mp4");
+        QTest::newRow("one entry") << a << a << 0;
+        QTest::newRow("the recorded one first") << QStringLiteral("/d/a.mp4,/h/.profile") << a << 0;
+        QTest::newRow("the recorded one second") << QStringLiteral("/h/.profile,/d/a.mp4") << a << 1;
+        QTest::newRow("three, the recorded one last") << QStringLiteral("/h/.profile,/h/.bashrc,/d/a.mp4") << a << 2;
+        QTest::newRow("no record: the first") << QStringLiteral("/h/.profile,/d/a.mp4") << QString() << 0;
+    }
+
+    void repeatedIds()
+    {
+        QFETCH(QString, joined);
+        QFETCH(QString, recorded);
+        QFETCH(int, keeper);
+        const QStringList paths = joined.split(QLatin1Char(','));
+        QList<DownloadTask> tasks;
+        for (const QString &path : paths)
+            tasks.append(finishedTask(QStringLiteral("5"), path, 10));
+        tasks.append(finishedTask(QStringLiteral("6"), QStringLiteral("/d/b.mp4"), 10));
+        QList<DownloadFile> stored;
+        if (!recorded.isEmpty())
+            stored.append(DownloadFile{QStringLiteral("5"), recorded, {}, true, false});
+        int next = 100;
+        const int given = DownloadFileRecords::giveRepeatedIdsTheirOwn(
+            tasks, stored, [&next] { return QString::number(next++); });
+        QCOMPARE(given, int(paths.size()) - 1);
+        QSet<QString> ids;
+        for (int i = 0; i < tasks.size(); ++i) {
+            ids.insert(tasks.at(i).id);
+            if (i == keeper)
+                QCOMPARE(tasks.at(i).id, QStringLiteral("5"));
+        }
+        QCOMPARE(ids.size(), tasks.size());
+        QCOMPARE(tasks.last().id, QStringLiteral("6"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDownloadFileRecords)

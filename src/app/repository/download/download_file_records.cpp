@@ -74,8 +74,41 @@ void DownloadFileRecords::close()
     m_records.clear();
 }
 
-void DownloadFileRecords::load(const QList<DownloadFile> &stored, const QSet<QString> &listed)
+int DownloadFileRecords::giveRepeatedIdsTheirOwn(QList<DownloadTask> &tasks, const QList<DownloadFile> &stored,
+                                                 const std::function<QString()> &newId)
 {
+    QHash<QString, int> uses;
+    for (const auto &task : std::as_const(tasks))
+        ++uses[task.id];
+    QHash<QString, QString> recordedPath;
+    for (const DownloadFile &record : stored)
+        recordedPath.insert(record.taskId, record.path);
+    QHash<QString, int> keeper; // repeated id -> the entry that keeps it
+    for (int i = 0; i < tasks.size(); ++i) {
+        const DownloadTask &task = tasks.at(i);
+        if (uses.value(task.id) < 2)
+            continue;
+        const auto path = recordedPath.constFind(task.id);
+        const bool named = path != recordedPath.constEnd() && *path == task.filePath;
+        if (!keeper.contains(task.id) || (named && tasks.at(keeper.value(task.id)).filePath != *path))
+            keeper.insert(task.id, i);
+    }
+    int given = 0;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const auto kept = keeper.constFind(tasks.at(i).id);
+        if (kept == keeper.constEnd() || *kept == i)
+            continue;
+        tasks[i].id = newId();
+        ++given;
+    }
+    return given;
+}
+
+void DownloadFileRecords::load(const QList<DownloadFile> &stored, const QList<DownloadTask> &tasks)
+{
+    QSet<QString> listed;
+    for (const auto &task : tasks)
+        listed.insert(task.id);
     m_records.clear();
     for (const DownloadFile &record : stored) {
         if (listed.contains(record.taskId))
@@ -83,6 +116,19 @@ void DownloadFileRecords::load(const QList<DownloadFile> &stored, const QSet<QSt
         else if (m_dao && !m_closed)
             m_dao->deleteDetached(record.taskId); // the file stays the user's
     }
+}
+
+bool DownloadFileRecords::filesWithoutRecord(const QList<DownloadTask> &tasks) const
+{
+    for (const auto &task : tasks) {
+        if (task.filePath.isEmpty() || m_records.contains(task.id))
+            continue;
+        bool exists = false;
+        DownloadFileCheck::ofPath(task.filePath, &exists);
+        if (exists)
+            return true;
+    }
+    return false;
 }
 
 int DownloadFileRecords::takeIn(const QList<DownloadTask> &tasks, const QStringList &folders)

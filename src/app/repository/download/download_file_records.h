@@ -88,9 +88,17 @@ public:
     // Stores a record before its first use; none once closed first.
     Answer<DbResult<void>> storeAndWait(const DownloadFile &record);
 
-    // Takes the stored records of the listed tasks; those of tasks no longer listed (their entries
-    // lost) are dropped, and their files left to the user.
-    void load(const QList<DownloadFile> &stored, const QSet<QString> &listed);
+    // Gives every repeated task id but one an id of its own (`newId`), so that each act concerns
+    // exactly one entry: the entry its stored record names keeps the id, else the first. An entry
+    // given a new id has no record, and so no file of the engine's. Returns how many.
+    static int giveRepeatedIdsTheirOwn(QList<DownloadTask> &tasks, const QList<DownloadFile> &stored,
+                                       const std::function<QString()> &newId);
+    // Takes the stored records of the tasks; those of tasks no longer listed (their entries lost)
+    // are dropped, and their files left to the user.
+    void load(const QList<DownloadFile> &stored, const QList<DownloadTask> &tasks);
+    // True when a task names a file on disk that has no record: the records were lost with the
+    // database, or an earlier version kept none.
+    bool filesWithoutRecord(const QList<DownloadTask> &tasks) const;
     // Takes in the finished downloads without a record whose file looks exactly as the task says:
     // the only entry naming the path, a regular file with one link, reached through no link,
     // directly in one of `folders`, as long as the task's byte counts. Returns how many.
