@@ -1561,7 +1561,7 @@ private Q_SLOTS:
         QVERIFY(waitOrThrow(repo.init()));
         QCOMPARE(plays(id), playable);
         QCOMPARE(task(id)->problem, playable ? DownloadTaskProblem::none : DownloadTaskProblem::damagedPath);
-        const bool lost = change.startsWith(QLatin1String("database")) || change == QLatin1String("savedLater");
+        const bool lost = change.startsWith(QLatin1String("database"));
         QCOMPARE(StartupNotices::take().contains(QString::fromUtf8("سابقه فایل‌های دانلود")), lost);
         waitOrThrow(repo.resume(id));
         waitOrThrow(repo.deleteTask(id));

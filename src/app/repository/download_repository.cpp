@@ -204,11 +204,13 @@ QCoro::Task<bool> DownloadRepository::runInit()
         records = stored->value();
     else
         qCWarning(lcDownload) << "cannot read the download file records:" << stored->error().message;
-    auto markAnswer = m_files->readUpgradeMark();
+    auto markAnswer = m_files->readMark();
     const auto mark = co_await markAnswer;
     if (!mark)
         co_return false;
-    const bool upgraded = mark->ok() && mark->value();
+    // The records were lost with the database (a new one, or none that can be read), unlike after
+    // an upgrade from a version that kept none: the user is told which downloads that touches.
+    const bool lost = !stored->ok() || !mark->ok() || mark->value() == DownloadFileMark::newDatabase;
     for (const auto &task : std::as_const(read.tasks)) {
         bool numeric = false;
         const qint64 value = task.id.toLongLong(&numeric);
@@ -220,14 +222,14 @@ QCoro::Task<bool> DownloadRepository::runInit()
     if (renamed > 0)
         qCWarning(lcDownload) << renamed << "repeated download ids in the queue file were given their own";
     m_files->load(records, read.tasks);
-    const bool recordsLost = m_files->filesWithoutRecord(read.tasks);
+    const bool recordsLost = lost && m_files->filesWithoutRecord(read.tasks);
     // Finished downloads among them still play; nothing else is done with their files.
     const int taken = m_files->takeIn(read.tasks, {m_downloadsDir, defaultDownloadsDir()});
     if (taken > 0)
         qCInfo(lcDownload) << "took in" << taken << "finished downloads without a record";
-    if (upgraded)
-        m_files->clearUpgradeMark();
-    else if (recordsLost)
+    if (mark->ok() && mark->value() != DownloadFileMark::none)
+        m_files->clearMark();
+    if (recordsLost)
         StartupNotices::add(StartupNotices::Item::downloadRecords);
     m_tasks.assign(read.tasks.cbegin(), read.tasks.cend());
     m_rowHints.clear();

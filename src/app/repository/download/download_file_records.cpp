@@ -49,9 +49,9 @@ DownloadFileRecords::Answer<DbResult<QList<DownloadFile>>> DownloadFileRecords::
     return open<DbResult<QList<DownloadFile>>>([this](auto done) { m_dao->getAll(this, std::move(done)); });
 }
 
-DownloadFileRecords::Answer<DbResult<bool>> DownloadFileRecords::readUpgradeMark()
+DownloadFileRecords::Answer<DbResult<DownloadFileMark>> DownloadFileRecords::readMark()
 {
-    return open<DbResult<bool>>([this](auto done) { m_dao->adoptionPending(this, std::move(done)); });
+    return open<DbResult<DownloadFileMark>>([this](auto done) { m_dao->mark(this, std::move(done)); });
 }
 
 DownloadFileRecords::Answer<DbResult<void>> DownloadFileRecords::storeAndWait(const DownloadFile &record)
@@ -160,10 +160,10 @@ int DownloadFileRecords::takeIn(const QList<DownloadTask> &tasks, const QStringL
     return taken;
 }
 
-void DownloadFileRecords::clearUpgradeMark()
+void DownloadFileRecords::clearMark()
 {
     if (m_dao && !m_closed)
-        m_dao->clearAdoptionMarkDetached();
+        m_dao->clearMarkDetached();
 }
 
 std::optional<DownloadFile> DownloadFileRecords::record(const QString &taskId) const

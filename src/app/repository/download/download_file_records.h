@@ -83,8 +83,8 @@ public:
 
     // Reads every stored record; none once closed first.
     Answer<DbResult<QList<DownloadFile>>> readStored();
-    // Whether an upgrade from a version that kept no records left its mark; none once closed first.
-    Answer<DbResult<bool>> readUpgradeMark();
+    // Why downloads may have no record (the database's mark); none once closed first.
+    Answer<DbResult<DownloadFileMark>> readMark();
     // Stores a record before its first use; none once closed first.
     Answer<DbResult<void>> storeAndWait(const DownloadFile &record);
 
@@ -103,7 +103,7 @@ public:
     // the only entry naming the path, a regular file with one link, reached through no link,
     // directly in one of `folders`, as long as the task's byte counts. Returns how many.
     int takeIn(const QList<DownloadTask> &tasks, const QStringList &folders);
-    void clearUpgradeMark();
+    void clearMark();
 
     bool contains(const QString &taskId) const { return m_records.contains(taskId); }
     std::optional<DownloadFile> record(const QString &taskId) const;

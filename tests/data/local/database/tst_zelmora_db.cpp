@@ -207,8 +207,8 @@ private Q_SLOTS:
     }
 
     // Version 3 keeps the download engine's file records. An older file keeps its rows and, as it
-    // may come with finished downloads of a version that kept no records, a mark that says so until
-    // they have been looked at; a new file has no such mark.
+    // may come with finished downloads of a version that kept no records, and a new file may stand
+    // in for one whose records were lost: a mark says which until the engine has looked.
     void downloadFileRecordsAndTheOneTimeAdoption_data()
     {
         QTest::addColumn<int>("from");
@@ -236,15 +236,15 @@ private Q_SLOTS:
         auto db = open(path);
         QVERIFY(db);
         auto dao = db->downloadFileDao();
-        const auto pending = QCoro::waitFor(dao->adoptionPending());
-        QVERIFY(pending.ok());
-        QCOMPARE(pending.value(), from > 0);
+        const auto mark = QCoro::waitFor(dao->mark());
+        QVERIFY(mark.ok());
+        QCOMPARE(mark.value(), from > 0 ? DownloadFileMark::upgraded : DownloadFileMark::newDatabase);
 
         // Written the way the download engine writes them, nobody waiting, in the order issued.
         const DownloadFile adopted{QStringLiteral("1"), QStringLiteral("/d/a.mkv"), {1, 2, 3, 4, 5}, true, true};
-        if (pending.value())
+        if (from > 0)
             dao->saveDetached(adopted);
-        dao->clearAdoptionMarkDetached();
+        dao->clearMarkDetached();
         DownloadFile made{QStringLiteral("2"), QStringLiteral("/d/b.mkv"), {6, 7, 0, 8, 9}, false, false};
         dao->saveDetached(made);
         made.identity.size = 800;
@@ -258,8 +258,9 @@ private Q_SLOTS:
         db = open(path);
         QVERIFY(db);
         dao = db->downloadFileDao();
-        const auto again = QCoro::waitFor(dao->adoptionPending());
-        QVERIFY(again.ok() && !again.value());
+        const auto again = QCoro::waitFor(dao->mark());
+        QVERIFY(again.ok());
+        QCOMPARE(again.value(), DownloadFileMark::none);
         const auto sorted = [](QList<DownloadFile> records) {
             std::sort(records.begin(), records.end(),
                       [](const DownloadFile &a, const DownloadFile &b) { return a.taskId < b.taskId; });

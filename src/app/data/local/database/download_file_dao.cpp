@@ -34,12 +34,16 @@ DbResult<QList<DownloadFile>> selectAll(SqliteConnection &db)
     return db.queryAll<DownloadFile>("SELECT * FROM DownloadFile", {}, readDownloadFile);
 }
 
-DbResult<bool> markStands(SqliteConnection &db)
+DbResult<DownloadFileMark> readMark(SqliteConnection &db)
 {
-    const DbResult<qint64> marks = db.queryInteger("SELECT count(*) FROM DownloadFileAdoption");
-    if (!marks.ok())
-        return marks.error();
-    return marks.value() > 0;
+    const DbResult<qint64> mark = db.queryInteger("SELECT coalesce(max(pending), 0) FROM DownloadFileAdoption");
+    if (!mark.ok())
+        return mark.error();
+    switch (mark.value()) {
+    case qint64(DownloadFileMark::upgraded): return DownloadFileMark::upgraded;
+    case qint64(DownloadFileMark::newDatabase): return DownloadFileMark::newDatabase;
+    default: return DownloadFileMark::none;
+    }
 }
 
 } // namespace
@@ -63,9 +67,9 @@ QCoro::Task<DbResult<void>> DownloadFileDao::deleteByTaskId(QString taskId)
     });
 }
 
-QCoro::Task<DbResult<bool>> DownloadFileDao::adoptionPending()
+QCoro::Task<DbResult<DownloadFileMark>> DownloadFileDao::mark()
 {
-    return m_database->run<bool>(&markStands);
+    return m_database->run<DownloadFileMark>(&readMark);
 }
 
 void DownloadFileDao::getAll(QObject *context, std::function<void(DbResult<QList<DownloadFile>>)> done)
@@ -73,9 +77,9 @@ void DownloadFileDao::getAll(QObject *context, std::function<void(DbResult<QList
     m_database->runThen<QList<DownloadFile>>(&selectAll, context, std::move(done));
 }
 
-void DownloadFileDao::adoptionPending(QObject *context, std::function<void(DbResult<bool>)> done)
+void DownloadFileDao::mark(QObject *context, std::function<void(DbResult<DownloadFileMark>)> done)
 {
-    m_database->runThen<bool>(&markStands, context, std::move(done));
+    m_database->runThen<DownloadFileMark>(&readMark, context, std::move(done));
 }
 
 void DownloadFileDao::save(DownloadFile record, QObject *context, std::function<void(DbResult<void>)> done)
@@ -97,7 +101,7 @@ void DownloadFileDao::deleteDetached(QString taskId)
         "removing a download file record");
 }
 
-void DownloadFileDao::clearAdoptionMarkDetached()
+void DownloadFileDao::clearMarkDetached()
 {
     m_database->runDetached<void>(
         [](SqliteConnection &db) { return db.execute("DELETE FROM DownloadFileAdoption", {}); },

@@ -24,21 +24,20 @@ public:
     // Replaces the task's row.
     QCoro::Task<DbResult<void>> save(DownloadFile record);
     QCoro::Task<DbResult<void>> deleteByTaskId(QString taskId);
-    // True while the mark of an upgrade from a version without records stands (the engine's first
-    // start after it has not yet looked at that version's downloads).
-    QCoro::Task<DbResult<bool>> adoptionPending();
+    // The mark the database's creation or upgrade left, until the engine clears it.
+    QCoro::Task<DbResult<DownloadFileMark>> mark();
 
     // The same without a coroutine left waiting: `done` gets the answer on `context`'s thread unless
     // `context` is gone. Whoever deletes `context` calls waitForIssuedJobs() first.
     void getAll(QObject *context, std::function<void(DbResult<QList<DownloadFile>>)> done);
-    void adoptionPending(QObject *context, std::function<void(DbResult<bool>)> done);
+    void mark(QObject *context, std::function<void(DbResult<DownloadFileMark>)> done);
     void save(DownloadFile record, QObject *context, std::function<void(DbResult<void>)> done);
     // Writes nobody waits for. They run in the order issued, before the database closes; a failure
     // is logged.
     void saveDetached(DownloadFile record);
     void deleteDetached(QString taskId);
-    // The mark an upgrade left goes; the completed downloads it stood for have been looked at.
-    void clearAdoptionMarkDetached();
+    // The mark goes: the engine has looked at the downloads it stood for.
+    void clearMarkDetached();
     // Blocks until every statement issued so far has run.
     void waitForIssuedJobs();
 

@@ -41,7 +41,8 @@ constexpr const char *kCreateDownloadFile =
     "`device` INTEGER NOT NULL, `inode` INTEGER NOT NULL, `birthTime` INTEGER NOT NULL, `size` "
     "INTEGER NOT NULL, `modifiedAt` INTEGER NOT NULL, `complete` INTEGER NOT NULL, `adopted` "
     "INTEGER NOT NULL, PRIMARY KEY (`taskId`))";
-// One row while the completed downloads of a version without that table wait to be taken in.
+// One row until the download engine has looked at the downloads of the queue: `pending` says why
+// some may have no record (DownloadFileMark).
 constexpr const char *kCreateDownloadFileAdoption =
     "CREATE TABLE IF NOT EXISTS `DownloadFileAdoption` (`pending` INTEGER NOT NULL)";
 
@@ -59,14 +60,16 @@ DbResult<void> buildSchema(SqliteConnection &connection, qint64 from)
     if (!step.ok())
         return step;
     // Version 2 -> 3: the download engine's file records. A file of an earlier version may come
-    // with finished downloads of that version, which the engine then takes in without a word.
+    // with finished downloads of that version, which the engine then takes in without a word; a new
+    // file, where downloads are already listed, means their records were lost with the old one.
     step = connection.exec(kCreateDownloadFile);
     if (!step.ok())
         return step;
     step = connection.exec(kCreateDownloadFileAdoption);
-    if (!step.ok() || from == 0)
+    if (!step.ok())
         return step;
-    return connection.exec("INSERT INTO `DownloadFileAdoption` (`pending`) VALUES (1)");
+    const DownloadFileMark mark = from == 0 ? DownloadFileMark::newDatabase : DownloadFileMark::upgraded;
+    return connection.execute("INSERT INTO `DownloadFileAdoption` (`pending`) VALUES (?1)", {qint64(mark)});
 }
 
 // Creates a new file's schema or brings an older one up to date. One transaction, so a file is

@@ -16,6 +16,14 @@ struct FileIdentity
     bool operator==(const FileIdentity &) const = default;
 };
 
+// Why the downloads of the queue may have no record, as the database says until the engine has
+// looked at them once.
+enum class DownloadFileMark {
+    none = 0,        // the records are as the engine left them
+    upgraded = 1,    // a file of a version that kept no records
+    newDatabase = 2, // a new file: any records were lost with the one before (set aside, removed)
+};
+
 // A file the download engine made for a task (one row per task), with its identity as the engine
 // last left it. The queue file only names paths; this record is what lets the engine touch one.
 struct DownloadFile
