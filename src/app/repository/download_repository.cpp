@@ -529,11 +529,8 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
             m_cancelTokens.remove(task.id);
             m_lastPublishedAt.remove(task.id);
             m_speedSamples.remove(task.id);
-            m_tasks.erase(m_tasks.begin() + existing);
-            index(task, -1);
-            m_rowHints.remove(task.id);
+            removeRow(existing);
             m_files->forget(task.id);
-            Q_EMIT tasksChanged({DownloadTaskChange::Kind::removed, existing, task});
             const DownloadTask fresh = insertNewTask(request, existing);
             Q_EMIT enqueued(fresh);
             co_return fresh;
@@ -552,6 +549,16 @@ QCoro::Task<std::optional<DownloadTask>> DownloadRepository::enqueue(DownloadReq
     const DownloadTask task = insertNewTask(request, 0);
     Q_EMIT enqueued(task);
     co_return task;
+}
+
+DownloadTask DownloadRepository::removeRow(int row)
+{
+    const DownloadTask gone = m_tasks.at(row);
+    m_tasks.erase(m_tasks.begin() + row);
+    index(gone, -1);
+    m_rowHints.remove(gone.id);
+    Q_EMIT tasksChanged({DownloadTaskChange::Kind::removed, row, gone});
+    return gone;
 }
 
 DownloadTask DownloadRepository::insertNewTask(const DownloadRequest &request, int row)
@@ -844,11 +851,7 @@ QCoro::Task<void> DownloadRepository::deleteTask(QString id)
     const int i = indexOf(id);
     std::optional<DownloadFile> file;
     if (i >= 0) {
-        const DownloadTask gone = m_tasks.at(i);
-        m_tasks.erase(m_tasks.begin() + i);
-        index(gone, -1);
-        m_rowHints.remove(id);
-        Q_EMIT tasksChanged({DownloadTaskChange::Kind::removed, i, gone});
+        const DownloadTask gone = removeRow(i);
         persist();
         // The file the engine made for the task, as it left it: whatever else its path names stays,
         // and so does a file only taken in.

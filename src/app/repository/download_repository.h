@@ -149,6 +149,8 @@ private:
     void persist();
     bool update(const DownloadTask &task);
     QString newTaskId(qint64 micros);
+    // Takes the row out of the list and announces it; the task it held.
+    DownloadTask removeRow(int row);
     // A new queued task for the request at the row, announced and started when a slot is free.
     DownloadTask insertNewTask(const DownloadRequest &request, int row);
     std::optional<DownloadTask> find(const QString &id) const;

@@ -3,8 +3,6 @@
 #include "data/local/database/download_file_dao.h"
 #include "repository/download/download_path_guard.h"
 
-#include <QFileInfo>
-
 namespace {
 
 qint64 floorTo(qint64 value, qint64 unit)

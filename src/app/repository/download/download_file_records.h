@@ -13,10 +13,10 @@
 #include <QStringList>
 
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <functional>
 
 class DownloadFileDao;
 

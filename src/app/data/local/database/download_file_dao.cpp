@@ -29,6 +29,11 @@ DbResult<void> insert(SqliteConnection &db, const DownloadFile &r)
                        qint64(r.adopted ? 1 : 0)});
 }
 
+DbResult<void> remove(SqliteConnection &db, const QString &taskId)
+{
+    return db.execute("DELETE FROM DownloadFile WHERE taskId=?1", {taskId});
+}
+
 DbResult<QList<DownloadFile>> selectAll(SqliteConnection &db)
 {
     return db.queryAll<DownloadFile>("SELECT * FROM DownloadFile", {}, readDownloadFile);
@@ -62,9 +67,7 @@ QCoro::Task<DbResult<void>> DownloadFileDao::save(DownloadFile record)
 
 QCoro::Task<DbResult<void>> DownloadFileDao::deleteByTaskId(QString taskId)
 {
-    return m_database->run<void>([taskId](SqliteConnection &db) {
-        return db.execute("DELETE FROM DownloadFile WHERE taskId=?1", {taskId});
-    });
+    return m_database->run<void>([taskId](SqliteConnection &db) { return remove(db, taskId); });
 }
 
 QCoro::Task<DbResult<DownloadFileMark>> DownloadFileDao::mark()
@@ -96,16 +99,15 @@ void DownloadFileDao::saveDetached(DownloadFile record)
 
 void DownloadFileDao::deleteDetached(QString taskId)
 {
-    m_database->runDetached<void>(
-        [taskId](SqliteConnection &db) { return db.execute("DELETE FROM DownloadFile WHERE taskId=?1", {taskId}); },
-        "removing a download file record");
+    m_database->runDetached<void>([taskId](SqliteConnection &db) { return remove(db, taskId); },
+                                  "removing a download file record");
 }
 
 void DownloadFileDao::clearMarkDetached()
 {
     m_database->runDetached<void>(
         [](SqliteConnection &db) { return db.execute("DELETE FROM DownloadFileAdoption", {}); },
-        "clearing the upgrade mark of the download file records");
+        "clearing the mark of the download file records");
 }
 
 void DownloadFileDao::waitForIssuedJobs()
